@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Runs ctest for a Windows build tree under Wine, on a private headless X display.
+# Usage: scripts/wine-ctest.sh BUILD_DIR [ctest arguments...]
+set -euo pipefail
+build=$(cd "$1" && pwd); shift
+export MORVI_WINEPREFIX="$build/wineprefix"
+export WINEPREFIX="$MORVI_WINEPREFIX" WINEARCH=win64 WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+mkdir -p "$WINEPREFIX"
+
+displayfile=$(mktemp)
+rm -f "$displayfile"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$displayfile.tmp" >/dev/null 2>&1 &
+xvfb_pid=$!
+cleanup() {
+  wineserver -k >/dev/null 2>&1 || true
+  kill "$xvfb_pid" >/dev/null 2>&1 || true
+  rm -f "$displayfile.tmp"
+}
+trap cleanup EXIT
+for _ in $(seq 100); do [ -s "$displayfile.tmp" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n1 "$displayfile.tmp")"
+
+wineserver -p
+wineboot -i >/dev/null 2>&1 || true
+# Without a window manager, hiding a managed window waits: let Wine manage none.
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+# The first GUI process of a session is slow; pay for it here, outside any test.
+wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+
+cd "$build"
+ctest --output-on-failure "$@"
