@@ -55,8 +55,8 @@ struct WordTrie {
     WordTrie(const WordTrie&) = delete;
     WordTrie& operator=(const WordTrie&) = delete;
 
-    TrieNode* root;    // never null
-    TrieNode* cursor;  // the node after the accepted letters; null after a word nothing continues
+    TrieNode* root = nullptr;    // never null once constructed
+    TrieNode* cursor = nullptr;  // the node after the accepted letters; null after a word nothing continues
     TrieEnumerator enumerator;
     std::uint32_t skippedWords = 0;  // list words left out of the tree by the last build
 
