@@ -83,6 +83,14 @@ void sendCommand(int id, int code, HWND control) {
     SendMessageW(app().main.window, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(control));
 }
 
+// Selects item index, or nothing when the index lies outside the list (a stored
+// type or format beyond its list); some platforms keep the old selection for an
+// index they refuse.
+void selectItem(HWND combo, int index) {
+    const auto count = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
+    SendMessageW(combo, CB_SETCURSEL, index >= 0 && index < count ? static_cast<WPARAM>(index) : static_cast<WPARAM>(-1), 0);
+}
+
 bool hasText(HWND edit) { return GetWindowTextLengthW(edit) > 0; }
 
 void setEditProc(WNDPROC proc) {
@@ -315,9 +323,9 @@ void applyInitialState() {
     }
     for (const wchar_t* label : kTypeLabels)
         SendMessageW(w.typeCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(label));
-    SendMessageW(w.typeCombo, CB_SETCURSEL, static_cast<WPARAM>(app().payloadType), 0);
+    selectItem(w.typeCombo, app().payloadType);
     sendCommand(IDC_TYPE_COMBO, CBN_SELCHANGE, w.typeCombo);
-    SendMessageW(w.formatCombo, CB_SETCURSEL, static_cast<WPARAM>(app().savedFormat), 0);
+    selectItem(w.formatCombo, app().savedFormat);
     sendCommand(IDC_FORMAT_COMBO, CBN_SELCHANGE, w.formatCombo);
     if (!app().checksumEnabled)
         SendMessageW(w.checksumButton, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"No Chksm"));
