@@ -1,9 +1,12 @@
 // The real `morvi` program on a 16 MiB file of random bytes: encode the file to
 // words (written to a file) and decode the words back (to a file through standard
 // output, and with --output, which flushes the file to the disk before renaming
-// it into place). Each figure is the best of three runs of the whole process.
+// it into place). Each figure is the processor time (user and system) of the
+// whole process, best of three runs, so that it compares with the core figures.
 #include <cstdio>
 #include <cstdlib>
+#include <sys/resource.h>
+#include <sys/time.h>
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +21,14 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+
+// Processor seconds used so far by the finished child processes.
+double childSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 void cliFigures() {
     std::error_code ec;
@@ -39,7 +50,14 @@ void cliFigures() {
     const std::string exe = quoted(morvi);
     bool ok = true;
     const auto timed = [&](const std::string& command) {
-        return morvi::bench::bestSeconds(3, [&] { ok = ok && std::system(command.c_str()) == 0; });
+        double best = 1e300;
+        for (int round = 0; round < 3; ++round) {
+            const double before = childSeconds();
+            ok = ok && std::system(command.c_str()) == 0;
+            const double took = childSeconds() - before;
+            if (took < best) best = took;
+        }
+        return best;
     };
     const double encode = timed(exe + " encode file " + quoted(input) + " > " + quoted(words));
     const double decode = timed(exe + " decode file < " + quoted(words) + " > " + quoted(output));

@@ -182,31 +182,45 @@ int writeWords(const WordStream& stream, const WordList& list) {
             return kExitFailure;
         }
     }
-    // Every word followed by a space, back to back; word k at offsets[k].
-    std::string pool;
-    std::vector<std::uint32_t> offsets(usable + 1);
+    // Every word with its space in a slot of its own; slots of 16 bytes when every
+    // word fits, so that each is copied as one fixed-size move.
+    std::vector<std::string> words(usable);
+    std::size_t longest = 0;
     for (std::uint32_t k = 0; k < usable; ++k) {
-        offsets[k] = static_cast<std::uint32_t>(pool.size());
-        pool += utf16ToUtf8(list.word(k));
-        pool.push_back(' ');
+        words[k] = utf16ToUtf8(list.word(k)) + ' ';
+        if (words[k].size() > longest) longest = words[k].size();
     }
-    offsets[usable] = static_cast<std::uint32_t>(pool.size());
+    constexpr std::size_t kNarrowSlot = 16;
+    const std::size_t slot = longest <= kNarrowSlot ? kNarrowSlot : longest;
+    std::vector<char> pool(usable * slot);
+    std::vector<std::uint8_t> lengthOf(usable);
+    for (std::uint32_t k = 0; k < usable; ++k) {
+        std::memcpy(pool.data() + k * slot, words[k].data(), words[k].size());
+        lengthOf[k] = static_cast<std::uint8_t>(words[k].size() > 255 ? 0 : words[k].size());
+    }
 
     constexpr std::size_t kPiece = 1u << 20;
-    std::string piece;
-    piece.reserve(kPiece + pool.size());
+    std::vector<char> piece(kPiece + 2 * slot);
+    std::size_t used = 0;
     bool ok = true;
     for (std::size_t i = 0; ok && i < stream.indices.size(); ++i) {
         const std::uint32_t v = stream.indices[i];
-        piece.append(pool, offsets[v], offsets[v + 1] - offsets[v]);
-        if (piece.size() >= kPiece && i + 1 < stream.indices.size()) {
-            ok = std::fwrite(piece.data(), 1, piece.size(), stdout) == piece.size();
-            piece.clear();
+        const char* word = pool.data() + v * slot;
+        if (slot == kNarrowSlot) {
+            std::memcpy(piece.data() + used, word, kNarrowSlot);
+            used += lengthOf[v];
+        } else {
+            std::memcpy(piece.data() + used, word, words[v].size());
+            used += words[v].size();
+        }
+        if (used >= kPiece && i + 1 < stream.indices.size()) {
+            ok = std::fwrite(piece.data(), 1, used, stdout) == used;
+            used = 0;
         }
     }
-    if (!piece.empty() && piece.back() == ' ') piece.pop_back();  // no space after the last word
-    piece.push_back('\n');
-    if (ok && !writeAll(stdout, piece.data(), piece.size())) ok = false;
+    if (used > 0 && piece[used - 1] == ' ') --used;  // no space after the last word
+    piece[used++] = '\n';
+    if (ok && !writeAll(stdout, piece.data(), used)) ok = false;
     if (!ok) {
         printError(kMsgFileWrite, "standard output");
         return kExitFailure;
