@@ -158,6 +158,9 @@ WriteStatus writeFileAtomically(const std::string& path, const std::vector<std::
     ok = ok && syncFile(fd) == 0;
     ok = closeFile(fd) == 0 && ok;
     if (ok) {
+        // A replaced file keeps its permissions.
+        const fs::file_status old = fs::status(target, ec);
+        if (!ec && fs::is_regular_file(old)) fs::permissions(temp, old.permissions(), ec);
         fs::rename(temp, target, ec);
         ok = !ec;
     }
