@@ -37,6 +37,7 @@ WordStream encodePlainly(const Payload& p, bool checksum) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const WordList& list = fuzz::shippedList();
     fuzz::InputReader in(data, size);
+    if (size == 0) return 0;
     const std::uint8_t shape = in.byte();
     const std::uint8_t cut = in.byte();
 
@@ -71,5 +72,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(back.tailUnusedBits == p.tailUnusedBits);
     FUZZ_CHECK(back.symbolCount == p.symbolCount);
     FUZZ_CHECK(back.symbolBits == p.symbolBits);
+
+    // The same bytes with a symbol count straight from the input: accepted only
+    // when it is exactly the number of symbols in the payload bits.
+    Payload q = p;
+    q.symbolCount = 0;
+    for (int k = 0; k < 8; ++k) q.symbolCount = (q.symbolCount << 8) | data[(k + 1) % size];
+    if (q.symbolBits <= kWordBits && isEncodablePayload(q)) {
+        FUZZ_CHECK(q.bitCount() % q.symbolBits == 0);
+        FUZZ_CHECK(q.symbolCount == q.bitCount() / q.symbolBits);
+    }
     return 0;
 }
