@@ -58,7 +58,10 @@ for t in "${targets[@]}"; do
   echo "== fuzz_$t: ${seconds}s"
   # Targets that parse typed words get the shipped words as a dictionary.
   extra=()
-  case "$t" in word_decode) extra=(-dict="$dict") ;; esac
+  case "$t" in
+    word_decode) extra=(-dict="$dict") ;;
+    word_list) extra=(-max_len=8300) ;;  # room for more than 2048 word lines
+  esac
   # New inputs go to the first directory only: the committed seeds stay as they are.
   if "$bin" -max_total_time="$seconds" -print_final_stats=1 "${extra[@]}" \
       -artifact_prefix="$artifacts/$t-" "$work/$t" "$seeds" >"$log" 2>&1; then
