@@ -131,19 +131,22 @@ WordListLoad loadWordList(const std::string& path) {
     std::error_code ec;
     const std::filesystem::path fsPath(path);
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file || std::filesystem::is_directory(fsPath, ec)) {
-        const int err = errno;
-        if (file) {
-            result.status = WordListStatus::UnknownError;
-        } else if (err == ENOENT) {
+    const int openError = errno;
+    if (!file) {
+        if (openError == ENOENT) {
+            // Tell a missing file from a missing folder on its path.
             const std::filesystem::path parent = fsPath.parent_path();
             const bool parentExists = parent.empty() || std::filesystem::is_directory(parent, ec);
             result.status = parentExists ? WordListStatus::FileNotFound : WordListStatus::PathNotFound;
-        } else if (err == ENOTDIR) {
+        } else if (openError == ENOTDIR) {
             result.status = WordListStatus::PathNotFound;
         } else {
             result.status = WordListStatus::UnknownError;
         }
+        return result;
+    }
+    if (std::filesystem::is_directory(fsPath, ec)) {  // opens on Linux, but is no word list
+        result.status = WordListStatus::UnknownError;
         return result;
     }
     std::vector<std::uint8_t> bytes;
