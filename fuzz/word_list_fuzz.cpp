@@ -1,9 +1,9 @@
 // parseWordList on any byte sequence as the content of the word list file. The
 // result is compared with a plain, unit-by-unit reading of the file format, and
 // the lookup is checked to give the lowest slot of every word.
-#include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/word_list.h"
@@ -15,14 +15,11 @@ namespace {
 
 struct Expected {
     WordListStatus status = WordListStatus::Ok;
-    std::vector<std::u16string> words;
+    std::vector<std::u16string_view> words;  // views into units
 };
 
 // The file format read as literally as it is stated, one unit at a time.
-Expected readPlainly(const std::uint8_t* data, std::size_t size) {
-    std::vector<char16_t> u(size / 2);
-    for (std::size_t i = 0; i < u.size(); ++i)
-        u[i] = static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8));
+Expected readPlainly(const std::u16string& u) {
     const std::size_t n = u.size();
     Expected e;
     std::size_t lines = 0;
@@ -42,21 +39,31 @@ Expected readPlainly(const std::uint8_t* data, std::size_t size) {
             if (p == n) break;
             // What follows a lone CR is a word line, whatever its first unit.
         }
-        std::u16string word;
-        while (p < n && u[p] != u'\r') word.push_back(u[p++]);
-        if (word.size() >= 100) return {WordListStatus::WordTooLong, {}};
-        if (lines < 2048) e.words.push_back(word);
+        const std::size_t start = p;
+        while (p < n && u[p] != u'\r') ++p;
+        if (p - start >= 100) return {WordListStatus::WordTooLong, {}};
+        if (lines < 2048) e.words.push_back(std::u16string_view(u).substr(start, p - start));
         ++lines;
     }
     if (lines > 2048) return {WordListStatus::TooManyWords, {}};
     return e;
 }
 
+std::optional<std::uint32_t> lowestOf(const std::unordered_map<std::u16string_view, std::uint32_t>& lowest,
+                                      std::u16string_view w) {
+    const auto it = lowest.find(w);
+    if (it == lowest.end()) return std::nullopt;
+    return it->second;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const WordListLoad load = parseWordList({data, size});
-    const Expected expected = readPlainly(data, size);
+    std::u16string units(size / 2, u'\0');
+    for (std::size_t i = 0; i < units.size(); ++i)
+        units[i] = static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8));
+    const Expected expected = readPlainly(units);
 
     FUZZ_CHECK(load.status == expected.status);
     const WordList& list = load.list;
@@ -67,29 +74,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(list.count() <= kMaxWords);
     FUZZ_CHECK(list.count() == expected.words.size());
 
-    std::map<std::u16string, std::uint32_t> lowest;
+    std::unordered_map<std::u16string_view, std::uint32_t> lowest(2 * list.count());
     for (std::uint32_t k = 0; k < list.count(); ++k) {
         const std::u16string_view w = list.word(k);
         FUZZ_CHECK(w.size() == list.length(k));
         FUZZ_CHECK(w.size() <= kMaxWordUnits);
         FUZZ_CHECK(w.find(u'\r') == std::u16string_view::npos);
         FUZZ_CHECK(w == expected.words[k]);
-        lowest.emplace(std::u16string(w), k);
+        lowest.emplace(w, k);
     }
+    std::u16string longer;
     for (std::uint32_t k = 0; k < list.count(); ++k) {
         const std::u16string_view w = list.word(k);
-        FUZZ_CHECK(list.find(w) == lowest[std::u16string(w)]);
+        FUZZ_CHECK(list.find(w) == lowestOf(lowest, w));
         // A word cut short or lengthened is found exactly when that is a word too.
-        if (!w.empty()) {
-            const std::u16string shorter(w.substr(0, w.size() - 1));
-            const auto it = lowest.find(shorter);
-            FUZZ_CHECK(list.find(shorter) ==
-                       (it == lowest.end() ? std::nullopt : std::optional<std::uint32_t>(it->second)));
-        }
-        const std::u16string longer = std::u16string(w) + u'x';
-        const auto it = lowest.find(longer);
-        FUZZ_CHECK(list.find(longer) ==
-                   (it == lowest.end() ? std::nullopt : std::optional<std::uint32_t>(it->second)));
+        if (!w.empty()) FUZZ_CHECK(list.find(w.substr(0, w.size() - 1)) == lowestOf(lowest, w.substr(0, w.size() - 1)));
+        longer.assign(w);
+        longer.push_back(units.empty() ? u'x' : units[k % units.size()]);
+        FUZZ_CHECK(list.find(longer) == lowestOf(lowest, longer));
     }
     return 0;
 }
