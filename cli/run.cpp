@@ -6,6 +6,7 @@
 
 #include "cli/cli.h"
 #include "cli/files.h"
+#include "cli/word_input.h"
 #include "core/word_list.h"
 #include "core/word_stream.h"
 #include "payload/messages.h"
@@ -252,33 +253,39 @@ std::string describeToken(std::u16string_view text, std::size_t offset, std::siz
     std::size_t number = 1;
     for (std::size_t i = 0; i < offset && i < text.size(); ++i)
         if (text[i] == u' ') ++number;
-    const std::string token = utf16ToUtf8(text.substr(offset, length));
+    const std::string token = quotedToken(utf16ToUtf8(text.substr(offset, length)));
     return "token " + std::to_string(number) + (token.empty() ? std::string(" is empty") : ": \"" + token + "\"");
 }
 
 int decode(const Options& options, const WordList& list) {
-    std::string utf8;
+    WordStream stream;
     if (options.operands.empty()) {
-        if (!readStandardInput(utf8)) {
+        // Token by token as the words arrive: a line of any length is never held
+        // whole, and a bad one is refused without reading the rest.
+        const WordInput input = readWordTokens(stdin, list, stream);
+        if (input.status == WordInput::Status::ReadError) {
             printError(kMsgUnknownError, "standard input");
             return kExitFailure;
         }
-        dropLineBreak(utf8);
+        if (input.status == WordInput::Status::WrongToken) {
+            printError(kMsgWrongToken, "token " + std::to_string(input.tokenNumber) +
+                                           (input.token.empty() ? std::string(" is empty")
+                                                                : ": \"" + input.token + "\""));
+            return kExitFailure;
+        }
     } else {
+        std::string utf8;
         for (std::size_t i = 0; i < options.operands.size(); ++i) {
             if (i > 0) utf8.push_back(' ');
             utf8 += options.operands[i];
         }
+        const std::u16string text = utf8ToUtf16(utf8);
+        const TokenParse parse = parseWordTokens(text, list, stream);
+        if (!parse.ok) {
+            printError(kMsgWrongToken, describeToken(text, parse.badOffset, parse.badLength));
+            return kExitFailure;
+        }
     }
-    std::u16string text = utf8ToUtf16(utf8);
-    utf8 = std::string();
-    WordStream stream;
-    const TokenParse parse = parseWordTokens(text, list, stream);
-    if (!parse.ok) {
-        printError(kMsgWrongToken, describeToken(text, parse.badOffset, parse.badLength));
-        return kExitFailure;
-    }
-    text = std::u16string();
     Payload payload;
     const DecodeStatus status = decodeWordStream(stream, *symbolBitsFor(options.format), options.checksum, payload);
     if (status != DecodeStatus::Ok) {
