@@ -82,7 +82,11 @@ def leftovers(folder):
 def small_cases(work):
     words_list = os.path.join(BIN_DIR, "WordList.txt")
     _, hex_words, _, _ = run(["--word-list", words_list, "encode", "hex", "1F2E3D"])
-    _, file_words, _, _ = run(["--word-list", words_list, "encode", "file", MORVI])
+    sample = os.path.join(work, "sample.bin")
+    with open(sample, "wb") as f:
+        f.write(bytes(range(256)) * 64)  # 16 KiB: past the file size limit below
+    _, file_words, _, _ = run(["--word-list", words_list, "encode", "file", sample])
+    os.remove(sample)
     check(hex_words.strip() != b"" and file_words.strip() != b"", "words to decode")
 
     # A word list saved as UTF-8: no unit is a CR, so the whole file is one line.
