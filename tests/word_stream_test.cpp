@@ -118,4 +118,178 @@ TEST(RoundTrip, EveryWidthWithAndWithoutChecksum) {
     }
 }
 
+// Decoding with other settings than the encoding side, and streams the encoder never makes.
+struct DecodeCase {
+    const char* name;
+    std::vector<std::uint32_t> words;
+    std::uint32_t bits;
+    bool checksum;
+    DecodeStatus status;
+    std::vector<std::uint8_t> bytes;
+    std::uint32_t tail;
+};
+
+const DecodeCase kDecodeCases[] = {
+    {"checksum_stream_read_without_it", {96, 520}, 8, false, DecodeStatus::Ok, {0x30, 0x41}, 0},
+    {"binary_checksum_stream_read_without_it", {701, 416}, 1, false, DecodeStatus::Ok, {0xF5}, 2},
+    {"header_longer_than_stream", {130}, 8, true, DecodeStatus::Malformed, {}, 0},
+    {"no_words_width_16", {}, 16, false, DecodeStatus::Ok, {}, 0},
+    {"no_words_width_8", {}, 8, false, DecodeStatus::Malformed, {}, 0},
+    {"no_words_checksum_on", {}, 16, true, DecodeStatus::Malformed, {}, 0},
+    {"one_word_below_512", {0x1FF}, 8, false, DecodeStatus::Ok, {0xFF}, 0},
+    {"one_word_from_512_announces_a_spare_symbol", {512}, 8, false, DecodeStatus::Ok, {}, 0},
+    {"pad_count_beyond_the_word", {0x3FF}, 1, false, DecodeStatus::Malformed, {}, 0},
+    {"value_from_slot_1024", {1024}, 8, false, DecodeStatus::ValueOutOfRange, {}, 0},
+    {"flipped_payload_bit_fails_checksum", {96, 528}, 8, true, DecodeStatus::ChecksumMismatch, {0x42}, 0},
+    {"fill_bits_are_not_checked", {96, 521}, 8, true, DecodeStatus::Ok, {0x41}, 0},
+};
+
+class DecodeEdges : public testing::TestWithParam<DecodeCase> {};
+
+TEST_P(DecodeEdges, GiveTheBytesOrTheFailure) {
+    const DecodeCase& c = GetParam();
+    Payload out;
+    ASSERT_EQ(decodeWordStream(WordStream{c.words}, c.bits, c.checksum, out), c.status);
+    if (c.status == DecodeStatus::Ok || c.status == DecodeStatus::ChecksumMismatch) {
+        EXPECT_EQ(out.bytes, c.bytes);
+        EXPECT_EQ(out.tailUnusedBits, c.tail);
+    } else {
+        EXPECT_TRUE(out.bytes.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DecodeEdges, testing::ValuesIn(kDecodeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DecodeEdges, BinaryFieldCountsSymbols) {
+    Payload out;
+    ASSERT_EQ(decodeWordStream(WordStream{{232}}, 1, false, out), DecodeStatus::Ok);
+    EXPECT_EQ(out.symbolCount, 3u);
+    EXPECT_EQ(out.bytes, std::vector<std::uint8_t>{0xA0});
+    EXPECT_EQ(out.tailUnusedBits, 5u);
+}
+
+struct ParseCase {
+    const char* name;
+    std::u16string text;
+    bool ok;
+    std::vector<std::uint32_t> values;  // when ok
+    std::size_t badOffset;              // when not
+};
+
+const ParseCase kParseCases[] = {
+    {"empty_text", u"", true, {}, 0},
+    {"one_word", u"w5", true, {5}, 0},
+    {"three_words", u"w1 w2 w3", true, {1, 2, 3}, 0},
+    {"one_trailing_space_ignored", u"w1 w2 ", true, {1, 2}, 0},
+    {"two_trailing_spaces", u"w1 w2  ", false, {}, 6},
+    {"two_spaces_inside", u"w1  w2", false, {}, 3},
+    {"leading_space", u" w1", false, {}, 0},
+    {"other_case", u"W1", false, {}, 0},
+    {"tab_belongs_to_the_token", u"w1\tw2", false, {}, 0},
+    {"line_break_belongs_to_the_token", u"w1 w2\r\nw3", false, {}, 3},
+    {"unknown_word_after_good_ones", u"w1 w2 cat w3", false, {}, 6},
+};
+
+class TokenParsing : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(TokenParsing, FindsEveryTokenOrTheFirstBadOne) {
+    const ParseCase& c = GetParam();
+    const WordList list = numberedList(1024);
+    WordStream stream;
+    const TokenParse result = parseWordTokens(c.text, list, stream);
+    ASSERT_EQ(result.ok, c.ok);
+    if (c.ok) {
+        EXPECT_EQ(stream.indices, c.values);
+    } else {
+        EXPECT_EQ(result.badOffset, c.badOffset);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TokenParsing, testing::ValuesIn(kParseCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TokenParsing, DuplicateWordMapsToTheLowerSlot) {
+    WordList list;
+    for (const char16_t* w : {u"a", u"b", u"a"}) list.add(w);
+    WordStream stream;
+    ASSERT_TRUE(parseWordTokens(u"a b a", list, stream).ok);
+    EXPECT_EQ(stream.indices, (std::vector<std::uint32_t>{0, 1, 0}));
+}
+
+TEST(TokenParsing, WordsFromSlot1024AreFoundButDoNotDecode) {
+    const WordList list = numberedList(1500);
+    WordStream stream;
+    ASSERT_TRUE(parseWordTokens(u"w1 w1400", list, stream).ok);
+    Payload out;
+    EXPECT_EQ(decodeWordStream(stream, 8, false, out), DecodeStatus::ValueOutOfRange);
+}
+
+TEST(Rendering, JoinsWithSingleSpaces) {
+    const WordList list = numberedList(1024);
+    std::u16string text = u"old";
+    ASSERT_TRUE(renderWords(WordStream{{7}}, list, text));
+    EXPECT_EQ(text, u"w7");
+    ASSERT_TRUE(renderWords(WordStream{{1, 0, 1023}}, list, text));
+    EXPECT_EQ(text, u"w1 w0 w1023");
+    ASSERT_TRUE(renderWords(WordStream{}, list, text));
+    EXPECT_EQ(text, u"");
+}
+
+TEST(Rendering, RefusesAValueWithoutAWord) {
+    const WordList shortList = numberedList(100);
+    std::u16string text;
+    std::uint32_t missing = 0;
+    EXPECT_FALSE(renderWords(WordStream{{5, 100, 7}}, shortList, text, &missing));
+    EXPECT_EQ(missing, 100u);
+    EXPECT_TRUE(text.empty());
+    EXPECT_FALSE(renderWords(WordStream{{0}}, WordList{}, text));
+}
+
+TEST(Encoding, RefusesInconsistentPayloads) {
+    WordStream stream;
+    EXPECT_FALSE(encodeWordStream(payloadOf({0x41}, 8, 8, 0), false, stream));   // tail > 7
+    EXPECT_FALSE(encodeWordStream(payloadOf({}, 3, 1, 0), false, stream));       // tail without bytes
+    EXPECT_FALSE(encodeWordStream(payloadOf({0x41}, 0, 0, 1), false, stream));   // no width
+    EXPECT_FALSE(encodeWordStream(payloadOf({0xA0}, 5, 1, 4), false, stream));   // 4 symbols, 3 bits
+    EXPECT_TRUE(stream.indices.empty());
+}
+
+TEST(Encoding, SpareBitsOfTheLastByteAreDropped) {
+    WordStream clean, dirty;
+    ASSERT_TRUE(encodeWordStream(payloadOf({0xA0}, 5, 1, 3), false, clean));
+    ASSERT_TRUE(encodeWordStream(payloadOf({0xBF}, 5, 1, 3), false, dirty));
+    EXPECT_EQ(clean.indices, dirty.indices);
+}
+
+struct AppendCase {
+    const char* name;
+    std::vector<std::pair<std::uint8_t, std::uint32_t>> appends;  // value, bit count
+    std::vector<std::uint32_t> words;
+    std::uint32_t wordIndex, bitPosition;
+};
+
+const AppendCase kAppendCases[] = {
+    {"nothing", {{0xFF, 0}}, {}, 0, 0},
+    {"eight_bits", {{0x41, 8}}, {0x41 << 2}, 0, 8},
+    {"spills_into_next_word", {{0x18, 8}, {0x0, 1}, {0x41, 8}}, {96, 520}, 1, 7},
+    {"ends_exactly_at_word_end", {{0x3, 2}, {0xFF, 8}}, {0x3FF, 0}, 1, 0},
+    {"low_bits_only", {{0xF5, 3}}, {0x5 << 7}, 0, 3},
+};
+
+class AppendingBits : public testing::TestWithParam<AppendCase> {};
+
+TEST_P(AppendingBits, FillsWordsFromTheTop) {
+    const AppendCase& c = GetParam();
+    WordStream stream;
+    std::uint32_t wordIndex = 0, bitPosition = 0;
+    for (const auto& [value, n] : c.appends) appendBits(stream, wordIndex, bitPosition, value, n);
+    EXPECT_EQ(stream.indices, c.words);
+    EXPECT_EQ(wordIndex, c.wordIndex);
+    EXPECT_EQ(bitPosition, c.bitPosition);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AppendingBits, testing::ValuesIn(kAppendCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -1,0 +1,115 @@
+// Payload types and formats, and the dispatch that turns the input text of a
+// format into a Payload (encode side) and a decoded Payload back into the text or
+// bytes of that format (decode side). Both front ends (the window's Convert
+// command and the `morvi` command line) call only this dispatch; the
+// representations themselves live in radix.h, number.h and text.h.
+//
+// Nothing here touches a window, a file or a console: text comes in as values and
+// goes out as values; a failure is a small record that the front end turns into
+// its message (messages.h) and, for a bad character, a selection.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "core/word_stream.h"
+
+namespace morvi {
+
+// The type combo box's items, by index.
+enum class PayloadType : int { Raw = 0, Text = 1, Number = 2, Object = 3 };
+
+// Every format of every type, one value each. The window stores a format as its
+// index within the type's list (formatAt / formatIndex convert).
+enum class Format : int {
+    Binary, Octal, Decimal, Hex, Base32, Base64, File,  // Raw 0..6
+    Ascii, Ansi, Unicode,                               // Text 0..2
+    Whole, Float,                                       // Number 0..1
+    LatLong,                                            // Object 0
+};
+
+inline constexpr int kPayloadTypeCount = 4;
+
+// The format at index `index` of the type's list; nullopt for a type outside 0..3
+// or an index outside the list (a combo box without selection reports -1).
+std::optional<Format> formatAt(PayloadType type, int index);
+std::optional<Format> formatAt(int type, int index);
+PayloadType typeOf(Format format);
+int formatIndex(Format format);          // index within its type's list
+int formatCountOf(PayloadType type);     // 7, 3, 2, 1; 0 outside the enum
+
+// The combo box labels: "Raw", "Text", "Number", "Object"; "Binary" ... "Lat-Long".
+std::string_view typeLabel(PayloadType type);
+std::string_view formatLabel(Format format);
+
+// The symbol width of a format: Binary 1, Octal 3, Decimal 1, Hex 4, Base32 5,
+// Base64 6, File 8, ASCII 8, ANSI 8, UNICODE 16, Lat-Long 1. nullopt for Whole and
+// Float, which have no conversion, and for a pair outside the lists.
+std::optional<std::uint32_t> symbolBitsFor(Format format);
+std::optional<std::uint32_t> symbolBitsFor(PayloadType type, int formatIndex);
+
+// The form in which a format reads its input and gives its output:
+//   Narrow - text in the narrow (ANSI, code page 1252) encoding: the radix
+//            formats, Decimal, ASCII, ANSI, Lat-Long;
+//   Wide   - UTF-16 code units: UNICODE;
+//   Bytes  - the contents of a file: File (the front end reads and writes the file);
+//   None   - no conversion: Whole, Float.
+enum class TextForm { Narrow, Wide, Bytes, None };
+TextForm textFormOf(Format format);
+
+enum class FailureKind {
+    None,
+    InvalidSymbol,   // a character outside the format's alphabet, at `offset`
+    NoConversion,    // the format has no conversion (Whole, Float) or the input form does not fit
+    TooLongForNumber,  // Decimal / Lat-Long decode: a payload of more than 64 bits
+};
+
+// Why a conversion failed. For InvalidSymbol, `offset` is the byte position of
+// the first bad character in the narrow text (one byte per character in code
+// page 1252) and `format` says which alphabet refused it.
+struct Failure {
+    FailureKind kind = FailureKind::None;
+    std::size_t offset = 0;
+    Format format = Format::Binary;
+};
+
+struct PayloadResult {
+    Payload payload;
+    Failure failure;
+    bool ok() const { return failure.kind == FailureKind::None; }
+};
+
+// Encode side. Each overload serves the formats of one TextForm and refuses the
+// others with NoConversion:
+//   narrow text - Binary, Octal, Hex, Base32, Base64 (radixToPayload), Decimal
+//                 (decimalToPayload), ASCII and ANSI (the bytes as they are),
+//                 Lat-Long (latLongToPayload, never fails);
+//   UTF-16 text - UNICODE (each unit as two bytes, low byte first);
+//   bytes       - File (the file's contents as they are).
+// The text is taken whole: the caller applies any buffer limit of its own.
+PayloadResult encodeRepresentation(Format format, std::string_view narrowText);
+PayloadResult encodeRepresentation(Format format, std::u16string_view wideText);
+PayloadResult encodeRepresentation(Format format, std::span<const std::uint8_t> fileBytes);
+
+// Decode side: the text or bytes of a decoded payload in the format.
+//   Narrow formats fill `narrow` (the radix digits, the decimal number, the
+//   one-line lat-long text, or the ASCII/ANSI bytes as they are, zero bytes
+//   included: an edit shows only the text before the first zero byte);
+//   UNICODE fills `wide` with floor(byteCount / 2) code units, low byte first;
+//   File fills `bytes` with the payload bytes.
+// Refuses Whole and Float (NoConversion) and a Decimal or Lat-Long payload of more
+// than 64 bits (TooLongForNumber). No fixed capacity: the window applies its own.
+struct RenderResult {
+    std::string narrow;
+    std::u16string wide;
+    std::vector<std::uint8_t> bytes;
+    Failure failure;
+    bool ok() const { return failure.kind == FailureKind::None; }
+};
+RenderResult renderRepresentation(Format format, const Payload& payload);
+
+}  // namespace morvi

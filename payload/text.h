@@ -1,0 +1,42 @@
+// Payloads taken straight from text or a file: ASCII and ANSI (the narrow text's
+// bytes), UNICODE (UTF-16 code units, low byte first) and File (a file's bytes),
+// and the conversions a front end without an ANSI code page of its own needs:
+// code page 1252 <-> UTF-8 and UTF-8 <-> UTF-16.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/word_stream.h"
+
+namespace morvi {
+
+// ASCII and ANSI: the text's bytes, symbolBits 8, symbolCount = byteCount.
+Payload narrowTextToPayload(std::string_view text);
+// UNICODE: each unit as two bytes, low byte first; symbolBits 16, symbolCount =
+// byteCount (it has no effect on the stream for 16-bit symbols).
+Payload wideTextToPayload(std::u16string_view text);
+// File: the bytes as they are; symbolBits 8, symbolCount = byteCount.
+Payload bytesToPayload(std::span<const std::uint8_t> bytes);
+
+// The decoded bytes as narrow text, every byte kept (zero bytes too).
+std::string payloadToNarrowText(const Payload& payload);
+// The decoded bytes as floor(byteCount / 2) UTF-16 units, low byte first.
+std::u16string payloadToWideText(const Payload& payload);
+
+// Code page 1252 -> UTF-8. Every byte has a character: the five bytes the code
+// page leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) stand for U+0081 ... as
+// the system's own conversion does.
+std::string cp1252ToUtf8(std::string_view text);
+// UTF-8 -> code page 1252: a character the code page cannot represent, and every
+// byte of a malformed sequence, becomes "?".
+std::string utf8ToCp1252(std::string_view text);
+// UTF-8 -> UTF-16 code units: a malformed sequence becomes U+FFFD.
+std::u16string utf8ToUtf16(std::string_view text);
+// UTF-16 -> UTF-8: a lone surrogate, which UTF-8 cannot carry, becomes U+FFFD.
+std::string utf16ToUtf8(std::u16string_view text);
+
+}  // namespace morvi

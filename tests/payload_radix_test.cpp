@@ -1,0 +1,170 @@
+#include "payload/radix.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+#include "payload/messages.h"
+#include "payload/representation.h"
+
+using namespace morvi;
+
+namespace {
+
+std::vector<std::uint32_t> wordsOf(const Payload& p, bool checksum) {
+    WordStream stream;
+    EXPECT_TRUE(encodeWordStream(p, checksum, stream));
+    return stream.indices;
+}
+
+// The payload that the words give back under the format's own width.
+Payload decodedFrom(const std::vector<std::uint32_t>& words, Format format, bool checksum) {
+    WordStream stream;
+    stream.indices = words;
+    Payload p;
+    EXPECT_EQ(decodeWordStream(stream, *symbolBitsFor(format), checksum, p), DecodeStatus::Ok);
+    return p;
+}
+
+struct RadixCase {
+    const char* name;
+    Format format;
+    const char* text;
+    std::vector<std::uint8_t> bytes;
+    std::uint32_t tail;
+    std::vector<std::uint32_t> words;  // checksum off
+};
+
+const RadixCase kRadixCases[] = {
+    {"binary_101", Format::Binary, "101", {0xA0}, 5, {232}},
+    {"binary_1", Format::Binary, "1", {0x80}, 7, {352}},
+    {"octal_777", Format::Octal, "777", {0xFF, 0x80}, 7, {1023, 512}},
+    {"hex_odd_count_keeps_tail", Format::Hex, "ABC", {0xAB, 0xC0}, 4, {427, 768}},
+    {"hex_leading_zeros_stay", Format::Hex, "0000", {0x00, 0x00}, 0, {0, 0}},
+    {"hex_1F_is_one_word", Format::Hex, "1F", {0x1F}, 0, {31}},
+    {"base32_MY", Format::Base32, "MY", {0x66, 0x00}, 6, {358, 0}},
+    {"base64_TWFu", Format::Base64, "TWFu", {0x4D, 0x61, 0x6E}, 0, {154, 779, 448}},
+    {"base64_TWE_unpadded", Format::Base64, "TWE", {0x4D, 0x61, 0x00}, 6, {154, 776}},
+};
+
+class RadixRows : public testing::TestWithParam<RadixCase> {};
+
+TEST_P(RadixRows, PacksIntoTheBytesAndWords) {
+    const RadixCase& c = GetParam();
+    const PayloadResult r = encodeRepresentation(c.format, std::string_view(c.text));
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.payload.bytes, c.bytes);
+    EXPECT_EQ(r.payload.tailUnusedBits, c.tail);
+    EXPECT_EQ(r.payload.symbolBits, *symbolBitsFor(c.format));
+    EXPECT_EQ(r.payload.symbolCount, std::strlen(c.text));
+    EXPECT_EQ(wordsOf(r.payload, false), c.words);
+}
+
+TEST_P(RadixRows, WordsGiveTheSameStringBack) {
+    const RadixCase& c = GetParam();
+    for (bool checksum : {false, true}) {
+        const PayloadResult r = encodeRepresentation(c.format, std::string_view(c.text));
+        const Payload back = decodedFrom(wordsOf(r.payload, checksum), c.format, checksum);
+        EXPECT_EQ(back.bytes, c.bytes) << checksum;
+        const RenderResult text = renderRepresentation(c.format, back);
+        ASSERT_TRUE(text.ok());
+        EXPECT_EQ(text.narrow, c.text) << checksum;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RadixRows, testing::ValuesIn(kRadixCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct InvalidCase {
+    const char* name;
+    Format format;
+    std::string text;
+    std::size_t offset;  // kNoInvalidSymbol: accepted
+    const char* message;
+};
+
+const InvalidCase kInvalidCases[] = {
+    {"lower_case_hex", Format::Hex, "1f", 1, "Invalid Hex String"},
+    {"only_first_bad_reported", Format::Hex, "0gG", 1, "Invalid Hex String"},
+    {"base64_padding", Format::Base64, "TQ==", 2, "Invalid Base64 String"},
+    {"line_break_at_cr", Format::Binary, "01\r\n1", 2, "Invalid Binary String"},
+    {"octal_eight", Format::Octal, "78", 1, "Invalid Octal String"},
+    {"base32_lower_case", Format::Base32, "Ab", 1, "Invalid Base32 String"},
+    {"base32_digit_one", Format::Base32, "A1", 1, "Invalid Base32 String"},
+    {"space_refused", Format::Base64, " A", 0, "Invalid Base64 String"},
+    {"high_byte_refused", Format::Hex, "A\xB0", 1, "Invalid Hex String"},
+    {"zero_byte_refused", Format::Binary, std::string("1\0", 2), 1, "Invalid Binary String"},
+    {"decimal_minus", Format::Decimal, "-5", 0, "Invalid Decimal String"},
+    {"decimal_point", Format::Decimal, "1.5", 1, "Invalid Decimal String"},
+    {"decimal_space", Format::Decimal, "1 5", 1, "Invalid Decimal String"},
+    {"empty_passes", Format::Base64, "", kNoInvalidSymbol, ""},
+    {"every_base64_symbol", Format::Base64,
+     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/", kNoInvalidSymbol, ""},
+};
+
+class InvalidSymbols : public testing::TestWithParam<InvalidCase> {};
+
+TEST_P(InvalidSymbols, ReportsTheFirstBadByteAndItsMessage) {
+    const InvalidCase& c = GetParam();
+    EXPECT_EQ(findInvalidSymbol(c.format, c.text), c.offset);
+    const PayloadResult r = encodeRepresentation(c.format, std::string_view(c.text));
+    if (c.offset == kNoInvalidSymbol) {
+        EXPECT_TRUE(r.ok());
+        return;
+    }
+    ASSERT_EQ(r.failure.kind, FailureKind::InvalidSymbol);
+    EXPECT_EQ(r.failure.offset, c.offset);
+    EXPECT_EQ(failureMessage(r.failure), c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, InvalidSymbols, testing::ValuesIn(kInvalidCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RadixEmpty, PacksIntoNoBytesAndComesBackEmpty) {
+    const PayloadResult r = radixToPayload(Format::Hex, "");
+    ASSERT_TRUE(r.ok());
+    EXPECT_TRUE(r.payload.bytes.empty());
+    EXPECT_EQ(r.payload.tailUnusedBits, 0u);
+    EXPECT_EQ(payloadToRadix(Format::Hex, r.payload).text, "");
+}
+
+// Words made under Hex decoded under Binary: no message, other digits.
+TEST(RadixOtherFormat, HexWordDecodedAsBinaryShowsSixDigits) {
+    const Payload back = decodedFrom({31}, Format::Binary, false);
+    EXPECT_EQ(payloadToRadix(Format::Binary, back).text, "011111");
+}
+
+TEST(RadixUnpack, CutsSymbolsAcrossByteBoundaries) {
+    std::vector<std::uint8_t> out;
+    // 0xFF 0x80, 7 unused: the nine bits 111111111 as three octal symbols.
+    EXPECT_EQ(unpackSymbols(std::vector<std::uint8_t>{0xFF, 0x80}, 7, 3, out), 3u);
+    EXPECT_EQ(out, (std::vector<std::uint8_t>{7, 7, 7}));
+    out.clear();
+    EXPECT_EQ(unpackSymbols(std::vector<std::uint8_t>{0x4D, 0x61, 0x6E}, 0, 6, out), 4u);
+    EXPECT_EQ(out, (std::vector<std::uint8_t>{19, 22, 5, 46}));
+}
+
+TEST(RadixNonRadixFormat, IsRefusedWithoutAConversion) {
+    EXPECT_EQ(radixToPayload(Format::Decimal, "12").failure.kind, FailureKind::NoConversion);
+    EXPECT_EQ(payloadToRadix(Format::File, Payload()).failure.kind, FailureKind::NoConversion);
+}
+
+// Random digit strings of every length up to 40, through the words and back.
+TEST(RadixRoundTrip, RandomStringsComeBackExactly) {
+    std::mt19937 rng(20261215);
+    for (Format f : {Format::Binary, Format::Octal, Format::Hex, Format::Base32, Format::Base64}) {
+        const std::string_view alphabet = alphabetOf(f);
+        for (int length = 0; length <= 40; ++length) {
+            std::string text;
+            for (int i = 0; i < length; ++i) text.push_back(alphabet[rng() % alphabet.size()]);
+            const bool checksum = rng() % 2 != 0;
+            const PayloadResult r = encodeRepresentation(f, std::string_view(text));
+            ASSERT_TRUE(r.ok());
+            const Payload back = decodedFrom(wordsOf(r.payload, checksum), f, checksum);
+            ASSERT_EQ(renderRepresentation(f, back).narrow, text) << formatLabel(f);
+        }
+    }
+}
+
+}  // namespace
