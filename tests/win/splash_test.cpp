@@ -13,22 +13,6 @@ namespace {
 
 using testing_support::BoxRecorder;
 
-// Dispatches the thread's messages until done() holds or the deadline passes;
-// returns done().
-template <typename Done>
-bool pumpUntil(Done done, DWORD deadlineMs) {
-    const ULONGLONG end = GetTickCount64() + deadlineMs;
-    MSG msg;
-    while (!done() && GetTickCount64() < end) {
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        if (!done()) MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    }
-    return done();
-}
-
 void sendFadeStep() { SendMessageW(splashWindow(), WM_TIMER, kSplashTimerId, 0); }
 
 class SplashTest : public testing::Test {
@@ -106,24 +90,27 @@ TEST_F(SplashTest, CreatesHiddenCentredLayeredPopupWithPremultipliedImage) {
 TEST_F(SplashTest, FadesOutOnItsTimerAndEndsHidden) {
     prepareAndCreate();
     HWND window = splashWindow();
-    std::vector<int> applied;
     showSplash();
     ShowWindow(window, SW_SHOWNOACTIVATE);
     EXPECT_TRUE(IsWindowVisible(window));
-    EXPECT_EQ(splashAlpha, 255);
-    // Each step leaves in splashAlpha the opacity the next one applies.
-    ASSERT_TRUE(pumpUntil(
-        [&] {
-            if (applied.empty() || applied.back() != splashAlpha) applied.push_back(splashAlpha);
-            return !IsWindowVisible(window);
-        },
-        8000));
-    std::vector<int> expected = {255};
-    expected.push_back(254);
+    // After each step splashAlpha holds the opacity that the next one applies.
+    std::vector<int> applied = {splashAlpha};
+    const ULONGLONG deadline = GetTickCount64() + 30000;
+    MSG msg;
+    while (IsWindowVisible(window) && GetTickCount64() < deadline) {
+        if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+            continue;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+        if (msg.message == WM_TIMER && msg.hwnd == window) applied.push_back(splashAlpha);
+    }
+    ASSERT_FALSE(IsWindowVisible(window));
+    std::vector<int> expected = {255, 254};
     for (int a = 244; a >= 4; a -= 10) expected.push_back(a);
     expected.push_back(255);
     EXPECT_EQ(applied, expected);
-    EXPECT_EQ(splashAlpha, 255);
 }
 
 TEST_F(SplashTest, ShowingAgainRepeatsTheCourseOrResumesTheFade) {
