@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,15 +18,17 @@ struct Register {
     Register(std::string name, Figure figure) { registry().emplace_back(std::move(name), std::move(figure)); }
 };
 
-// Seconds of wall time of the fastest of `rounds` calls of fn.
+// Seconds of processor time of the fastest of `rounds` calls of fn. Processor time,
+// not wall time, so that figures taken on a busy shared machine stay comparable;
+// everything measured here runs on the calling thread.
 template <class Fn>
 double bestSeconds(int rounds, Fn&& fn) {
     double best = 1e300;
     for (int i = 0; i < rounds; ++i) {
-        const auto start = std::chrono::steady_clock::now();
+        const std::clock_t start = std::clock();
         fn();
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        if (took.count() < best) best = took.count();
+        const double took = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+        if (took < best) best = took;
     }
     return best;
 }

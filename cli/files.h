@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,13 @@ ReadStatus readWholeFile(const std::string& path, std::vector<std::uint8_t>& byt
 
 // Reads the stream to its end into bytes; false on a read error.
 bool readWholeStream(std::FILE* stream, std::vector<std::uint8_t>& bytes);
+// The same into a buffer that is not cleared first: for long texts.
+struct TextBuffer {
+    std::unique_ptr<char[]> data;
+    std::size_t size = 0;
+    std::string_view view() const { return {data.get(), size}; }
+};
+bool readWholeStream(std::FILE* stream, TextBuffer& text);
 
 enum class WriteStatus { Ok, CreationError, WriteError };
 

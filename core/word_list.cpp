@@ -9,66 +9,54 @@
 
 namespace morvi {
 
+void WordList::packUnits(std::u16string_view units, std::uint64_t& head, std::uint64_t& tail) {
+    head = 0;
+    tail = 0;
+    const std::size_t n = units.size() < 8 ? units.size() : 8;
+    for (std::size_t i = 0; i < n; ++i) {
+        std::uint64_t& block = i < 4 ? head : tail;
+        block |= std::uint64_t{units[i]} << (16 * (i % 4));
+    }
+}
+
 void WordList::add(std::u16string_view word) {
+    pool_.resize(pool_.size() - (pool_.empty() ? 0 : kPoolSlack));
     offsets_.push_back(static_cast<std::uint32_t>(pool_.size()));
     lengths_.push_back(static_cast<std::uint32_t>(word.size()));
     pool_.append(word);
-    // Keep the table at most half full; growing re-inserts in slot order, so the
-    // lowest slot of a duplicate stays the one that is found.
-    if (count() * 2 > table_.size()) {
+    pool_.append(kPoolSlack, u'\0');
+    // Keep the table at most a quarter full; growing re-inserts in slot order, so
+    // the lowest slot of a duplicate stays the one that is found.
+    if (count() * 4 > table_.size()) {
         rebuildIndex();
-        return;
+    } else {
+        insert(count() - 1);
     }
-    const std::uint32_t slot = count() - 1;
-    std::uint32_t h = hashOf(word.data(), word.size()) & mask_;
-    while (table_[h] != 0) {
-        if (this->word(table_[h] - 1) == word) return;  // duplicate: the earlier slot wins
-        h = (h + 1) & mask_;
-    }
-    table_[h] = slot + 1;
+}
+
+void WordList::insert(std::uint32_t slot) {
+    const std::u16string_view w = word(slot);
+    if (find(w)) return;  // a duplicate: the earlier slot wins
+    std::uint64_t head, tail;
+    packUnits(w, head, tail);
+    std::size_t h = hashOf(head, tail, w.size());
+    while (table_[h].slotPlusOne != 0) h = (h + 1) & mask_;
+    table_[h] = {head, tail, static_cast<std::uint32_t>(w.size()), slot + 1};
 }
 
 void WordList::rebuildIndex() {
-    std::size_t size = 16;
-    while (size < static_cast<std::size_t>(count()) * 4) size *= 2;
-    table_.assign(size, 0);
-    mask_ = static_cast<std::uint32_t>(size - 1);
-    for (std::uint32_t slot = 0; slot < count(); ++slot) {
-        const std::u16string_view w = word(slot);
-        std::uint32_t h = hashOf(w.data(), w.size()) & mask_;
-        bool duplicate = false;
-        while (table_[h] != 0) {
-            if (word(table_[h] - 1) == w) { duplicate = true; break; }
-            h = (h + 1) & mask_;
-        }
-        if (!duplicate) table_[h] = slot + 1;
-    }
-}
-
-// Words of real lists differ in their first letters and their length, so those
-// are hashed; a list made to collide still works, only slower.
-std::uint32_t WordList::hashOf(const char16_t* units, std::size_t length) {
-    std::uint64_t h = length * 0x9E3779B97F4A7C15ull;
-    const std::size_t head = length < 4 ? length : 4;
-    for (std::size_t i = 0; i < head; ++i) h = (h ^ units[i]) * 0x100000001B3ull;
-    if (length > 4) h = (h ^ units[length - 1]) * 0x100000001B3ull;
-    h ^= h >> 29;
-    h *= 0xBF58476D1CE4E5B9ull;
-    return static_cast<std::uint32_t>(h >> 32);
+    unsigned bits = 4;
+    while ((std::size_t{1} << bits) < static_cast<std::size_t>(count()) * 4) ++bits;
+    table_.assign(std::size_t{1} << bits, IndexEntry{});
+    mask_ = (std::size_t{1} << bits) - 1;
+    shift_ = 64 - bits;
+    for (std::uint32_t slot = 0; slot < count(); ++slot) insert(slot);
 }
 
 std::optional<std::uint32_t> WordList::find(std::u16string_view token) const {
-    if (table_.empty()) return std::nullopt;
-    std::uint32_t h = hashOf(token.data(), token.size()) & mask_;
-    while (const std::uint32_t entry = table_[h]) {
-        const std::uint32_t slot = entry - 1;
-        if (lengths_[slot] == token.size() &&
-            std::memcmp(pool_.data() + offsets_[slot], token.data(),
-                        token.size() * sizeof(char16_t)) == 0)
-            return slot;
-        h = (h + 1) & mask_;
-    }
-    return std::nullopt;
+    std::uint64_t head, tail;
+    packUnits(token, head, tail);
+    return find(head, tail, token);
 }
 
 namespace {

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
@@ -43,15 +44,53 @@ public:
     // Case-sensitive, no normalisation. Constant time on average.
     std::optional<std::uint32_t> find(std::u16string_view token) const;
 
+    // The same lookup for a caller that has already packed the token's units 0-3
+    // into head and 4-7 into tail (unit i of a block in bits 16i..16i+15, units
+    // past the token zero), as packUnits does.
+    std::optional<std::uint32_t> find(std::uint64_t head, std::uint64_t tail,
+                                      std::u16string_view token) const {
+        if (table_.empty()) return std::nullopt;
+        const std::size_t length = token.size();
+        for (std::size_t h = hashOf(head, tail, length);; h = (h + 1) & mask_) {
+            const IndexEntry& e = table_[h];
+            if (e.slotPlusOne == 0) return std::nullopt;
+            if (((e.head ^ head) | (e.tail ^ tail) | (e.length ^ length)) == 0) {
+                const std::uint32_t slot = e.slotPlusOne - 1;
+                if (length <= 8 || std::memcmp(pool_.data() + offsets_[slot] + 8, token.data() + 8,
+                                               (length - 8) * sizeof(char16_t)) == 0)
+                    return slot;
+            }
+        }
+    }
+    static void packUnits(std::u16string_view units, std::uint64_t& head, std::uint64_t& tail);
+
+    // The pool keeps this many zero units after the last word, so that a short word
+    // can be copied as one block of kPoolSlack units.
+    static constexpr std::size_t kPoolSlack = 8;
+    const char16_t* wordData(std::uint32_t k) const { return pool_.data() + offsets_[k]; }
+
 private:
-    static std::uint32_t hashOf(const char16_t* units, std::size_t length);
+    struct IndexEntry {
+        std::uint64_t head = 0;  // units 0-3 of the word, packed
+        std::uint64_t tail = 0;  // units 4-7
+        std::uint32_t length = 0;
+        std::uint32_t slotPlusOne = 0;  // 0: empty
+    };
+    // A list made to collide (same length, same first eight units) still works, only slower.
+    std::size_t hashOf(std::uint64_t head, std::uint64_t tail, std::size_t length) const {
+        std::uint64_t h = head * 0x9E3779B97F4A7C15ull ^ (tail + length) * 0xC2B2AE3D27D4EB4Full;
+        h *= 0xBF58476D1CE4E5B9ull;
+        return static_cast<std::size_t>(h >> shift_);
+    }
+    void insert(std::uint32_t slot);
     void rebuildIndex();
 
-    std::u16string pool_;                 // every word back to back
+    std::u16string pool_;                 // every word back to back, then kPoolSlack zeros
     std::vector<std::uint32_t> offsets_;  // start of slot k in pool_
     std::vector<std::uint32_t> lengths_;
-    std::vector<std::uint32_t> table_;    // open addressing: slot + 1, 0 = empty
-    std::uint32_t mask_ = 0;
+    std::vector<IndexEntry> table_;       // open addressing, linear probing
+    std::size_t mask_ = 0;
+    unsigned shift_ = 64;
 };
 
 enum class WordListStatus {

@@ -1,22 +1,29 @@
 #include "core/word_stream.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace morvi {
 
 namespace {
 
-constexpr std::array<std::uint8_t, 256> makeCrcTable() {
-    std::array<std::uint8_t, 256> table{};
+// kCrcTables[0] is the byte-at-a-time table; kCrcTables[k][x] is the register after
+// x followed by k zero bytes, so eight bytes fold in with eight independent look-ups.
+using CrcTables = std::array<std::array<std::uint8_t, 256>, 8>;
+
+constexpr CrcTables makeCrcTables() {
+    CrcTables tables{};
     for (unsigned i = 0; i < 256; ++i) {
         unsigned crc = i;
         for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) ? (crc >> 1) ^ 0x8C : crc >> 1;
-        table[i] = static_cast<std::uint8_t>(crc);
+        tables[0][i] = static_cast<std::uint8_t>(crc);
     }
-    return table;
+    for (unsigned k = 1; k < 8; ++k)
+        for (unsigned i = 0; i < 256; ++i) tables[k][i] = tables[0][tables[k - 1][i]];
+    return tables;
 }
-constexpr std::array<std::uint8_t, 256> kCrcTable = makeCrcTable();
+constexpr CrcTables kCrcTables = makeCrcTables();
 
 constexpr std::uint32_t kWordMask = kWordValues - 1;
 
@@ -32,6 +39,15 @@ public:
             bits_ -= kWordBits;
             *out_++ = static_cast<std::uint32_t>(acc_ >> bits_) & kWordMask;
         }
+    }
+    // Five bytes always complete four words and leave the fill level as it was.
+    void put40(std::uint64_t value) {
+        acc_ = (acc_ << 40) | value;
+        out_[0] = static_cast<std::uint32_t>(acc_ >> (bits_ + 30)) & kWordMask;
+        out_[1] = static_cast<std::uint32_t>(acc_ >> (bits_ + 20)) & kWordMask;
+        out_[2] = static_cast<std::uint32_t>(acc_ >> (bits_ + 10)) & kWordMask;
+        out_[3] = static_cast<std::uint32_t>(acc_ >> bits_) & kWordMask;
+        out_ += 4;
     }
     void flush() {
         if (bits_ > 0) *out_++ = static_cast<std::uint32_t>(acc_ << (kWordBits - bits_)) & kWordMask;
@@ -52,7 +68,9 @@ public:
 
     std::uint32_t take(unsigned n) {  // n <= 16
         while (bits_ < n) {
-            acc_ = (acc_ << kWordBits) | (next_ < words_.size() ? words_[next_] : 0);
+            const std::uint32_t word = next_ < words_.size() ? words_[next_] : 0;
+            seen_ |= word;
+            acc_ = (acc_ << kWordBits) | word;
             ++next_;
             bits_ += kWordBits;
         }
@@ -65,17 +83,26 @@ public:
         // Four words give five bytes; the fill level stays the same on every round.
         while (count >= 5 && next_ + 4 <= words_.size()) {
             const std::uint32_t* w = words_.data() + next_;
+            seen_ |= w[0] | w[1] | w[2] | w[3];
             acc_ = (acc_ << 40) | (std::uint64_t{w[0]} << 30) | (std::uint64_t{w[1]} << 20) |
                    (std::uint64_t{w[2]} << 10) | w[3];
             next_ += 4;
-            bits_ += 40;
-            for (int k = 0; k < 5; ++k) {
-                bits_ -= 8;
-                *out++ = static_cast<std::uint8_t>(acc_ >> bits_);
-            }
+            const std::uint64_t five = acc_ >> bits_;
+            out[0] = static_cast<std::uint8_t>(five >> 32);
+            out[1] = static_cast<std::uint8_t>(five >> 24);
+            out[2] = static_cast<std::uint8_t>(five >> 16);
+            out[3] = static_cast<std::uint8_t>(five >> 8);
+            out[4] = static_cast<std::uint8_t>(five);
+            out += 5;
             count -= 5;
         }
         while (count-- > 0) *out++ = static_cast<std::uint8_t>(take(8));
+    }
+
+    // Whether every word, read or not, is a 10-bit value.
+    bool allValuesInRange() {
+        for (std::size_t k = next_; k < words_.size(); ++k) seen_ |= words_[k];
+        return seen_ < kWordValues;
     }
 
 private:
@@ -83,13 +110,31 @@ private:
     std::size_t next_ = 0;
     std::uint64_t acc_ = 0;
     unsigned bits_ = 0;
+    std::uint32_t seen_ = 0;  // every word read, or-ed together
 };
+
+// Marks the 16-bit lanes that hold a space (high bit of the lane). Lanes above the
+// first space may be marked falsely; only the lowest mark is used.
+inline std::uint64_t spaceLanes(std::uint64_t units) {
+    const std::uint64_t x = units ^ 0x0020002000200020ull;
+    return (x - 0x0001000100010001ull) & ~x & 0x8000800080008000ull;
+}
+
+// The low n (0..3) 16-bit lanes.
+inline std::uint64_t lowLanes(std::size_t n) { return (std::uint64_t{1} << (16 * n)) - 1; }
 
 }  // namespace
 
 std::uint8_t crc8(std::span<const std::uint8_t> bytes) {
+    const auto& t = kCrcTables;
     std::uint8_t crc = 0;
-    for (const std::uint8_t b : bytes) crc = kCrcTable[crc ^ b];
+    const std::uint8_t* p = bytes.data();
+    std::size_t n = bytes.size();
+    for (; n >= 8; n -= 8, p += 8) {
+        crc = t[7][crc ^ p[0]] ^ t[6][p[1]] ^ t[5][p[2]] ^ t[4][p[3]] ^ t[3][p[4]] ^ t[2][p[5]] ^
+              t[1][p[6]] ^ t[0][p[7]];
+    }
+    for (; n > 0; --n) crc = t[0][crc ^ *p++];
     return crc;
 }
 
@@ -134,8 +179,10 @@ bool isEncodablePayload(const Payload& payload) {
 }
 
 bool encodeWordStream(const Payload& payload, bool checksumEnabled, WordStream& stream) {
-    stream.indices.clear();
-    if (!isEncodablePayload(payload)) return false;
+    if (!isEncodablePayload(payload)) {
+        stream.indices.clear();
+        return false;
+    }
 
     const std::uint32_t s = payload.symbolBits;
     const std::uint32_t fieldBits = padFieldBits(s);
@@ -147,6 +194,8 @@ bool encodeWordStream(const Payload& payload, bool checksumEnabled, WordStream& 
         if (d != 0) padCount = static_cast<std::uint32_t>((kWordBits - d) / s);
     }
 
+    // Every entry is written below; resizing without clearing first spares a
+    // needless zero fill when the stream is reused.
     stream.indices.resize(static_cast<std::size_t>((header + payloadBits + kWordBits - 1) / kWordBits));
     WordSink sink(stream.indices.data());
     if (checksumEnabled) sink.put(crc8(payload.bytes), 8);
@@ -155,9 +204,8 @@ bool encodeWordStream(const Payload& payload, bool checksumEnabled, WordStream& 
     const std::uint8_t* b = payload.bytes.data();
     std::size_t whole = payload.bytes.empty() ? 0 : payload.bytes.size() - 1;
     for (; whole >= 5; whole -= 5, b += 5) {
-        sink.put((std::uint64_t{b[0]} << 32) | (std::uint64_t{b[1]} << 24) |
-                     (std::uint64_t{b[2]} << 16) | (std::uint64_t{b[3]} << 8) | b[4],
-                 40);
+        sink.put40((std::uint64_t{b[0]} << 32) | (std::uint64_t{b[1]} << 24) |
+                   (std::uint64_t{b[2]} << 16) | (std::uint64_t{b[3]} << 8) | b[4]);
     }
     for (; whole > 0; --whole) sink.put(*b++, 8);
     if (!payload.bytes.empty())
@@ -168,53 +216,89 @@ bool encodeWordStream(const Payload& payload, bool checksumEnabled, WordStream& 
 
 bool renderWords(const WordStream& stream, const WordList& list, std::u16string& text,
                  std::uint32_t* missingValue) {
-    text.clear();
     std::size_t total = stream.count() > 0 ? stream.count() - 1 : 0;  // the spaces
     for (const std::uint32_t value : stream.indices) {
         if (value >= list.count()) {
             if (missingValue) *missingValue = value;
+            text.clear();
             return false;
         }
         total += list.length(value);
     }
-    text.resize(total);
+    // Room for one block copy past the end; cut back once the words are in.
+    text.resize(total + WordList::kPoolSlack);
     char16_t* out = text.data();
-    bool first = true;
-    for (const std::uint32_t value : stream.indices) {
-        if (!first) *out++ = u' ';
-        first = false;
-        const std::u16string_view w = list.word(value);
-        std::memcpy(out, w.data(), w.size() * sizeof(char16_t));
-        out += w.size();
+    for (std::size_t k = 0; k < stream.count(); ++k) {
+        const std::uint32_t value = stream.indices[k];
+        const std::uint32_t length = list.length(value);
+        const char16_t* word = list.wordData(value);
+        if (length <= WordList::kPoolSlack) {
+            std::memcpy(out, word, WordList::kPoolSlack * sizeof(char16_t));
+        } else {
+            std::memcpy(out, word, length * sizeof(char16_t));
+        }
+        out += length;
+        *out++ = u' ';
     }
+    text.resize(total);
     return true;
 }
 
 TokenParse parseWordTokens(std::u16string_view text, const WordList& list, WordStream& stream) {
     stream.indices.clear();
-    stream.indices.reserve(text.size() / 4 + 1);
-    std::size_t i = 0;
-    while (i < text.size()) {
-        std::size_t end = text.find(u' ', i);
-        if (end == std::u16string_view::npos) end = text.size();
-        const std::u16string_view token = text.substr(i, end - i);
-        const auto slot = list.find(token);
-        if (!slot) return {false, i, token.size()};
+    stream.indices.reserve(text.size() / 4 + 1);  // ordinary words take 4 units or more with the space
+    const char16_t* const begin = text.data();
+    const char16_t* const end = begin + text.size();
+    const char16_t* p = begin;
+    while (p < end) {
+        std::size_t length;
+        std::uint64_t head, tail = 0;
+        if (end - p >= 8) {
+            // Four units at a time: the first space lane ends the token, and the
+            // blocks double as the packed units of the word for the lookup.
+            std::uint64_t second;
+            std::memcpy(&head, p, sizeof head);
+            if (const std::uint64_t m = spaceLanes(head)) {
+                length = static_cast<std::size_t>(std::countr_zero(m)) / 16;
+                head &= lowLanes(length);
+            } else {
+                std::memcpy(&second, p + 4, sizeof second);
+                if (const std::uint64_t m2 = spaceLanes(second)) {
+                    length = 4 + static_cast<std::size_t>(std::countr_zero(m2)) / 16;
+                    tail = second & lowLanes(length - 4);
+                } else {
+                    const char16_t* q = p + 8;
+                    while (q < end && *q != u' ') ++q;
+                    length = static_cast<std::size_t>(q - p);
+                    tail = second;
+                }
+            }
+        } else {
+            const char16_t* q = p;
+            while (q < end && *q != u' ') ++q;
+            length = static_cast<std::size_t>(q - p);
+            WordList::packUnits({p, length}, head, tail);
+        }
+        const std::u16string_view token(p, length);
+        const auto slot = list.find(head, tail, token);
+        if (!slot) return {false, static_cast<std::size_t>(p - begin), length};
         stream.indices.push_back(*slot);
-        i = end + 1;
+        p += length + 1;
     }
     return {};
 }
 
 DecodeStatus decodeWordStream(const WordStream& stream, std::uint32_t symbolBits,
                               bool checksumEnabled, Payload& payload) {
-    payload = Payload{};
+    // The byte vector is reused, not released or cleared before it is overwritten,
+    // so that decoding into the same payload again costs no allocation or zero fill.
+    payload.tailUnusedBits = 0;
+    payload.symbolCount = 0;
     payload.symbolBits = symbolBits;
-    if (symbolBits == 0) return DecodeStatus::Malformed;
-    std::uint32_t all = 0;
-    for (const std::uint32_t value : stream.indices) all |= value;
-    if (all >= kWordValues) return DecodeStatus::ValueOutOfRange;
-
+    if (symbolBits == 0) {
+        payload.bytes.clear();
+        return DecodeStatus::Malformed;
+    }
     WordSource source(stream.indices);
     const std::uint32_t stored = checksumEnabled ? source.take(8) : 0;
     const std::uint32_t fieldBits = padFieldBits(symbolBits);
@@ -222,7 +306,10 @@ DecodeStatus decodeWordStream(const WordStream& stream, std::uint32_t symbolBits
     const std::uint64_t header = (checksumEnabled ? 8u : 0u) + fieldBits;
     const std::uint64_t streamBits = std::uint64_t{kWordBits} * stream.count();
     const std::uint64_t needed = header + std::uint64_t{padCount} * symbolBits;
-    if (streamBits < needed) return DecodeStatus::Malformed;
+    if (streamBits < needed) {
+        payload.bytes.clear();
+        return source.allValuesInRange() ? DecodeStatus::Malformed : DecodeStatus::ValueOutOfRange;
+    }
 
     const std::uint64_t symbolCount = (streamBits - needed) / symbolBits;
     const std::uint64_t bits = symbolCount * symbolBits;
@@ -230,6 +317,12 @@ DecodeStatus decodeWordStream(const WordStream& stream, std::uint32_t symbolBits
     payload.tailUnusedBits = bits % 8 ? static_cast<std::uint32_t>(8 - bits % 8) : 0;
     payload.bytes.resize(static_cast<std::size_t>((bits + 7) / 8));
     source.takeBytes(payload.bytes.data(), payload.bytes.size());
+    if (!source.allValuesInRange()) {
+        payload.bytes.clear();
+        payload.tailUnusedBits = 0;
+        payload.symbolCount = 0;
+        return DecodeStatus::ValueOutOfRange;
+    }
 
     if (checksumEnabled && crc8(payload.bytes) != stored) return DecodeStatus::ChecksumMismatch;
     return DecodeStatus::Ok;
