@@ -34,6 +34,14 @@ std::FILE* openForReading(const fs::path& path) {
 #endif
 }
 
+std::FILE* openForWriting(const fs::path& path) {
+#ifdef _WIN32
+    return _wfopen(path.c_str(), L"wb");
+#else
+    return std::fopen(path.c_str(), "wb");
+#endif
+}
+
 #ifdef _WIN32
 int openExclusive(const fs::path& path) {
     return _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
@@ -54,6 +62,15 @@ int syncFile(int fd) { return ::fsync(fd); }
 int closeFile(int fd) { return ::close(fd); }
 int processId() { return static_cast<int>(::getpid()); }
 #endif
+
+WriteStatus writeIntoExisting(const fs::path& target, const std::vector<std::uint8_t>& bytes) {
+    std::FILE* file = openForWriting(target);
+    if (!file) return WriteStatus::CreationError;
+    const bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const bool flushed = std::fflush(file) == 0;
+    const bool closed = std::fclose(file) == 0;
+    return ok && flushed && closed ? WriteStatus::Ok : WriteStatus::WriteError;
+}
 
 }  // namespace
 
@@ -135,6 +152,12 @@ WriteStatus writeFileAtomically(const std::string& path, const std::vector<std::
     const fs::path target = pathOf(path);
     std::error_code ec;
     if (target.filename().empty() || fs::is_directory(target, ec)) return WriteStatus::CreationError;
+    const fs::file_status existing = fs::status(target, ec);
+    if (fs::exists(existing) && !fs::is_regular_file(existing)) {
+        // A device or a pipe (/dev/null, /dev/stdout, a FIFO) is written into, never
+        // replaced: a file renamed over it would take its place.
+        return writeIntoExisting(target, bytes);
+    }
     fs::path temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {

@@ -33,7 +33,8 @@ enum class WriteStatus { Ok, CreationError, WriteError };
 // Writes bytes as the new content of path: first into a new file beside it, which
 // is flushed to the disk and then renamed over path, so that an existing file is
 // replaced only by complete content and never left half-written. On failure the
-// temporary file is removed and path is as it was.
+// temporary file is removed and path is as it was. A path that names a device or
+// a pipe (/dev/null, /dev/stdout, a FIFO) is written into directly, not replaced.
 WriteStatus writeFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
 // Writes all of data to the stream and flushes it; false when that fails.

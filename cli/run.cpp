@@ -7,6 +7,7 @@
 
 #include "cli/cli.h"
 #include "cli/files.h"
+#include "cli/word_input.h"
 #include "core/word_list.h"
 #include "core/word_stream.h"
 #include "payload/messages.h"
@@ -284,69 +285,44 @@ int encode(const Options& options, const WordList& list) {
     return writeWords(stream, list);
 }
 
-// The word values of a UTF-8 line of words, parsed as parseWordTokens parses the
-// whole line, a piece at a time, so that a long line is never held as UTF-16 in
-// full. A piece ends at a single space between two words, so its tokens are
-// exactly the line's. On a token not in the list, prints "Wrong Token used" with
-// the token's number and text and returns false.
-bool parseLine(std::string_view line, const WordList& list, WordStream& stream) {
-    constexpr std::size_t kPiece = 1u << 20;
-    stream.indices.clear();
-    WordStream part;
-    std::size_t start = 0;
-    do {
-        std::size_t end = line.size();
-        if (line.size() - start > kPiece) {
-            // A space with a word on either side, at or after the piece length.
-            std::size_t cut = start + kPiece;
-            while (cut < line.size() && !(line[cut] == ' ' && line[cut - 1] != ' ' && cut + 1 < line.size() &&
-                                          line[cut + 1] != ' '))
-                ++cut;
-            end = cut;
-        }
-        const std::u16string text = utf8ToUtf16(line.substr(start, end - start));
-        const TokenParse parse = parseWordTokens(text, list, part);
-        if (!parse.ok) {
-            std::size_t number = stream.indices.size() + 1;
-            for (std::size_t i = 0; i < parse.badOffset && i < text.size(); ++i)
-                if (text[i] == u' ') ++number;
-            const std::string token = utf16ToUtf8(std::u16string_view(text).substr(parse.badOffset, parse.badLength));
-            printError(kMsgWrongToken, "token " + std::to_string(number) +
-                                           (token.empty() ? std::string(" is empty") : ": \"" + token + "\""));
-            return false;
-        }
-        if (start == 0 && end < line.size()) {
-            // Room for the whole line at the first piece's words per byte, a little over.
-            const double perByte = static_cast<double>(part.indices.size() + 1) / static_cast<double>(end + 1);
-            stream.indices.reserve(static_cast<std::size_t>(perByte * 1.05 * static_cast<double>(line.size())) + 16);
-        }
-        stream.indices.insert(stream.indices.end(), part.indices.begin(), part.indices.end());
-        start = end + 1;
-    } while (start < line.size());
-    return true;
+// Which token (from 1) starts at a unit offset of the text, and its text.
+std::string describeToken(std::u16string_view text, std::size_t offset, std::size_t length) {
+    std::size_t number = 1;
+    for (std::size_t i = 0; i < offset && i < text.size(); ++i)
+        if (text[i] == u' ') ++number;
+    const std::string token = quotedToken(utf16ToUtf8(text.substr(offset, length)));
+    return "token " + std::to_string(number) + (token.empty() ? std::string(" is empty") : ": \"" + token + "\"");
 }
 
 int decode(const Options& options, const WordList& list) {
-    std::string joined;
-    TextBuffer input;
-    std::string_view utf8;
+    WordStream stream;
     if (options.operands.empty()) {
-        if (!readWholeStream(stdin, input)) {
+        // Token by token as the words arrive: a line of any length is never held
+        // whole, and a bad one is refused without reading the rest.
+        const WordInput input = readWordTokens(stdin, list, stream);
+        if (input.status == WordInput::Status::ReadError) {
             printError(kMsgUnknownError, "standard input");
             return kExitFailure;
         }
-        utf8 = input.view();
-        dropLineBreak(utf8);
-    } else {
-        for (std::size_t i = 0; i < options.operands.size(); ++i) {
-            if (i > 0) joined.push_back(' ');
-            joined += options.operands[i];
+        if (input.status == WordInput::Status::WrongToken) {
+            printError(kMsgWrongToken, "token " + std::to_string(input.tokenNumber) +
+                                           (input.token.empty() ? std::string(" is empty")
+                                                                : ": \"" + input.token + "\""));
+            return kExitFailure;
         }
-        utf8 = joined;
+    } else {
+        std::string utf8;
+        for (std::size_t i = 0; i < options.operands.size(); ++i) {
+            if (i > 0) utf8.push_back(' ');
+            utf8 += options.operands[i];
+        }
+        const std::u16string text = utf8ToUtf16(utf8);
+        const TokenParse parse = parseWordTokens(text, list, stream);
+        if (!parse.ok) {
+            printError(kMsgWrongToken, describeToken(text, parse.badOffset, parse.badLength));
+            return kExitFailure;
+        }
     }
-    WordStream stream;
-    if (!parseLine(utf8, list, stream)) return kExitFailure;
-    input = TextBuffer();
     Payload payload;
     const DecodeStatus status = decodeWordStream(stream, *symbolBitsFor(options.format), options.checksum, payload);
     if (status != DecodeStatus::Ok) {

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Builds the Windows program and starts it under Wine, in the folder that holds
 # WordList.txt, Splash.bmp and Lang\Res409.DLL.mui (it reads them from there).
+# `cmake --build --preset windows --target package` makes the zip for Windows users.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake --preset windows
-cmake --build --preset windows -j "$(nproc)" --target Morvi
+cmake --build --preset windows -j "$(nproc)" --target Morvi morvi_lang_409
 export WINEPREFIX="${WINEPREFIX:-$HOME/.wine-morvi}" WINEARCH=win64 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 cd build/windows/bin

@@ -1,0 +1,223 @@
+// Start-up: the window, its controls as made, the state brought from the stored
+// settings, and the settings written on a first run and by "*".
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "completion/completion_edit_win.h"
+#include "settings/language_win.h"
+#include "settings/registry_win.h"
+#include "tests/win/window_fixture.h"
+#include "ui/resource.h"
+#include "ui/splash_win.h"
+#include "ui/startup_win.h"
+
+namespace morvi::test {
+namespace {
+
+using StartupTest = MainWindowTest;
+
+std::wstring classOf(HWND window) {
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    return name;
+}
+
+TEST_F(StartupTest, FirstRunWritesTheDefaultsAndOpensInEncodeRawDecimal) {
+    startWith(std::nullopt);
+    const std::vector<std::optional<std::uint32_t>> expected = {1u, 0u, 0u, 0u, 2u};
+    EXPECT_EQ(storedSettings(), expected);
+    EXPECT_TRUE(boxes().empty()) << "first box: " << std::string(boxes()[0].text.begin(), boxes()[0].text.end());
+
+    EXPECT_EQ(text(app().main.modeButton), L"Encode");
+    EXPECT_EQ(SendMessageW(app().main.typeCombo, CB_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(SendMessageW(app().main.formatCombo, CB_GETCURSEL, 0, 0), 2);
+    EXPECT_EQ(SendMessageW(app().main.formatCombo, CB_GETCOUNT, 0, 0), 7);
+    EXPECT_EQ(text(app().main.checksumButton), L"No Chksm");
+    EXPECT_TRUE(IsWindowVisible(app().main.outputEdit));
+    EXPECT_FALSE(IsWindowVisible(app().main.proposalLabel));
+    EXPECT_EQ(app().main.browseButton, nullptr);
+    EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongPtrW(app().main.inputEdit, GWLP_WNDPROC)),
+              app().main.savedEditProc);
+    EXPECT_EQ(GetFocus(), app().main.inputEdit);
+    ASSERT_NE(splashWindow(), nullptr);
+    EXPECT_TRUE(IsWindowVisible(splashWindow()));
+
+    for (int id : {IDC_INPUT_CLEAR, IDC_INPUT_COPY, IDC_CONVERT, IDC_OUTPUT_CLEAR, IDC_OUTPUT_PASTE,
+                   IDC_OUTPUT_COPY})
+        EXPECT_FALSE(IsWindowEnabled(control(id))) << id;
+    for (int id : {IDC_MODE_BUTTON, IDC_OPTIONS, IDC_CHECKSUM, IDC_SAVE_SETTINGS, IDC_INFO, IDC_TYPE_COMBO,
+                   IDC_FORMAT_COMBO})
+        EXPECT_TRUE(IsWindowEnabled(control(id))) << id;
+}
+
+TEST_F(StartupTest, WindowHasItsClientSizeCentredOnTheScreen) {
+    startWith(std::nullopt);
+    RECT client{};
+    GetClientRect(main(), &client);
+    EXPECT_EQ(client.right, 592);
+    EXPECT_EQ(client.bottom, 370);
+    RECT outer{0, 0, 592, 370};
+    AdjustWindowRectEx(&outer, WS_OVERLAPPEDWINDOW, FALSE, 0);
+    const int width = outer.right - outer.left, height = outer.bottom - outer.top;
+    RECT window{};
+    GetWindowRect(main(), &window);
+    EXPECT_EQ(window.left, (GetSystemMetrics(SM_CXSCREEN) - width) / 2);
+    EXPECT_EQ(window.top, (GetSystemMetrics(SM_CYSCREEN) - height) / 2);
+    EXPECT_EQ(text(main()), L"Morvi");
+    EXPECT_EQ(classOf(main()), L"Main");
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(main(), GWL_STYLE)) & WS_OVERLAPPEDWINDOW,
+              static_cast<DWORD>(WS_OVERLAPPEDWINDOW));
+    EXPECT_EQ(GetClassLongPtrW(main(), GCLP_HBRBACKGROUND), static_cast<ULONG_PTR>(COLOR_MENU + 1));
+    EXPECT_NE(GetClassLongPtrW(main(), GCLP_HICON), 0u);
+}
+
+struct ControlCase {
+    int id;
+    const wchar_t* className;
+    const wchar_t* text;
+    DWORD style;  // besides WS_CHILD; WS_VISIBLE as made, before the mode is applied
+    DWORD exStyle;
+    int x, y, width, height;
+};
+
+// The table of controls in creation (= tab) order; a combo box's text is its
+// selection (first run: Raw / Decimal). The proposal label and the
+// output edit swap visibility with the mode, so WS_VISIBLE is left out of the
+// comparison for those two.
+const ControlCase kControlCases[] = {
+    {IDC_MODE_BUTTON, L"Button", L"Encode", WS_VISIBLE | WS_GROUP | WS_TABSTOP | BS_FLAT, 0, 12, 12, 80, 26},
+    {IDC_TYPE_COMBO, L"ComboBox", L"Raw", WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST, 0, 98, 13, 86, 0},
+    {IDC_FORMAT_COMBO, L"ComboBox", L"Decimal", WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST, 0, 190, 13, 86, 0},
+    {IDC_OPTIONS, L"Button", L"Options", WS_VISIBLE | WS_TABSTOP, 0, 282, 13, 70, 24},
+    {IDC_CHECKSUM, L"Button", L"No Chksm", WS_VISIBLE | WS_TABSTOP | BS_FLAT, 0, 358, 13, 76, 24},
+    {IDC_SAVE_SETTINGS, L"Button", L"*", WS_VISIBLE | WS_TABSTOP | BS_FLAT, 0, 526, 13, 24, 24},
+    {IDC_INFO, L"Button", L"i", WS_VISIBLE | WS_TABSTOP | BS_FLAT, 0, 556, 13, 24, 24},
+    {IDC_INPUT_EDIT, L"Edit", L"", WS_VISIBLE | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_CENTER,
+     WS_EX_STATICEDGE, 10, 50, 474, 146},
+    {IDC_INPUT_COPY, L"Button", L"Copy", WS_VISIBLE | WS_GROUP | WS_TABSTOP, 0, 508, 78, 60, 26},
+    {IDC_INPUT_PASTE, L"Button", L"Paste", WS_VISIBLE | WS_TABSTOP, 0, 508, 110, 60, 26},
+    {IDC_INPUT_CLEAR, L"Button", L"Clear", WS_VISIBLE | WS_TABSTOP, 0, 508, 142, 60, 26},
+    {IDC_CONVERT, L"Button", L"Convert", WS_VISIBLE | WS_TABSTOP, 0, 498, 187, 80, 34},
+    {IDC_OUTPUT_EDIT, L"Edit", L"", ES_READONLY | ES_MULTILINE | ES_AUTOVSCROLL | ES_CENTER, WS_EX_STATICEDGE,
+     10, 212, 474, 146},
+    {IDC_OUTPUT_COPY, L"Button", L"Copy", WS_VISIBLE | WS_TABSTOP, 0, 508, 240, 60, 26},
+    {IDC_OUTPUT_PASTE, L"Button", L"Paste", WS_VISIBLE | WS_TABSTOP, 0, 508, 272, 60, 26},
+    {IDC_OUTPUT_CLEAR, L"Button", L"Clear", WS_VISIBLE | WS_TABSTOP, 0, 508, 304, 60, 26},
+    {IDC_PROPOSAL_LABEL, L"Static", L"", SS_CENTER, 0, 10, 212, 474, 146},
+};
+
+TEST_F(StartupTest, SeventeenControlsAsTheTableSaysInTabOrder) {
+    startWith(std::nullopt);
+    HWND child = GetWindow(main(), GW_CHILD);
+    for (const ControlCase& c : kControlCases) {
+        ASSERT_NE(child, nullptr) << c.id;
+        EXPECT_EQ(GetDlgCtrlID(child), c.id);
+        EXPECT_EQ(_wcsicmp(classOf(child).c_str(), c.className), 0) << c.id;
+        EXPECT_EQ(text(child), c.text) << c.id;
+        DWORD style = static_cast<DWORD>(GetWindowLongW(child, GWL_STYLE));
+        DWORD mask = WS_VISIBLE | WS_GROUP | WS_TABSTOP | WS_VSCROLL | 0xFFFF;
+        if (c.id == IDC_OUTPUT_EDIT || c.id == IDC_PROPOSAL_LABEL) mask &= ~WS_VISIBLE;
+        // The list of a drop-down combo box carries its scroll bar, not the box.
+        if (c.id == IDC_TYPE_COMBO || c.id == IDC_FORMAT_COMBO) mask &= ~WS_VSCROLL;
+        if (c.id == IDC_INPUT_EDIT || c.id == IDC_OUTPUT_EDIT) mask &= ~0xF000u;  // the edit's own state bits
+        EXPECT_TRUE(style & WS_CHILD) << c.id;
+        EXPECT_EQ(style & mask, c.style & mask) << c.id;
+        EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(child, GWL_EXSTYLE)) & WS_EX_STATICEDGE, c.exStyle) << c.id;
+        RECT r{};
+        GetWindowRect(child, &r);
+        MapWindowPoints(nullptr, main(), reinterpret_cast<POINT*>(&r), 2);
+        EXPECT_EQ(r.left, c.x) << c.id;
+        EXPECT_EQ(r.top, c.y) << c.id;
+        EXPECT_EQ(r.right - r.left, c.width) << c.id;
+        if (c.height) {
+            EXPECT_EQ(r.bottom - r.top, c.height) << c.id;
+        }
+        child = GetWindow(child, GW_HWNDNEXT);
+    }
+    EXPECT_EQ(child, nullptr) << "a control more than the table";
+}
+
+struct StoredCase {
+    const char* name;
+    Settings stored;
+    const wchar_t* modeText;
+    int type, format;  // selections after start, -1 for none
+    int formatItems;
+    const wchar_t* checksumText;
+    bool outputWritable, browseVisible;
+};
+
+const StoredCase kStoredCases[] = {
+    {"decode_text_unicode_checksum", {0, 1, 1, 1, 2}, L"Decode", 1, 2, 3, L"Checksum", false, false},
+    {"any_nonzero_mode_is_decode", {0, 7, 0, 3, 0}, L"Decode", 3, 0, 1, L"No Chksm", false, false},
+    {"any_nonzero_checksum_is_on", {0, 0, 5, 2, 1}, L"Encode", 2, 1, 2, L"Checksum", false, false},
+    {"type_beyond_list_selects_nothing", {0, 0, 0, 9, 0}, L"Encode", -1, -1, 0, L"No Chksm", false, false},
+    {"format_beyond_list_selects_nothing", {0, 0, 0, 1, 5}, L"Encode", 1, -1, 3, L"No Chksm", false, false},
+    {"decode_raw_file", {0, 1, 0, 0, 6}, L"Decode", 0, 6, 7, L"No Chksm", true, true},
+    {"encode_raw_file", {0, 0, 0, 0, 6}, L"Encode", 0, 6, 7, L"No Chksm", false, true},
+};
+
+class StoredSettingsTest : public MainWindowTest, public testing::WithParamInterface<StoredCase> {};
+
+TEST_P(StoredSettingsTest, WindowStartsInTheStoredState) {
+    const StoredCase& c = GetParam();
+    startWith(c.stored);
+    const bool decode = c.stored.Mode != 0;
+    EXPECT_EQ(text(app().main.modeButton), c.modeText);
+    EXPECT_EQ(app().mode, decode ? Mode::Decode : Mode::Encode);
+    EXPECT_EQ(SendMessageW(app().main.typeCombo, CB_GETCURSEL, 0, 0), c.type);
+    EXPECT_EQ(SendMessageW(app().main.formatCombo, CB_GETCURSEL, 0, 0), c.format);
+    EXPECT_EQ(SendMessageW(app().main.formatCombo, CB_GETCOUNT, 0, 0), c.formatItems);
+    EXPECT_EQ(app().payloadType, c.type);
+    EXPECT_EQ(app().format, c.format);
+    EXPECT_EQ(text(app().main.checksumButton), c.checksumText);
+    EXPECT_EQ(IsWindowVisible(app().main.proposalLabel) != 0, decode);
+    EXPECT_EQ(IsWindowVisible(app().main.outputEdit) != 0, !decode);
+    const auto proc = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(app().main.inputEdit, GWLP_WNDPROC));
+    EXPECT_EQ(proc, decode ? completionEditProc : app().main.savedEditProc);
+    EXPECT_EQ((GetWindowLongW(app().main.outputEdit, GWL_STYLE) & ES_READONLY) == 0, c.outputWritable);
+    EXPECT_FALSE(IsWindowEnabled(control(IDC_OUTPUT_PASTE)));
+    EXPECT_EQ(app().main.browseButton != nullptr && IsWindowVisible(app().main.browseButton), c.browseVisible);
+    ASSERT_NE(splashWindow(), nullptr);
+    EXPECT_FALSE(IsWindowVisible(splashWindow())) << "ShowSplash is 0";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StoredSettingsTest, testing::ValuesIn(kStoredCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StartupTest, SaveStoresModeChecksumTypeAndFormatButNeverShowSplash) {
+    startWith(Settings{0, 0, 0, 0, 2});
+    choose(1, 2, Mode::Decode, true);
+    command(IDC_SAVE_SETTINGS);
+    const std::vector<std::optional<std::uint32_t>> expected = {0u, 1u, 1u, 1u, 2u};
+    EXPECT_EQ(storedSettings(), expected);
+}
+
+TEST_F(StartupTest, MissingValueBringsBackAllDefaults) {
+    startWith(Settings{0, 1, 1, 3, 0});
+    EXPECT_EQ(app().mode, Mode::Decode);
+    TearDown();
+    SetUp();
+    ASSERT_EQ(prepareProgram(), 0);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\dadez\\Morvi\\Settings\\", 0, KEY_SET_VALUE, &key),
+              ERROR_SUCCESS);
+    RegDeleteValueW(key, loadString(IDS_SETTING_TYPE, kSettingNameUnits).c_str());
+    RegCloseKey(key);
+    ASSERT_EQ(startMainWindow(GetModuleHandleW(nullptr), SW_SHOWNORMAL), 0);
+    const std::vector<std::optional<std::uint32_t>> expected = {1u, 0u, 0u, 0u, 2u};
+    EXPECT_EQ(storedSettings(), expected);
+    EXPECT_EQ(app().mode, Mode::Encode);
+}
+
+TEST_F(StartupTest, InfoButtonShowsTheSplashAgain) {
+    startWith(Settings{0, 0, 0, 0, 2});
+    ASSERT_NE(splashWindow(), nullptr);
+    EXPECT_FALSE(IsWindowVisible(splashWindow()));
+    command(IDC_INFO);
+    EXPECT_TRUE(IsWindowVisible(splashWindow()));
+}
+
+}  // namespace
+}  // namespace morvi::test

@@ -1,0 +1,62 @@
+// The real main window, started the way the program starts it, inside the test
+// process: the registry redirected to a scratch key, every message box recorded
+// instead of shown, and helpers to drive the controls by messages.
+#pragma once
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "settings/settings.h"
+#include "ui/app_state_win.h"
+
+namespace morvi::test {
+
+struct BoxRecord {
+    HWND owner;
+    std::wstring text;
+    std::wstring caption;
+    UINT style;
+};
+
+// The boxes shown since the test began.
+std::vector<BoxRecord>& boxes();
+
+// The settings registry key's five values as stored (names from the language
+// module); nullopt for a value that is missing.
+std::vector<std::optional<std::uint32_t>> storedSettings();
+
+class MainWindowTest : public testing::Test {
+protected:
+    // Starts the program's window; stored: the settings in the registry before
+    // start (nullopt: a first run, no key at all).
+    void startWith(std::optional<Settings> stored);
+    void SetUp() override;
+    void TearDown() override;
+
+    static HWND main() { return app().main.window; }
+    static HWND control(int id);
+    static std::wstring text(HWND window);
+    static std::string narrowText(HWND window);
+    static void setText(HWND window, const std::wstring& text);
+    static void setNarrowText(HWND window, const std::string& text);
+    // WM_COMMAND to the main window as the control (or accelerator, code 1) sends it.
+    static void command(int id, int code = 0);
+    static void selectType(int type);
+    static void selectFormat(int format);
+    static void setMode(Mode mode);
+    static void setChecksum(bool on);
+    // Type, format, mode and checksum in one go.
+    static void choose(int type, int format, Mode mode, bool checksum);
+    // The words of the shipped list at these positions, joined by spaces.
+    static std::wstring wordsAt(std::initializer_list<std::uint32_t> positions);
+    // Runs pending messages of the thread.
+    static void pump();
+};
+
+}  // namespace morvi::test

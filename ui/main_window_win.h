@@ -1,0 +1,49 @@
+// The main window: its class, its seventeen controls, their initial state, the
+// window procedure with every command, and the message loop.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+
+namespace morvi {
+
+// Fills the parts of the class description that need no instance and marks the
+// Browse button as absent. Runs before the entry routine.
+void prepareMainWindowClass();
+
+// Registers the class "Main" (instance and icon from app().instance), makes the
+// main window, not yet visible, with its 592 x 370 client area centred on the
+// primary screen, and the seventeen controls; installs the completion filter on
+// the input edit and keeps the edit's own procedure in savedEditProc.
+// Returns 0, or the exit code of the failure after its message was shown:
+// -1 (class not registered), -24532 (no outer rectangle), -2 (no window).
+int createMainWindow();
+
+// Brings the controls into the state of app(): mode, type, format, checksum;
+// disables the six buttons that need text; focus to the input edit.
+void applyInitialState();
+
+LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The format rules for the given type and the current mode and format.
+void applyFormatRules(int payloadType);
+// Input Clear, input Copy and Convert follow whether the input edit has text.
+void updateInputButtons();
+// Output Clear and output Copy follow whether the output edit has text.
+void updateOutputButtons();
+
+// Empties the clipboard and places the n units (CF_UNICODETEXT) or n bytes
+// (CF_TEXT) of text, terminator included. Other formats place nothing.
+// Returns true when the clipboard took the text.
+bool copyTextToClipboard(const void* text, std::size_t n, UINT format);
+
+// One step of the message loop: the accelerators of table "MORVI", then the
+// dialog keys among the controls, then translation and dispatch. Returns true
+// when an accelerator or the dialog handling consumed the message.
+bool processLoopMessage(MSG& message, HACCEL accelerators);
+
+// Runs the message loop until the quit message; returns its exit code.
+int runMessageLoop(HACCEL accelerators);
+
+}  // namespace morvi

@@ -1,0 +1,34 @@
+// Start-up of the program in its fixed order, and the entry routine's steps up
+// to the message loop.
+#pragma once
+
+#include <windows.h>
+
+namespace morvi {
+
+// Reads the word list file at path into app().wordList. A file that cannot be
+// opened shows "LC Error #0 File Not Found", "LC Error #1 Path Not Found" or
+// "LC Error #2 Unknown Error" (no owner, caption "Console", MB_ICONWARNING) and
+// leaves the list empty. Returns 0, or the exit code of a file beyond the
+// format's limits: kExitWordTooLong (-4548575) or kExitTooManyWords (-34787).
+int loadWordListFile(const wchar_t* path);
+
+// The steps before the entry routine: language module, main window class,
+// splash class and bitmap, settings store, word list, word trie.
+// Returns 0 or the exit code the program ends with.
+int prepareProgram();
+
+// The entry routine's work allocation: the WorkBuffers at their fixed sizes.
+void allocateWorkBuffers();
+
+// The entry routine up to the message loop: settings (defaults on first run),
+// shared state, work buffers, main window and controls, initial state, splash
+// window (shown with showCommand when ShowSplash is on), the main window shown.
+// Returns 0 or the exit code the program ends with.
+int startMainWindow(HINSTANCE instance, int showCommand);
+
+// The whole program: prepareProgram, startMainWindow, the accelerator table
+// "MORVI" and the message loop. Returns the process exit status.
+int runMorvi(HINSTANCE instance, int showCommand);
+
+}  // namespace morvi
