@@ -84,9 +84,11 @@ void checkProposals(const CompletionState& s, const std::set<std::u16string>& wo
 
 // The typed text while the completion stayed on: list words joined by single
 // spaces, then the word being typed (its beginning, or a whole picked word).
-void checkText(const Edit& edit, const std::set<std::u16string>& words, std::u16string_view partial) {
+// Text is only ever added at the end then, so each call goes on from start, the
+// beginning of the first word not yet checked.
+void checkText(const Edit& edit, const std::set<std::u16string>& words, std::u16string_view partial,
+               std::size_t& start) {
     FUZZ_CHECK(edit.caret == edit.text.size());
-    std::size_t start = 0;
     for (;;) {
         const std::size_t space = edit.text.find(u' ', start);
         if (space == std::u16string::npos) break;
@@ -155,6 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool clean = true;           // the completion has stayed on since the start
     std::u16string partial;      // the letters accepted since the last reset
     std::u16string tail;         // the text after its last space
+    std::size_t checkedUpTo = 0; // where the first word not yet checked begins
     while (in.remaining() > 0) {
         const std::uint8_t key = in.byte();
         CompletionAction action;
@@ -234,7 +237,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(state.prefixLength == partial.size());
             FUZZ_CHECK(prefixOf(state) == std::u16string_view(partial).substr(0, kPrefixLetters));
             if (action.label == LabelChange::ShowLabelText) checkProposals(state, words, partial);
-            checkText(edit, words, tail);
+            checkText(edit, words, tail, checkedUpTo);
         }
         if (edit.text.size() > 4096) break;
     }

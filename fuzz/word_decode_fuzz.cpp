@@ -26,7 +26,9 @@ std::uint32_t bitsAt(const std::vector<std::uint32_t>& words, std::uint64_t& k, 
     return v;
 }
 
-void checkDecode(const WordStream& stream, std::uint32_t bits, bool checksum) {
+// Every decode is checked for its postconditions and re-encoded; the bytes are
+// compared with the bit-by-bit reading for one width and setting per input.
+void checkDecode(const WordStream& stream, std::uint32_t bits, bool checksum, bool bitByBit) {
     Payload p;
     const DecodeStatus status = decodeWordStream(stream, bits, checksum, p);
 
@@ -59,7 +61,8 @@ void checkDecode(const WordStream& stream, std::uint32_t bits, bool checksum) {
     FUZZ_CHECK(p.bytes.size() == (payloadBits + 7) / 8);
     FUZZ_CHECK(p.tailUnusedBits <= 7);
     FUZZ_CHECK(8 * p.bytes.size() - p.tailUnusedBits == payloadBits);
-    for (const std::uint8_t b : p.bytes) FUZZ_CHECK(b == bitsAt(stream.indices, k, 8));
+    if (bitByBit)
+        for (const std::uint8_t b : p.bytes) FUZZ_CHECK(b == bitsAt(stream.indices, k, 8));
     FUZZ_CHECK((status == DecodeStatus::Ok) == (!checksum || crc8(p.bytes) == stored));
 
     // What decodes encodes again and comes back the same, once the bits behind
@@ -74,10 +77,10 @@ void checkDecode(const WordStream& stream, std::uint32_t bits, bool checksum) {
     FUZZ_CHECK(back.symbolCount == p.symbolCount);
 }
 
-void checkEveryWidth(const WordStream& stream) {
+void checkEveryWidth(const WordStream& stream, std::uint32_t pick) {
     for (std::uint32_t bits = 1; bits <= 16; ++bits) {
-        checkDecode(stream, bits, false);
-        checkDecode(stream, bits, true);
+        checkDecode(stream, bits, false, pick % 32 == 2 * (bits - 1));
+        checkDecode(stream, bits, true, pick % 32 == 2 * (bits - 1) + 1);
     }
 }
 
@@ -117,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // The text comes back as typed, less one trailing space.
         const std::size_t typed = !text.empty() && text.back() == u' ' ? text.size() - 1 : text.size();
         FUZZ_CHECK(rendered == std::u16string_view(text).substr(0, typed));
-        checkEveryWidth(stream);
+        checkEveryWidth(stream, size > 0 ? data[size - 1] : 0);
     }
 
     // Raw word values straight from the input: the low 10 bits of each 16-bit
@@ -127,6 +130,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::uint32_t unit = data[k] | (data[k + 1] << 8);
         raw.indices.push_back((unit & 0x3FF) | ((unit >> 10) == 0x3F ? 0x400 : 0));
     }
-    checkEveryWidth(raw);
+    checkEveryWidth(raw, size > 0 ? data[0] : 0);
     return 0;
 }

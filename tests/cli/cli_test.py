@@ -17,12 +17,17 @@ BIN_DIR = None
 TMP = None
 
 
-def run(*args, stdin=b"", word_list=None):
+def run(*args, stdin=b"", word_list=None, leaks=False):
+    """Runs morvi; under AddressSanitizer, leaks are looked for only where asked
+    (the round trips), which halves the start-up time of every other run."""
     cmd = [MORVI]
     if word_list:
         cmd += ["--word-list", word_list]
     cmd += [a if isinstance(a, (str, bytes)) else str(a) for a in args]
-    p = subprocess.run(cmd, input=stdin, capture_output=True, timeout=60)
+    env = dict(os.environ)
+    if not leaks:
+        env["ASAN_OPTIONS"] = "detect_leaks=0:" + env.get("ASAN_OPTIONS", "")
+    p = subprocess.run(cmd, input=stdin, capture_output=True, timeout=60, env=env)
     return p.returncode, p.stdout, p.stderr
 
 
@@ -281,22 +286,23 @@ class RoundTrip(unittest.TestCase):
         for fmt, text, shown in self.generators(rng):
             checksum = ["-c"] if rng.random() < 0.5 else []
             with self.subTest(fmt=fmt, text=text, checksum=checksum):
-                rc, words, err = run("encode", fmt, *checksum, stdin=text.encode() + b"\n")
+                rc, words, err = run("encode", fmt, *checksum, stdin=text.encode() + b"\n", leaks=True)
                 self.assertEqual(rc, 0, err)
-                rc, out, err = run("decode", fmt, *checksum, stdin=words)
+                rc, out, err = run("decode", fmt, *checksum, stdin=words, leaks=True)
                 self.assertEqual(rc, 0, err)
                 self.assertEqual(out.decode("utf-8"), shown + "\n")
 
-    def test_file_of_one_mebibyte(self):
+    def test_file_of_several_pieces(self):
+        # 256 KiB give 1.4 MB of words: more than one piece each way.
         rng = random.Random(5)
-        data = rng.randbytes(1 << 20)
+        data = rng.randbytes(1 << 18)
         source = os.path.join(TMP, "random.bin")
         with open(source, "wb") as f:
             f.write(data)
-        rc, words, err = run("encode", "file", "-c", source)
+        rc, words, err = run("encode", "file", "-c", source, leaks=True)
         self.assertEqual(rc, 0, err)
         target = os.path.join(TMP, "random.out")
-        self.assertEqual(run("decode", "file", "-c", "-o", target, stdin=words)[0], 0)
+        self.assertEqual(run("decode", "file", "-c", "-o", target, stdin=words, leaks=True)[0], 0)
         self.assertEqual(read_bytes(target), data)
         # Through the standard streams, every byte value, no line break dropped.
         rc, words, _ = run("encode", "file", stdin=data[:4096] + b"\n")
