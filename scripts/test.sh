@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds both trees and runs every test: the portable code natively under
-# AddressSanitizer and UndefinedBehaviorSanitizer, the Windows program under Wine.
+# Builds every tree and runs every test: the portable code and the command line
+# natively under AddressSanitizer and UndefinedBehaviorSanitizer, the large
+# command-line cases in the optimised tree, every fuzz target briefly on its seed
+# inputs, and the Windows program under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -9,6 +11,12 @@ jobs=$(nproc)
 cmake --preset native-asan
 cmake --build --preset native-asan -j "$jobs"
 ctest --preset native-asan -j "$jobs"
+
+cmake --preset native
+cmake --build --preset native -j "$jobs" --target morvi
+ctest --preset native -L large
+
+scripts/fuzz.sh --smoke
 
 cmake --preset windows
 cmake --build --preset windows -j "$jobs"
