@@ -116,9 +116,6 @@ void dropLineBreak(std::string& text) {
         if (!text.empty() && text.back() == '\r') text.pop_back();
     }
 }
-void dropLineBreak(std::string_view& text) {
-    if (text.ends_with('\n')) text.remove_suffix(text.ends_with("\r\n") ? 2 : 1);
-}
 
 bool readStandardInput(std::string& text) {
     TextBuffer buffer;
