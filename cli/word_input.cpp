@@ -1,5 +1,6 @@
 #include "cli/word_input.h"
 
+#include <cstring>
 #include <vector>
 
 #include "payload/text.h"
@@ -25,36 +26,69 @@ std::string quotedToken(std::string_view token) {
 WordInput readWordTokens(std::FILE* in, const WordList& list, WordStream& stream) {
     stream.indices.clear();
     WordInput result;
-    std::string token;  // the UTF-8 bytes since the last space
-    bool tooLong = false;
-    const auto refuse = [&](std::string_view text) {
+    const auto refuse = [&](std::size_t tokenNumber, std::string_view text) {
         result.status = WordInput::Status::WrongToken;
-        result.tokenNumber = stream.indices.size() + 1;
+        result.tokenNumber = tokenNumber;
         result.token = quotedToken(text);
         return result;
     };
-    const auto lookUp = [&](std::string_view text) {
-        const auto slot = list.find(utf8ToUtf16(text));
-        if (slot) stream.indices.push_back(*slot);
-        return slot.has_value();
+
+    // Looks up the complete tokens of text (the tokens between spaces; text ends
+    // just before a space). parseWordTokens finds all of them but an empty last
+    // one, which it would take for a single trailing space: that one is looked up
+    // here. Returns false with the bad token's number and text.
+    WordStream part;
+    std::size_t badNumber = 0;
+    std::string badText;
+    const auto lookUpAll = [&](std::string_view text) {
+        const std::u16string units = utf8ToUtf16(text);
+        const TokenParse parse = parseWordTokens(units, list, part);
+        if (!parse.ok) {
+            badNumber = stream.indices.size() + 1;
+            for (std::size_t i = 0; i < parse.badOffset; ++i)
+                if (units[i] == u' ') ++badNumber;
+            badText = utf16ToUtf8(std::u16string_view(units).substr(parse.badOffset, parse.badLength));
+            return false;
+        }
+        stream.indices.insert(stream.indices.end(), part.indices.begin(), part.indices.end());
+        if (text.empty() || text.back() == ' ') {
+            const auto slot = list.find(std::u16string_view());
+            if (!slot) {
+                badNumber = stream.indices.size() + 1;
+                badText.clear();
+                return false;
+            }
+            stream.indices.push_back(*slot);
+        }
+        return true;
     };
 
+    // The bytes after the last space read so far: the start of the next token,
+    // kept only while it could still be a word.
+    std::string carry;
+    std::string text;
     std::vector<char> chunk(1u << 16);
     for (;;) {
         const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), in);
         if (got == 0) break;
-        for (std::size_t i = 0; i < got; ++i) {
-            const char c = chunk[i];
-            if (c == ' ') {
-                if (tooLong || !lookUp(token)) return refuse(token);
-                token.clear();
-            } else if (!tooLong) {
-                token.push_back(c);
-                // Keep what the message quotes; the rest of the token does not matter.
-                tooLong = token.size() > kLongestTokenBytes;
+        const char* last = nullptr;  // the last space of the chunk
+        for (std::size_t i = got; i > 0; --i) {
+            if (chunk[i - 1] == ' ') {
+                last = chunk.data() + i - 1;
+                break;
             }
         }
-        if (tooLong) return refuse(token);
+        if (!last) {
+            carry.append(chunk.data(), got < kLongestTokenBytes + 1 ? got : kLongestTokenBytes + 1);
+            if (carry.size() > kLongestTokenBytes) return refuse(stream.indices.size() + 1, carry);
+            continue;
+        }
+        text.assign(carry);
+        text.append(chunk.data(), static_cast<std::size_t>(last - chunk.data()));
+        if (!lookUpAll(text)) return refuse(badNumber, badText);
+        const std::size_t rest = static_cast<std::size_t>(chunk.data() + got - (last + 1));
+        carry.assign(last + 1, rest < kLongestTokenBytes + 1 ? rest : kLongestTokenBytes + 1);
+        if (carry.size() > kLongestTokenBytes) return refuse(stream.indices.size() + 1, carry);
     }
     if (std::ferror(in)) {
         result.status = WordInput::Status::ReadError;
@@ -62,8 +96,8 @@ WordInput readWordTokens(std::FILE* in, const WordList& list, WordStream& stream
     }
     // The end of the text: one line break is dropped; an empty last token means the
     // text ended in a single space (or was empty), which ends no token.
-    if (token.ends_with('\n')) token.resize(token.size() - (token.ends_with("\r\n") ? 2 : 1));
-    if (!token.empty() && !lookUp(token)) return refuse(token);
+    if (carry.ends_with('\n')) carry.resize(carry.size() - (carry.ends_with("\r\n") ? 2 : 1));
+    if (!carry.empty() && !lookUpAll(carry)) return refuse(badNumber, badText);
     return result;
 }
 

@@ -168,6 +168,18 @@ class Errors(unittest.TestCase):
         self.check(1, "Data Too Long For This Format", "decode", "decimal", stdin=long_words)
         self.check(1, "Data Too Long For This Format", "decode", "latlong", stdin=long_words)
 
+    def test_empty_token_at_every_place_around_a_read_boundary(self):
+        # Standard input is read 64 KiB at a time: two spaces in a row are an empty
+        # token wherever they fall, and the words before them all count.
+        for j in range(65530, 65540):
+            n = (j + 1) // 3
+            extra = j - (3 * n - 1)
+            prefix = " ".join(["w10"] * extra + ["w1"] * (n - extra))
+            self.assertEqual(len(prefix), j)
+            rc, out, err = run("decode", "binary", stdin=(prefix + "  w2\n").encode(), word_list=numbered_list())
+            self.assertEqual((rc, out), (1, b""), j)
+            self.assertEqual(err.decode().splitlines(), ["Wrong Token used", "token %d is empty" % (n + 1)], j)
+
     def test_file_refusals(self):
         missing_dir = os.path.join(TMP, "no-such-dir")
         self.check(1, "LC Error #0 File Not Found", "encode", "file", os.path.join(TMP, "missing.bin"))
