@@ -34,6 +34,14 @@ std::FILE* openForReading(const fs::path& path) {
 #endif
 }
 
+std::FILE* openForWriting(const fs::path& path) {
+#ifdef _WIN32
+    return _wfopen(path.c_str(), L"wb");
+#else
+    return std::fopen(path.c_str(), "wb");
+#endif
+}
+
 #ifdef _WIN32
 int openExclusive(const fs::path& path) {
     return _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
@@ -55,18 +63,68 @@ int closeFile(int fd) { return ::close(fd); }
 int processId() { return static_cast<int>(::getpid()); }
 #endif
 
+WriteStatus writeIntoExisting(const fs::path& target, const std::vector<std::uint8_t>& bytes) {
+    std::FILE* file = openForWriting(target);
+    if (!file) return WriteStatus::CreationError;
+    const bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const bool flushed = std::fflush(file) == 0;
+    const bool closed = std::fclose(file) == 0;
+    return ok && flushed && closed ? WriteStatus::Ok : WriteStatus::WriteError;
+}
+
 }  // namespace
 
-bool readWholeStream(std::FILE* stream, std::vector<std::uint8_t>& bytes) {
+namespace {
+
+// The size of the stream when it is a regular file (0 when unknown), so that a
+// file is read into a buffer of the right size at once.
+std::size_t sizeHint(std::FILE* stream) {
+#ifdef _WIN32
+    struct _stat64 st;
+    if (_fstat64(_fileno(stream), &st) == 0 && (st.st_mode & _S_IFMT) == _S_IFREG)
+        return static_cast<std::size_t>(st.st_size);
+#else
+    struct stat st;
+    if (::fstat(::fileno(stream), &st) == 0 && S_ISREG(st.st_mode)) return static_cast<std::size_t>(st.st_size);
+#endif
+    return 0;
+}
+
+template <class Buffer>
+bool readAll(std::FILE* stream, Buffer& bytes) {
     bytes.clear();
+    const std::size_t hint = sizeHint(stream);
+    if (hint > 0) bytes.resize(hint + 1);  // one spare byte sees the end without a second buffer
     std::size_t used = 0;
     for (;;) {
-        if (bytes.size() - used < (1u << 16)) bytes.resize(bytes.size() < (1u << 20) ? (1u << 20) : bytes.size() * 2);
+        if (bytes.size() == used) bytes.resize(used < (1u << 20) ? (1u << 20) : 2 * used);
         const std::size_t got = std::fread(bytes.data() + used, 1, bytes.size() - used, stream);
         used += got;
-        if (got == 0) break;
+        if (got == 0 || std::feof(stream) || std::ferror(stream)) break;
     }
     bytes.resize(used);
+    return !std::ferror(stream);
+}
+
+}  // namespace
+
+bool readWholeStream(std::FILE* stream, std::vector<std::uint8_t>& bytes) { return readAll(stream, bytes); }
+bool readWholeStream(std::FILE* stream, TextBuffer& text) {
+    const std::size_t hint = sizeHint(stream);
+    std::size_t capacity = hint > 0 ? hint + 1 : (1u << 20);
+    text.data.reset(new char[capacity]);  // left uninitialised: every byte kept is read into it
+    text.size = 0;
+    for (;;) {
+        if (text.size == capacity) {
+            std::unique_ptr<char[]> larger(new char[2 * capacity]);
+            std::memcpy(larger.get(), text.data.get(), text.size);
+            text.data = std::move(larger);
+            capacity *= 2;
+        }
+        const std::size_t got = std::fread(text.data.get() + text.size, 1, capacity - text.size, stream);
+        text.size += got;
+        if (got == 0 || std::feof(stream) || std::ferror(stream)) break;
+    }
     return !std::ferror(stream);
 }
 
@@ -94,6 +152,12 @@ WriteStatus writeFileAtomically(const std::string& path, const std::vector<std::
     const fs::path target = pathOf(path);
     std::error_code ec;
     if (target.filename().empty() || fs::is_directory(target, ec)) return WriteStatus::CreationError;
+    const fs::file_status existing = fs::status(target, ec);
+    if (fs::exists(existing) && !fs::is_regular_file(existing)) {
+        // A device or a pipe (/dev/null, /dev/stdout, a FIFO) is written into, never
+        // replaced: a file renamed over it would take its place.
+        return writeIntoExisting(target, bytes);
+    }
     fs::path temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
@@ -117,6 +181,9 @@ WriteStatus writeFileAtomically(const std::string& path, const std::vector<std::
     ok = ok && syncFile(fd) == 0;
     ok = closeFile(fd) == 0 && ok;
     if (ok) {
+        // A replaced file keeps its permissions.
+        const fs::file_status old = fs::status(target, ec);
+        if (!ec && fs::is_regular_file(old)) fs::permissions(temp, old.permissions(), ec);
         fs::rename(temp, target, ec);
         ok = !ec;
     }

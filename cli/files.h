@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -18,13 +20,21 @@ ReadStatus readWholeFile(const std::string& path, std::vector<std::uint8_t>& byt
 
 // Reads the stream to its end into bytes; false on a read error.
 bool readWholeStream(std::FILE* stream, std::vector<std::uint8_t>& bytes);
+// The same into a buffer that is not cleared first: for long texts.
+struct TextBuffer {
+    std::unique_ptr<char[]> data;
+    std::size_t size = 0;
+    std::string_view view() const { return {data.get(), size}; }
+};
+bool readWholeStream(std::FILE* stream, TextBuffer& text);
 
 enum class WriteStatus { Ok, CreationError, WriteError };
 
 // Writes bytes as the new content of path: first into a new file beside it, which
 // is flushed to the disk and then renamed over path, so that an existing file is
 // replaced only by complete content and never left half-written. On failure the
-// temporary file is removed and path is as it was.
+// temporary file is removed and path is as it was. A path that names a device or
+// a pipe (/dev/null, /dev/stdout, a FIFO) is written into directly, not replaced.
 WriteStatus writeFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
 // Writes all of data to the stream and flushes it; false when that fails.

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -6,6 +7,7 @@
 
 #include "cli/cli.h"
 #include "cli/files.h"
+#include "cli/word_input.h"
 #include "core/word_list.h"
 #include "core/word_stream.h"
 #include "payload/messages.h"
@@ -114,11 +116,14 @@ void dropLineBreak(std::string& text) {
         if (!text.empty() && text.back() == '\r') text.pop_back();
     }
 }
+void dropLineBreak(std::string_view& text) {
+    if (text.ends_with('\n')) text.remove_suffix(text.ends_with("\r\n") ? 2 : 1);
+}
 
 bool readStandardInput(std::string& text) {
-    std::vector<std::uint8_t> bytes;
-    if (!readWholeStream(stdin, bytes)) return false;
-    text.assign(bytes.begin(), bytes.end());
+    TextBuffer buffer;
+    if (!readWholeStream(stdin, buffer)) return false;
+    text.assign(buffer.view());
     return true;
 }
 
@@ -167,27 +172,61 @@ std::optional<WordList> loadList(const Options& options, const std::string& prog
     }
 }
 
-// The words of the stream in UTF-8, joined by single spaces, with a line break.
-bool renderLine(const WordStream& stream, const WordList& list, std::string& line) {
+// Writes the words of the stream in UTF-8, joined by single spaces, with a line
+// break, to standard output, a piece at a time: a large stream never needs its
+// whole text in memory. Fails before writing anything when a value has no word.
+int writeWords(const WordStream& stream, const WordList& list) {
     const std::uint32_t usable = list.count() < kWordValues ? list.count() : kWordValues;
-    std::vector<std::string> words(usable);
-    for (std::uint32_t k = 0; k < usable; ++k) words[k] = utf16ToUtf8(list.word(k));
-    std::size_t size = 0;
     for (std::uint32_t v : stream.indices) {
         if (v >= usable) {
             printError("Word List Too Short", "no word for the value " + std::to_string(v));
-            return false;
+            return kExitFailure;
         }
-        size += words[v].size() + 1;
     }
-    line.clear();
-    line.reserve(size + 1);
-    for (std::size_t i = 0; i < stream.indices.size(); ++i) {
-        if (i > 0) line.push_back(' ');
-        line += words[stream.indices[i]];
+    // Every word with its space in a slot of its own; slots of 16 bytes when every
+    // word fits, so that each is copied as one fixed-size move.
+    std::vector<std::string> words(usable);
+    std::size_t longest = 0;
+    for (std::uint32_t k = 0; k < usable; ++k) {
+        words[k] = utf16ToUtf8(list.word(k)) + ' ';
+        if (words[k].size() > longest) longest = words[k].size();
     }
-    line.push_back('\n');
-    return true;
+    constexpr std::size_t kNarrowSlot = 16;
+    const std::size_t slot = longest <= kNarrowSlot ? kNarrowSlot : longest;
+    std::vector<char> pool(usable * slot);
+    std::vector<std::uint8_t> lengthOf(usable);
+    for (std::uint32_t k = 0; k < usable; ++k) {
+        std::memcpy(pool.data() + k * slot, words[k].data(), words[k].size());
+        lengthOf[k] = static_cast<std::uint8_t>(words[k].size() > 255 ? 0 : words[k].size());
+    }
+
+    constexpr std::size_t kPiece = 1u << 20;
+    std::vector<char> piece(kPiece + 2 * slot);
+    std::size_t used = 0;
+    bool ok = true;
+    for (std::size_t i = 0; ok && i < stream.indices.size(); ++i) {
+        const std::uint32_t v = stream.indices[i];
+        const char* word = pool.data() + v * slot;
+        if (slot == kNarrowSlot) {
+            std::memcpy(piece.data() + used, word, kNarrowSlot);
+            used += lengthOf[v];
+        } else {
+            std::memcpy(piece.data() + used, word, words[v].size());
+            used += words[v].size();
+        }
+        if (used >= kPiece && i + 1 < stream.indices.size()) {
+            ok = std::fwrite(piece.data(), 1, used, stdout) == used;
+            used = 0;
+        }
+    }
+    if (used > 0 && piece[used - 1] == ' ') --used;  // no space after the last word
+    piece[used++] = '\n';
+    if (ok && !writeAll(stdout, piece.data(), used)) ok = false;
+    if (!ok) {
+        printError(kMsgFileWrite, "standard output");
+        return kExitFailure;
+    }
+    return kExitOk;
 }
 
 int encode(const Options& options, const WordList& list) {
@@ -209,7 +248,8 @@ int encode(const Options& options, const WordList& list) {
                 return kExitFailure;
             }
         }
-        result = encodeRepresentation(Format::File, std::span<const std::uint8_t>(bytes));
+        // The file's bytes become the payload as they are, without a copy.
+        result.payload = bytesToPayload(std::move(bytes));
     } else {
         std::string text;
         if (fromStdin) {
@@ -242,9 +282,7 @@ int encode(const Options& options, const WordList& list) {
         printError(kMsgNoConversion);
         return kExitFailure;
     }
-    std::string line;
-    if (!renderLine(stream, list, line)) return kExitFailure;
-    return printOut(line);
+    return writeWords(stream, list);
 }
 
 // Which token (from 1) starts at a unit offset of the text, and its text.
@@ -252,33 +290,39 @@ std::string describeToken(std::u16string_view text, std::size_t offset, std::siz
     std::size_t number = 1;
     for (std::size_t i = 0; i < offset && i < text.size(); ++i)
         if (text[i] == u' ') ++number;
-    const std::string token = utf16ToUtf8(text.substr(offset, length));
+    const std::string token = quotedToken(utf16ToUtf8(text.substr(offset, length)));
     return "token " + std::to_string(number) + (token.empty() ? std::string(" is empty") : ": \"" + token + "\"");
 }
 
 int decode(const Options& options, const WordList& list) {
-    std::string utf8;
+    WordStream stream;
     if (options.operands.empty()) {
-        if (!readStandardInput(utf8)) {
+        // Token by token as the words arrive: a line of any length is never held
+        // whole, and a bad one is refused without reading the rest.
+        const WordInput input = readWordTokens(stdin, list, stream);
+        if (input.status == WordInput::Status::ReadError) {
             printError(kMsgUnknownError, "standard input");
             return kExitFailure;
         }
-        dropLineBreak(utf8);
+        if (input.status == WordInput::Status::WrongToken) {
+            printError(kMsgWrongToken, "token " + std::to_string(input.tokenNumber) +
+                                           (input.token.empty() ? std::string(" is empty")
+                                                                : ": \"" + input.token + "\""));
+            return kExitFailure;
+        }
     } else {
+        std::string utf8;
         for (std::size_t i = 0; i < options.operands.size(); ++i) {
             if (i > 0) utf8.push_back(' ');
             utf8 += options.operands[i];
         }
+        const std::u16string text = utf8ToUtf16(utf8);
+        const TokenParse parse = parseWordTokens(text, list, stream);
+        if (!parse.ok) {
+            printError(kMsgWrongToken, describeToken(text, parse.badOffset, parse.badLength));
+            return kExitFailure;
+        }
     }
-    std::u16string text = utf8ToUtf16(utf8);
-    utf8 = std::string();
-    WordStream stream;
-    const TokenParse parse = parseWordTokens(text, list, stream);
-    if (!parse.ok) {
-        printError(kMsgWrongToken, describeToken(text, parse.badOffset, parse.badLength));
-        return kExitFailure;
-    }
-    text = std::u16string();
     Payload payload;
     const DecodeStatus status = decodeWordStream(stream, *symbolBitsFor(options.format), options.checksum, payload);
     if (status != DecodeStatus::Ok) {

@@ -93,7 +93,12 @@ LRESULT CALLBACK completionEditProc(HWND edit, UINT message, WPARAM wParam, LPAR
     }
 }
 
-void resetCompletion() { resetCompletion(completionState(), wordTrie()); }
+void resetCompletion() {
+    resetCompletion(completionState(), wordTrie());
+    // The input has just been emptied: a letter typed after a pick must not put a
+    // space in front of the first word.
+    completionState().justPicked = false;
+}
 
 void toggleCompletion() {
     toggleCompletion(completionState(), wordTrie());
@@ -101,7 +106,7 @@ void toggleCompletion() {
 }
 
 void resetCompletionWithSpace() {
-    resetCompletion();
+    resetCompletionWithSpace(completionState(), wordTrie());
     const MainWindow& main = app().main;
     SetWindowTextW(main.proposalLabel, L"");
     CallWindowProcW(main.savedEditProc, main.inputEdit, WM_CHAR, u' ', kSpaceKeyData);

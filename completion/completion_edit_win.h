@@ -23,14 +23,15 @@ void buildWordTrie(const WordList& list);
 // stored in app().main.savedEditProc. Passes what it does not handle on to it.
 LRESULT CALLBACK completionEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Command 118 (clear the input): empties the prefix and the proposals; the label
-// keeps its text.
+// Command 118 (clear the input): empties the prefix and the proposals and
+// forgets a pick, since the edit is empty; the label keeps its text.
 void resetCompletion();
 // Command 132 (Alt+S): switches the completion on or off, resets it and empties
 // the label.
 void toggleCompletion();
 // Command 133 (Alt+Space): resets the completion, empties the label and types a
-// space into the input edit through its own procedure, in either mode.
+// space into the input edit through its own procedure, in either mode; after a
+// pick, the next letter then types no second space.
 void resetCompletionWithSpace();
 
 }  // namespace morvi

@@ -91,6 +91,11 @@ void resetCompletion(CompletionState& state, WordTrie& trie) {
     resetCursor(trie);
 }
 
+void resetCompletionWithSpace(CompletionState& state, WordTrie& trie) {
+    resetCompletion(state, trie);
+    state.justPicked = false;
+}
+
 void toggleCompletion(CompletionState& state, WordTrie& trie) {
     state.completionEnabled = !state.completionEnabled;
     resetCompletion(state, trie);

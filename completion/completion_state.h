@@ -61,6 +61,11 @@ StepResult stepCompletion(CompletionState& state, WordTrie& trie, char16_t c);
 // label text, justPicked and completionEnabled alone.
 void resetCompletion(CompletionState& state, WordTrie& trie);
 
+// Ends the word being typed for a space the caller types unchecked. That space
+// also separates a word just picked, so justPicked is cleared: the next letter
+// must not type a second space (the line would hold an empty word).
+void resetCompletionWithSpace(CompletionState& state, WordTrie& trie);
+
 // Switches the completion on when off and off when on, then resets it. The
 // caller empties the label.
 void toggleCompletion(CompletionState& state, WordTrie& trie);

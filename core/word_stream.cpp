@@ -168,9 +168,13 @@ void appendBits(WordStream& stream, std::uint32_t& wordIndex, std::uint32_t& bit
 bool isEncodablePayload(const Payload& payload) {
     if (payload.symbolBits == 0 || payload.tailUnusedBits > 7) return false;
     if (payload.bytes.empty() && payload.tailUnusedBits != 0) return false;
-    if (payload.symbolBits <= kWordBits &&
-        payload.symbolCount * payload.symbolBits != payload.bitCount())
-        return false;
+    // Compared by division: a product of a huge count and the width could wrap
+    // round to the bit count and let a count through that the stream cannot carry.
+    if (payload.symbolBits <= kWordBits) {
+        const std::uint64_t bits = payload.bitCount();
+        if (bits % payload.symbolBits != 0 || payload.symbolCount != bits / payload.symbolBits)
+            return false;
+    }
     return true;
 }
 

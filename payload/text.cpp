@@ -103,8 +103,12 @@ Payload wideTextToPayload(std::u16string_view text) {
 }
 
 Payload bytesToPayload(std::span<const std::uint8_t> bytes) {
+    return bytesToPayload(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+}
+
+Payload bytesToPayload(std::vector<std::uint8_t>&& bytes) {
     Payload p;
-    p.bytes.assign(bytes.begin(), bytes.end());
+    p.bytes = std::move(bytes);
     p.symbolBits = 8;
     p.symbolCount = p.bytes.size();
     return p;
@@ -140,34 +144,38 @@ std::string utf8ToCp1252(std::string_view text) {
 }
 
 std::u16string utf8ToUtf16(std::string_view text) {
-    std::u16string out;
-    out.reserve(text.size());
+    // At most one unit per byte; written through a pointer, cut to size at the end.
+    std::u16string out(text.size(), u'\0');
+    char16_t* o = out.data();
     for (std::size_t i = 0; i < text.size();) {
         // Runs of ASCII, the usual case for a line of words, go straight across.
         if (static_cast<std::uint8_t>(text[i]) < 0x80) {
-            out.push_back(static_cast<char16_t>(text[i++]));
+            *o++ = static_cast<char16_t>(text[i++]);
             continue;
         }
         char32_t c = nextCodePoint(text, i);
         if (c == kMalformed) c = 0xFFFD;
-        if (c >= 0x10000) {
+        if (c >= 0x10000) {  // four bytes in, two units out
             c -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+            *o++ = static_cast<char16_t>(0xD800 + (c >> 10));
+            *o++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
         } else {
-            out.push_back(static_cast<char16_t>(c));
+            *o++ = static_cast<char16_t>(c);
         }
     }
+    out.resize(static_cast<std::size_t>(o - out.data()));
     return out;
 }
 
 std::string utf16ToUtf8(std::u16string_view text) {
-    std::string out;
-    out.reserve(text.size());
+    // At most three bytes per unit (a pair of units gives four).
+    std::string out(3 * text.size(), '\0');
+    char* o = out.data();
+    std::string scratch;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t u = text[i];
         if (u < 0x80) {
-            out.push_back(static_cast<char>(u));
+            *o++ = static_cast<char>(u);
             continue;
         }
         char32_t c = u;
@@ -178,8 +186,11 @@ std::string utf16ToUtf8(std::u16string_view text) {
         } else if (u >= 0xD800 && u <= 0xDFFF) {
             c = 0xFFFD;
         }
-        appendUtf8(out, c);
+        scratch.clear();
+        appendUtf8(scratch, c);
+        for (char b : scratch) *o++ = b;
     }
+    out.resize(static_cast<std::size_t>(o - out.data()));
     return out;
 }
 

@@ -21,6 +21,7 @@ Payload narrowTextToPayload(std::string_view text);
 Payload wideTextToPayload(std::u16string_view text);
 // File: the bytes as they are; symbolBits 8, symbolCount = byteCount.
 Payload bytesToPayload(std::span<const std::uint8_t> bytes);
+Payload bytesToPayload(std::vector<std::uint8_t>&& bytes);  // takes the bytes over, no copy
 
 // The decoded bytes as narrow text, every byte kept (zero bytes too).
 std::string payloadToNarrowText(const Payload& payload);

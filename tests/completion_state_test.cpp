@@ -124,7 +124,7 @@ Typing typeKeys(Completion& comp, std::u16string_view keys) {
             continue;
         }
         if (key == kAltSpace) {
-            resetCompletion(comp.state, comp.trie);
+            resetCompletionWithSpace(comp.state, comp.trie);
             t.label.clear();
             edit(u' ');
             continue;
@@ -185,7 +185,7 @@ const TypingCase kTypingCases[] = {
     {"alt_s_twice_off", u"\uE132\uE132ZZ", "", "ii", "", true},
     {"alt_s_off_lets_through", u"\uE132Z", "Z", "", "", false},
     {"alt_space_ends_word", u"ca\uE133do", "ca do", "", "1-dog    2-door", true},
-    {"alt_space_keeps_just_picked", u"do\t\uE133x", "dog  x", "", "", true},
+    {"alt_space_after_pick_one_space", u"do\t\uE133x", "dog x", "", "", true},
 };
 
 class CompletionTyping : public testing::TestWithParam<TypingCase> {};

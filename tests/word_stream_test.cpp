@@ -77,6 +77,42 @@ TEST_P(WorkedExamples, DecodeGivesThePayloadBack) {
 INSTANTIATE_TEST_SUITE_P(Table, WorkedExamples, testing::ValuesIn(kStreamCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct EncodableCase {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    std::uint32_t tail, bits;
+    std::uint64_t count;
+    bool encodable;
+};
+
+const EncodableCase kEncodableCases[] = {
+    {"matching_count", {0xA0}, 5, 1, 3, true},
+    {"count_one_short", {0xA0}, 5, 1, 2, false},
+    {"tail_of_eight", {0x00}, 8, 8, 0, false},
+    {"tail_without_bytes", {}, 3, 1, 0, false},
+    {"width_zero", {0x41}, 0, 0, 0, false},
+    {"wide_symbols_ignore_count", {0x41, 0x00}, 0, 16, 12345, true},
+    // A count whose product with the width wraps round to the bit count.
+    {"count_wrapping_to_zero_bits", {}, 0, 2, 1ull << 63, false},
+    {"count_wrapping_to_eight_bits", {0x41}, 0, 4, (1ull << 62) + 2, false},
+};
+
+class Encodable : public testing::TestWithParam<EncodableCase> {};
+
+TEST_P(Encodable, AcceptsOnlyAConsistentPayload) {
+    const EncodableCase& c = GetParam();
+    const Payload p = payloadOf(c.bytes, c.tail, c.bits, c.count);
+    EXPECT_EQ(isEncodablePayload(p), c.encodable);
+    WordStream stream;
+    EXPECT_EQ(encodeWordStream(p, false, stream), c.encodable);
+    if (!c.encodable) {
+        EXPECT_TRUE(stream.indices.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Encodable, testing::ValuesIn(kEncodableCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Crc8, KnownValues) {
     const std::uint8_t digits[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
     EXPECT_EQ(crc8(digits), 0xA1);

@@ -224,6 +224,7 @@ class Files(unittest.TestCase):
         target = os.path.join(folder, "out.bin")
         with open(target, "wb") as f:
             f.write(b"old content")
+        os.chmod(target, 0o640)
         _, words, _ = run("encode", "file", "-c", stdin=b"new")
         # A refused decode leaves the old file as it was.
         for refused in [words + b"nosuchword", b"w1 w2 w3"]:
@@ -233,6 +234,7 @@ class Files(unittest.TestCase):
         rc, out, err = run("decode", "file", "-c", "--output", target, stdin=words)
         self.assertEqual((rc, out, err), (0, b"", b""))
         self.assertEqual(read_bytes(target), b"new")
+        self.assertEqual(os.stat(target).st_mode & 0o777, 0o640)
         self.assertEqual(os.listdir(folder), ["out.bin"])  # no temporary file left
 
     def test_empty_file_is_the_header_alone(self):

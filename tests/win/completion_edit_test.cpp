@@ -244,7 +244,20 @@ TEST_F(CompletionEdit, EndWordTypesASpaceAndStartsAfresh) {
     type(u"do");
     EXPECT_EQ(textOf(input()), L"ca do");
     EXPECT_EQ(textOf(label()), L"1-dog    2-door");
+    type(u"\t");
+    resetCompletionWithSpace();
+    type(u"x");  // the space after the pick is already there
+    EXPECT_EQ(textOf(input()), L"ca dog x");
     EXPECT_TRUE(gBoxes.empty());
+}
+
+TEST_F(CompletionEdit, ClearAfterPickStartsWithoutSpace) {
+    type(u"do\t");
+    SetWindowTextW(input(), L"");  // command 118 empties the edit, then resets
+    resetCompletion();
+    type(u"car");
+    EXPECT_EQ(textOf(input()), L"car");
+    EXPECT_EQ(textOf(label()), L"1-card    2-care");
 }
 
 TEST_F(CompletionEdit, FocusShowsTheLabelInDecodeAndTheOutputInEncode) {

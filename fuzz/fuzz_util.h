@@ -1,0 +1,67 @@
+// Small helpers shared by the fuzz targets: a failed property prints what broke
+// and aborts, so that libFuzzer keeps the input as a crash.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "core/word_list.h"
+
+#define FUZZ_CHECK(cond)                                                                    \
+    do {                                                                                    \
+        if (!(cond)) {                                                                      \
+            std::fprintf(stderr, "%s:%d: property failed: %s\n", __FILE__, __LINE__, #cond); \
+            std::abort();                                                                   \
+        }                                                                                   \
+    } while (0)
+
+namespace morvi::fuzz {
+
+// Takes values off the front of the fuzz input; past its end every read gives 0.
+class InputReader {
+public:
+    InputReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+
+    std::uint8_t byte() { return pos_ < size_ ? data_[pos_++] : 0; }
+    std::uint16_t unit() {
+        const std::uint16_t low = byte();
+        return static_cast<std::uint16_t>(low | (byte() << 8));
+    }
+    std::size_t remaining() const { return size_ - pos_; }
+    const std::uint8_t* rest() const { return data_ + pos_; }
+    void skip(std::size_t n) { pos_ += n < remaining() ? n : remaining(); }
+
+private:
+    const std::uint8_t* data_;
+    std::size_t size_;
+    std::size_t pos_ = 0;
+};
+
+// The shipped word list, read once per process.
+inline const WordList& shippedList() {
+    static const WordList list = [] {
+        WordListLoad load = loadWordList(MORVI_WORD_LIST_FILE);
+        if (load.status != WordListStatus::Ok || load.list.count() < 1024) {
+            std::fprintf(stderr, "cannot load %s\n", MORVI_WORD_LIST_FILE);
+            std::abort();
+        }
+        return std::move(load.list);
+    }();
+    return list;
+}
+
+// Text for the word parser: each byte is one unit, so that ordinary words can be
+// typed; the byte 0xFF takes the next two bytes as any UTF-16 unit.
+inline std::u16string textFrom(InputReader& in) {
+    std::u16string text;
+    while (in.remaining() > 0) {
+        const std::uint8_t b = in.byte();
+        text.push_back(b == 0xFF ? static_cast<char16_t>(in.unit()) : static_cast<char16_t>(b));
+    }
+    return text;
+}
+
+}  // namespace morvi::fuzz

@@ -1,0 +1,211 @@
+// Every representation, both ways. The input picks a format and the checksum
+// setting; the rest is the narrow text, the UTF-16 text or the file bytes of the
+// encode side, and also the bits of a payload for the decode side.
+//   Encode: what a format accepts becomes an encodable payload of the format's
+//   symbol width that survives the word stream and renders back to the input (or,
+//   for numbers, to the same value); what it refuses is refused at the first
+//   character outside its alphabet.
+//   Decode: any payload of the format's width renders without fault, and what it
+//   renders reads back as the same bits or value.
+//   The UTF-8, UTF-16 and code page 1252 conversions keep what they can carry.
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/word_stream.h"
+#include "fuzz/fuzz_util.h"
+#include "payload/number.h"
+#include "payload/radix.h"
+#include "payload/representation.h"
+#include "payload/text.h"
+
+using namespace morvi;
+
+namespace {
+
+constexpr Format kFormats[] = {
+    Format::Binary, Format::Octal, Format::Decimal, Format::Hex,     Format::Base32,  Format::Base64,
+    Format::File,   Format::Ascii, Format::Ansi,    Format::Unicode, Format::LatLong,
+};
+
+bool isRadix(Format f) {
+    return f == Format::Binary || f == Format::Octal || f == Format::Hex || f == Format::Base32 ||
+           f == Format::Base64;
+}
+
+bool lowBitsClear(const Payload& p) {
+    return p.bytes.empty() || (p.bytes.back() & ((1u << p.tailUnusedBits) - 1)) == 0;
+}
+
+// The payload through the word stream and back, as Convert does it.
+Payload throughWords(const Payload& p, bool checksum) {
+    WordStream stream;
+    FUZZ_CHECK(encodeWordStream(p, checksum, stream));
+    Payload back;
+    FUZZ_CHECK(decodeWordStream(stream, p.symbolBits, checksum, back) == DecodeStatus::Ok);
+    FUZZ_CHECK(back.bytes == p.bytes);
+    FUZZ_CHECK(back.tailUnusedBits == p.tailUnusedBits);
+    return back;
+}
+
+std::uint64_t clampedDecimal(std::string_view digits) {
+    // Digits only (checked by the caller): the value, or 2^63 - 1 above it.
+    std::uint64_t v = 0;
+    for (const char c : digits) {
+        const std::uint64_t d = static_cast<std::uint64_t>(c - '0');
+        if (v > (0x7FFFFFFFFFFFFFFFull - d) / 10) return 0x7FFFFFFFFFFFFFFFull;
+        v = v * 10 + d;
+    }
+    return v;
+}
+
+void checkEncodeSide(Format f, bool checksum, std::string_view narrow, std::u16string_view wide,
+                     std::span<const std::uint8_t> bytes) {
+    const TextForm form = textFormOf(f);
+    const PayloadResult viaNarrow = encodeRepresentation(f, narrow);
+    const PayloadResult viaWide = encodeRepresentation(f, wide);
+    const PayloadResult viaBytes = encodeRepresentation(f, bytes);
+    // Each format takes its input in one form only.
+    FUZZ_CHECK(form == TextForm::Narrow || viaNarrow.failure.kind == FailureKind::NoConversion);
+    FUZZ_CHECK(form == TextForm::Wide || viaWide.failure.kind == FailureKind::NoConversion);
+    FUZZ_CHECK(form == TextForm::Bytes || viaBytes.failure.kind == FailureKind::NoConversion);
+    const PayloadResult& r = form == TextForm::Narrow ? viaNarrow : form == TextForm::Wide ? viaWide : viaBytes;
+
+    const std::string_view alphabet = alphabetOf(f);
+    if (!r.ok()) {
+        FUZZ_CHECK(r.failure.kind == FailureKind::InvalidSymbol);
+        FUZZ_CHECK(isRadix(f) || f == Format::Decimal);
+        FUZZ_CHECK(r.failure.offset < narrow.size());
+        FUZZ_CHECK(alphabet.find(narrow[r.failure.offset]) == std::string_view::npos);
+        for (std::size_t i = 0; i < r.failure.offset; ++i)
+            FUZZ_CHECK(alphabet.find(narrow[i]) != std::string_view::npos);
+        return;
+    }
+    const Payload& p = r.payload;
+    FUZZ_CHECK(p.symbolBits == *symbolBitsFor(f));
+    FUZZ_CHECK(isEncodablePayload(p));
+    FUZZ_CHECK(lowBitsClear(p));
+    const Payload back = throughWords(p, checksum);
+
+    const RenderResult out = renderRepresentation(f, back);
+    FUZZ_CHECK(out.ok());
+    if (isRadix(f)) {
+        for (const char c : narrow) FUZZ_CHECK(alphabet.find(c) != std::string_view::npos);
+        FUZZ_CHECK(p.symbolCount == narrow.size());
+        FUZZ_CHECK(out.narrow == narrow);
+    } else if (f == Format::Decimal) {
+        FUZZ_CHECK(payloadToValue(back) == clampedDecimal(narrow));
+        const PayloadResult again = decimalToPayload(out.narrow);
+        FUZZ_CHECK(again.ok() && again.payload.bytes == p.bytes && again.payload.tailUnusedBits == p.tailUnusedBits);
+    } else if (f == Format::Ascii || f == Format::Ansi) {
+        FUZZ_CHECK(out.narrow == narrow);
+    } else if (f == Format::Unicode) {
+        FUZZ_CHECK(out.wide == wide);
+    } else if (f == Format::File) {
+        FUZZ_CHECK(out.bytes.size() == bytes.size() &&
+                   std::equal(out.bytes.begin(), out.bytes.end(), bytes.begin()));
+    } else if (f == Format::LatLong) {
+        const std::array<std::string, 8> fields = splitLatLongFields(narrow);
+        for (const std::string& field : fields) FUZZ_CHECK(field.size() <= kLatLongFieldChars);
+        const LatLong c = parseLatLong(narrow);
+        FUZZ_CHECK(payloadToValue(back) == packLatLong(c));
+        FUZZ_CHECK(out.narrow == formatLatLong(unpackLatLong(packLatLong(c))));
+        // A coordinate whose fields are within their ranges comes back whole.
+        if (c.latDegrees < 90 && c.latMinutes < 60 && c.latSeconds < 60 && c.lonMinutes < 60 &&
+            c.lonSeconds < 60) {
+            const LatLong u = unpackLatLong(packLatLong(c));
+            FUZZ_CHECK(u.latDegrees == c.latDegrees && u.latMinutes == c.latMinutes &&
+                       u.latSeconds == c.latSeconds && u.north == c.north &&
+                       u.lonDegrees == c.lonDegrees && u.lonMinutes == c.lonMinutes &&
+                       u.lonSeconds == c.lonSeconds && u.east == c.east);
+        }
+    }
+}
+
+void checkDecodeSide(Format f, fuzz::InputReader in) {
+    const std::uint32_t bits = *symbolBitsFor(f);
+    const std::uint8_t cut = in.byte();
+    Payload p;
+    p.symbolBits = bits;
+    const std::uint64_t available = 8 * in.remaining() - (in.remaining() > 0 ? cut % 8 : 0);
+    p.symbolCount = available / bits;
+    const std::uint64_t total = p.symbolCount * bits;
+    p.bytes.assign(in.rest(), in.rest() + (total + 7) / 8);
+    p.tailUnusedBits = static_cast<std::uint32_t>(8 * p.bytes.size() - total);
+    if (!p.bytes.empty()) p.bytes.back() &= static_cast<std::uint8_t>(0xFF << p.tailUnusedBits);
+
+    const RenderResult out = renderRepresentation(f, p);
+    if (f == Format::Decimal || f == Format::LatLong) {
+        const std::optional<std::uint64_t> v = payloadToValue(p);
+        FUZZ_CHECK(out.ok() == (total <= 64));
+        if (!out.ok()) {
+            FUZZ_CHECK(out.failure.kind == FailureKind::TooLongForNumber);
+            return;
+        }
+        FUZZ_CHECK(v.has_value());
+        if (f == Format::Decimal && *v <= 0x7FFFFFFFFFFFFFFFull) {
+            const PayloadResult again = decimalToPayload(out.narrow);
+            FUZZ_CHECK(again.ok() && payloadToValue(again.payload) == *v);
+        }
+        if (f == Format::LatLong) FUZZ_CHECK(out.narrow == formatLatLong(unpackLatLong(*v)));
+        return;
+    }
+    FUZZ_CHECK(out.ok());
+    if (isRadix(f)) {
+        FUZZ_CHECK(out.narrow.size() == p.symbolCount);
+        const PayloadResult again = radixToPayload(f, out.narrow);
+        FUZZ_CHECK(again.ok());
+        FUZZ_CHECK(again.payload.bytes == p.bytes);
+        FUZZ_CHECK(again.payload.tailUnusedBits == p.tailUnusedBits);
+    } else if (f == Format::Ascii || f == Format::Ansi) {
+        FUZZ_CHECK(out.narrow.size() == p.bytes.size() &&
+                   std::equal(out.narrow.begin(), out.narrow.end(), p.bytes.begin(),
+                              [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; }));
+    } else if (f == Format::Unicode) {
+        FUZZ_CHECK(out.wide.size() == p.bytes.size() / 2);
+        const Payload again = wideTextToPayload(out.wide);
+        FUZZ_CHECK(std::equal(again.bytes.begin(), again.bytes.end(), p.bytes.begin()));
+    } else if (f == Format::File) {
+        FUZZ_CHECK(out.bytes == p.bytes);
+    }
+}
+
+void checkConversions(std::string_view narrow, std::u16string_view wide) {
+    // Code page 1252 -> UTF-8 -> code page 1252 keeps every byte.
+    FUZZ_CHECK(utf8ToCp1252(cp1252ToUtf8(narrow)) == narrow);
+    // Any bytes as UTF-8: the UTF-16 form goes back to UTF-8 and forth unchanged.
+    const std::u16string asWide = utf8ToUtf16(narrow);
+    FUZZ_CHECK(utf8ToUtf16(utf16ToUtf8(asWide)) == asWide);
+    // UTF-16 without lone surrogates comes back from UTF-8 unchanged.
+    bool paired = true;
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+        const char16_t u = wide[i];
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF)
+            ++i;
+        else if (u >= 0xD800 && u <= 0xDFFF)
+            paired = false;
+    }
+    if (paired) FUZZ_CHECK(utf8ToUtf16(utf16ToUtf8(wide)) == wide);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::InputReader in(data, size);
+    const std::uint8_t selector = in.byte();
+    const Format f = kFormats[(selector & 0x7F) % std::size(kFormats)];
+    const bool checksum = selector & 0x80;
+
+    const std::span<const std::uint8_t> bytes(in.rest(), in.remaining());
+    const std::string_view narrow(reinterpret_cast<const char*>(in.rest()), in.remaining());
+    std::u16string wide;
+    for (std::size_t k = 0; k + 1 < bytes.size(); k += 2)
+        wide.push_back(static_cast<char16_t>(bytes[k] | (bytes[k + 1] << 8)));
+
+    checkEncodeSide(f, checksum, narrow, wide, bytes);
+    checkDecodeSide(f, in);
+    checkConversions(narrow, wide);
+    return 0;
+}
