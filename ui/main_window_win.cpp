@@ -270,6 +270,7 @@ void prepareMainWindowClass() {
     c.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_MENU + 1));
     c.lpszMenuName = nullptr;
     app().main.browseButton = nullptr;
+    completionState().justPicked = false;
 }
 
 int createMainWindow() {

@@ -221,3 +221,39 @@ TEST_F(StartupTest, InfoButtonShowsTheSplashAgain) {
 
 }  // namespace
 }  // namespace morvi::test
+
+namespace morvi::test {
+namespace {
+
+struct WordListOpenCase {
+    const char* name;
+    const wchar_t* path;
+    const wchar_t* message;
+};
+
+const WordListOpenCase kWordListOpenCases[] = {
+    {"missing_file", L"NoSuchList.txt", L"LC Error #0 File Not Found"},
+    {"missing_folder", L"NoSuchFolder\\WordList.txt", L"LC Error #1 Path Not Found"},
+    {"folder_instead_of_file", L"Lang", L"LC Error #2 Unknown Error"},
+};
+
+class WordListOpenTest : public MainWindowTest, public testing::WithParamInterface<WordListOpenCase> {};
+
+TEST_P(WordListOpenTest, WarnsUnderConsoleAndGoesOnWithAnEmptyList) {
+    const WordListOpenCase& c = GetParam();
+    EXPECT_EQ(loadWordListFile(c.path), 0);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].text, c.message);
+    EXPECT_EQ(boxes()[0].caption, L"Console");
+    EXPECT_EQ(boxes()[0].owner, nullptr);
+    EXPECT_EQ(boxes()[0].style, static_cast<UINT>(MB_ICONWARNING));
+    EXPECT_EQ(app().wordList.count(), 0u);
+    EXPECT_EQ(loadWordListFile(L"WordList.txt"), 0);
+    EXPECT_EQ(app().wordList.count(), 1024u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WordListOpenTest, testing::ValuesIn(kWordListOpenCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace morvi::test
