@@ -200,8 +200,13 @@ void saveCurrentSettings() {
     s.Type = static_cast<std::uint32_t>(app().payloadType);
     s.Format = static_cast<std::uint32_t>(app().format);
     setCurrentSettings(s);
-    saveSettings();
-    MessageBeep(MB_ICONINFORMATION);
+    // The beep says "saved": a registry that refused the values gets a message instead.
+    if (saveSettings()) {
+        MessageBeep(MB_ICONINFORMATION);
+    } else {
+        showMessageBox(app().main.window, L"Settings Could Not Be Saved", L"Settings Error",
+                       MB_OK | MB_ICONWARNING);
+    }
 }
 
 void showSplashAgain() {
@@ -299,13 +304,13 @@ int createMainWindow() {
         return kExitWindowNotCreated;
     }
 
-    for (const ControlSpec& spec : kControls) {
-        HWND control = CreateWindowExW(spec.exStyle, spec.className, spec.text, WS_CHILD | spec.style,
-                                       spec.x, spec.y, spec.width, spec.height, w.window,
-                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)),
+    for (const ControlSpec& row : kControls) {
+        HWND control = CreateWindowExW(row.exStyle, row.className, row.text, WS_CHILD | row.style,
+                                       row.x, row.y, row.width, row.height, w.window,
+                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)),
                                        app().instance, nullptr);
-        w.*spec.handle = control;
-        if (spec.id == IDC_INPUT_EDIT) {
+        w.*row.handle = control;
+        if (row.id == IDC_INPUT_EDIT) {
             w.savedEditProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
                 control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(completionEditProc)));
         }
