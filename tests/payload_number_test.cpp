@@ -7,23 +7,15 @@
 
 #include "payload/messages.h"
 #include "payload/representation.h"
+#include "tests/word_code_helpers.h"
 
 using namespace morvi;
+using morvi::test::wordsOf;
 
 namespace {
 
-std::vector<std::uint32_t> wordsOf(const Payload& p, bool checksum) {
-    WordStream stream;
-    EXPECT_TRUE(encodeWordStream(p, checksum, stream));
-    return stream.indices;
-}
-
 RenderResult decodeAndRender(const std::vector<std::uint32_t>& words, Format format, bool checksum) {
-    WordStream stream;
-    stream.indices = words;
-    Payload p;
-    EXPECT_EQ(decodeWordStream(stream, *symbolBitsFor(format), checksum, p), DecodeStatus::Ok);
-    return renderRepresentation(format, p);
+    return renderRepresentation(format, morvi::test::decodedFrom(words, format, checksum));
 }
 
 struct DecimalCase {

@@ -7,25 +7,13 @@
 
 #include "payload/messages.h"
 #include "payload/representation.h"
+#include "tests/word_code_helpers.h"
 
 using namespace morvi;
+using morvi::test::decodedFrom;
+using morvi::test::wordsOf;
 
 namespace {
-
-std::vector<std::uint32_t> wordsOf(const Payload& p, bool checksum) {
-    WordStream stream;
-    EXPECT_TRUE(encodeWordStream(p, checksum, stream));
-    return stream.indices;
-}
-
-// The payload that the words give back under the format's own width.
-Payload decodedFrom(const std::vector<std::uint32_t>& words, Format format, bool checksum) {
-    WordStream stream;
-    stream.indices = words;
-    Payload p;
-    EXPECT_EQ(decodeWordStream(stream, *symbolBitsFor(format), checksum, p), DecodeStatus::Ok);
-    return p;
-}
 
 struct RadixCase {
     const char* name;

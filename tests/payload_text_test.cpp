@@ -5,24 +5,13 @@
 #include <random>
 
 #include "payload/representation.h"
+#include "tests/word_code_helpers.h"
 
 using namespace morvi;
+using morvi::test::wordsOf;
+constexpr auto decoded = morvi::test::decodedFrom;
 
 namespace {
-
-std::vector<std::uint32_t> wordsOf(const Payload& p, bool checksum) {
-    WordStream stream;
-    EXPECT_TRUE(encodeWordStream(p, checksum, stream));
-    return stream.indices;
-}
-
-Payload decoded(const std::vector<std::uint32_t>& words, Format format, bool checksum) {
-    WordStream stream;
-    stream.indices = words;
-    Payload p;
-    EXPECT_EQ(decodeWordStream(stream, *symbolBitsFor(format), checksum, p), DecodeStatus::Ok);
-    return p;
-}
 
 struct NarrowCase {
     const char* name;
