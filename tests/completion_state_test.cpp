@@ -5,15 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/word_list_helpers.h"
+
 using namespace morvi;
+using morvi::test::listOf;
 
 namespace {
-
-WordList listOf(const std::vector<std::u16string>& words) {
-    WordList list;
-    for (const auto& w : words) list.add(w);
-    return list;
-}
 
 struct Completion {
     explicit Completion(const std::vector<std::u16string>& words) { buildWordTrie(trie, listOf(words)); }
