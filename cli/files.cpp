@@ -53,6 +53,14 @@ int writeSome(int fd, const std::uint8_t* data, std::size_t size) {
 int syncFile(int fd) { return _commit(fd); }
 int closeFile(int fd) { return _close(fd); }
 int processId() { return _getpid(); }
+// Whether this user may write into the existing file: opened without truncating,
+// so nothing in it changes.
+bool mayWriteInto(const fs::path& path) {
+    const int fd = _wopen(path.c_str(), _O_WRONLY | _O_BINARY);
+    if (fd < 0) return false;
+    _close(fd);
+    return true;
+}
 #else
 int openExclusive(const fs::path& path) {
     return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -61,6 +69,7 @@ long writeSome(int fd, const std::uint8_t* data, std::size_t size) { return ::wr
 int syncFile(int fd) { return ::fsync(fd); }
 int closeFile(int fd) { return ::close(fd); }
 int processId() { return static_cast<int>(::getpid()); }
+bool mayWriteInto(const fs::path& path) { return ::access(path.c_str(), W_OK) == 0; }
 #endif
 
 WriteStatus writeIntoExisting(const fs::path& target, const std::vector<std::uint8_t>& bytes) {
@@ -158,6 +167,9 @@ WriteStatus writeFileAtomically(const std::string& path, const std::vector<std::
         // replaced: a file renamed over it would take its place.
         return writeIntoExisting(target, bytes);
     }
+    // A file this user may not write is not replaced either: the rename would
+    // otherwise get past its read-only mark.
+    if (fs::is_regular_file(existing) && !mayWriteInto(target)) return WriteStatus::CreationError;
     fs::path temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {

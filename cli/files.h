@@ -35,6 +35,7 @@ enum class WriteStatus { Ok, CreationError, WriteError };
 // replaced only by complete content and never left half-written. On failure the
 // temporary file is removed and path is as it was. A path that names a device or
 // a pipe (/dev/null, /dev/stdout, a FIFO) is written into directly, not replaced.
+// An existing file this user may not write into is left alone (CreationError).
 WriteStatus writeFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
 // Writes all of data to the stream and flushes it; false when that fails.

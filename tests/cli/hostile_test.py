@@ -10,6 +10,7 @@ usage: hostile_test.py MORVI BIN_DIR [--large]
 """
 import os
 import resource
+import shutil
 import signal
 import subprocess
 import sys
@@ -27,8 +28,10 @@ def check(cond, what):
         print("FAIL:", what, file=sys.stderr)
 
 
-def run(args, stdin=None, stdin_bytes=None, stdout=subprocess.PIPE, limit_file_size=None, shell_input=None):
-    """Runs morvi with args; returns (status, stdout bytes, stderr bytes, peak RSS in bytes)."""
+def run(args, stdin=None, stdin_bytes=None, stdout=subprocess.PIPE, limit_file_size=None, shell_input=None,
+        program=None, uid=None):
+    """Runs morvi (or program) with args, as user uid if given; returns (status,
+    stdout bytes, stderr bytes, peak RSS in bytes)."""
     def limits():
         if limit_file_size is not None:
             # Without the signal, a write past the limit fails with EFBIG, as on a full disk.
@@ -39,8 +42,9 @@ def run(args, stdin=None, stdin_bytes=None, stdout=subprocess.PIPE, limit_file_s
         feeder = subprocess.Popen(["bash", "-c", shell_input], stdout=subprocess.PIPE)
         stdin = feeder.stdout
     with tempfile.TemporaryFile() as err:
-        p = subprocess.Popen([MORVI] + args, stdin=stdin if stdin_bytes is None else subprocess.PIPE,
-                             stdout=stdout, stderr=err, preexec_fn=limits)
+        as_user = {} if uid is None else {"user": uid, "group": uid, "extra_groups": []}
+        p = subprocess.Popen([program or MORVI] + args, stdin=stdin if stdin_bytes is None else subprocess.PIPE,
+                             stdout=stdout, stderr=err, preexec_fn=limits, **as_user)
         if feeder is not None:
             feeder.stdout.close()  # morvi holds the only reading end: the feeder stops when it exits
         writer = None
@@ -149,23 +153,73 @@ def small_cases(work):
     with open(out, "rb") as f:
         check(f.read() == b"keep me", "wrong token: the old file kept")
 
-    # A read-only folder. Root writes there all the same; then there is nothing to test.
-    locked = os.path.join(work, "locked")
-    os.mkdir(locked)
-    os.chmod(locked, 0o555)
+    # A read-only folder. Root writes there all the same, so root runs this case as
+    # an unprivileged user, from a copy of the program that user can reach.
+    read_only_folder(file_words)
+
+
+def read_only_folder(file_words):
+    uid = None
+    if os.geteuid() == 0:
+        uid = 65534  # nobody
+    place = tempfile.mkdtemp(prefix="morvi-ro-")
     try:
-        probe = os.path.join(locked, "probe")
-        try:
-            open(probe, "wb").close()
-            os.remove(probe)
-            print("skipped: a read-only folder does not stop this user (root) from writing", file=sys.stderr)
-        except PermissionError:
-            refused("output in a read-only folder",
-                    run(["decode", "file", "-o", os.path.join(locked, "out.bin")], stdin_bytes=file_words),
-                    "File Creation Error")
-            check(os.listdir(locked) == [], "read-only folder: nothing written")
-    finally:
+        os.chmod(place, 0o755)
+        program = os.path.join(place, "morvi")
+        shutil.copy2(MORVI, program)
+        shutil.copy2(os.path.join(BIN_DIR, "WordList.txt"), os.path.join(place, "WordList.txt"))
+        locked = os.path.join(place, "locked")
+        os.mkdir(locked)
+        os.chmod(locked, 0o555)
+        if uid is None:
+            probe = os.path.join(locked, "probe")
+            try:
+                open(probe, "wb").close()
+                os.remove(probe)
+                print("skipped: a read-only folder does not stop this user from writing", file=sys.stderr)
+                return
+            except PermissionError:
+                pass
+        else:
+            try:
+                status, _, err, _ = run(["--version"], program=program, uid=uid)
+            except OSError as e:
+                status, err = None, str(e).encode()
+            if status != 0:
+                print(f"skipped: morvi does not run as an unprivileged user ({err[:200]!r})", file=sys.stderr)
+                return
+        refused("output in a read-only folder",
+                run(["decode", "file", "-o", os.path.join(locked, "out.bin")], stdin_bytes=file_words,
+                    program=program, uid=uid),
+                "File Creation Error")
+        check(os.listdir(locked) == [], "read-only folder: nothing written")
+        # A read-only file in a folder that may be written is not replaced either.
+        open_place = os.path.join(place, "open")
+        os.mkdir(open_place)
+        os.chmod(open_place, 0o777)
+        kept = os.path.join(open_place, "kept.bin")
+        with open(kept, "wb") as f:
+            f.write(b"keep me")
+        os.chmod(kept, 0o444)
+        if uid is not None:
+            os.chown(kept, uid, uid)
+        refused("read-only output file",
+                run(["decode", "file", "-o", kept], stdin_bytes=file_words, program=program, uid=uid),
+                "File Creation Error")
+        with open(kept, "rb") as f:
+            check(f.read() == b"keep me" and leftovers(open_place) == [], "read-only output file: kept as it was")
+        # The same folder is no obstacle to reading: a file there still encodes.
         os.chmod(locked, 0o755)
+        sample = os.path.join(locked, "in.bin")
+        with open(sample, "wb") as f:
+            f.write(b"read me")
+        os.chmod(locked, 0o555)
+        status, words, err, _ = run(["encode", "file", sample], program=program, uid=uid)
+        check(status == 0 and words.strip() != b"", f"read-only folder: a file there encodes ({err[:200]!r})")
+    finally:
+        if os.path.isdir(os.path.join(place, "locked")):
+            os.chmod(os.path.join(place, "locked"), 0o755)
+        shutil.rmtree(place, ignore_errors=True)
 
 
 def large_cases(work):
