@@ -4,6 +4,7 @@
 #
 #   scripts/fuzz.sh [seconds-per-target]   fuzz every target for that long (default 60);
 #                                          new inputs collect in build/fuzz/corpus/<target>/
+#   scripts/fuzz.sh --runs N               fuzz every target for N executions instead
 #   scripts/fuzz.sh --smoke                run every seed, then fuzz ~10 s per target
 #                                          in a throw-away directory (for CI)
 #   scripts/fuzz.sh ... target...          only the named targets (e.g. word_list)
@@ -14,15 +15,24 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=60
+runs=
 smoke=0
 targets=()
+want_runs=0
 for arg in "$@"; do
+  if [ "$want_runs" = 1 ]; then
+    case "$arg" in ''|*[!0-9]*) echo "--runs needs a number" >&2; exit 2 ;; esac
+    runs=$arg; want_runs=0; continue
+  fi
   case "$arg" in
     --smoke) smoke=1; seconds=10 ;;
+    --runs) want_runs=1 ;;
+    --runs=*) runs=${arg#--runs=}; case "$runs" in ''|*[!0-9]*) echo "--runs needs a number" >&2; exit 2 ;; esac ;;
     ''|*[!0-9]*) targets+=("$arg") ;;
     *) seconds=$arg ;;
   esac
 done
+if [ "$want_runs" = 1 ]; then echo "--runs needs a number" >&2; exit 2; fi
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j 2
@@ -55,7 +65,13 @@ for t in "${targets[@]}"; do
   fi
   mkdir -p "$work/$t"
   log="$work/$t.log"
-  echo "== fuzz_$t: ${seconds}s"
+  limit=(-max_total_time="$seconds")
+  if [ -n "$runs" ] && [ "$smoke" = 0 ]; then
+    limit=(-runs="$runs")
+    echo "== fuzz_$t: $runs runs"
+  else
+    echo "== fuzz_$t: ${seconds}s"
+  fi
   # Targets that parse typed words get the shipped words as a dictionary.
   extra=()
   case "$t" in
@@ -63,7 +79,7 @@ for t in "${targets[@]}"; do
     word_list) extra=(-max_len=8300) ;;  # room for more than 2048 word lines
   esac
   # New inputs go to the first directory only: the committed seeds stay as they are.
-  if "$bin" -max_total_time="$seconds" -print_final_stats=1 "${extra[@]}" \
+  if "$bin" "${limit[@]}" -print_final_stats=1 "${extra[@]}" \
       -artifact_prefix="$artifacts/$t-" "$work/$t" "$seeds" >"$log" 2>&1; then
     status=ok
   else
@@ -71,9 +87,9 @@ for t in "${targets[@]}"; do
     failed+=("$t")
     grep -E "ERROR|property failed|SUMMARY|Test unit written" "$log" >&2 || tail -20 "$log" >&2
   fi
-  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+  done_runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
-  summary+=("$(printf '%-22s %-7s %12s runs %8s exec/s' "fuzz_$t" "$status" "${runs:-?}" "${rate:-?}")")
+  summary+=("$(printf '%-22s %-7s %12s runs %8s exec/s' "fuzz_$t" "$status" "${done_runs:-?}" "${rate:-?}")")
 done
 
 echo
