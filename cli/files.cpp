@@ -158,9 +158,15 @@ ReadStatus readWholeFile(const std::string& path, std::vector<std::uint8_t>& byt
 }
 
 WriteStatus writeFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    const fs::path target = pathOf(path);
+    fs::path target = pathOf(path);
     std::error_code ec;
     if (target.filename().empty() || fs::is_directory(target, ec)) return WriteStatus::CreationError;
+    // A symbolic link to a file: the file it names gets the new content, and the
+    // link stays (a rename over the link would replace the link instead).
+    if (fs::is_symlink(fs::symlink_status(target, ec))) {
+        const fs::path resolved = fs::canonical(target, ec);
+        if (!ec) target = resolved;
+    }
     const fs::file_status existing = fs::status(target, ec);
     if (fs::exists(existing) && !fs::is_regular_file(existing)) {
         // A device or a pipe (/dev/null, /dev/stdout, a FIFO) is written into, never

@@ -254,6 +254,19 @@ class Files(unittest.TestCase):
         self.assertEqual(os.stat(target).st_mode & 0o777, 0o640)
         self.assertEqual(os.listdir(folder), ["out.bin"])  # no temporary file left
 
+    def test_output_through_a_symbolic_link_reaches_its_file(self):
+        folder = tempfile.mkdtemp(dir=TMP)
+        real = os.path.join(folder, "real.bin")
+        link = os.path.join(folder, "link.bin")
+        with open(real, "wb") as f:
+            f.write(b"old content")
+        os.symlink("real.bin", link)
+        _, words, _ = run("encode", "file", stdin=b"new")
+        self.assertEqual(run("decode", "file", "-o", link, stdin=words)[0], 0)
+        self.assertTrue(os.path.islink(link))
+        self.assertEqual(read_bytes(real), b"new")
+        self.assertEqual(sorted(os.listdir(folder)), ["link.bin", "real.bin"])
+
     def test_empty_file_is_the_header_alone(self):
         empty = os.path.join(TMP, "empty.bin")
         open(empty, "wb").close()
