@@ -7,6 +7,7 @@
 #include "completion/completion_edit_win.h"
 #include "settings/language_win.h"
 #include "settings/registry_win.h"
+#include "tests/win/box_recorder.h"
 #include "tests/win/window_fixture.h"
 #include "ui/resource.h"
 #include "ui/splash_win.h"
@@ -192,6 +193,28 @@ TEST_F(StartupTest, SaveStoresModeChecksumTypeAndFormatButNeverShowSplash) {
     command(IDC_SAVE_SETTINGS);
     const std::vector<std::optional<std::uint32_t>> expected = {0u, 1u, 1u, 1u, 2u};
     EXPECT_EQ(storedSettings(), expected);
+}
+
+TEST_F(StartupTest, SaveThatTheRegistryRefusesSaysSo) {
+    startWith(Settings{0, 0, 0, 0, 2});
+    // A key that lives only in memory cannot hold a lasting key beneath it.
+    const wchar_t* parent = L"SOFTWARE\\dadez\\MorviVolatileProbe";
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, parent, 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                              &key, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    const std::wstring usual = settingsStore().keyPath;
+    settingsStore().keyPath = std::wstring(parent) + L"\\Settings\\";
+    testing_support::BoxRecorder boxes;
+    command(IDC_SAVE_SETTINGS);
+    settingsStore().keyPath = usual;
+    RegDeleteKeyW(HKEY_CURRENT_USER, parent);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].owner, app().main.window);
+    EXPECT_EQ(boxes.boxes()[0].text, L"Settings Could Not Be Saved");
+    EXPECT_EQ(boxes.boxes()[0].caption, L"Settings Error");
+    EXPECT_EQ(boxes.boxes()[0].style, static_cast<UINT>(MB_OK | MB_ICONWARNING));
 }
 
 TEST_F(StartupTest, MissingValueBringsBackAllDefaults) {
