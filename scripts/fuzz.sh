@@ -27,7 +27,6 @@ for arg in "$@"; do
   case "$arg" in
     --smoke) smoke=1; seconds=10 ;;
     --runs) want_runs=1 ;;
-    --runs=*) runs=${arg#--runs=}; case "$runs" in ''|*[!0-9]*) echo "--runs needs a number" >&2; exit 2 ;; esac ;;
     ''|*[!0-9]*) targets+=("$arg") ;;
     *) seconds=$arg ;;
   esac

@@ -170,6 +170,9 @@ def read_only_folder(file_words):
         shutil.copy2(os.path.join(BIN_DIR, "WordList.txt"), os.path.join(place, "WordList.txt"))
         locked = os.path.join(place, "locked")
         os.mkdir(locked)
+        sample = os.path.join(locked, "in.bin")
+        with open(sample, "wb") as f:
+            f.write(b"read me")
         os.chmod(locked, 0o555)
         if uid is None:
             probe = os.path.join(locked, "probe")
@@ -192,7 +195,7 @@ def read_only_folder(file_words):
                 run(["decode", "file", "-o", os.path.join(locked, "out.bin")], stdin_bytes=file_words,
                     program=program, uid=uid),
                 "File Creation Error")
-        check(os.listdir(locked) == [], "read-only folder: nothing written")
+        check(os.listdir(locked) == ["in.bin"], "read-only folder: nothing written")
         # A read-only file in a folder that may be written is not replaced either.
         open_place = os.path.join(place, "open")
         os.mkdir(open_place)
@@ -209,11 +212,6 @@ def read_only_folder(file_words):
         with open(kept, "rb") as f:
             check(f.read() == b"keep me" and leftovers(open_place) == [], "read-only output file: kept as it was")
         # The same folder is no obstacle to reading: a file there still encodes.
-        os.chmod(locked, 0o755)
-        sample = os.path.join(locked, "in.bin")
-        with open(sample, "wb") as f:
-            f.write(b"read me")
-        os.chmod(locked, 0o555)
         status, words, err, _ = run(["encode", "file", sample], program=program, uid=uid)
         check(status == 0 and words.strip() != b"", f"read-only folder: a file there encodes ({err[:200]!r})")
     finally:
