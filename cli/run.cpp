@@ -8,7 +8,9 @@
 #include "cli/cli.h"
 #include "cli/files.h"
 #include "cli/word_input.h"
+#include "cli/word_report.h"
 #include "core/word_list.h"
+#include "core/word_reader.h"
 #include "core/word_stream.h"
 #include "payload/messages.h"
 #include "payload/representation.h"
@@ -48,10 +50,16 @@ constexpr std::string_view kHelp =
     "      --word-list PATH  the word list (default: WordList.txt beside morvi)\n"
     "  -o, --output PATH     decode file: write the bytes to PATH, replacing it\n"
     "                        only once the new content is complete\n"
+    "      --strict          decode: words exactly as the list has them, one space\n"
+    "                        between them (as the window reads them)\n"
     "  -h, --help            show this help\n"
     "      --version         show the version\n"
     "\n"
     "Words decode only with the format and checksum setting they were made with.\n"
+    "Without --strict, words may be separated by any whitespace or , ; . - _ /,\n"
+    "typed in any letter case, or cut short after their first four letters. A\n"
+    "line that does not decode is refused with the place of the fault; with the\n"
+    "checksum on, the corrected lines that verify are shown, never applied.\n"
     "Exit status: 0 done, 1 the input, the word list or a file was refused,\n"
     "2 the command line is wrong.\n";
 
@@ -80,6 +88,7 @@ struct Options {
     bool encode = true;
     Format format = Format::Hex;
     bool checksum = false;
+    bool strict = false;  // decode: the window's exact reading of words
     std::optional<std::string> wordList;
     std::optional<std::string> output;
     std::vector<std::string> operands;  // INPUT or WORDS
@@ -291,8 +300,14 @@ std::string describeToken(std::u16string_view text, std::size_t offset, std::siz
     return "token " + std::to_string(number) + (token.empty() ? std::string(" is empty") : ": \"" + token + "\"");
 }
 
-int decode(const Options& options, const WordList& list) {
-    WordStream stream;
+void printReport(const std::string& report) {
+    std::fwrite(report.data(), 1, report.size(), stderr);
+    std::fflush(stderr);
+}
+
+// The words of the window's exact reading into stream; 0, or the exit status
+// of a refusal already reported.
+int readStrict(const Options& options, const WordList& list, WordStream& stream) {
     if (options.operands.empty()) {
         // Token by token as the words arrive: a line of any length is never held
         // whole, and a bad one is refused without reading the rest.
@@ -307,26 +322,67 @@ int decode(const Options& options, const WordList& list) {
                                                                 : ": \"" + input.token + "\""));
             return kExitFailure;
         }
+        return kExitOk;
+    }
+    std::string utf8;
+    for (std::size_t i = 0; i < options.operands.size(); ++i) {
+        if (i > 0) utf8.push_back(' ');
+        utf8 += options.operands[i];
+    }
+    const std::u16string text = utf8ToUtf16(utf8);
+    const TokenParse parse = parseWordTokens(text, list, stream);
+    if (!parse.ok) {
+        printError(kMsgWrongToken, describeToken(text, parse.badOffset, parse.badLength));
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+// The words read tolerantly and decoded into payload; 0, or the exit status
+// of a refusal already reported with its place and, with the checksum on, the
+// corrected lines that verify.
+int readTolerant(const Options& options, const WordList& list, std::uint32_t symbolBits, Payload& payload) {
+    const WordMatcher matcher(list);
+    WordReading reading;
+    if (options.operands.empty()) {
+        if (!readWordsTolerant(stdin, matcher, reading)) {
+            printError(kMsgUnknownError, "standard input");
+            return kExitFailure;
+        }
     } else {
         std::string utf8;
         for (std::size_t i = 0; i < options.operands.size(); ++i) {
             if (i > 0) utf8.push_back(' ');
             utf8 += options.operands[i];
         }
-        const std::u16string text = utf8ToUtf16(utf8);
-        const TokenParse parse = parseWordTokens(text, list, stream);
-        if (!parse.ok) {
-            printError(kMsgWrongToken, describeToken(text, parse.badOffset, parse.badLength));
-            return kExitFailure;
-        }
+        readWords(utf8ToUtf16(utf8), matcher, reading);
     }
-    Payload payload;
-    const DecodeStatus status = decodeWordStream(stream, *symbolBitsFor(options.format), options.checksum, payload);
-    if (status != DecodeStatus::Ok) {
-        printError(decodeFailureMessage(status));
+    if (!reading.ok()) {
+        printReport(unknownTokenReport(reading, matcher, options.checksum, symbolBits));
         return kExitFailure;
     }
-    stream = WordStream();
+    const DecodeStatus status = decodeWordStream(reading.stream, symbolBits, options.checksum, payload);
+    if (status != DecodeStatus::Ok) {
+        printReport(decodeFailureReport(status, reading, matcher, options.checksum, symbolBits));
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+int decode(const Options& options, const WordList& list) {
+    const std::uint32_t symbolBits = *symbolBitsFor(options.format);
+    Payload payload;
+    if (options.strict) {
+        WordStream stream;
+        if (const int status = readStrict(options, list, stream); status != kExitOk) return status;
+        const DecodeStatus status = decodeWordStream(stream, symbolBits, options.checksum, payload);
+        if (status != DecodeStatus::Ok) {
+            printError(decodeFailureMessage(status));
+            return kExitFailure;
+        }
+    } else if (const int status = readTolerant(options, list, symbolBits, payload); status != kExitOk) {
+        return status;
+    }
     if (options.format == Format::File) {
         // The payload's bytes are the file: no copy through the rendering.
         if (!options.output) return printOut(std::string_view(reinterpret_cast<const char*>(payload.bytes.data()),
@@ -377,6 +433,8 @@ int run(const std::vector<std::string>& args, const std::string& programFolder) 
             return printOut(std::string(kVersion) + "\n");
         } else if (a == "-c" || a == "--checksum") {
             options.checksum = true;
+        } else if (a == "--strict") {
+            options.strict = true;
         } else if (a == "--word-list" || a.starts_with("--word-list=")) {
             if (const int r = valueOf("--word-list", options.wordList); r >= 0) return r;
         } else if (a == "-o" || a == "--output" || a.starts_with("--output=")) {
@@ -401,6 +459,7 @@ int run(const std::vector<std::string>& args, const std::string& programFolder) 
     if (options.output && (options.encode || options.format != Format::File))
         return usageError("--output is only for decode file");
     if (options.output && options.output->empty()) return usageError("--output needs a PATH");
+    if (options.strict && options.encode) return usageError("--strict is only for decode");
 
     const std::optional<WordList> list = loadList(options, programFolder);
     if (!list) return kExitFailure;
