@@ -89,7 +89,7 @@ std::string decodeFailureReport(DecodeStatus status, const WordReading& reading,
     const std::size_t n = values.size();
     switch (status) {
         case DecodeStatus::ChecksumMismatch:
-            out += "the " + countOf(n, "word") + " do not match the checksum they carry\n";
+            out += countOf(n, "word") + (n == 1 ? " does" : " do") + " not match the checksum carried\n";
             break;
         case DecodeStatus::ValueOutOfRange:
             for (std::size_t i = 0; i < n; ++i) {
@@ -105,8 +105,8 @@ std::string decodeFailureReport(DecodeStatus status, const WordReading& reading,
             if (n == 0) {
                 out += "there are no words\n";
             } else if (kWordBits * n < header) {
-                out += "the " + countOf(n, "word") + " are too few to hold even the " +
-                       std::to_string(header) + "-bit header\n";
+                out += countOf(n, "word") + (n == 1 ? " holds " : " hold ") + std::to_string(kWordBits * n) +
+                       " bits, too few for even the " + std::to_string(header) + "-bit header\n";
             } else {
                 // The spare-symbol count sits right after the checksum byte.
                 const std::uint32_t field = padFieldBits(symbolBits);
@@ -114,8 +114,8 @@ std::string decodeFailureReport(DecodeStatus status, const WordReading& reading,
                 for (std::uint64_t k = header - field; k < header; ++k)
                     padCount = (padCount << 1) | ((values[k / kWordBits] >> (kWordBits - 1 - k % kWordBits)) & 1u);
                 out += "the header announces " + countOf(padCount, "spare symbol") + " of " +
-                       std::to_string(symbolBits) + " bits, but the " + countOf(n, "word") + " hold only " +
-                       std::to_string(kWordBits * n - header) + " bits after it: a word is missing\n";
+                       countOf(symbolBits, "bit") + ", but only " + std::to_string(kWordBits * n - header) +
+                       " bits follow it in the " + countOf(n, "word") + ": a word is missing\n";
             }
             break;
         }
