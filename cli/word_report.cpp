@@ -35,6 +35,9 @@ std::string changeText(const Change& c, const WordReading& reading, const WordMa
 }
 
 std::string suggestions(const WordReading& reading, const WordMatcher& matcher, std::uint32_t symbolBits) {
+    if (reading.tokenCount() > kMaxRepairWords)
+        return "No search for likely mistakes in a line of more than " + std::to_string(kMaxRepairWords) +
+               " words.\n";
     const std::vector<Suggestion> found = suggestRepairs(reading, matcher, symbolBits);
     if (found.empty()) return "No line with one likely mistake undone verifies.\n";
     std::string out = found.size() == 1 ? "One line with one likely mistake undone verifies (not applied):\n"

@@ -141,12 +141,32 @@ std::size_t replacementCost(std::size_t distance) {
     return distance <= 1 ? 2 : distance == 2 ? 4 : 6;
 }
 
-}  // namespace
+// The slots a suggestion may use: the first slot of each word, below 1024.
+std::vector<std::uint32_t> usableSlots(const WordList& list) {
+    const std::uint32_t usable = std::min<std::uint32_t>(list.count(), kWordValues);
+    std::vector<std::uint32_t> slots;
+    for (std::uint32_t k = 0; k < usable; ++k)
+        if (list.find(list.word(k)) == k) slots.push_back(k);
+    return slots;
+}
 
-std::vector<Suggestion> suggestRepairs(const WordReading& reading, const WordMatcher& matcher,
-                                       std::uint32_t symbolBits, std::size_t max) {
+RepairSearch::Similar similarWords(const WordList& list, const std::vector<std::uint32_t>& slots,
+                                   std::uint32_t v) {
+    RepairSearch::Similar similar;
+    const std::u16string_view word = list.word(v);
+    for (const std::uint32_t k : slots) {
+        if (k == v || list.word(k) == word) continue;
+        const std::size_t d = editDistance(word, list.word(k), kSimilarDistance);
+        if (d <= kSimilarDistance || sharedPrefix(word, list.word(k)) >= kSimilarPrefix) similar.push_back({k, d});
+    }
+    return similar;
+}
+
+std::vector<Suggestion> search(const WordReading& reading, const WordMatcher& matcher, std::uint32_t symbolBits,
+                               std::size_t max, const std::vector<RepairSearch::Similar>* table) {
     std::vector<Suggestion> out;
-    if (symbolBits == 0 || reading.unknownCount > 1 || max == 0) return out;
+    if (symbolBits == 0 || reading.unknownCount > 1 || max == 0 || reading.tokenCount() > kMaxRepairWords)
+        return out;
     const WordList& list = matcher.list();
     const std::vector<std::uint32_t>& typed = reading.stream.indices;
     const std::size_t n = typed.size();
@@ -161,39 +181,34 @@ std::vector<Suggestion> suggestRepairs(const WordReading& reading, const WordMat
     const LineCheck check(values, symbolBits);
     if (!unknownAt && check.decodes(values)) return out;
 
-    // The slots a suggestion may use: the first slot of each word, below 1024.
-    const std::uint32_t usable = std::min<std::uint32_t>(list.count(), kWordValues);
-    std::vector<std::uint32_t> slots;
-    for (std::uint32_t k = 0; k < usable; ++k)
-        if (list.find(list.word(k)) == k) slots.push_back(k);
+    const std::vector<std::uint32_t> slots = usableSlots(list);
 
     std::vector<Candidate> found;
     if (unknownAt) {
-        const std::u16string& token = reading.unknown[0].token;
+        std::u16string token = reading.unknown[0].token;
+        for (char16_t& c : token) c = foldCase(c);
         for (const std::uint32_t k : slots) {
             if (!check.withWord(*unknownAt, k)) continue;
-            const std::size_t d = editDistance(token, list.word(k), 8);
+            std::u16string word(list.word(k));
+            for (char16_t& c : word) c = foldCase(c);
+            const std::size_t d = editDistance(token, word, 8);
             found.push_back({{ChangeKind::Filled, *unknownAt + 1, WordReading::kUnknownValue, k},
                              2 * d, sharedPrefix(token, list.word(k))});
         }
     } else {
-        // Similar words of each slot in the line, found once per slot.
-        std::vector<std::vector<std::pair<std::uint32_t, std::size_t>>> similar(list.count());
-        std::vector<bool> known(list.count(), false);
+        // Without a table, the similar words of each slot in the line are found
+        // once per slot.
+        std::vector<RepairSearch::Similar> lineSimilar(table ? 0 : list.count());
+        std::vector<bool> known(table ? 0 : list.count(), false);
         for (std::size_t i = 0; i < n; ++i) {
             const std::uint32_t v = values[i];
             if (v >= list.count()) continue;
-            if (!known[v]) {
+            if (!table && !known[v]) {
                 known[v] = true;
-                const std::u16string_view word = list.word(v);
-                for (const std::uint32_t k : slots) {
-                    if (k == v || list.word(k) == word) continue;
-                    const std::size_t d = editDistance(word, list.word(k), kSimilarDistance);
-                    if (d <= kSimilarDistance || sharedPrefix(word, list.word(k)) >= kSimilarPrefix)
-                        similar[v].push_back({k, d});
-                }
+                lineSimilar[v] = similarWords(list, slots, v);
             }
-            for (const auto& [k, d] : similar[v]) {
+            const RepairSearch::Similar& similar = table ? (*table)[v] : lineSimilar[v];
+            for (const auto& [k, d] : similar) {
                 if (!check.withWord(i, k)) continue;
                 found.push_back({{ChangeKind::Replaced, i + 1, v, k}, replacementCost(d),
                                  sharedPrefix(list.word(v), list.word(k))});
@@ -234,6 +249,25 @@ std::vector<Suggestion> suggestRepairs(const WordReading& reading, const WordMat
         if (check.decodes(s.stream.indices)) out.push_back(std::move(s));
     }
     return out;
+}
+
+}  // namespace
+
+std::vector<Suggestion> suggestRepairs(const WordReading& reading, const WordMatcher& matcher,
+                                       std::uint32_t symbolBits, std::size_t max) {
+    return search(reading, matcher, symbolBits, max, nullptr);
+}
+
+RepairSearch::RepairSearch(const WordMatcher& matcher) : matcher_(matcher) {
+    const WordList& list = matcher.list();
+    const std::vector<std::uint32_t> slots = usableSlots(list);
+    similar_.resize(list.count());
+    for (std::uint32_t v = 0; v < list.count(); ++v) similar_[v] = similarWords(list, slots, v);
+}
+
+std::vector<Suggestion> RepairSearch::suggest(const WordReading& reading, std::uint32_t symbolBits,
+                                              std::size_t max) const {
+    return search(reading, matcher_, symbolBits, max, &similar_);
 }
 
 }  // namespace morvi

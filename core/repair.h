@@ -40,17 +40,46 @@ struct Suggestion {
 inline constexpr std::size_t kSimilarDistance = 2;
 inline constexpr std::size_t kSimilarPrefix = 3;
 
-// The corrected lines of a line read with the checksum on, best first, at most
-// max of them. Tried: each word replaced by a similar word, two neighbouring
-// words swapped, the one unknown token replaced by any word of the first 1024
-// slots, one word typed twice in a row removed. A line with more than one
-// unknown token gets none; so does a line that already decodes (reading.ok()
-// and decodeWordStream gives Ok), and a symbolBits of 0. The unknown token's
-// replacements are ranked by their distance from what was typed. Suggestions are ordered by cost (a doubled word, then a
-// swap or a one-letter replacement, then larger changes), then by the longer
-// prefix shared with what was typed, then by position. Every suggestion is
-// checked with decodeWordStream before it is returned.
+// The longest line searched: lines a person types. A longer line gets no
+// suggestions (the search grows with the number of words times the similar
+// words of each).
+inline constexpr std::size_t kMaxRepairWords = 4096;
+
+// The corrected lines of a line read with the checksum on, best first, at
+// most max of them. Tried: each word replaced by a similar word, two
+// neighbouring words swapped, the one unknown token replaced by any word of
+// the first 1024 slots, one word typed twice in a row removed.
+//
+// No suggestions for a line with more than one unknown token, a line of more
+// than kMaxRepairWords words, a line that already decodes, or a symbolBits of
+// 0. Suggestions are ordered by cost (a doubled word; a swap or a one-letter
+// replacement; a two-letter one; a replacement sharing only the first
+// letters; the unknown token's replacements by their distance from what was
+// typed), then by the longer prefix shared with the word typed, then by
+// position. Every suggestion is checked with decodeWordStream before it is
+// returned.
 std::vector<Suggestion> suggestRepairs(const WordReading& reading, const WordMatcher& matcher,
                                        std::uint32_t symbolBits, std::size_t max = 5);
+
+// The same search for a program that repairs many lines: the similar words of
+// every slot are found once, when it is made (about half a million distance
+// computations for a list of 1024 words). The matcher must outlive it.
+class RepairSearch {
+public:
+    explicit RepairSearch(const WordMatcher& matcher);
+
+    // What suggestRepairs gives for reading, matcher and symbolBits.
+    std::vector<Suggestion> suggest(const WordReading& reading, std::uint32_t symbolBits,
+                                    std::size_t max = 5) const;
+
+    // The slot's similar words, each with its edit distance (kSimilarDistance + 1
+    // for a word that only shares the first letters), in slot order.
+    using Similar = std::vector<std::pair<std::uint32_t, std::size_t>>;
+    const Similar& similar(std::uint32_t slot) const { return similar_[slot]; }
+
+private:
+    const WordMatcher& matcher_;
+    std::vector<Similar> similar_;  // per slot of the list
+};
 
 }  // namespace morvi
