@@ -22,6 +22,8 @@ constexpr std::uint32_t kSymbolWidths[] = {1, 3, 4, 5, 6, 8, 16};  // the format
 std::vector<std::uint32_t> randomLine(std::mt19937_64& rng, std::size_t byteCount, std::uint32_t symbolBits) {
     Payload p;
     p.symbolBits = symbolBits;
+    // Symbols wider than a word are never cut: whole symbols only.
+    if (symbolBits > kWordBits) byteCount -= byteCount % (symbolBits / 8);
     p.bytes.resize(byteCount);
     for (auto& b : p.bytes) b = static_cast<std::uint8_t>(rng());
     if (symbolBits <= kWordBits) {
@@ -68,13 +70,19 @@ void readerFigures(const WordList& list, const WordMatcher& matcher) {
         ok = ok && parseWordTokens(exact, list, parsed).ok;
         ok = ok && decodeWordStream(parsed, 8, true, back) == DecodeStatus::Ok;
     });
+    // The values' room is kept from round to round, as the exact reader's is.
+    const auto restart = [&] {
+        reading.stream.indices.clear();
+        reading.unknown.clear();
+        reading.unknownCount = reading.inexactCount = 0;
+    };
     const double tolerant = bench::bestSeconds(3, [&] {
-        reading = WordReading();
+        restart();
         readWords(exact, matcher, reading);
         ok = ok && reading.ok() && decodeWordStream(reading.stream, 8, true, back) == DecodeStatus::Ok;
     });
     const double typed = bench::bestSeconds(3, [&] {
-        reading = WordReading();
+        restart();
         readWords(loose, matcher, reading);
         ok = ok && reading.ok() && decodeWordStream(reading.stream, 8, true, back) == DecodeStatus::Ok;
     });
@@ -227,10 +235,12 @@ void measurementFigures(const WordList& list, const WordMatcher& matcher, const 
         ++t.lines;
         WordReading reading;
         readWords(text, matcher, reading);
-        Payload payload;
+        Payload payload, truePayload;
+        decodeWordStream(WordStream{truth}, symbolBits, true, truePayload);
         if (reading.ok() && decodeWordStream(reading.stream, symbolBits, true, payload) == DecodeStatus::Ok) {
-            // A mistake that still verifies goes through unnoticed.
-            ++(reading.stream.indices == truth ? t.outright : t.wrongOutright);
+            // The same data (a change only in the zero fill after the payload
+            // changes nothing), or a mistake that verifies and goes through.
+            ++(payload.bytes == truePayload.bytes ? t.outright : t.wrongOutright);
             continue;
         }
         const std::vector<Suggestion> found = prepared.suggest(reading, symbolBits);
@@ -246,6 +256,9 @@ void measurementFigures(const WordList& list, const WordMatcher& matcher, const 
         t.shown += seen;
     }
     std::printf("repair measurement: %zu random lines of 4 to 40 words, checksum on, one mistake each\n", kLines);
+    std::printf("  decoded: the true data came out at once; wrong ok: other data verified and came out;\n"
+                "  1st / shown: the true line was the first suggestion / among the (at most 5) shown;\n"
+                "  wrong/l: wrong suggestions shown per line\n");
     std::printf("  %-32s %6s %9s %9s %9s %9s %7s\n", "mistake", "lines", "decoded", "wrong ok", "1st", "shown",
                 "wrong/l");
     for (int k = 0; k < kKinds; ++k) {
