@@ -9,7 +9,7 @@
 
 #include "core/word_stream.h"
 #include "tests/win/window_fixture.h"
-#include "ui/resource.h"
+#include "win/resource.h"
 
 namespace morvi::test {
 namespace {

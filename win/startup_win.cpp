@@ -1,16 +1,16 @@
-#include "ui/startup_win.h"
+#include "win/startup_win.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "completion/completion_edit_win.h"
+#include "win/completion_edit_win.h"
 #include "core/word_list.h"
-#include "settings/language_win.h"
-#include "settings/registry_win.h"
-#include "ui/app_state_win.h"
-#include "ui/main_window_win.h"
-#include "ui/splash_win.h"
+#include "win/language_win.h"
+#include "win/registry_win.h"
+#include "win/app_state_win.h"
+#include "win/main_window_win.h"
+#include "win/splash_win.h"
 
 namespace morvi {
 

@@ -1,4 +1,4 @@
-#include "payload/convert_win.h"
+#include "win/convert_win.h"
 
 #include <windows.h>
 
@@ -8,13 +8,13 @@
 #include <string_view>
 
 #include "core/word_stream.h"
-#include "payload/file_io_win.h"
+#include "win/file_io_win.h"
 #include "payload/messages.h"
 #include "payload/radix.h"
 #include "payload/representation.h"
-#include "payload/window_messages_win.h"
-#include "ui/app_state_win.h"
-#include "ui/main_window_win.h"
+#include "win/window_messages_win.h"
+#include "win/app_state_win.h"
+#include "win/main_window_win.h"
 
 namespace morvi {
 
