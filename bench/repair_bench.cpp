@@ -67,8 +67,8 @@ void readerFigures(const WordList& list, const WordMatcher& matcher) {
     Payload back;
     bool ok = true;
     const double strict = bench::bestSeconds(3, [&] {
-        ok = ok && parseWordTokens(exact, list, parsed).ok;
-        ok = ok && decodeWordStream(parsed, 8, true, back) == DecodeStatus::Ok;
+        ok = ok && parseWordTokens(exact, list, parsed).ok();
+        ok = ok && decodeWordStream(parsed, 8, true, back).ok();
     });
     // The values' room is kept from round to round, as the exact reader's is.
     const auto restart = [&] {
@@ -79,12 +79,12 @@ void readerFigures(const WordList& list, const WordMatcher& matcher) {
     const double tolerant = bench::bestSeconds(3, [&] {
         restart();
         readWords(exact, matcher, reading);
-        ok = ok && reading.ok() && decodeWordStream(reading.stream, 8, true, back) == DecodeStatus::Ok;
+        ok = ok && reading.ok() && decodeWordStream(reading.stream, 8, true, back).ok();
     });
     const double typed = bench::bestSeconds(3, [&] {
         restart();
         readWords(loose, matcher, reading);
-        ok = ok && reading.ok() && decodeWordStream(reading.stream, 8, true, back) == DecodeStatus::Ok;
+        ok = ok && reading.ok() && decodeWordStream(reading.stream, 8, true, back).ok();
     });
     if (!ok) std::printf("reader: round trip FAILED\n");
     const double mb = kBytes / 1e6;
@@ -111,7 +111,7 @@ void searchFigures(const WordMatcher& matcher, const RepairSearch& prepared) {
         typo.stream.indices = truth;
         typo.stream.indices[at] = WordReading::kUnknownValue;
         typo.unknownCount = 1;
-        typo.unknown.push_back({at + 1, 0, u"qqqq"});
+        typo.unknown.push_back({at + 1, 0, 4, u"qqqq"});
         std::size_t shown = 0;
         const double fresh = bench::bestSeconds(3, [&] { shown = suggestRepairs(similar, matcher, 8).size(); });
         const double ready = bench::bestSeconds(3, [&] { shown = prepared.suggest(similar, 8).size(); });
@@ -237,7 +237,7 @@ void measurementFigures(const WordList& list, const WordMatcher& matcher, const 
         readWords(text, matcher, reading);
         Payload payload, truePayload;
         decodeWordStream(WordStream{truth}, symbolBits, true, truePayload);
-        if (reading.ok() && decodeWordStream(reading.stream, symbolBits, true, payload) == DecodeStatus::Ok) {
+        if (reading.ok() && decodeWordStream(reading.stream, symbolBits, true, payload).ok()) {
             // The same data (a change only in the zero fill after the payload
             // changes nothing), or a mistake that verifies and goes through.
             ++(payload.bytes == truePayload.bytes ? t.outright : t.wrongOutright);
@@ -272,7 +272,7 @@ void measurementFigures(const WordList& list, const WordMatcher& matcher, const 
 
 void repairFigures() {
     const WordListLoad load = loadWordList("WordList.txt");
-    if (load.status != WordListStatus::Ok || load.list.count() < 1024) {
+    if (!load.error.ok() || load.list.count() < 1024) {
         std::printf("repair: WordList.txt not found beside the working directory\n");
         return;
     }

@@ -1,5 +1,6 @@
 #include "cli/word_input.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -85,12 +86,10 @@ WordInput readWordTokens(std::FILE* in, const WordList& list, WordStream& stream
     std::string badText;
     const auto lookUpAll = [&](std::string_view text) {
         const std::u16string units = utf8ToUtf16(text);
-        const TokenParse parse = parseWordTokens(units, list, part);
-        if (!parse.ok) {
-            badNumber = stream.indices.size() + 1;
-            for (std::size_t i = 0; i < parse.badOffset; ++i)
-                if (units[i] == u' ') ++badNumber;
-            badText = utf16ToUtf8(std::u16string_view(units).substr(parse.badOffset, parse.badLength));
+        const Error parse = parseWordTokens(units, list, part);
+        if (!parse.ok()) {
+            badNumber = stream.indices.size() + 1 + static_cast<std::size_t>(parse.value);
+            badText = utf16ToUtf8(std::u16string_view(units).substr(parse.offset, parse.length));
             return false;
         }
         stream.indices.insert(stream.indices.end(), part.indices.begin(), part.indices.end());
@@ -154,14 +153,21 @@ bool readWordsTolerant(std::FILE* in, const WordMatcher& matcher, WordReading& r
     // The start of a token too long for any word: recorded as unknown, and the
     // rest of it skipped up to the next separator.
     bool skipping = false;
+    std::size_t overlongAt = 0;  // the overlong token's entry in reading.unknown, when kept
     const auto overlong = [&](std::string_view start) {
         const std::u16string text = utf8ToUtf16(start.substr(0, kLongestTokenBytes));
         reading.stream.indices.push_back(WordReading::kUnknownValue);
         ++reading.unknownCount;
+        overlongAt = reading.unknown.size();
         if (reading.unknown.size() < WordReading::kKeptUnknown)
-            reading.unknown.push_back({reading.stream.count(), units, text.substr(0, kMaxWordUnits + 1)});
-        units += text.size();
+            reading.unknown.push_back({reading.stream.count(), units, 0, text.substr(0, kMaxWordUnits + 1)});
         skipping = true;
+        return utf8ToUtf16(start).size();
+    };
+    // Counts units of the overlong token as they go by.
+    const auto grow = [&](std::size_t n) {
+        units += n;
+        if (overlongAt < reading.unknown.size()) reading.unknown[overlongAt].length += n;
     };
 
     std::string carry;  // bytes after the last separator: the start of a token
@@ -174,16 +180,18 @@ bool readWordsTolerant(std::FILE* in, const WordMatcher& matcher, WordReading& r
         if (skipping) {
             // The overlong token goes on up to its first separator.
             const std::size_t i = firstSeparator(matcher, bytes);
-            units += utf8ToUtf16(bytes.substr(0, i)).size();
+            grow(utf8ToUtf16(bytes.substr(0, i)).size());
             if (i == bytes.size()) continue;
             bytes.remove_prefix(i);
             skipping = false;
         }
         const std::size_t cut = breakAfterLastSeparator(matcher, bytes);
         if (cut == std::string_view::npos) {
-            carry.append(bytes.substr(0, kLongestTokenBytes + 1));
+            const std::size_t take = std::min<std::size_t>(bytes.size(), kLongestTokenBytes + 1);
+            carry.append(bytes.substr(0, take));
             if (carry.size() > kLongestTokenBytes) {
-                overlong(carry);
+                grow(overlong(carry));
+                grow(utf8ToUtf16(bytes.substr(take)).size());  // the rest of the chunk: the same token
                 carry.clear();
             }
             continue;
@@ -193,8 +201,9 @@ bool readWordsTolerant(std::FILE* in, const WordMatcher& matcher, WordReading& r
         readPiece(piece);
         carry.assign(bytes.substr(cut, kLongestTokenBytes + 1));
         if (carry.size() > kLongestTokenBytes) {
-            overlong(carry);
+            grow(overlong(carry));
             carry.clear();
+            grow(utf8ToUtf16(bytes.substr(cut + kLongestTokenBytes + 1)).size());
         }
     }
     if (std::ferror(in)) return false;

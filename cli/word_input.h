@@ -36,7 +36,8 @@ WordInput readWordTokens(std::FILE* in, const WordList& list, WordStream& stream
 // piece ends after a separator, so no token is cut, and memory grows with the
 // number of words only. A token longer than any word can be is recorded as
 // unknown from its first bytes and the rest of it skipped. Offsets in reading
-// count UTF-16 units from the start of the stream. Returns false on a read error.
+// count UTF-16 units from the start of the stream (after an overlong token cut
+// inside a character, give or take that character). Returns false on a read error.
 bool readWordsTolerant(std::FILE* in, const WordMatcher& matcher, WordReading& reading);
 
 // token for a message: at most kQuotedTokenBytes bytes, cut at a character

@@ -60,10 +60,9 @@ std::string countOf(std::size_t n, const char* one) {
 
 }  // namespace
 
-std::string unknownTokenReport(const WordReading& reading, const WordMatcher& matcher, bool checksum,
-                               std::uint32_t symbolBits) {
-    std::string out(kMsgWrongToken);
-    out += '\n';
+Report unknownTokenReport(const WordReading& reading, const WordMatcher& matcher, bool checksum,
+                          std::uint32_t symbolBits) {
+    std::string out;
     const std::size_t total = reading.tokenCount();
     for (std::size_t i = 0; i < reading.unknown.size() && i < kNamedUnknown; ++i) {
         const UnknownToken& u = reading.unknown[i];
@@ -81,20 +80,20 @@ std::string unknownTokenReport(const WordReading& reading, const WordMatcher& ma
     if (reading.unknownCount > kNamedUnknown)
         out += "and " + countOf(reading.unknownCount - kNamedUnknown, "more unknown token") + "\n";
     if (checksum && reading.unknownCount == 1) out += suggestions(reading, matcher, symbolBits);
-    return out;
+    out.pop_back();  // the last line break: printError ends the message
+    return {std::string(kMsgWrongToken), out};
 }
 
-std::string decodeFailureReport(DecodeStatus status, const WordReading& reading, const WordMatcher& matcher,
-                                bool checksum, std::uint32_t symbolBits) {
-    std::string out(decodeFailureMessage(status));
-    out += '\n';
+Report decodeFailureReport(const Error& error, const WordReading& reading, const WordMatcher& matcher,
+                           bool checksum, std::uint32_t symbolBits) {
+    std::string out;
     const std::vector<std::uint32_t>& values = reading.stream.indices;
     const std::size_t n = values.size();
-    switch (status) {
-        case DecodeStatus::ChecksumMismatch:
+    switch (error.status) {
+        case Status::ChecksumMismatch:
             out += countOf(n, "word") + (n == 1 ? " does" : " do") + " not match the checksum carried\n";
             break;
-        case DecodeStatus::ValueOutOfRange:
+        case Status::ValueOutOfRange:
             for (std::size_t i = 0; i < n; ++i) {
                 if (values[i] < kWordValues) continue;
                 out += "word " + std::to_string(i + 1) + " of " + std::to_string(n) + ": \"" +
@@ -103,7 +102,7 @@ std::string decodeFailureReport(DecodeStatus status, const WordReading& reading,
                 break;
             }
             break;
-        case DecodeStatus::Malformed: {
+        case Status::Malformed: {
             const std::uint64_t header = (checksum ? 8u : 0u) + padFieldBits(symbolBits);
             if (n == 0) {
                 out += "there are no words\n";
@@ -122,11 +121,12 @@ std::string decodeFailureReport(DecodeStatus status, const WordReading& reading,
             }
             break;
         }
-        case DecodeStatus::Ok:
+        default:
             break;
     }
     if (checksum) out += suggestions(reading, matcher, symbolBits);
-    return out;
+    if (!out.empty()) out.pop_back();  // the last line break: printError ends the message
+    return {std::string(decodeFailureMessage(error)), out};
 }
 
 }  // namespace morvi::cli

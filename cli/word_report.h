@@ -6,22 +6,29 @@
 #include <cstdint>
 #include <string>
 
+#include "core/status.h"
 #include "core/word_reader.h"
 #include "core/word_stream.h"
 
 namespace morvi::cli {
 
-// The whole message (first line "Wrong Token used") for a reading with
+// A message for printError: its first line, and the lines after it.
+struct Report {
+    std::string message;
+    std::string detail;
+};
+
+// The message ("Wrong Token used") for a reading with
 // unknown tokens: each kept one located ("word 7 of 12") and quoted, with its
 // nearest words; with the checksum on and exactly one unknown token, the
 // suggestions that fill it in.
-std::string unknownTokenReport(const WordReading& reading, const WordMatcher& matcher, bool checksum,
+Report unknownTokenReport(const WordReading& reading, const WordMatcher& matcher, bool checksum,
                                std::uint32_t symbolBits);
 
-// The whole message (first line "Data Checksum Mismatch") for a reading whose
-// words are all known but do not decode with status: what is wrong, and with
-// the checksum on, the suggestions.
-std::string decodeFailureReport(DecodeStatus status, const WordReading& reading, const WordMatcher& matcher,
+// The message ("Data Checksum Mismatch") for a reading whose words are all
+// known but do not decode with error: what is wrong, and with the checksum on,
+// the suggestions.
+Report decodeFailureReport(const Error& error, const WordReading& reading, const WordMatcher& matcher,
                                 bool checksum, std::uint32_t symbolBits);
 
 }  // namespace morvi::cli

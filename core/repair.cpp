@@ -28,8 +28,8 @@ public:
         header_ = 8 + fieldBits;
         headerWords_ = (header_ + kWordBits - 1) / kWordBits;
         Payload payload;
-        const DecodeStatus status = decodeWordStream(WordStream{inRange(values)}, symbolBits, true, payload);
-        structureOk_ = status == DecodeStatus::Ok || status == DecodeStatus::ChecksumMismatch;
+        const Error decoded = decodeWordStream(WordStream{inRange(values)}, symbolBits, true, payload);
+        structureOk_ = decoded.ok() || decoded.status == Status::ChecksumMismatch;
         if (!structureOk_) return;
         std::uint64_t k = 0;
         stored_ = bitsAt(k, 8);
@@ -76,7 +76,7 @@ public:
 
     bool decodes(const std::vector<std::uint32_t>& line) const {
         Payload payload;
-        return decodeWordStream(WordStream{line}, symbolBits_, true, payload) == DecodeStatus::Ok;
+        return decodeWordStream(WordStream{line}, symbolBits_, true, payload).ok();
     }
 
     std::vector<std::uint32_t> replaced(std::size_t i, std::uint32_t v) const {

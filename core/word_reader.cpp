@@ -176,11 +176,11 @@ void readWords(std::u16string_view text, const WordMatcher& matcher, WordReading
     // Exact input keeps the speed of the exact reader: it reads the same there.
     if (matcher.exactIsTolerant()) {
         if (reading.stream.indices.empty()) {
-            if (parseWordTokens(text, matcher.list(), reading.stream).ok) return;
+            if (parseWordTokens(text, matcher.list(), reading.stream).ok()) return;
             reading.stream.indices.clear();
         } else {
             WordStream part;
-            if (parseWordTokens(text, matcher.list(), part).ok) {
+            if (parseWordTokens(text, matcher.list(), part).ok()) {
                 reading.stream.indices.insert(reading.stream.indices.end(), part.indices.begin(),
                                               part.indices.end());
                 return;
@@ -204,7 +204,7 @@ void readWords(std::u16string_view text, const WordMatcher& matcher, WordReading
             ++reading.unknownCount;
             if (reading.unknown.size() < WordReading::kKeptUnknown)
                 reading.unknown.push_back(
-                    {values.size(), baseOffset + i, std::u16string(token.substr(0, kMaxWordUnits + 1))});
+                    {values.size(), baseOffset + i, token.size(), std::u16string(token.substr(0, kMaxWordUnits + 1))});
         }
         i = j;
     }

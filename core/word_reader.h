@@ -91,10 +91,12 @@ private:
     bool exactIsTolerant_ = true;
 };
 
-// A token that names no word.
+// A token that names no word. The line's token count is WordReading::tokenCount();
+// the nearest words are WordMatcher::nearest(token).
 struct UnknownToken {
     std::size_t tokenNumber = 0;  // from 1
     std::size_t offset = 0;       // unit offset in the text read
+    std::size_t length = 0;       // its units in the text
     std::u16string token;         // as typed (cut after kMaxWordUnits + 1 units)
 };
 

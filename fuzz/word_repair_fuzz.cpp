@@ -19,7 +19,7 @@ namespace {
 
 bool decodes(const std::vector<std::uint32_t>& values, std::uint32_t symbolBits) {
     Payload p;
-    return decodeWordStream(WordStream{values}, symbolBits, true, p) == DecodeStatus::Ok;
+    return decodeWordStream(WordStream{values}, symbolBits, true, p).ok();
 }
 
 using Key = std::tuple<int, std::size_t, std::uint32_t>;  // kind, word, to

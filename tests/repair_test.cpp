@@ -17,7 +17,7 @@ namespace {
 const WordList& shippedList() {
     static const WordList list = [] {
         WordListLoad load = loadWordList("WordList.txt");
-        EXPECT_EQ(load.status, WordListStatus::Ok);
+        EXPECT_TRUE(load.error.ok());
         return std::move(load.list);
     }();
     return list;
@@ -45,7 +45,7 @@ std::vector<std::uint32_t> randomLine(std::mt19937& rng, std::size_t byteCount, 
 
 bool decodes(const std::vector<std::uint32_t>& values, std::uint32_t symbolBits) {
     Payload p;
-    return decodeWordStream(WordStream{values}, symbolBits, true, p) == DecodeStatus::Ok;
+    return decodeWordStream(WordStream{values}, symbolBits, true, p).ok();
 }
 
 WordReading readingOf(const std::vector<std::uint32_t>& values) {
@@ -90,7 +90,7 @@ TEST(Repair, FindsTheTrueLineForEachKindAtEveryPosition) {
             WordReading typo = readingOf(truth);
             typo.stream.indices[i] = WordReading::kUnknownValue;
             typo.unknownCount = 1;
-            typo.unknown.push_back({i + 1, 0, std::u16string(list.word(truth[i])) + u"q"});
+            typo.unknown.push_back({i + 1, 0, list.word(truth[i]).size() + 1, std::u16string(list.word(truth[i])) + u"q"});
             mistakes.push_back({"typo", typo});
 
             for (const Mistake& m : mistakes) {
@@ -155,7 +155,7 @@ TEST(Repair, NothingToSearch) {
     WordReading twoUnknown = readingOf(truth);
     twoUnknown.stream.indices[2] = twoUnknown.stream.indices[4] = WordReading::kUnknownValue;
     twoUnknown.unknownCount = 2;
-    twoUnknown.unknown = {{3, 0, u"xx"}, {5, 0, u"yy"}};
+    twoUnknown.unknown = {{3, 0, 2, u"xx"}, {5, 0, 2, u"yy"}};
     EXPECT_TRUE(suggestRepairs(twoUnknown, matcher, 8).empty());
     EXPECT_TRUE(suggestRepairs(readingOf(truth), matcher, 8).empty());  // already decodes
     EXPECT_TRUE(suggestRepairs(readingOf({}), matcher, 8).empty());

@@ -70,6 +70,7 @@ TEST(TolerantReading, LocatesUnknownTokensAcrossPieces) {
     EXPECT_EQ(reading.unknown[0].tokenNumber, 2u);
     EXPECT_EQ(reading.unknown[0].offset, 4u);
     EXPECT_EQ(reading.unknown[0].token, u"lamq");
+    EXPECT_EQ(reading.unknown[0].length, 4u);
     EXPECT_EQ(reading.unknown[1].tokenNumber, 4u);
     EXPECT_EQ(reading.unknown[1].offset, 16u);
     EXPECT_EQ(reading.tokenCount(), 4u);
