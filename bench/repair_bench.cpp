@@ -246,7 +246,10 @@ void measurementFigures(const WordList& list, const WordMatcher& matcher, const 
         const std::vector<Suggestion> found = prepared.suggest(reading, symbolBits);
         bool seen = false;
         for (std::size_t k = 0; k < found.size(); ++k) {
-            if (found[k].stream.indices == truth) {
+            // A line that differs from the true one only in the zero fill is the true data.
+            Payload suggested;
+            decodeWordStream(found[k].stream, symbolBits, true, suggested);
+            if (suggested.bytes == truePayload.bytes) {
                 seen = true;
                 if (k == 0) ++t.first;
             } else {
@@ -257,7 +260,7 @@ void measurementFigures(const WordList& list, const WordMatcher& matcher, const 
     }
     std::printf("repair measurement: %zu random lines of 4 to 40 words, checksum on, one mistake each\n", kLines);
     std::printf("  decoded: the true data came out at once; wrong ok: other data verified and came out;\n"
-                "  1st / shown: the true line was the first suggestion / among the (at most 5) shown;\n"
+                "  1st / shown: the true data was the first suggestion / among the (at most 5) shown;\n"
                 "  wrong/l: wrong suggestions shown per line\n");
     std::printf("  %-32s %6s %9s %9s %9s %9s %7s\n", "mistake", "lines", "decoded", "wrong ok", "1st", "shown",
                 "wrong/l");

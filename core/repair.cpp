@@ -233,6 +233,7 @@ std::vector<Suggestion> search(const WordReading& reading, const WordMatcher& ma
         if (a.change.word != b.change.word) return a.change.word < b.change.word;
         return a.change.to < b.change.to;
     });
+    std::vector<std::vector<std::uint8_t>> seen;  // the data of each suggestion
     for (const Candidate& c : found) {
         if (out.size() == max) break;
         Suggestion s;
@@ -246,7 +247,13 @@ std::vector<Suggestion> search(const WordReading& reading, const WordMatcher& ma
             case ChangeKind::Swapped: std::swap(s.stream.indices[i], s.stream.indices[i + 1]); break;
             case ChangeKind::Removed: s.stream.indices.erase(s.stream.indices.begin() + static_cast<std::ptrdiff_t>(i)); break;
         }
-        if (check.decodes(s.stream.indices)) out.push_back(std::move(s));
+        // Lines that differ only in the zero fill after the payload carry the
+        // same data: the likeliest stands for all of them.
+        Payload payload;
+        if (!decodeWordStream(s.stream, symbolBits, true, payload).ok()) continue;
+        if (std::find(seen.begin(), seen.end(), payload.bytes) != seen.end()) continue;
+        seen.push_back(std::move(payload.bytes));
+        out.push_back(std::move(s));
     }
     return out;
 }

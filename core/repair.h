@@ -57,7 +57,8 @@ inline constexpr std::size_t kMaxRepairWords = 4096;
 // letters; the unknown token's replacements by their distance from what was
 // typed), then by the longer prefix shared with the word typed, then by
 // position. Every suggestion is checked with decodeWordStream before it is
-// returned.
+// returned, and of lines that give the same data (they differ only in the zero
+// fill after the payload) only the first is kept.
 std::vector<Suggestion> suggestRepairs(const WordReading& reading, const WordMatcher& matcher,
                                        std::uint32_t symbolBits, std::size_t max = 5);
 

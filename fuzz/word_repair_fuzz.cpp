@@ -4,6 +4,7 @@
 // token, the suggestions are compared with a brute-force search that decodes
 // every candidate in full, for a symbol width taken from the input.
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <tuple>
@@ -22,11 +23,30 @@ bool decodes(const std::vector<std::uint32_t>& values, std::uint32_t symbolBits)
     return decodeWordStream(WordStream{values}, symbolBits, true, p).ok();
 }
 
+std::vector<std::uint8_t> dataOf(const std::vector<std::uint32_t>& values, std::uint32_t symbolBits) {
+    Payload p;
+    decodeWordStream(WordStream{values}, symbolBits, true, p);
+    return p.bytes;
+}
+
 using Key = std::tuple<int, std::size_t, std::uint32_t>;  // kind, word, to
 
-std::set<Key> bruteForce(const WordReading& reading, const RepairSearch& search, const WordList& list,
-                         std::uint32_t symbolBits) {
-    std::set<Key> keys;
+// Every candidate that verifies, grouped by the data it gives.
+class Found {
+public:
+    explicit Found(std::uint32_t symbolBits) : symbolBits_(symbolBits) {}
+    void insert(const Key& key, const std::vector<std::uint32_t>& line) {
+        byData[dataOf(line, symbolBits_)].insert(key);
+    }
+    std::map<std::vector<std::uint8_t>, std::set<Key>> byData;
+
+private:
+    std::uint32_t symbolBits_;
+};
+
+Found bruteForce(const WordReading& reading, const RepairSearch& search, const WordList& list,
+                 std::uint32_t symbolBits) {
+    Found keys(symbolBits);
     std::vector<std::uint32_t> v = reading.stream.indices;
     const std::size_t n = v.size();
     if (reading.unknownCount == 1) {
@@ -34,7 +54,7 @@ std::set<Key> bruteForce(const WordReading& reading, const RepairSearch& search,
         for (std::uint32_t k = 0; k < list.count() && k < kWordValues; ++k) {
             if (list.find(list.word(k)) != k) continue;
             v[at] = k;
-            if (decodes(v, symbolBits)) keys.insert({static_cast<int>(ChangeKind::Filled), at + 1, k});
+            if (decodes(v, symbolBits)) keys.insert({static_cast<int>(ChangeKind::Filled), at + 1, k}, v);
         }
         return keys;
     }
@@ -43,19 +63,20 @@ std::set<Key> bruteForce(const WordReading& reading, const RepairSearch& search,
         if (old < list.count()) {
             for (const auto& [k, d] : search.similar(old)) {
                 v[i] = k;
-                if (decodes(v, symbolBits)) keys.insert({static_cast<int>(ChangeKind::Replaced), i + 1, k});
+                if (decodes(v, symbolBits)) keys.insert({static_cast<int>(ChangeKind::Replaced), i + 1, k}, v);
             }
         }
         v[i] = old;
         if (i + 1 < n && v[i] != v[i + 1]) {
             std::swap(v[i], v[i + 1]);
-            if (decodes(v, symbolBits)) keys.insert({static_cast<int>(ChangeKind::Swapped), i + 1, v[i]});
+            if (decodes(v, symbolBits)) keys.insert({static_cast<int>(ChangeKind::Swapped), i + 1, v[i]}, v);
             std::swap(v[i], v[i + 1]);
         }
         if (i + 1 < n && v[i] == v[i + 1] && (i == 0 || v[i - 1] != v[i])) {
             std::vector<std::uint32_t> shorter = v;
             shorter.erase(shorter.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-            if (decodes(shorter, symbolBits)) keys.insert({static_cast<int>(ChangeKind::Removed), i + 2, v[i]});
+            if (decodes(shorter, symbolBits))
+                keys.insert({static_cast<int>(ChangeKind::Removed), i + 2, v[i]}, shorter);
         }
     }
     return keys;
@@ -132,13 +153,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(all.empty());
         return 0;
     }
-    std::set<Key> found;
+    // One suggestion for each set of data that some candidate gives, made by
+    // one of the candidates that give it.
+    const Found brute = bruteForce(reading, search, list, symbolBits);
+    FUZZ_CHECK(all.size() == brute.byData.size());
+    std::set<std::vector<std::uint8_t>> data;
     for (std::size_t k = 0; k < all.size(); ++k) {
         const Suggestion& s = all[k];
         FUZZ_CHECK(decodes(s.stream.indices, symbolBits));
         if (k > 0) FUZZ_CHECK(all[k - 1].cost <= s.cost);
-        found.insert({static_cast<int>(s.change.kind), s.change.word, s.change.to});
+        const std::vector<std::uint8_t> bytes = dataOf(s.stream.indices, symbolBits);
+        FUZZ_CHECK(data.insert(bytes).second);
+        const auto it = brute.byData.find(bytes);
+        FUZZ_CHECK(it != brute.byData.end());
+        FUZZ_CHECK(it->second.count({static_cast<int>(s.change.kind), s.change.word, s.change.to}) == 1);
     }
-    FUZZ_CHECK(found == bruteForce(reading, search, list, symbolBits));
     return 0;
 }

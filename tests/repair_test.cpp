@@ -54,8 +54,18 @@ WordReading readingOf(const std::vector<std::uint32_t>& values) {
     return r;
 }
 
-bool hasLine(const std::vector<Suggestion>& found, const std::vector<std::uint32_t>& line) {
-    return std::any_of(found.begin(), found.end(), [&](const Suggestion& s) { return s.stream.indices == line; });
+std::vector<std::uint8_t> dataOf(const std::vector<std::uint32_t>& values, std::uint32_t symbolBits) {
+    Payload p;
+    decodeWordStream(WordStream{values}, symbolBits, true, p);
+    return p.bytes;
+}
+
+// Whether a suggestion gives the data of line: a line that differs only in the
+// zero fill after the payload stands for it.
+bool hasLine(const std::vector<Suggestion>& found, const std::vector<std::uint32_t>& line, std::uint32_t symbolBits) {
+    const std::vector<std::uint8_t> data = dataOf(line, symbolBits);
+    return std::any_of(found.begin(), found.end(),
+                       [&](const Suggestion& s) { return dataOf(s.stream.indices, symbolBits) == data; });
 }
 
 // One mistake of each kind at every position of short lines, for symbol
@@ -106,7 +116,7 @@ TEST(Repair, FindsTheTrueLineForEachKindAtEveryPosition) {
                     EXPECT_TRUE(found.empty());
                     continue;
                 }
-                EXPECT_TRUE(hasLine(found, truth));
+                EXPECT_TRUE(hasLine(found, truth, symbolBits));
             }
         }
     }
