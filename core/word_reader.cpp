@@ -15,8 +15,6 @@ constexpr FoldPair kFoldTable[] = {
 #include "core/case_fold_table.inc"
 };
 
-constexpr std::uint32_t kAmbiguous = 0xFFFFFFFFu;
-
 // Separator classes of the ASCII units: 1 whitespace, 2 + index a mark.
 constexpr std::array<std::uint8_t, 128> makeAsciiClasses() {
     std::array<std::uint8_t, 128> classes{};
@@ -112,15 +110,8 @@ WordMatcher::WordMatcher(const WordList& list) : list_(list) {
         folded_.push_back(folded(word));
         byFolded_.emplace(folded_.back(), k);  // keeps the lowest slot
     }
-    for (std::uint32_t k = 0; k < list.count(); ++k) {
-        const std::u16string& word = folded_[k];
-        for (std::size_t n = kMinPrefixUnits; n < word.size(); ++n) {
-            const auto [it, added] = byPrefix_.emplace(word.substr(0, n), k);
-            // A prefix of two different words names neither; of the same word
-            // twice, the lower slot (already there).
-            if (!added && it->second != kAmbiguous && folded_[it->second] != word) it->second = kAmbiguous;
-        }
-    }
+    for (std::uint32_t k = 0; k < list.count(); ++k) sorted_.emplace_back(folded_[k], k);
+    std::sort(sorted_.begin(), sorted_.end());
 }
 
 bool WordMatcher::separates(char16_t unit) const {
@@ -136,11 +127,15 @@ std::optional<WordMatch> WordMatcher::match(std::u16string_view token) const {
     if (token.size() > kMaxWordUnits) return std::nullopt;
     const std::u16string key = folded(token);
     if (const auto it = byFolded_.find(key); it != byFolded_.end()) return WordMatch{it->second, MatchKind::Folded};
-    if (key.size() >= kMinPrefixUnits) {
-        const auto it = byPrefix_.find(key);
-        if (it != byPrefix_.end() && it->second != kAmbiguous) return WordMatch{it->second, MatchKind::Prefix};
-    }
-    return std::nullopt;
+    if (key.size() < kMinPrefixUnits) return std::nullopt;
+    // The words that start with key sit together in sorted order, the lowest
+    // slot of each word first; the key names a word only when all are that word.
+    auto it = std::lower_bound(sorted_.begin(), sorted_.end(), std::pair<std::u16string_view, std::uint32_t>(key, 0));
+    if (it == sorted_.end() || !it->first.starts_with(key)) return std::nullopt;
+    const auto first = it;
+    for (++it; it != sorted_.end() && it->first.starts_with(key); ++it)
+        if (it->first != first->first) return std::nullopt;
+    return WordMatch{first->second, MatchKind::Prefix};
 }
 
 std::vector<std::uint32_t> WordMatcher::nearest(std::u16string_view token, std::size_t max) const {

@@ -58,6 +58,8 @@ std::size_t editDistance(std::u16string_view a, std::u16string_view b, std::size
 class WordMatcher {
 public:
     explicit WordMatcher(const WordList& list);
+    WordMatcher(const WordMatcher&) = delete;  // its index points into its own words
+    WordMatcher& operator=(const WordMatcher&) = delete;
 
     const WordList& list() const { return list_; }
 
@@ -86,7 +88,8 @@ private:
     const WordList& list_;
     std::vector<std::u16string> folded_;                      // per slot
     std::unordered_map<std::u16string, std::uint32_t> byFolded_;  // lowest slot
-    std::unordered_map<std::u16string, std::uint32_t> byPrefix_;  // kAmbiguous when shared
+    // (folded word, slot) in order, for the prefix lookup.
+    std::vector<std::pair<std::u16string_view, std::uint32_t>> sorted_;
     std::uint32_t markInWord_ = 0;  // bit i: kSeparatorMarks[i] occurs in a word
     bool exactIsTolerant_ = true;
 };
