@@ -163,7 +163,8 @@ RepairSearch::Similar similarWords(const WordList& list, const std::vector<std::
 }
 
 std::vector<Suggestion> search(const WordReading& reading, const WordMatcher& matcher, std::uint32_t symbolBits,
-                               std::size_t max, const std::vector<RepairSearch::Similar>* table) {
+                               std::size_t max, const std::vector<RepairSearch::Similar>* table,
+                               const std::vector<std::uint32_t>* usable) {
     std::vector<Suggestion> out;
     if (symbolBits == 0 || reading.unknownCount > 1 || max == 0 || reading.tokenCount() > kMaxRepairWords)
         return out;
@@ -181,7 +182,8 @@ std::vector<Suggestion> search(const WordReading& reading, const WordMatcher& ma
     const LineCheck check(values, symbolBits);
     if (!unknownAt && check.decodes(values)) return out;
 
-    const std::vector<std::uint32_t> slots = usableSlots(list);
+    const std::vector<std::uint32_t> ownSlots = usable ? std::vector<std::uint32_t>() : usableSlots(list);
+    const std::vector<std::uint32_t>& slots = usable ? *usable : ownSlots;
 
     std::vector<Candidate> found;
     if (unknownAt) {
@@ -262,19 +264,19 @@ std::vector<Suggestion> search(const WordReading& reading, const WordMatcher& ma
 
 std::vector<Suggestion> suggestRepairs(const WordReading& reading, const WordMatcher& matcher,
                                        std::uint32_t symbolBits, std::size_t max) {
-    return search(reading, matcher, symbolBits, max, nullptr);
+    return search(reading, matcher, symbolBits, max, nullptr, nullptr);
 }
 
 RepairSearch::RepairSearch(const WordMatcher& matcher) : matcher_(matcher) {
     const WordList& list = matcher.list();
-    const std::vector<std::uint32_t> slots = usableSlots(list);
+    slots_ = usableSlots(list);
     similar_.resize(list.count());
-    for (std::uint32_t v = 0; v < list.count(); ++v) similar_[v] = similarWords(list, slots, v);
+    for (std::uint32_t v = 0; v < list.count(); ++v) similar_[v] = similarWords(list, slots_, v);
 }
 
 std::vector<Suggestion> RepairSearch::suggest(const WordReading& reading, std::uint32_t symbolBits,
                                               std::size_t max) const {
-    return search(reading, matcher_, symbolBits, max, &similar_);
+    return search(reading, matcher_, symbolBits, max, &similar_, &slots_);
 }
 
 }  // namespace morvi

@@ -80,7 +80,8 @@ public:
 
 private:
     const WordMatcher& matcher_;
-    std::vector<Similar> similar_;  // per slot of the list
+    std::vector<Similar> similar_;     // per slot of the list
+    std::vector<std::uint32_t> slots_;  // the slots a suggestion may use
 };
 
 }  // namespace morvi

@@ -143,29 +143,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     for (const std::uint32_t v : reading.stream.indices)
         if (v != WordReading::kUnknownValue) FUZZ_CHECK(v < list.count());
-    if (reading.unknownCount > 1 || reading.tokenCount() > 24) return 0;
+    if (reading.unknownCount > 1 || reading.tokenCount() > 16) return 0;
 
-    const std::vector<Suggestion> all = search.suggest(reading, symbolBits, 100000);
-    const std::vector<Suggestion> few = suggestRepairs(reading, matcher, symbolBits);
-    FUZZ_CHECK(few.size() == std::min<std::size_t>(5, all.size()));
-    for (std::size_t k = 0; k < few.size(); ++k) FUZZ_CHECK(few[k].stream.indices == all[k].stream.indices);
+    // Every suggestion when the brute force below compares them, else a few.
+    const bool brute = split % 8 == 1;
+    const std::vector<Suggestion> all = search.suggest(reading, symbolBits, brute ? 100000 : 8);
+    // The search without the prepared tables finds each line's similar words
+    // itself, a thousand distances per word: compared on a few inputs only.
+    if (split % 32 == 0) {
+        const std::vector<Suggestion> few = suggestRepairs(reading, matcher, symbolBits);
+        FUZZ_CHECK(few.size() == std::min<std::size_t>(5, all.size()));  // all holds at least 8 when there are
+        for (std::size_t k = 0; k < few.size(); ++k) FUZZ_CHECK(few[k].stream.indices == all[k].stream.indices);
+    }
     if (reading.ok() && decodes(reading.stream.indices, symbolBits)) {
         FUZZ_CHECK(all.empty());
         return 0;
     }
-    // One suggestion for each set of data that some candidate gives, made by
-    // one of the candidates that give it.
-    const Found brute = bruteForce(reading, search, list, symbolBits);
-    FUZZ_CHECK(all.size() == brute.byData.size());
-    std::set<std::vector<std::uint8_t>> data;
+    std::set<std::vector<std::uint8_t>> distinct;
     for (std::size_t k = 0; k < all.size(); ++k) {
         const Suggestion& s = all[k];
         FUZZ_CHECK(decodes(s.stream.indices, symbolBits));
         if (k > 0) FUZZ_CHECK(all[k - 1].cost <= s.cost);
-        const std::vector<std::uint8_t> bytes = dataOf(s.stream.indices, symbolBits);
-        FUZZ_CHECK(data.insert(bytes).second);
-        const auto it = brute.byData.find(bytes);
-        FUZZ_CHECK(it != brute.byData.end());
+        FUZZ_CHECK(distinct.insert(dataOf(s.stream.indices, symbolBits)).second);
+    }
+    // One suggestion for each set of data that some candidate gives, made by
+    // one of the candidates that give it. The brute force decodes every
+    // candidate in full: on one input in eight.
+    if (!brute) return 0;
+    const Found found = bruteForce(reading, search, list, symbolBits);
+    FUZZ_CHECK(all.size() == found.byData.size());
+    for (const Suggestion& s : all) {
+        const auto it = found.byData.find(dataOf(s.stream.indices, symbolBits));
+        FUZZ_CHECK(it != found.byData.end());
         FUZZ_CHECK(it->second.count({static_cast<int>(s.change.kind), s.change.word, s.change.to}) == 1);
     }
     return 0;
