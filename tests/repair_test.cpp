@@ -39,7 +39,7 @@ std::vector<std::uint32_t> randomLine(std::mt19937& rng, std::size_t byteCount, 
         p.symbolCount = p.bitCount() / symbolBits;
     }
     WordStream stream;
-    EXPECT_TRUE(encodeWordStream(p, true, stream));
+    EXPECT_TRUE(encodeWordStream(p, true, stream).ok());
     return stream.indices;
 }
 
