@@ -5,9 +5,16 @@
 #include <string_view>
 #include <vector>
 
+#include <cerrno>
+#include <filesystem>
+#include <new>
+
+#include "cli/checked_input.h"
 #include "cli/cli.h"
 #include "cli/files.h"
+#include "cli/report.h"
 #include "cli/word_input.h"
+#include "cli/word_list_file.h"
 #include "core/word_list.h"
 #include "core/word_stream.h"
 #include "payload/messages.h"
@@ -85,25 +92,14 @@ struct Options {
     std::vector<std::string> operands;  // INPUT or WORDS
 };
 
-void printError(std::string_view message, std::string_view detail = {}) {
-    std::string line(message);
-    line += '\n';
-    if (!detail.empty()) {
-        line += detail;
-        line += '\n';
-    }
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fflush(stderr);
-}
-
 int usageError(std::string_view what) {
-    printError("morvi: " + std::string(what), "Try 'morvi --help'.");
+    report(what, {}, "try 'morvi --help'");
     return kExitUsage;
 }
 
 int printOut(std::string_view text) {
     if (!writeAll(stdout, text.data(), text.size())) {
-        printError(kMsgFileWrite, "standard output");
+        reportOsError(kMsgFileWrite, "standard output", errno);
         return kExitFailure;
     }
     return kExitOk;
@@ -124,18 +120,6 @@ bool readStandardInput(std::string& text) {
     return true;
 }
 
-// The window's edit separates lines by CR LF; a lat-long typed here with bare
-// line feeds is given the same breaks, so that both split it the same way.
-std::string withCrLf(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + 16);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out.push_back('\r');
-        out.push_back(text[i]);
-    }
-    return out;
-}
-
 std::string_view readFailureMessage(ReadStatus status) {
     switch (status) {
         case ReadStatus::FileNotFound: return kMsgFileNotFound;
@@ -144,29 +128,18 @@ std::string_view readFailureMessage(ReadStatus status) {
     }
 }
 
-// The word list, or the message of why it cannot be used.
+// The word list, or nullopt once the reason it cannot be used is reported.
 std::optional<WordList> loadList(const Options& options, const std::string& programFolder) {
-    const std::string path = options.wordList ? *options.wordList : programFolder + "WordList.txt";
-    std::vector<std::uint8_t> bytes;
-    const ReadStatus read = readWholeFile(path, bytes);
-    if (read != ReadStatus::Ok) {
-        printError(readFailureMessage(read), "word list: " + path);
-        return std::nullopt;
-    }
-    WordListLoad load = parseWordList(bytes);
-    switch (load.status) {
-        case WordListStatus::Ok:
-            return std::move(load.list);
-        case WordListStatus::WordTooLong:
-            printError("Word List Line Too Long", "word list: " + path + " (a line of 100 units or more)");
-            return std::nullopt;
-        case WordListStatus::TooManyWords:
-            printError("Too Many Words In Word List", "word list: " + path + " (more than 2048 words)");
-            return std::nullopt;
-        default:
-            printError(openFailureMessage(load.status), "word list: " + path);
-            return std::nullopt;
-    }
+    return loadCheckedList(options.wordList ? *options.wordList : programFolder + "WordList.txt");
+}
+
+// Reports a failed read of path, with the system's reason.
+void reportReadFailure(ReadStatus status, const std::string& path, int error) {
+    std::error_code ec;
+    if (status == ReadStatus::UnknownError &&
+        std::filesystem::is_directory(std::filesystem::path(std::u8string(path.begin(), path.end())), ec))
+        error = EISDIR;
+    reportOsError(readFailureMessage(status), path, error);
 }
 
 // Writes the words of the stream in UTF-8, joined by single spaces, with a line
@@ -176,7 +149,7 @@ int writeWords(const WordStream& stream, const WordList& list) {
     const std::uint32_t usable = list.count() < kWordValues ? list.count() : kWordValues;
     for (std::uint32_t v : stream.indices) {
         if (v >= usable) {
-            printError("Word List Too Short", "no word for the value " + std::to_string(v));
+            report("Word List Too Short", {}, "no word for the value " + std::to_string(v));
             return kExitFailure;
         }
     }
@@ -220,28 +193,61 @@ int writeWords(const WordStream& stream, const WordList& list) {
     piece[used++] = '\n';
     if (ok && !writeAll(stdout, piece.data(), used)) ok = false;
     if (!ok) {
-        printError(kMsgFileWrite, "standard output");
+        reportOsError(kMsgFileWrite, "standard output", errno);
         return kExitFailure;
     }
     return kExitOk;
 }
 
+// The payload of a text input, checked: nothing in the text is changed or lost
+// on the way to the payload.
+Refusal textPayload(Format format, const std::string& text, PayloadResult& result) {
+    if (format == Format::LatLong) return latLongPayload(text, result.payload);
+    if (format == Format::Decimal) return decimalPayload(text, result.payload);
+    if (textFormOf(format) == TextForm::Wide) {
+        std::u16string wide;
+        Refusal refusal = wideFromUtf8(text, wide);
+        if (!refusal.refused()) result = encodeRepresentation(format, std::u16string_view(wide));
+        return refusal;
+    }
+    std::string narrow;
+    Refusal refusal = narrowFromUtf8(text, narrow);
+    if (refusal.refused()) return refusal;
+    // Hex and Base32 digits in either case; the words are the same.
+    if (format == Format::Hex || format == Format::Base32) narrow = upperCased(narrow);
+    result = encodeRepresentation(format, std::string_view(narrow));
+    if (result.failure.kind != FailureKind::InvalidSymbol) return {};
+    // One code page character per UTF-8 character: the offset counts characters.
+    const std::size_t at = result.failure.offset;
+    std::size_t i = 0, length = 0;
+    for (std::size_t k = 0; k < at && i < text.size(); ++k) {
+        utf8CodePointAt(text, i, length);
+        i += length == 0 ? 1 : length;
+    }
+    if (i < text.size()) utf8CodePointAt(text, i, length);
+    return {std::string(failureMessage(result.failure)), "input, character " + std::to_string(at + 1),
+            visibleToken(std::string_view(text).substr(i, length == 0 ? 1 : length)) + " is not one of its digits"};
+}
+
 int encode(const Options& options, const WordList& list) {
     if (options.operands.size() > 1)
         return usageError("encode takes one INPUT (quote it when it holds spaces)");
-    const bool fromStdin = options.operands.empty();
+    // "-" names standard input where a file is expected.
+    const bool fromStdin =
+        options.operands.empty() || (options.format == Format::File && options.operands[0] == "-");
     PayloadResult result;
     if (options.format == Format::File) {
         std::vector<std::uint8_t> bytes;
         if (fromStdin) {
             if (!readWholeStream(stdin, bytes)) {
-                printError(kMsgUnknownError, "standard input");
+                reportOsError(kMsgUnknownError, "standard input", errno);
                 return kExitFailure;
             }
         } else {
+            errno = 0;
             const ReadStatus read = readWholeFile(options.operands[0], bytes);
             if (read != ReadStatus::Ok) {
-                printError(readFailureMessage(read), options.operands[0]);
+                reportReadFailure(read, options.operands[0], errno);
                 return kExitFailure;
             }
         }
@@ -251,35 +257,32 @@ int encode(const Options& options, const WordList& list) {
         std::string text;
         if (fromStdin) {
             if (!readStandardInput(text)) {
-                printError(kMsgUnknownError, "standard input");
+                reportOsError(kMsgUnknownError, "standard input", errno);
                 return kExitFailure;
             }
             dropLineBreak(text);
         } else {
             text = options.operands[0];
         }
-        if (textFormOf(options.format) == TextForm::Wide) {
-            result = encodeRepresentation(options.format, std::u16string_view(utf8ToUtf16(text)));
-        } else {
-            std::string narrow = utf8ToCp1252(text);
-            if (options.format == Format::LatLong) narrow = withCrLf(narrow);
-            result = encodeRepresentation(options.format, std::string_view(narrow));
+        if (const Refusal refusal = textPayload(options.format, text, result); refusal.refused()) {
+            report(refusal.text, refusal.where, refusal.detail);
+            return kExitFailure;
         }
     }
     if (!result.ok()) {
-        std::string detail;
-        // One code page character per UTF-8 character, so the offset counts characters.
-        if (result.failure.kind == FailureKind::InvalidSymbol)
-            detail = "first bad character at offset " + std::to_string(result.failure.offset) + " (from 0)";
-        printError(failureMessage(result.failure), detail);
+        report(failureMessage(result.failure));
         return kExitFailure;
     }
     WordStream stream;
     if (!encodeWordStream(result.payload, options.checksum, stream)) {
-        printError(kMsgNoConversion);
+        report(kMsgNoConversion);
         return kExitFailure;
     }
     return writeWords(stream, list);
+}
+
+std::string wrongTokenDetail(std::size_t number, std::string_view token) {
+    return "token " + std::to_string(number) + (token.empty() ? std::string(" is empty") : ": " + visibleToken(token));
 }
 
 // Which token (from 1) starts at a unit offset of the text, and its text.
@@ -287,8 +290,27 @@ std::string describeToken(std::u16string_view text, std::size_t offset, std::siz
     std::size_t number = 1;
     for (std::size_t i = 0; i < offset && i < text.size(); ++i)
         if (text[i] == u' ') ++number;
-    const std::string token = quotedToken(utf16ToUtf8(text.substr(offset, length)));
-    return "token " + std::to_string(number) + (token.empty() ? std::string(" is empty") : ": \"" + token + "\"");
+    return wrongTokenDetail(number, utf16ToUtf8(text.substr(offset, length)));
+}
+
+// Says which refusal it was: "Data Checksum Mismatch" only for a checksum that
+// was checked and failed.
+void reportDecodeFailure(DecodeStatus status, const WordStream& stream, const WordList& list) {
+    if (stream.indices.empty()) {
+        report("No Words To Decode", "input", "the input holds no word");
+    } else if (status == DecodeStatus::ValueOutOfRange) {
+        std::size_t k = 0;
+        while (k + 1 < stream.indices.size() && stream.indices[k] < kWordValues) ++k;
+        const std::uint32_t v = stream.indices[k];
+        report("Word Carries No Data", "input, word " + std::to_string(k + 1),
+               visibleToken(utf16ToUtf8(list.word(v))) + " is word " + std::to_string(v) +
+                   " of the list; only words 0 to 1023 carry data");
+    } else if (status == DecodeStatus::Malformed) {
+        report("Words Too Few For Their Header", "input",
+               "the words end before the data their header announces (a word missing?)");
+    } else {
+        report(kMsgChecksumMismatch, "input", "a word is wrong, missing or in the wrong place");
+    }
 }
 
 int decode(const Options& options, const WordList& list) {
@@ -298,13 +320,11 @@ int decode(const Options& options, const WordList& list) {
         // whole, and a bad one is refused without reading the rest.
         const WordInput input = readWordTokens(stdin, list, stream);
         if (input.status == WordInput::Status::ReadError) {
-            printError(kMsgUnknownError, "standard input");
+            reportOsError(kMsgUnknownError, "standard input", errno);
             return kExitFailure;
         }
         if (input.status == WordInput::Status::WrongToken) {
-            printError(kMsgWrongToken, "token " + std::to_string(input.tokenNumber) +
-                                           (input.token.empty() ? std::string(" is empty")
-                                                                : ": \"" + input.token + "\""));
+            report(kMsgWrongToken, "input", wrongTokenDetail(input.tokenNumber, input.token));
             return kExitFailure;
         }
     } else {
@@ -316,14 +336,14 @@ int decode(const Options& options, const WordList& list) {
         const std::u16string text = utf8ToUtf16(utf8);
         const TokenParse parse = parseWordTokens(text, list, stream);
         if (!parse.ok) {
-            printError(kMsgWrongToken, describeToken(text, parse.badOffset, parse.badLength));
+            report(kMsgWrongToken, "input", describeToken(text, parse.badOffset, parse.badLength));
             return kExitFailure;
         }
     }
     Payload payload;
     const DecodeStatus status = decodeWordStream(stream, *symbolBitsFor(options.format), options.checksum, payload);
     if (status != DecodeStatus::Ok) {
-        printError(decodeFailureMessage(status));
+        reportDecodeFailure(status, stream, list);
         return kExitFailure;
     }
     stream = WordStream();
@@ -333,30 +353,49 @@ int decode(const Options& options, const WordList& list) {
                                                                payload.bytes.size()));
         switch (writeFileAtomically(*options.output, payload.bytes)) {
             case WriteStatus::Ok: return kExitOk;
-            case WriteStatus::CreationError: printError(kMsgFileCreation, *options.output); return kExitFailure;
-            case WriteStatus::WriteError: printError(kMsgFileWrite, *options.output); return kExitFailure;
+            case WriteStatus::CreationError: reportOsError(kMsgFileCreation, *options.output, errno); return kExitFailure;
+            case WriteStatus::WriteError: reportOsError(kMsgFileWrite, *options.output, errno); return kExitFailure;
         }
     }
-    const RenderResult rendered = renderRepresentation(options.format, payload);
-    if (!rendered.ok()) {
-        printError(failureMessage(rendered.failure));
-        return kExitFailure;
+    std::string out;
+    if (options.format == Format::Decimal) {
+        // Read as unsigned: every number printed is one that encoding takes.
+        if (const Refusal r = decimalText(payload, out); r.refused()) {
+            report(r.text, r.where, r.detail);
+            return kExitFailure;
+        }
+    } else {
+        const RenderResult rendered = renderRepresentation(options.format, payload);
+        if (!rendered.ok()) {
+            report(failureMessage(rendered.failure), "decoded data", "more than 64 bits");
+            return kExitFailure;
+        }
+        if (textFormOf(options.format) == TextForm::Wide) {
+            if (const Refusal r = utf8FromWide(rendered.wide, out); r.refused()) {
+                report(r.text, r.where, r.detail);
+                return kExitFailure;
+            }
+        } else {
+            out = cp1252ToUtf8(rendered.narrow);
+        }
     }
-    std::string out = textFormOf(options.format) == TextForm::Wide ? utf16ToUtf8(rendered.wide)
-                                                                  : cp1252ToUtf8(rendered.narrow);
     out.push_back('\n');
     return printOut(out);
 }
 
 }  // namespace
 
-int run(const std::vector<std::string>& args, const std::string& programFolder) {
+int runCommand(const std::vector<std::string>& args, const std::string& programFolder) {
     Options options;
     std::vector<std::string> positional;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (optionsEnded || a.size() < 2 || a[0] != '-') {
+        // After the command and the format, a number with a minus sign is input
+        // (for decimal and lat-long), not an option.
+        const bool negativeNumber = positional.size() >= 2 && a.size() >= 2 && a[0] == '-' &&
+                                    ((a[1] >= '0' && a[1] <= '9') || a[1] == '.');
+        if (optionsEnded || a.size() < 2 || a[0] != '-' || negativeNumber) {
             positional.push_back(a);
             continue;
         }
@@ -385,7 +424,8 @@ int run(const std::vector<std::string>& args, const std::string& programFolder) 
             return usageError("unknown option " + a);
         }
     }
-    if (positional.empty()) return usageError("missing command: encode or decode");
+    if (positional.empty()) return usageError("missing command: encode, decode or list");
+    if (positional[0] == "list") return listCommand({positional.begin() + 1, positional.end()});
     if (positional[0] == "encode") {
         options.encode = true;
     } else if (positional[0] == "decode") {
@@ -405,6 +445,19 @@ int run(const std::vector<std::string>& args, const std::string& programFolder) 
     const std::optional<WordList> list = loadList(options, programFolder);
     if (!list) return kExitFailure;
     return options.encode ? encode(options, *list) : decode(options, *list);
+}
+
+int run(const std::vector<std::string>& args, const std::string& programFolder) {
+    // Every buffer grows with the input: one too large for the memory at hand is
+    // refused, never an abort. Nothing has been written to a file by then (output
+    // files are replaced only once complete).
+    try {
+        return runCommand(args, programFolder);
+    } catch (const std::bad_alloc&) {
+        std::fflush(stdout);
+        report("Not Enough Memory", {}, "the input is too large for the memory available");
+        return kExitFailure;
+    }
 }
 
 }  // namespace morvi::cli
