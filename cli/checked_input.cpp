@@ -153,8 +153,8 @@ Refusal latLongPayload(std::string_view utf8, Payload& payload) {
         "latitude seconds, 0 to 59",
         "N or S",
         "longitude degrees, 0 to 180",
-        "longitude minutes, 0 to 59 (0 at 180 degrees)",
-        "longitude seconds, 0 to 59 (0 at 180 degrees)",
+        "longitude minutes, 0 to 59, and 0 at 180 degrees",
+        "longitude seconds, 0 to 59, and 0 at 180 degrees",
         "E or W",
     };
     const std::uint64_t field = read.error.field < 9 ? read.error.field : 0;
