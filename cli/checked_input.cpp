@@ -157,7 +157,7 @@ Refusal latLongPayload(std::string_view utf8, Payload& payload) {
         "longitude seconds, 0 to 59, and 0 at 180 degrees",
         "E or W",
     };
-    const std::uint64_t field = read.error.field < 9 ? read.error.field : 0;
+    const std::uint64_t field = read.error.value < 9 ? read.error.value : 0;
     std::string detail = field == 0 ? std::string(kExpected[0])
                                     : "field " + std::to_string(field) + " (" + std::string(kExpected[field]) + ")";
     return {std::string(kMessage), where, detail};

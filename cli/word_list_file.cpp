@@ -7,6 +7,7 @@
 
 #include "cli/cli.h"
 #include "cli/files.h"
+#include "cli/output.h"
 #include "cli/report.h"
 #include "core/word_list_check.h"
 #include "payload/messages.h"

@@ -305,6 +305,36 @@ WordListCheck checkWordList(std::span<const std::uint8_t> fileBytes) {
     return result;
 }
 
+Error errorOf(const WordListProblem& p, WordListForm form) {
+    switch (p.kind) {
+        case WordListProblemKind::UnsupportedForm: return {Status::WordListForm, 0, 0, static_cast<std::uint64_t>(form)};
+        case WordListProblemKind::TooLarge: return {Status::WordListTooLarge, 0, 0, kMaxWordListBytes};
+        case WordListProblemKind::NotUtf8:
+        case WordListProblemKind::LoneSurrogate: return {Status::WordListEncoding, p.column, 0, p.line};
+        case WordListProblemKind::EmptyWord: return {Status::EmptyWord, 0, 0, p.line};
+        case WordListProblemKind::SpaceInWord: return {Status::SpaceInWord, p.column, 0, p.line};
+        case WordListProblemKind::HiddenCharacter: return {Status::HiddenCharacter, p.column, 0, p.line};
+        case WordListProblemKind::WordTooLong: return {Status::WordTooLong, p.column, 0, p.line};
+        case WordListProblemKind::DuplicateWord: return {Status::DuplicateWord, p.otherLine, 0, p.line};
+        case WordListProblemKind::TooManyWords: return {Status::TooManyWords, 0, 0, p.count};
+        case WordListProblemKind::TooFewWords: return {Status::TooFewWords, 0, 0, p.count};
+    }
+    return {Status::WordListForm, 0, 0, static_cast<std::uint64_t>(form)};
+}
+
+CheckedWordList loadCheckedWordList(std::span<const std::uint8_t> fileBytes) {
+    WordListCheck check = checkWordList(fileBytes);
+    CheckedWordList result;
+    result.form = check.form;
+    result.uniquePrefixes = check.uniquePrefixes;
+    if (check.ok()) {
+        result.list = std::move(check.list);
+    } else {
+        result.error = errorOf(check.problems[0], check.form);
+    }
+    return result;
+}
+
 std::vector<std::uint8_t> wordListFileBytes(const WordList& list) {
     std::vector<std::uint8_t> out{0xFF, 0xFE};
     const auto put = [&out](char16_t u) {

@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/status.h"
 #include "core/word_list.h"
 
 namespace morvi {
@@ -91,6 +92,20 @@ struct WordListCheck {
 // Reads the bytes of a list file and reports every problem. Never fails in any
 // other way; reads nothing past the bytes.
 WordListCheck checkWordList(std::span<const std::uint8_t> fileBytes);
+
+// The problem as an Error (Status::WordListForm ... Status::TooFewWords, and
+// WordTooLong, TooManyWords), with its details as status.h gives them.
+Error errorOf(const WordListProblem& problem, WordListForm form);
+
+// The simple case: the list of the file's bytes when it has no problem; else an
+// empty list and the first problem (by line) as an Error.
+struct CheckedWordList {
+    WordList list;
+    Error error;
+    WordListForm form = WordListForm::Utf8;
+    bool uniquePrefixes = true;  // as in WordListCheck
+};
+CheckedWordList loadCheckedWordList(std::span<const std::uint8_t> fileBytes);
 
 // The bytes of the list in the window's form: UTF-16 LE with a byte-order mark,
 // each word followed by CR LF, no comments.

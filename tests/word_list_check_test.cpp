@@ -126,8 +126,16 @@ TEST_P(ListRows, ReportsEveryProblemWithItsLine) {
     const ListCase& c = GetParam();
     std::vector<std::string> lines = c.head;
     for (std::size_t k = 0; k < c.words; ++k) lines.push_back(generatedWord(k));
-    const WordListCheck check = checkWordList(fileOf(c.encoding, lines, c.lineEnd));
+    const std::vector<std::uint8_t> bytes = fileOf(c.encoding, lines, c.lineEnd);
+    const WordListCheck check = checkWordList(bytes);
     EXPECT_EQ(summary(check), c.problems) << c.name;
+    // The simple loader refuses exactly these lists, with the first problem.
+    const CheckedWordList load = loadCheckedWordList(bytes);
+    EXPECT_EQ(load.error.ok(), check.ok()) << c.name;
+    if (!check.ok()) {
+        EXPECT_EQ(load.error.status, errorOf(check.problems[0], check.form).status) << c.name;
+        EXPECT_EQ(load.list.count(), 0u) << c.name;
+    }
     if (std::string(c.problems).empty()) {
         EXPECT_TRUE(check.ok());
         EXPECT_EQ(check.list.count(), c.head.size() - (c.head.size() > 1 ? 2 : 0) + c.words);
@@ -168,6 +176,16 @@ TEST_P(FormRows, NamesTheFormOfTheFile) {
 INSTANTIATE_TEST_SUITE_P(Table, FormRows, testing::ValuesIn(kFormCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(WordListCheck, ErrorOfARepeatedWordGivesBothLines) {
+    std::vector<std::string> lines;
+    for (std::size_t k = 0; k < 1024; ++k) lines.push_back(generatedWord(k));
+    lines.insert(lines.begin() + 5, generatedWord(2));  // line 6 repeats line 3
+    const CheckedWordList load = loadCheckedWordList(fileOf(Encoding::Utf8, lines, "\n"));
+    EXPECT_EQ(load.error.status, Status::DuplicateWord);
+    EXPECT_EQ(load.error.value, 6u);
+    EXPECT_EQ(load.error.offset, 3u);
+}
+
 TEST(WordListCheck, RefusesAFileLargerThanAnyListBeforeReadingIt) {
     const std::vector<std::uint8_t> big(kMaxWordListBytes + 1, 'a');
     const WordListCheck check = checkWordList(big);
@@ -200,7 +218,7 @@ TEST(WordListCheck, WrittenListReadsBackInBothReadings) {
     const WordListLoad window = parseWordList(bytes);
     ASSERT_TRUE(again.ok());
     EXPECT_EQ(again.form, WordListForm::Utf16Le);
-    ASSERT_EQ(window.status, WordListStatus::Ok);
+    ASSERT_TRUE(window.error.ok());
     ASSERT_EQ(again.list.count(), 1024u);
     ASSERT_EQ(window.list.count(), 1024u);
     for (std::uint32_t k = 0; k < 1024; ++k) {

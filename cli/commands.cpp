@@ -1,0 +1,286 @@
+#include "cli/commands.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <cerrno>
+#include <filesystem>
+#include <new>
+
+#include "cli/checked_input.h"
+#include "cli/cli.h"
+#include "cli/files.h"
+#include "cli/output.h"
+#include "cli/report.h"
+#include "cli/word_input.h"
+#include "cli/word_list_file.h"
+#include "core/word_stream.h"
+#include "payload/messages.h"
+#include "payload/representation.h"
+#include "payload/text.h"
+
+namespace morvi::cli {
+
+namespace {
+
+// Drops one trailing line break (LF or CR LF).
+void dropLineBreak(std::string& text) {
+    if (!text.empty() && text.back() == '\n') {
+        text.pop_back();
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+    }
+}
+
+bool readStandardInput(std::string& text) {
+    TextBuffer buffer;
+    if (!readWholeStream(stdin, buffer)) return false;
+    text.assign(buffer.view());
+    return true;
+}
+
+std::string_view readFailureMessage(ReadStatus status) {
+    switch (status) {
+        case ReadStatus::FileNotFound: return kMsgFileNotFound;
+        case ReadStatus::PathNotFound: return kMsgPathNotFound;
+        default: return kMsgUnknownError;
+    }
+}
+
+}  // namespace
+
+std::optional<WordList> loadList(const Options& options, const std::string& programFolder) {
+    return loadCheckedList(options.wordList ? *options.wordList : programFolder + "WordList.txt");
+}
+
+namespace {
+
+// Reports a failed read of path, with the system's reason.
+void reportReadFailure(ReadStatus status, const std::string& path, int error) {
+    std::error_code ec;
+    if (status == ReadStatus::UnknownError &&
+        std::filesystem::is_directory(std::filesystem::path(std::u8string(path.begin(), path.end())), ec))
+        error = EISDIR;
+    reportOsError(readFailureMessage(status), path, error);
+}
+
+// The payload of a text input, checked: nothing in the text is changed or lost
+// on the way to the payload.
+Refusal textPayload(Format format, const std::string& text, PayloadResult& result) {
+    if (format == Format::LatLong) return latLongPayload(text, result.payload);
+    if (format == Format::Decimal) return decimalPayload(text, result.payload);
+    if (textFormOf(format) == TextForm::Wide) {
+        std::u16string wide;
+        Refusal refusal = wideFromUtf8(text, wide);
+        if (!refusal.refused()) result = encodeRepresentation(format, std::u16string_view(wide));
+        return refusal;
+    }
+    std::string narrow;
+    Refusal refusal = narrowFromUtf8(text, narrow);
+    if (refusal.refused()) return refusal;
+    // Hex and Base32 digits in either case; the words are the same.
+    if (format == Format::Hex || format == Format::Base32) narrow = upperCased(narrow);
+    result = encodeRepresentation(format, std::string_view(narrow));
+    if (result.error.status != Status::InvalidSymbol) return {};
+    // One code page character per UTF-8 character: the offset counts characters.
+    const std::size_t at = result.error.offset;
+    std::size_t i = 0, length = 0;
+    for (std::size_t k = 0; k < at && i < text.size(); ++k) {
+        utf8CodePointAt(text, i, length);
+        i += length == 0 ? 1 : length;
+    }
+    if (i < text.size()) utf8CodePointAt(text, i, length);
+    return {std::string(failureMessage(result.error, format)), "input, character " + std::to_string(at + 1),
+            visibleToken(std::string_view(text).substr(i, length == 0 ? 1 : length)) + " is not one of its digits"};
+}
+
+}  // namespace
+
+int encode(const Options& options, const WordList& list) {
+    if (options.operands.size() > 1)
+        return usageError("encode takes one INPUT (quote it when it holds spaces)");
+    // "-" names standard input where a file is expected.
+    const bool fromStdin =
+        options.operands.empty() || (options.format == Format::File && options.operands[0] == "-");
+    PayloadResult result;
+    if (options.format == Format::File) {
+        std::vector<std::uint8_t> bytes;
+        if (fromStdin) {
+            if (!readWholeStream(stdin, bytes)) {
+                reportOsError(kMsgUnknownError, "standard input", errno);
+                return kExitFailure;
+            }
+        } else {
+            errno = 0;
+            const ReadStatus read = readWholeFile(options.operands[0], bytes);
+            if (read != ReadStatus::Ok) {
+                reportReadFailure(read, options.operands[0], errno);
+                return kExitFailure;
+            }
+        }
+        // The file's bytes become the payload as they are, without a copy.
+        result.payload = bytesToPayload(std::move(bytes));
+    } else {
+        std::string text;
+        if (fromStdin) {
+            if (!readStandardInput(text)) {
+                reportOsError(kMsgUnknownError, "standard input", errno);
+                return kExitFailure;
+            }
+            dropLineBreak(text);
+        } else {
+            text = options.operands[0];
+        }
+        if (const Refusal refusal = textPayload(options.format, text, result); refusal.refused()) {
+            report(refusal.text, refusal.where, refusal.detail);
+            return kExitFailure;
+        }
+    }
+    if (!result.ok()) {
+        report(failureMessage(result.error, options.format));
+        return kExitFailure;
+    }
+    WordStream stream;
+    if (!encodeWordStream(result.payload, options.checksum, stream).ok()) {
+        report(kMsgNoConversion);
+        return kExitFailure;
+    }
+    return writeWords(stream, list);
+}
+
+namespace {
+
+std::string wrongTokenDetail(std::size_t number, std::string_view token) {
+    return "token " + std::to_string(number) + (token.empty() ? std::string(" is empty") : ": " + visibleToken(token));
+}
+
+// Which token (from 1) starts at a unit offset of the text, and its text.
+std::string describeToken(std::u16string_view text, std::size_t offset, std::size_t length) {
+    std::size_t number = 1;
+    for (std::size_t i = 0; i < offset && i < text.size(); ++i)
+        if (text[i] == u' ') ++number;
+    return wrongTokenDetail(number, utf16ToUtf8(text.substr(offset, length)));
+}
+
+// Says which refusal it was: "Data Checksum Mismatch" only for a checksum that
+// was checked and failed.
+void reportDecodeFailure(const Error& error, const WordStream& stream, const WordList& list) {
+    if (stream.indices.empty()) {
+        report("No Words To Decode", "input", "the input holds no word");
+    } else if (error.status == Status::ValueOutOfRange) {
+        const std::size_t k = error.offset < stream.indices.size() ? error.offset : 0;
+        const std::uint32_t v = stream.indices[k];
+        report("Word Carries No Data", "input, word " + std::to_string(k + 1),
+               visibleToken(utf16ToUtf8(list.word(v))) + " is word " + std::to_string(v) +
+                   " of the list; only words 0 to 1023 carry data");
+    } else if (error.status == Status::Malformed) {
+        report("Words Too Few For Their Header", "input",
+               "the words end before the data their header announces (a word missing?)");
+    } else if (error.status == Status::ChecksumMismatch) {
+        report(kMsgChecksumMismatch, "input", "a word is wrong, missing or in the wrong place");
+    } else {
+        report(decodeFailureMessage(error), "input", statusName(error.status));
+    }
+}
+
+}  // namespace
+
+int decode(const Options& options, const WordList& list) {
+    WordStream stream;
+    if (options.operands.empty()) {
+        // Token by token as the words arrive: a line of any length is never held
+        // whole, and a bad one is refused without reading the rest.
+        const WordInput input = readWordTokens(stdin, list, stream);
+        if (input.status == WordInput::Status::ReadError) {
+            reportOsError(kMsgUnknownError, "standard input", errno);
+            return kExitFailure;
+        }
+        if (input.status == WordInput::Status::WrongToken) {
+            report(kMsgWrongToken, "input", wrongTokenDetail(input.tokenNumber, input.token));
+            return kExitFailure;
+        }
+    } else {
+        std::string utf8;
+        for (std::size_t i = 0; i < options.operands.size(); ++i) {
+            if (i > 0) utf8.push_back(' ');
+            utf8 += options.operands[i];
+        }
+        const std::u16string text = utf8ToUtf16(utf8);
+        const Error parse = parseWordTokens(text, list, stream);
+        if (!parse.ok()) {
+            report(kMsgWrongToken, "input", describeToken(text, parse.offset, parse.length));
+            return kExitFailure;
+        }
+    }
+    Payload payload;
+    const Error decoded = decodeWordStream(stream, *symbolBitsFor(options.format), options.checksum, payload);
+    if (!decoded.ok()) {
+        reportDecodeFailure(decoded, stream, list);
+        return kExitFailure;
+    }
+    stream = WordStream();
+    if (options.format == Format::File) {
+        // The payload's bytes are the file: no copy through the rendering.
+        if (!options.output) return printOut(std::string_view(reinterpret_cast<const char*>(payload.bytes.data()),
+                                                               payload.bytes.size()));
+        switch (writeFileAtomically(*options.output, payload.bytes)) {
+            case WriteStatus::Ok: return kExitOk;
+            case WriteStatus::CreationError: reportOsError(kMsgFileCreation, *options.output, errno); return kExitFailure;
+            case WriteStatus::WriteError: reportOsError(kMsgFileWrite, *options.output, errno); return kExitFailure;
+        }
+    }
+    std::string out;
+    if (options.format == Format::Decimal) {
+        // Read as unsigned: every number printed is one that encoding takes.
+        if (const Refusal r = decimalText(payload, out); r.refused()) {
+            report(r.text, r.where, r.detail);
+            return kExitFailure;
+        }
+    } else {
+        const RenderResult rendered = renderRepresentation(options.format, payload);
+        if (!rendered.ok()) {
+            report(failureMessage(rendered.error, options.format), "decoded data", "more than 64 bits");
+            return kExitFailure;
+        }
+        if (textFormOf(options.format) == TextForm::Wide) {
+            if (const Refusal r = utf8FromWide(rendered.wide, out); r.refused()) {
+                report(r.text, r.where, r.detail);
+                return kExitFailure;
+            }
+        } else {
+            out = cp1252ToUtf8(rendered.narrow);
+        }
+    }
+    out.push_back('\n');
+    return printOut(out);
+}
+
+namespace {
+
+int runCommand(const std::vector<std::string>& args, const std::string& programFolder) {
+    const ParsedArguments parsed = parseArguments(args);
+    if (!parsed.options) return parsed.exitStatus;
+    const Options& options = *parsed.options;
+    if (options.command == Command::List) return listCommand(options.operands);
+    const std::optional<WordList> list = loadList(options, programFolder);
+    if (!list) return kExitFailure;
+    return options.command == Command::Encode ? encode(options, *list) : decode(options, *list);
+}
+
+}  // namespace
+
+int run(const std::vector<std::string>& args, const std::string& programFolder) {
+    // Every buffer grows with the input: one too large for the memory at hand is
+    // refused, never an abort. No file has been replaced by then (output files
+    // are replaced only once complete).
+    try {
+        return runCommand(args, programFolder);
+    } catch (const std::bad_alloc&) {
+        std::fflush(stdout);
+        report("Not Enough Memory", {}, "the input is too large for the memory available");
+        return kExitFailure;
+    }
+}
+
+}  // namespace morvi::cli

@@ -1,0 +1,168 @@
+#include "cli/options.h"
+
+#include <string_view>
+
+#include "cli/cli.h"
+#include "cli/output.h"
+#include "cli/report.h"
+
+namespace morvi::cli {
+
+namespace {
+
+constexpr std::string_view kVersion = "morvi 1.0.0";
+
+constexpr std::string_view kHelp =
+    "Usage: morvi encode FORMAT [INPUT]\n"
+    "       morvi decode FORMAT [WORDS...]\n"
+    "       morvi list check PATH\n"
+    "       morvi list convert IN OUT\n"
+    "\n"
+    "Turns a payload into a line of words of the word list, and words back into\n"
+    "the payload. Without INPUT or WORDS, standard input is read (one trailing\n"
+    "line break dropped, except for the contents of a file being encoded).\n"
+    "Nothing is changed on the way: input that a format cannot hold exactly is\n"
+    "refused, with where it is wrong.\n"
+    "\n"
+    "Formats (any case):\n"
+    "  binary    digits 0 and 1\n"
+    "  octal     digits 0 to 7\n"
+    "  decimal   a whole number, 0 to 18446744073709551615 (unsigned 64 bits),\n"
+    "            both ways\n"
+    "  hex       digits 0 to 9 and A to F (either case; decoding prints upper case)\n"
+    "  base32    A to Z and 2 to 7 (either case), no padding\n"
+    "  base64    A to Z, a to z, 0 to 9, + and /, no padding\n"
+    "  file      encode: INPUT is the path of a file (- for standard input);\n"
+    "            decode: the bytes go to --output, or to standard output\n"
+    "  ascii     text in code page 1252, given and printed as UTF-8; a character\n"
+    "  ansi      the code page lacks is refused (use unicode)\n"
+    "  unicode   text as UTF-16 code units, given and printed as UTF-8; decoded\n"
+    "            text with a lone surrogate is refused (decode it as file)\n"
+    "  latlong   a latitude 0 to 89 degrees N or S and a longitude 0 to 180\n"
+    "            degrees E or W, minutes and seconds 0 to 59, in any of:\n"
+    "              eight lines: degrees, minutes, seconds, N or S, then the same\n"
+    "                for the longitude with E or W\n"
+    "              48\302\26051'30\"N 2\302\26017'40\"E  as decoding prints it; spaces allowed,\n"
+    "                d for the degree sign, seconds or minutes may be left out\n"
+    "              48.858333, 2.294444  decimal degrees, minus for S and W, or\n"
+    "              48.858333N 2.294444E  rounded to the nearest second\n"
+    "\n"
+    "Options:\n"
+    "  -c, --checksum        the words carry a CRC-8 checksum of the payload\n"
+    "      --word-list PATH  the word list (default: WordList.txt beside morvi)\n"
+    "  -o, --output PATH     decode file: write the bytes to PATH, replacing it\n"
+    "                        only once the new content is complete\n"
+    "  -h, --help            show this help\n"
+    "      --version         show the version\n"
+    "A number with a minus sign after FORMAT is input, not an option.\n"
+    "\n"
+    "Word lists: UTF-16 LE with a byte-order mark (the window's form, lines ending\n"
+    "in CR LF or LF) or UTF-8 with or without a mark; one word a line, lines\n"
+    "starting with ' are comments, empty lines are skipped. 1024 to 2048 words, each\n"
+    "distinct, without spaces or invisible characters, under 100 units; at most\n"
+    "1 MiB. A list that breaks a rule is refused with its line.\n"
+    "  list check PATH       print every problem of a list, and whether the first\n"
+    "                        four letters of each word tell it from the others\n"
+    "  list convert IN OUT   write the list IN in the window's form to OUT\n"
+    "\n"
+    "Words decode only with the format and checksum setting they were made with.\n"
+    "Messages on standard error start with \"morvi: \", then where, then what.\n"
+    "Exit status: 0 done, 1 the input, the word list or a file was refused,\n"
+    "2 the command line is wrong.\n";
+
+struct FormatName {
+    std::string_view name;
+    Format format;
+};
+
+constexpr FormatName kFormatNames[] = {
+    {"binary", Format::Binary}, {"octal", Format::Octal},     {"decimal", Format::Decimal},
+    {"hex", Format::Hex},       {"base32", Format::Base32},   {"base64", Format::Base64},
+    {"file", Format::File},     {"ascii", Format::Ascii},     {"ansi", Format::Ansi},
+    {"unicode", Format::Unicode}, {"latlong", Format::LatLong}, {"lat-long", Format::LatLong},
+};
+
+std::optional<Format> formatNamed(std::string_view name) {
+    std::string lower(name);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    for (const FormatName& f : kFormatNames)
+        if (f.name == lower) return f.format;
+    return std::nullopt;
+}
+
+}  // namespace
+
+int usageError(std::string_view what) {
+    report(what, {}, "try 'morvi --help'");
+    return kExitUsage;
+}
+
+ParsedArguments parseArguments(const std::vector<std::string>& args) {
+    const auto exitWith = [](int status) { return ParsedArguments{std::nullopt, status}; };
+    Options options;
+    std::vector<std::string> positional;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        // After the command and the format, a number with a minus sign is input
+        // (for decimal and lat-long), not an option.
+        const bool negativeNumber = positional.size() >= 2 && a.size() >= 2 && a[0] == '-' &&
+                                    ((a[1] >= '0' && a[1] <= '9') || a[1] == '.');
+        if (optionsEnded || a.size() < 2 || a[0] != '-' || negativeNumber) {
+            positional.push_back(a);
+            continue;
+        }
+        // The value of an option given as "NAME VALUE" or "NAME=VALUE"; false when it is missing.
+        const auto valueOf = [&](std::string_view name, std::optional<std::string>& into) {
+            if (a != name) {
+                into = a.substr(name.size() + 1);
+                return true;
+            }
+            if (i + 1 >= args.size()) return false;
+            into = args[++i];
+            return true;
+        };
+        if (a == "--") {
+            optionsEnded = true;
+        } else if (a == "-h" || a == "--help") {
+            return exitWith(printOut(kHelp));
+        } else if (a == "--version") {
+            return exitWith(printOut(std::string(kVersion) + "\n"));
+        } else if (a == "-c" || a == "--checksum") {
+            options.checksum = true;
+        } else if (a == "--word-list" || a.starts_with("--word-list=")) {
+            if (!valueOf("--word-list", options.wordList)) return exitWith(usageError("--word-list needs a PATH"));
+        } else if (a == "-o" || a == "--output" || a.starts_with("--output=")) {
+            const std::string_view name = a == "-o" ? "-o" : "--output";
+            if (!valueOf(name, options.output)) return exitWith(usageError(std::string(name) + " needs a PATH"));
+        } else {
+            return exitWith(usageError("unknown option " + a));
+        }
+    }
+    if (positional.empty()) return exitWith(usageError("missing command: encode, decode or list"));
+    if (positional[0] == "list") {
+        options.command = Command::List;
+        options.operands.assign(positional.begin() + 1, positional.end());
+        if (options.output) return exitWith(usageError("--output is only for decode file"));
+        return {std::move(options), kExitOk};
+    }
+    if (positional[0] == "encode") {
+        options.command = Command::Encode;
+    } else if (positional[0] == "decode") {
+        options.command = Command::Decode;
+    } else {
+        return exitWith(usageError("unknown command " + positional[0]));
+    }
+    if (positional.size() < 2) return exitWith(usageError("missing FORMAT"));
+    const std::optional<Format> format = formatNamed(positional[1]);
+    if (!format) return exitWith(usageError("unknown format " + positional[1]));
+    options.format = *format;
+    options.operands.assign(positional.begin() + 2, positional.end());
+    if (options.output && (options.command == Command::Encode || options.format != Format::File))
+        return exitWith(usageError("--output is only for decode file"));
+    if (options.output && options.output->empty()) return exitWith(usageError("--output needs a PATH"));
+    return {std::move(options), kExitOk};
+}
+
+}  // namespace morvi::cli
