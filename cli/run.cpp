@@ -8,6 +8,8 @@
 #include "cli/cli.h"
 #include "cli/files.h"
 #include "cli/word_input.h"
+#include "core/shipped_word_list.h"
+#include "core/version.h"
 #include "core/word_list.h"
 #include "core/word_stream.h"
 #include "payload/messages.h"
@@ -18,7 +20,7 @@ namespace morvi::cli {
 
 namespace {
 
-constexpr std::string_view kVersion = "morvi 1.0.0";
+constexpr std::string_view kVersion = "morvi " MORVI_VERSION_TEXT;
 
 constexpr std::string_view kHelp =
     "Usage: morvi encode FORMAT [INPUT]\n"
@@ -45,7 +47,8 @@ constexpr std::string_view kHelp =
     "\n"
     "Options:\n"
     "  -c, --checksum        the words carry a CRC-8 checksum of the payload\n"
-    "      --word-list PATH  the word list (default: WordList.txt beside morvi)\n"
+    "      --word-list PATH  read the word list from PATH (default: the shipped list,\n"
+    "                        built into morvi)\n"
     "  -o, --output PATH     decode file: write the bytes to PATH, replacing it\n"
     "                        only once the new content is complete\n"
     "  -h, --help            show this help\n"
@@ -144,27 +147,34 @@ std::string_view readFailureMessage(ReadStatus status) {
     }
 }
 
-// The word list, or the message of why it cannot be used.
-std::optional<WordList> loadList(const Options& options, const std::string& programFolder) {
-    const std::string path = options.wordList ? *options.wordList : programFolder + "WordList.txt";
-    std::vector<std::uint8_t> bytes;
-    const ReadStatus read = readWholeFile(path, bytes);
-    if (read != ReadStatus::Ok) {
-        printError(readFailureMessage(read), "word list: " + path);
-        return std::nullopt;
+// The word list, or the message of why it cannot be used: the file given with
+// --word-list, or else the list built into the program.
+std::optional<WordList> loadList(const Options& options) {
+    std::vector<std::uint8_t> fileBytes;
+    std::span<const std::uint8_t> bytes = shippedWordListBytes();
+    std::string where = "word list: built-in";
+    if (options.wordList) {
+        const std::string& path = *options.wordList;
+        const ReadStatus read = readWholeFile(path, fileBytes);
+        if (read != ReadStatus::Ok) {
+            printError(readFailureMessage(read), "word list: " + path);
+            return std::nullopt;
+        }
+        bytes = fileBytes;
+        where = "word list: " + path;
     }
     WordListLoad load = parseWordList(bytes);
     switch (load.status) {
         case WordListStatus::Ok:
             return std::move(load.list);
         case WordListStatus::WordTooLong:
-            printError("Word List Line Too Long", "word list: " + path + " (a line of 100 units or more)");
+            printError("Word List Line Too Long", where + " (a line of 100 units or more)");
             return std::nullopt;
         case WordListStatus::TooManyWords:
-            printError("Too Many Words In Word List", "word list: " + path + " (more than 2048 words)");
+            printError("Too Many Words In Word List", where + " (more than 2048 words)");
             return std::nullopt;
         default:
-            printError(openFailureMessage(load.status), "word list: " + path);
+            printError(openFailureMessage(load.status), where);
             return std::nullopt;
     }
 }
@@ -402,7 +412,7 @@ int run(const std::vector<std::string>& args, const std::string& programFolder) 
         return usageError("--output is only for decode file");
     if (options.output && options.output->empty()) return usageError("--output needs a PATH");
 
-    const std::optional<WordList> list = loadList(options, programFolder);
+    const std::optional<WordList> list = loadList(options);
     if (!list) return kExitFailure;
     return options.encode ? encode(options, *list) : decode(options, *list);
 }
