@@ -111,14 +111,19 @@ int runShortcut(const std::wstring& link) {
         std::fwprintf(stderr, L"could not read the shortcut %ls\n", link.c_str());
         return 2;
     }
+    if (folder[0] == 0) {
+        // Started elsewhere, the window would find no word list in its current folder.
+        std::fwprintf(stderr, L"the shortcut %ls has no working folder\n", link.c_str());
+        return 1;
+    }
     std::fwprintf(stdout, L"shortcut: %ls in %ls\n", target, folder);
     std::wstring commandLine = L"\"" + std::wstring(target) + L"\"";
     if (arguments[0] != 0) commandLine += L" " + std::wstring(arguments);
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        folder[0] != 0 ? folder : nullptr, &startup, &process)) {
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder, &startup,
+                        &process)) {
         std::fwprintf(stderr, L"CreateProcessW failed: %lu\n", GetLastError());
         return 2;
     }

@@ -17,6 +17,8 @@ shortcuts() { find "$drive_c" -path '*Start Menu*' -iname 'Morvi.lnk' 2>/dev/nul
 wine msiexec /x "$msi" /qn >/dev/null 2>&1 || true
 
 wine msiexec /i "$msi" /qn || fail "msiexec /i failed with status $?"
+# A failed check leaves nothing installed for the next run either.
+trap 'wine msiexec /x "$msi" /qn >/dev/null 2>&1 || true' EXIT
 for f in Morvi.exe morvi-cli.exe WordList.txt Splash.bmp NOTICE Lang/Res409.DLL.mui; do
   [ -f "$folder/$f" ] || fail "$f was not installed in $folder"
 done
@@ -28,6 +30,7 @@ wine "$harness" shortcut "$(winepath -w "$link")" || fail "the window started by
 words=$(cd "$drive_c" && wine "$folder/morvi-cli.exe" encode hex 1F | tr -d '\r')
 [ "$words" = anger ] || fail "installed morvi-cli.exe encode hex 1F gave '$words'"
 
+trap - EXIT
 wine msiexec /x "$msi" /qn || fail "msiexec /x failed with status $?"
 [ ! -e "$folder" ] || fail "left behind after uninstalling: $(find "$folder" | head -5 | tr '\n' ' ')"
 [ -z "$(shortcuts)" ] || fail "shortcut left behind: $(shortcuts)"
