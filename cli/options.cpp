@@ -4,13 +4,13 @@
 
 #include "cli/cli.h"
 #include "cli/output.h"
-#include "core/version.h"
+#include "morvi/version.h"
 
 namespace morvi::cli {
 
 namespace {
 
-constexpr std::string_view kVersion = "morvi " MORVI_VERSION_TEXT;
+constexpr std::string_view kVersion = "morvi " MORVI_VERSION_STRING;
 
 constexpr std::string_view kHelp =
     "Usage: morvi encode FORMAT [INPUT]\n"

@@ -1,22 +1,21 @@
 #!/usr/bin/env bash
 # Builds the Debian packages (release tree build/deb), unpacks the program's
 # package with dpkg-deb -x, runs morvi from there in another folder, renders its
-# man page, and runs lintian on both packages (errors fail; warnings are listed).
+# man page, and runs lintian on every package made (errors fail; warnings are
+# listed).
 # Usage: scripts/test-deb.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$PWD
 jobs=${JOBS:-$(nproc)}
 
 cmake --preset deb >/dev/null
 cmake --build --preset deb -j "$jobs"
 rm -rf build/deb/packages
 (cd build/deb && cpack -G DEB >/dev/null)
-version=$(sed -n 's/^#define MORVI_VERSION_TEXT "\(.*\)"$/\1/p' build/deb/generated/core/version.h)
+version=$(sed -n 's/^#define MORVI_VERSION_STRING "\(.*\)"$/\1/p' build/deb/include/morvi/version.h)
 deb="build/deb/packages/morvi_${version}_amd64.deb"
-dev="build/deb/packages/morvi-dev_${version}_amd64.deb"
 [ -f "$deb" ] || { echo "test-deb: no $deb"; exit 1; }
-[ -f "$dev" ] || { echo "test-deb: no $dev"; exit 1; }
+debs=(build/deb/packages/*.deb)
 
 unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
@@ -42,5 +41,5 @@ warnings=$(MANWIDTH=80 man -l "$unpacked/usr/share/man/man1/morvi.1.gz" 2>&1 >/d
 [ -z "$warnings" ] || fail "man page: $warnings"
 
 # lintian: errors fail, warnings are shown.
-lintian --allow-root --fail-on error "$deb" "$dev"
-echo "test-deb: $deb and $dev pass"
+lintian --allow-root --fail-on error "${debs[@]}"
+echo "test-deb: ${debs[*]} pass"
