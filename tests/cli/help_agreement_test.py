@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-"""Tests of the bash completion of morvi. Usage: completion_test.py MORVI COMPLETION
+"""The bash completion and the man page of morvi against the program.
+Usage: help_agreement_test.py MORVI COMPLETION MAN_PAGE
 
 Completes command lines in a real bash with the bash-completion framework, and
 checks that the commands, formats and options it offers are those of
-`morvi --help`, so that neither can change without the other.
+`morvi --help`; renders the man page and checks it is clean and names every
+format and option of the help, so that none can change without the others.
 """
 import os
 import re
@@ -15,6 +17,7 @@ import unittest
 
 MORVI = None
 COMPLETION = None
+MAN_PAGE = None
 FRAMEWORK = "/usr/share/bash-completion/bash_completion"
 
 DRIVER = r'''
@@ -49,15 +52,21 @@ def section(text, title):
     return lines[start + 1:end]
 
 
+def listed():
+    """The format names and options of `morvi --help`."""
+    help = help_text()
+    # Format names: the first word of each line of the section, where it starts one.
+    formats = sorted({l.split()[0] for l in section(help, "Formats") if re.match(r"  [a-z]", l)})
+    options = sorted(set(re.findall(r"(?<![\w-])(--?[a-z][a-z-]*)", "\n".join(section(help, "Options")))))
+    return formats, options
+
+
 class Completion(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.folder = tempfile.mkdtemp()
         open(os.path.join(cls.folder, "list.txt"), "w").close()
-        help = help_text()
-        # Format names: the first word of each line of the section, where it starts one.
-        cls.formats = sorted({l.split()[0] for l in section(help, "Formats") if re.match(r"  [a-z]", l)})
-        cls.options = sorted(set(re.findall(r"(?<![\w-])(--?[a-z][a-z-]*)", "\n".join(section(help, "Options")))))
+        cls.formats, cls.options = listed()
 
     @classmethod
     def tearDownClass(cls):
@@ -85,8 +94,26 @@ class Completion(unittest.TestCase):
                 self.assertEqual(complete(line, self.folder), expected)
 
 
+class ManPage(unittest.TestCase):
+    def test_renders_cleanly_and_names_what_help_lists(self):
+        env = dict(os.environ, MANWIDTH="80", LC_ALL="C.UTF-8")
+        p = subprocess.run(["man", "-l", MAN_PAGE], capture_output=True, text=True, env=env, timeout=60)
+        self.assertEqual((p.returncode, p.stderr), (0, ""))
+        page = p.stdout
+        for heading in ["NAME", "SYNOPSIS", "DESCRIPTION", "FORMATS", "OPTIONS", "EXIT STATUS", "EXAMPLES",
+                        "FILES", "SEE ALSO"]:
+            self.assertIn("\n" + heading + "\n", page)
+        formats, options = listed()
+        formats_part = page[page.index("\nFORMATS\n"):page.index("\nOPTIONS\n")]
+        options_part = page[page.index("\nOPTIONS\n"):page.index("\nEXIT STATUS\n")]
+        for name in formats:
+            self.assertRegex(formats_part, r"(?m)^ +" + re.escape(name) + r"\b", name)
+        for option in options:
+            self.assertRegex(options_part, r"(?<![\w-])" + re.escape(option) + r"(?![\w-])", option)
+
+
 if __name__ == "__main__":
-    MORVI, COMPLETION = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    MORVI, COMPLETION, MAN_PAGE = (os.path.abspath(a) for a in sys.argv[1:4])
     if not os.path.exists(FRAMEWORK):
         print("bash-completion is not installed (Debian package bash-completion)", file=sys.stderr)
         sys.exit(1)
