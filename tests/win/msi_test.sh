@@ -4,10 +4,12 @@
 # exit_code_harness, in the shortcut's working folder) opens and closes with 0;
 # the installed morvi-cli.exe encodes with its built-in word list from another
 # folder; msiexec /x ... /qn removes every file, the folder and the shortcut.
-# Usage: msi_test.sh MSI HARNESS_EXE, in the Wine session of scripts/wine-ctest.sh.
+# Usage: msi_test.sh MSI HARNESS_EXE VERSION, in the Wine session of
+# scripts/wine-ctest.sh.
 set -euo pipefail
 msi=$(winepath -w "$1")
 harness=$2
+version=$3
 drive_c="$WINEPREFIX/drive_c"
 folder="$drive_c/Program Files/Morvi"
 fail() { echo "msi_test: $*" >&2; exit 1; }
@@ -29,6 +31,8 @@ wine "$harness" shortcut "$(winepath -w "$link")" || fail "the window started by
 
 words=$(cd "$drive_c" && wine "$folder/morvi-cli.exe" encode hex 1F | tr -d '\r')
 [ "$words" = anger ] || fail "installed morvi-cli.exe encode hex 1F gave '$words'"
+shown=$(wine "$folder/morvi-cli.exe" --version | tr -d '\r')
+[ "$shown" = "morvi $version" ] || fail "installed morvi-cli.exe --version gave '$shown'"
 
 trap - EXIT
 wine msiexec /x "$msi" /qn || fail "msiexec /x failed with status $?"
