@@ -143,6 +143,15 @@ std::string utf8ToCp1252(std::string_view text) {
     return out;
 }
 
+Utf8Span utf8SpanOfCharacter(std::string_view text, std::size_t index) {
+    std::size_t i = 0;
+    for (std::size_t k = 0; k < index && i < text.size(); ++k) nextCodePoint(text, i);
+    if (i >= text.size()) return {text.size(), 0};
+    std::size_t end = i;
+    nextCodePoint(text, end);
+    return {i, end - i};
+}
+
 std::u16string utf8ToUtf16(std::string_view text) {
     // At most one unit per byte; written through a pointer, cut to size at the end.
     std::u16string out(text.size(), u'\0');
