@@ -5,6 +5,7 @@
 // the allocator can throw and turns it into a status.
 #include "morvi/morvi.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -17,7 +18,9 @@
 #include "core/shipped_word_list.h"
 #include "core/word_list.h"
 #include "core/word_stream.h"
+#include "payload/lat_long_text.h"
 #include "payload/messages.h"
+#include "payload/number.h"
 #include "payload/representation.h"
 #include "payload/text.h"
 
@@ -61,6 +64,13 @@ constexpr const char* kMsgOutOfMemory = "Out Of Memory";
 constexpr const char* kMsgNoWordForValue = "Word List Too Short";
 constexpr const char* kMsgWordTooLong = "Word List Line Too Long";
 constexpr const char* kMsgTooManyWords = "Too Many Words In Word List";
+constexpr const char* kMsgInvalidNumber = "Invalid Number";
+// The text and number refusals, as the command line words them.
+constexpr const char* kMsgNotUtf8 = "Text Not UTF-8";
+constexpr const char* kMsgNotInCodePage = "Character Not In Code Page 1252";
+constexpr const char* kMsgLoneSurrogate = "Lone Surrogate In Text";
+constexpr const char* kMsgInvalidDecimal = "Invalid Decimal String";
+constexpr const char* kMsgInvalidLatLong = "Invalid Lat-Long String";
 
 // Every message is a zero-terminated literal with static storage: the
 // string_views of messages.h all view literals.
@@ -86,6 +96,10 @@ const char* messageOf(int status) {
         case MORVI_ERROR_READ_FAILED: return cText(morvi::kMsgUnknownError);
         case MORVI_ERROR_WORD_TOO_LONG: return kMsgWordTooLong;
         case MORVI_ERROR_TOO_MANY_WORDS: return kMsgTooManyWords;
+        case MORVI_ERROR_INVALID_NUMBER: return kMsgInvalidNumber;
+        case MORVI_ERROR_NOT_UTF8: return kMsgNotUtf8;
+        case MORVI_ERROR_NOT_IN_CODE_PAGE: return kMsgNotInCodePage;
+        case MORVI_ERROR_LONE_SURROGATE: return kMsgLoneSurrogate;
         default: return "Unknown Error";
     }
 }
@@ -135,70 +149,106 @@ const morvi_word_list* shippedList() {
 
 // A new handle for a parsed list, or the status of its refusal.
 int adopt(morvi::WordListLoad& load, morvi_word_list** out) {
-    switch (load.status) {
-        case morvi::WordListStatus::Ok: break;
-        case morvi::WordListStatus::FileNotFound: return MORVI_ERROR_FILE_NOT_FOUND;
-        case morvi::WordListStatus::PathNotFound: return MORVI_ERROR_PATH_NOT_FOUND;
-        case morvi::WordListStatus::UnknownError: return MORVI_ERROR_READ_FAILED;
-        case morvi::WordListStatus::WordTooLong: return MORVI_ERROR_WORD_TOO_LONG;
-        case morvi::WordListStatus::TooManyWords: return MORVI_ERROR_TOO_MANY_WORDS;
+    switch (load.error.status) {
+        case morvi::Status::Ok: break;
+        case morvi::Status::FileNotFound: return MORVI_ERROR_FILE_NOT_FOUND;
+        case morvi::Status::PathNotFound: return MORVI_ERROR_PATH_NOT_FOUND;
+        case morvi::Status::WordTooLong: return MORVI_ERROR_WORD_TOO_LONG;
+        case morvi::Status::TooManyWords: return MORVI_ERROR_TOO_MANY_WORDS;
+        default: return MORVI_ERROR_READ_FAILED;
     }
     *out = makeHandle(std::move(load.list));
     return MORVI_OK;
 }
 
-// The window's edit separates lines by CR LF; lat-long lines given with bare
-// line feeds get the same breaks, so that both split them alike.
-std::string withCrLf(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + 16);
+
+// Decimal digits to their payload. The full unsigned 64-bit range is read, and
+// decoding prints the number unsigned, so that every number comes back as it
+// was given; the empty text is refused (it would come back as "0").
+Fault decimalPayload(std::string_view text, morvi::Payload& payload) {
+    std::uint64_t v = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out.push_back('\r');
-        out.push_back(text[i]);
+        const char c = text[i];
+        if (c < '0' || c > '9') {
+            const std::size_t length = morvi::utf8SpanOfCharacter(text.substr(i), 0).length;
+            return Fault{MORVI_ERROR_INVALID_SYMBOL, i, length, 0, kMsgInvalidDecimal};
+        }
+        const std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
+        if (v > (UINT64_MAX - digit) / 10) return Fault{MORVI_ERROR_INVALID_NUMBER, 0, i + 1, 0, kMsgInvalidDecimal};
+        v = v * 10 + digit;
     }
-    return out;
+    if (text.empty()) return Fault{MORVI_ERROR_INVALID_NUMBER, 0, 0, 0, kMsgInvalidDecimal};
+    payload = morvi::valueToPayload(v);
+    return Fault{};
+}
+
+// UTF-8 text that a conversion would change (not UTF-8, or a character code page
+// 1252 lacks) is refused, never altered.
+Fault checkText(std::string_view text, bool codePage1252) {
+    const morvi::TextFault fault = morvi::checkUtf8Text(text, codePage1252);
+    switch (fault.kind) {
+        case morvi::TextFault::Kind::None: return Fault{};
+        case morvi::TextFault::Kind::NotUtf8:
+            return Fault{MORVI_ERROR_NOT_UTF8, fault.at.offset, fault.at.length, 0, kMsgNotUtf8};
+        case morvi::TextFault::Kind::NotInCodePage:
+            return Fault{MORVI_ERROR_NOT_IN_CODE_PAGE, fault.at.offset, fault.at.length, 0, kMsgNotInCodePage};
+    }
+    return Fault{};
 }
 
 Fault encodeToWords(const morvi_word_list* list, Format format, std::string_view input,
                     bool checksum, std::string& words) {
     morvi::PayloadResult result;
-    switch (morvi::textFormOf(format)) {
-        case morvi::TextForm::Bytes:
-            result.payload = morvi::bytesToPayload(std::span<const std::uint8_t>(
-                reinterpret_cast<const std::uint8_t*>(input.data()), input.size()));
-            break;
-        case morvi::TextForm::Wide:
-            result = morvi::encodeRepresentation(format, std::u16string_view(morvi::utf8ToUtf16(input)));
-            break;
-        case morvi::TextForm::Narrow: {
-            std::string narrow = morvi::utf8ToCp1252(input);
-            if (format == Format::LatLong) narrow = withCrLf(narrow);
-            result = morvi::encodeRepresentation(format, std::string_view(narrow));
-            break;
+    if (format == Format::Decimal) {
+        if (const Fault f = decimalPayload(input, result.payload); f.status != MORVI_OK) return f;
+    } else if (format == Format::LatLong) {
+        // The checked reading: a field it cannot hold is refused, not wrapped.
+        if (const Fault f = checkText(input, true); f.status != MORVI_OK) return f;
+        const morvi::LatLongRead read = morvi::readLatLongText(morvi::utf8ToCp1252(input));
+        if (!read.error.ok()) {
+            const morvi::Utf8Span at = morvi::utf8SpanOfCharacter(input, read.error.offset);
+            return Fault{MORVI_ERROR_INVALID_NUMBER, at.offset, 0, read.error.field, kMsgInvalidLatLong};
         }
-        case morvi::TextForm::None:
-            return Fault{MORVI_ERROR_NO_CONVERSION};
+        result.payload = morvi::valueToPayload(morvi::packLatLong(read.coordinate));
+    } else {
+        switch (morvi::textFormOf(format)) {
+            case morvi::TextForm::Bytes:
+                result.payload = morvi::bytesToPayload(std::span<const std::uint8_t>(
+                    reinterpret_cast<const std::uint8_t*>(input.data()), input.size()));
+                break;
+            case morvi::TextForm::Wide:
+                if (const Fault f = checkText(input, false); f.status != MORVI_OK) return f;
+                result = morvi::encodeRepresentation(format, std::u16string_view(morvi::utf8ToUtf16(input)));
+                break;
+            case morvi::TextForm::Narrow:
+                // ASCII and ANSI carry the text itself: refused rather than changed.
+                // The radix alphabets refuse any character they lack on their own.
+                if (format == Format::Ascii || format == Format::Ansi) {
+                    if (const Fault f = checkText(input, true); f.status != MORVI_OK) return f;
+                }
+                result = morvi::encodeRepresentation(format, std::string_view(morvi::utf8ToCp1252(input)));
+                break;
+            case morvi::TextForm::None:
+                return Fault{MORVI_ERROR_NO_CONVERSION};
+        }
     }
     if (!result.ok()) {
         Fault fault{MORVI_ERROR_NO_CONVERSION};
-        if (result.failure.kind == morvi::FailureKind::InvalidSymbol) {
+        if (result.error.status == morvi::Status::InvalidSymbol) {
             // The core counts characters of the code page text, one per UTF-8
-            // sequence (lat-long, whose breaks were widened, never fails here).
-            const morvi::Utf8Span at = morvi::utf8SpanOfCharacter(input, result.failure.offset);
+            // sequence of the input.
+            const morvi::Utf8Span at = morvi::utf8SpanOfCharacter(input, result.error.offset);
             fault = Fault{MORVI_ERROR_INVALID_SYMBOL, at.offset, at.length};
-        } else if (result.failure.kind == morvi::FailureKind::TooLongForNumber) {
-            fault.status = MORVI_ERROR_TOO_LONG_FOR_NUMBER;
         }
-        fault.message = cText(morvi::failureMessage(result.failure));
+        fault.message = cText(morvi::failureMessage(result.error, format));
         return fault;
     }
     morvi::WordStream stream;
-    if (!morvi::encodeWordStream(result.payload, checksum, stream)) return Fault{MORVI_ERROR_NO_CONVERSION};
+    if (!morvi::encodeWordStream(result.payload, checksum, stream).ok()) return Fault{MORVI_ERROR_NO_CONVERSION};
     result.payload = morvi::Payload();
     std::u16string text;
-    std::uint32_t missing = 0;
-    if (!morvi::renderWords(stream, list->list, text, &missing))
-        return Fault{MORVI_ERROR_NO_WORD_FOR_VALUE, 0, 0, missing};
+    if (const morvi::Error e = morvi::renderWords(stream, list->list, text); !e.ok())
+        return Fault{MORVI_ERROR_NO_WORD_FOR_VALUE, 0, 0, e.value};
     words = morvi::utf16ToUtf8(text);
     return Fault{};
 }
@@ -216,36 +266,40 @@ Fault unknownWordAt(std::string_view words, std::size_t index) {
 
 Fault decodeFromWords(const morvi_word_list* list, Format format, std::string_view words,
                       bool checksum, std::string& out) {
-    const std::u16string text = morvi::utf8ToUtf16(words);
     morvi::WordStream stream;
-    const morvi::TokenParse parse = morvi::parseWordTokens(text, list->list, stream);
-    if (!parse.ok) {
-        std::size_t index = 0;
-        for (std::size_t i = 0; i < parse.badOffset; ++i)
-            if (text[i] == u' ') ++index;
-        return unknownWordAt(words, index);
-    }
+    const morvi::Error parse = morvi::parseWordTokens(morvi::utf8ToUtf16(words), list->list, stream);
+    if (!parse.ok()) return unknownWordAt(words, static_cast<std::size_t>(parse.value));
     morvi::Payload payload;
-    switch (morvi::decodeWordStream(stream, *morvi::symbolBitsFor(format), checksum, payload)) {
-        case morvi::DecodeStatus::Ok: break;
-        case morvi::DecodeStatus::ChecksumMismatch: return Fault{MORVI_ERROR_CHECKSUM_MISMATCH};
-        case morvi::DecodeStatus::Malformed: return Fault{MORVI_ERROR_MALFORMED};
-        case morvi::DecodeStatus::ValueOutOfRange: return Fault{MORVI_ERROR_VALUE_OUT_OF_RANGE};
+    switch (morvi::decodeWordStream(stream, *morvi::symbolBitsFor(format), checksum, payload).status) {
+        case morvi::Status::Ok: break;
+        case morvi::Status::ChecksumMismatch: return Fault{MORVI_ERROR_CHECKSUM_MISMATCH};
+        case morvi::Status::ValueOutOfRange: return Fault{MORVI_ERROR_VALUE_OUT_OF_RANGE};
+        default: return Fault{MORVI_ERROR_MALFORMED};
     }
     if (format == Format::File) {
         out.assign(payload.bytes.begin(), payload.bytes.end());
         return Fault{};
     }
+    if (format == Format::Decimal) {
+        const std::optional<std::uint64_t> v = morvi::payloadToValue(payload);
+        if (!v) return Fault{MORVI_ERROR_TOO_LONG_FOR_NUMBER};
+        out = std::to_string(*v);
+        return Fault{};
+    }
     const morvi::RenderResult rendered = morvi::renderRepresentation(format, payload);
     if (!rendered.ok()) {
-        Fault fault{rendered.failure.kind == morvi::FailureKind::TooLongForNumber
-                        ? MORVI_ERROR_TOO_LONG_FOR_NUMBER
-                        : MORVI_ERROR_NO_CONVERSION};
-        fault.message = cText(morvi::failureMessage(rendered.failure));
+        Fault fault{rendered.error.status == morvi::Status::TooLongForNumber ? MORVI_ERROR_TOO_LONG_FOR_NUMBER
+                                                                            : MORVI_ERROR_NO_CONVERSION};
+        fault.message = cText(morvi::failureMessage(rendered.error, format));
         return fault;
     }
-    out = morvi::textFormOf(format) == morvi::TextForm::Wide ? morvi::utf16ToUtf8(rendered.wide)
-                                                             : morvi::cp1252ToUtf8(rendered.narrow);
+    if (morvi::textFormOf(format) == morvi::TextForm::Wide) {
+        const std::size_t lone = morvi::findLoneSurrogate(rendered.wide);
+        if (lone < rendered.wide.size()) return Fault{MORVI_ERROR_LONE_SURROGATE, 2 * lone, 2, 0, kMsgLoneSurrogate};
+        out = morvi::utf16ToUtf8(rendered.wide);
+    } else {
+        out = morvi::cp1252ToUtf8(rendered.narrow);
+    }
     return Fault{};
 }
 
@@ -338,6 +392,10 @@ const char* morvi_status_name(int status) {
         case MORVI_ERROR_READ_FAILED: return "MORVI_ERROR_READ_FAILED";
         case MORVI_ERROR_WORD_TOO_LONG: return "MORVI_ERROR_WORD_TOO_LONG";
         case MORVI_ERROR_TOO_MANY_WORDS: return "MORVI_ERROR_TOO_MANY_WORDS";
+        case MORVI_ERROR_INVALID_NUMBER: return "MORVI_ERROR_INVALID_NUMBER";
+        case MORVI_ERROR_NOT_UTF8: return "MORVI_ERROR_NOT_UTF8";
+        case MORVI_ERROR_NOT_IN_CODE_PAGE: return "MORVI_ERROR_NOT_IN_CODE_PAGE";
+        case MORVI_ERROR_LONE_SURROGATE: return "MORVI_ERROR_LONE_SURROGATE";
         default: return "MORVI_ERROR_UNKNOWN";
     }
 }

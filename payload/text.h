@@ -44,6 +44,22 @@ struct Utf8Span {
     std::size_t length = 0;
 };
 Utf8Span utf8SpanOfCharacter(std::string_view text, std::size_t index);
+
+// The first character of UTF-8 text that would not come through a conversion
+// unchanged: a byte sequence that is not well-formed UTF-8 (NotUtf8: overlong
+// forms, surrogates, values above U+10FFFF, a cut sequence) or, when
+// codePage1252 is set, a character the code page lacks (NotInCodePage).
+// `at` is its byte offset and length; kind None when there is none.
+struct TextFault {
+    enum class Kind { None, NotUtf8, NotInCodePage };
+    Kind kind = Kind::None;
+    Utf8Span at;
+};
+TextFault checkUtf8Text(std::string_view text, bool codePage1252);
+
+// The index of the first lone surrogate of UTF-16 text (one that UTF-8 cannot
+// carry), or text.size() when there is none.
+std::size_t findLoneSurrogate(std::u16string_view text);
 // UTF-8 -> UTF-16 code units: a malformed sequence becomes U+FFFD.
 std::u16string utf8ToUtf16(std::string_view text);
 // UTF-16 -> UTF-8: a lone surrogate, which UTF-8 cannot carry, becomes U+FFFD.

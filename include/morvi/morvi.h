@@ -72,13 +72,22 @@ typedef enum morvi_status {
     MORVI_ERROR_CHECKSUM_MISMATCH = 15,   /* the CRC-8 in the words does not match */
     MORVI_ERROR_MALFORMED = 16,           /* too few words for the padding count they carry */
     MORVI_ERROR_VALUE_OUT_OF_RANGE = 17,  /* a word from position 1024 on */
+    MORVI_ERROR_INVALID_NUMBER = 18,      /* decimal above 18446744073709551615, or a
+                                             lat-long that cannot be read; value: the
+                                             lat-long field (1-8) or 0 */
 
     /* Word lists. */
     MORVI_ERROR_FILE_NOT_FOUND = 20,
     MORVI_ERROR_PATH_NOT_FOUND = 21,
     MORVI_ERROR_READ_FAILED = 22,   /* the file exists but cannot be read */
     MORVI_ERROR_WORD_TOO_LONG = 23, /* a word line of 100 UTF-16 units or more */
-    MORVI_ERROR_TOO_MANY_WORDS = 24 /* more than 2048 word lines */
+    MORVI_ERROR_TOO_MANY_WORDS = 24, /* more than 2048 word lines */
+
+    /* Text that would not come through unchanged: refused rather than altered. */
+    MORVI_ERROR_NOT_UTF8 = 30,          /* input bytes that are not UTF-8 */
+    MORVI_ERROR_NOT_IN_CODE_PAGE = 31,  /* ascii, ansi: a character code page 1252 lacks */
+    MORVI_ERROR_LONE_SURROGATE = 32     /* unicode decode: a lone surrogate, which UTF-8
+                                           cannot carry (decode as bytes instead) */
 } morvi_status;
 
 /* The enumerator's name ("MORVI_ERROR_UNKNOWN_WORD"), or "MORVI_ERROR_UNKNOWN"
@@ -103,18 +112,22 @@ typedef struct morvi_error {
 typedef enum morvi_format {
     MORVI_FORMAT_BINARY = 1,  /* digits 0 and 1 */
     MORVI_FORMAT_OCTAL = 2,   /* digits 0 to 7 */
-    MORVI_FORMAT_DECIMAL = 3, /* a whole number, 0 to 9223372036854775807 */
+    MORVI_FORMAT_DECIMAL = 3, /* a whole number, 0 to 18446744073709551615 */
     MORVI_FORMAT_HEX = 4,     /* 0 to 9 and A to F, upper case */
     MORVI_FORMAT_BASE32 = 5,  /* A to Z and 2 to 7, no padding */
     MORVI_FORMAT_BASE64 = 6,  /* A to Z, a to z, 0 to 9, + and /, no padding */
     MORVI_FORMAT_BYTES = 7,   /* any bytes, as they are (a file's contents) */
     MORVI_FORMAT_ASCII = 8,   /* text, carried as code page 1252 (one byte a
-                                 character; a character it lacks becomes "?") */
+                                 character; a character it lacks is refused) */
     MORVI_FORMAT_ANSI = 9,    /* the same as ASCII */
     MORVI_FORMAT_UNICODE = 10, /* text, carried as UTF-16 (two bytes a unit) */
     MORVI_FORMAT_LATLONG = 11  /* eight lines (LF or CR LF): latitude degrees,
                                   minutes, seconds, N or S, then longitude degrees,
-                                  minutes, seconds, E or W; decoded as one line */
+                                  minutes, seconds, E or W; or one line as
+                                  decoding gives it (degrees, the degree sign
+                                  U+00B0, minutes ', seconds ", N or S, a space,
+                                  the same for E or W), or decimal degrees
+                                  "48.858333, 2.294444" (rounded to the second) */
 } morvi_format;
 
 /* The format of a name as the command line spells it, in any case: "binary",
@@ -179,7 +192,9 @@ MORVI_API const char* morvi_word_list_word(const morvi_word_list* list, size_t i
    out_capacity = 0 to ask for the size. On any other failure *out_size is 0.
 
    Statuses: MORVI_ERROR_INVALID_SYMBOL (offset, length: the character),
-   MORVI_ERROR_NO_WORD_FOR_VALUE (value; a list of fewer than 1024 words),
+   MORVI_ERROR_INVALID_NUMBER (offset: where the reading stopped),
+   MORVI_ERROR_NOT_UTF8, MORVI_ERROR_NOT_IN_CODE_PAGE (offset, length: the
+   character), MORVI_ERROR_NO_WORD_FOR_VALUE (value; a list of fewer than 1024 words),
    MORVI_ERROR_INVALID_ARGUMENT, MORVI_ERROR_NULL_ARGUMENT,
    MORVI_ERROR_BUFFER_TOO_SMALL, MORVI_ERROR_OUT_OF_MEMORY. */
 MORVI_API int morvi_encode(const morvi_word_list* list, int format, const void* input,
@@ -202,9 +217,9 @@ MORVI_API int morvi_encode_alloc(const morvi_word_list* list, int format, const 
    Statuses: MORVI_ERROR_UNKNOWN_WORD (offset, length: the word),
    MORVI_ERROR_CHECKSUM_MISMATCH, MORVI_ERROR_MALFORMED (no words, or too few
    for their padding count), MORVI_ERROR_VALUE_OUT_OF_RANGE,
-   MORVI_ERROR_TOO_LONG_FOR_NUMBER, MORVI_ERROR_INVALID_ARGUMENT,
-   MORVI_ERROR_NULL_ARGUMENT, MORVI_ERROR_BUFFER_TOO_SMALL,
-   MORVI_ERROR_OUT_OF_MEMORY. */
+   MORVI_ERROR_TOO_LONG_FOR_NUMBER, MORVI_ERROR_LONE_SURROGATE,
+   MORVI_ERROR_INVALID_ARGUMENT, MORVI_ERROR_NULL_ARGUMENT,
+   MORVI_ERROR_BUFFER_TOO_SMALL, MORVI_ERROR_OUT_OF_MEMORY. */
 MORVI_API int morvi_decode(const morvi_word_list* list, int format, const char* words,
                            size_t words_size, unsigned flags, void* out,
                            size_t out_capacity, size_t* out_size, morvi_error* error);

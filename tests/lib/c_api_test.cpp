@@ -75,11 +75,17 @@ const RoundTripCase kRoundTrips[] = {
     {"bytes_with_zeros", MORVI_FORMAT_BYTES, 0, std::string("\0\xff\x01 \n", 5), nullptr,
      std::string("\0\xff\x01 \n", 5)},
     {"ascii_code_page", MORVI_FORMAT_ASCII, 0, "caf\xc3\xa9 \xe2\x82\xac", nullptr, "caf\xc3\xa9 \xe2\x82\xac"},
-    {"ansi_lacks_character", MORVI_FORMAT_ANSI, 0, "\xe2\x88\x9e!", nullptr, "?!"},
+    {"ansi_every_code_page_byte", MORVI_FORMAT_ANSI, 0, "\xe2\x82\xac\xc2\x81\xc3\xbf", nullptr,
+     "\xe2\x82\xac\xc2\x81\xc3\xbf"},
+    {"decimal_largest", MORVI_FORMAT_DECIMAL, MORVI_FLAG_CHECKSUM, "18446744073709551615", nullptr,
+     "18446744073709551615"},
+    {"decimal_zero", MORVI_FORMAT_DECIMAL, 0, "0", nullptr, "0"},
     {"unicode_pair", MORVI_FORMAT_UNICODE, MORVI_FLAG_CHECKSUM, "h\xc3\xa9\xf0\x9f\x98\x80", nullptr,
      "h\xc3\xa9\xf0\x9f\x98\x80"},
     {"latlong_line_feeds", MORVI_FORMAT_LATLONG, 0, "51\n30\n26\nN\n0\n7\n39\nW", "globe gold judge copy",
      "51\xc2\xb0" "30'26\"N 0\xc2\xb0" "7'39\"W"},
+    {"latlong_one_line_as_decoded", MORVI_FORMAT_LATLONG, 0, "51\xc2\xb0" "30'26\"N 0\xc2\xb0" "7'39\"W",
+     "globe gold judge copy", "51\xc2\xb0" "30'26\"N 0\xc2\xb0" "7'39\"W"},
     {"latlong_crlf", MORVI_FORMAT_LATLONG, 0, "51\r\n30\r\n26\r\nN\r\n0\r\n7\r\n39\r\nW", "globe gold judge copy",
      "51\xc2\xb0" "30'26\"N 0\xc2\xb0" "7'39\"W"},
 };
@@ -124,6 +130,20 @@ const RefusalCase kRefusals[] = {
      "Invalid Octal String", 2, 1},
     {"decimal_letter", true, MORVI_FORMAT_DECIMAL, 0, "12a", MORVI_ERROR_INVALID_SYMBOL, "Invalid Decimal String",
      2, 1},
+    {"ascii_not_utf8", true, MORVI_FORMAT_ASCII, 0, "ab\xc3(", MORVI_ERROR_NOT_UTF8, "Text Not UTF-8", 2, 1},
+    {"ansi_lacks_character", true, MORVI_FORMAT_ANSI, 0, "ab\xe2\x88\x9e!", MORVI_ERROR_NOT_IN_CODE_PAGE,
+     "Character Not In Code Page 1252", 2, 3},
+    {"unicode_surrogate_in_utf8", true, MORVI_FORMAT_UNICODE, 0, "a\xed\xa0\x80", MORVI_ERROR_NOT_UTF8,
+     "Text Not UTF-8", 1, 1},
+    {"decimal_above_64_bits", true, MORVI_FORMAT_DECIMAL, 0, "18446744073709551616", MORVI_ERROR_INVALID_NUMBER,
+     "Invalid Decimal String", 0, 20},
+    {"decimal_empty", true, MORVI_FORMAT_DECIMAL, 0, "", MORVI_ERROR_INVALID_NUMBER, "Invalid Decimal String", 0, 0},
+    {"decimal_sign", true, MORVI_FORMAT_DECIMAL, 0, "-5", MORVI_ERROR_INVALID_SYMBOL, "Invalid Decimal String", 0,
+     1},
+    {"latlong_latitude_90", true, MORVI_FORMAT_LATLONG, 0, "90\n0\n0\nN\n0\n0\n0\nE", MORVI_ERROR_INVALID_NUMBER,
+     "Invalid Lat-Long String", 0, 0},
+    {"latlong_letter_after_degree_sign", true, MORVI_FORMAT_LATLONG, 0, "48\xc2\xb0x", MORVI_ERROR_INVALID_NUMBER,
+     "Invalid Lat-Long String", 4, 0},
     {"unknown_format", true, 0, 0, "1F", MORVI_ERROR_INVALID_ARGUMENT, "Invalid Argument", 0, 0},
     {"format_past_the_last", true, MORVI_FORMAT_LATLONG + 1, 0, "1F", MORVI_ERROR_INVALID_ARGUMENT,
      "Invalid Argument", 0, 0},
@@ -188,6 +208,19 @@ TEST(CDecode, UnknownWordOffsetCountsUtf8Bytes) {
     EXPECT_EQ(o.error.offset, 13u);
     EXPECT_EQ(o.error.length, 4u);
     morvi_word_list_free(list);
+}
+
+// The units 0xD800 alone: words 3 and 384 carry the bytes 00 D8 as one
+// 16-bit symbol. UTF-8 cannot carry it, so the text is refused.
+TEST(CDecode, LoneSurrogateIsRefused) {
+    const std::string words = std::string(morvi_word_list_word(nullptr, 3, nullptr)) + " " +
+                              morvi_word_list_word(nullptr, 384, nullptr);
+    const Outcome o = decode(MORVI_FORMAT_UNICODE, words);
+    EXPECT_EQ(o.status, MORVI_ERROR_LONE_SURROGATE);
+    EXPECT_STREQ(o.error.message, "Lone Surrogate In Text");
+    EXPECT_EQ(o.error.offset, 0u);
+    const Outcome bytes = decode(MORVI_FORMAT_BYTES, words);
+    ASSERT_EQ(bytes.status, MORVI_OK);
 }
 
 TEST(CEncode, ShortListHasNoWordForTheValue) {
@@ -331,7 +364,8 @@ TEST(CWordList, RefusalsOfFilesAndContents) {
 TEST(CNames, EveryStatusAndFormatHasItsName) {
     std::set<std::string> names;
     for (int s = 0; s < 30; ++s) names.insert(morvi_status_name(s));
-    EXPECT_EQ(names.size(), 18u + 1u);  // 18 statuses and the name of the rest
+    for (int s = 30; s < 40; ++s) names.insert(morvi_status_name(s));
+    EXPECT_EQ(names.size(), 22u + 1u);  // 22 statuses and the name of the rest
     EXPECT_STREQ(morvi_status_name(-1), "MORVI_ERROR_UNKNOWN");
     EXPECT_STREQ(morvi_status_name(MORVI_ERROR_UNKNOWN_WORD), "MORVI_ERROR_UNKNOWN_WORD");
 
