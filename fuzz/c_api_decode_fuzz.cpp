@@ -5,8 +5,10 @@
 //
 // Both buffer protocols must agree byte for byte; a buffer one byte short is
 // refused without a write past it; a refusal names a known status with its
-// message and, for an unknown word, points at exactly that word. A radix or
-// bytes payload that decodes must encode again and decode to the same text.
+// message and, for an unknown word, points at exactly that word. Whatever
+// decodes must encode again and decode to the same text: nothing is given out
+// that cannot be given back. Lat-long is the one exception: any 64 bits decode
+// to some coordinate, and one outside the ranges is refused when typed.
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -16,18 +18,6 @@
 #include "morvi/morvi.h"
 
 namespace {
-
-bool roundTrips(int format) {
-    switch (format) {
-        case MORVI_FORMAT_BINARY:
-        case MORVI_FORMAT_OCTAL:
-        case MORVI_FORMAT_HEX:
-        case MORVI_FORMAT_BASE32:
-        case MORVI_FORMAT_BASE64:
-        case MORVI_FORMAT_BYTES: return true;
-        default: return false;
-    }
-}
 
 }  // namespace
 
@@ -56,6 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(error.offset == 0 || line[error.offset - 1] == ' ');
             FUZZ_CHECK(error.offset + error.length == line.size() || line[error.offset + error.length] == ' ');
             FUZZ_CHECK(line.substr(error.offset, error.length).find(' ') == std::string_view::npos);
+        } else if (status == MORVI_ERROR_LONE_SURROGATE) {
+            FUZZ_CHECK(format == MORVI_FORMAT_UNICODE && error.offset % 2 == 0 && error.length == 2);
         } else {
             FUZZ_CHECK(error.offset == 0 && error.length == 0);
         }
@@ -84,11 +76,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(std::memcmp(buffer.data(), decoded.data(), allocatedSize) == 0);
     FUZZ_CHECK(buffer[allocatedSize] == '\0' && buffer[allocatedSize + 1] == '\x5A');
 
-    if (roundTrips(format)) {
-        char* again = nullptr;
-        std::size_t againSize = 0;
-        FUZZ_CHECK(morvi_encode_alloc(nullptr, format, decoded.data(), decoded.size(), flags, &again, &againSize,
-                                      nullptr) == MORVI_OK);
+    char* again = nullptr;
+    std::size_t againSize = 0;
+    const int encoded =
+        morvi_encode_alloc(nullptr, format, decoded.data(), decoded.size(), flags, &again, &againSize, nullptr);
+    FUZZ_CHECK(encoded == MORVI_OK || (format == MORVI_FORMAT_LATLONG && encoded == MORVI_ERROR_INVALID_NUMBER));
+    if (encoded == MORVI_OK) {
         void* back = nullptr;
         std::size_t backSize = 0;
         FUZZ_CHECK(morvi_decode_alloc(nullptr, format, again, againSize, flags, &back, &backSize, nullptr) ==
