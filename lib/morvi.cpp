@@ -5,7 +5,11 @@
 // the allocator can throw and turns it into a status.
 #include "morvi/morvi.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -16,6 +20,7 @@
 #include <vector>
 
 #include "core/shipped_word_list.h"
+#include "core/word_list_check.h"
 #include "core/word_list.h"
 #include "core/word_stream.h"
 #include "payload/lat_long_text.h"
@@ -62,8 +67,16 @@ constexpr const char* kMsgInvalidArgument = "Invalid Argument";
 constexpr const char* kMsgBufferTooSmall = "Buffer Too Small";
 constexpr const char* kMsgOutOfMemory = "Out Of Memory";
 constexpr const char* kMsgNoWordForValue = "Word List Too Short";
+// The word-list refusals, as the command line words them.
 constexpr const char* kMsgWordTooLong = "Word List Line Too Long";
 constexpr const char* kMsgTooManyWords = "Too Many Words In Word List";
+constexpr const char* kMsgWordListForm = "Unsupported Word List Form";
+constexpr const char* kMsgWordListTooLarge = "Word List Too Large";
+constexpr const char* kMsgWordListEncoding = "Word List Not UTF-8";
+constexpr const char* kMsgEmptyWord = "Empty Word In Word List";
+constexpr const char* kMsgSpaceInWord = "Space In Word List Word";
+constexpr const char* kMsgHiddenCharacter = "Hidden Character In Word List Word";
+constexpr const char* kMsgDuplicateWord = "Repeated Word In Word List";
 constexpr const char* kMsgInvalidNumber = "Invalid Number";
 // The text and number refusals, as the command line words them.
 constexpr const char* kMsgNotUtf8 = "Text Not UTF-8";
@@ -96,6 +109,14 @@ const char* messageOf(int status) {
         case MORVI_ERROR_READ_FAILED: return cText(morvi::kMsgUnknownError);
         case MORVI_ERROR_WORD_TOO_LONG: return kMsgWordTooLong;
         case MORVI_ERROR_TOO_MANY_WORDS: return kMsgTooManyWords;
+        case MORVI_ERROR_WORD_LIST_FORM: return kMsgWordListForm;
+        case MORVI_ERROR_WORD_LIST_TOO_LARGE: return kMsgWordListTooLarge;
+        case MORVI_ERROR_WORD_LIST_ENCODING: return kMsgWordListEncoding;
+        case MORVI_ERROR_EMPTY_WORD: return kMsgEmptyWord;
+        case MORVI_ERROR_SPACE_IN_WORD: return kMsgSpaceInWord;
+        case MORVI_ERROR_HIDDEN_CHARACTER: return kMsgHiddenCharacter;
+        case MORVI_ERROR_DUPLICATE_WORD: return kMsgDuplicateWord;
+        case MORVI_ERROR_TOO_FEW_WORDS: return kMsgNoWordForValue;
         case MORVI_ERROR_INVALID_NUMBER: return kMsgInvalidNumber;
         case MORVI_ERROR_NOT_UTF8: return kMsgNotUtf8;
         case MORVI_ERROR_NOT_IN_CODE_PAGE: return kMsgNotInCodePage;
@@ -139,7 +160,7 @@ morvi_word_list* makeHandle(morvi::WordList&& list) {
 const morvi_word_list* shippedList() {
     static const morvi_word_list* const shipped = []() -> const morvi_word_list* {
         try {
-            return makeHandle(std::move(morvi::parseWordList(morvi::shippedWordListBytes()).list));
+            return makeHandle(std::move(morvi::loadCheckedWordList(morvi::shippedWordListBytes()).list));
         } catch (...) {
             return nullptr;
         }
@@ -147,18 +168,56 @@ const morvi_word_list* shippedList() {
     return shipped;
 }
 
-// A new handle for a parsed list, or the status of its refusal.
-int adopt(morvi::WordListLoad& load, morvi_word_list** out) {
-    switch (load.error.status) {
-        case morvi::Status::Ok: break;
+// The status of a core failure, for the word-list statuses.
+int statusOf(morvi::Status status) {
+    switch (status) {
         case morvi::Status::FileNotFound: return MORVI_ERROR_FILE_NOT_FOUND;
         case morvi::Status::PathNotFound: return MORVI_ERROR_PATH_NOT_FOUND;
         case morvi::Status::WordTooLong: return MORVI_ERROR_WORD_TOO_LONG;
         case morvi::Status::TooManyWords: return MORVI_ERROR_TOO_MANY_WORDS;
+        case morvi::Status::WordListForm: return MORVI_ERROR_WORD_LIST_FORM;
+        case morvi::Status::WordListTooLarge: return MORVI_ERROR_WORD_LIST_TOO_LARGE;
+        case morvi::Status::WordListEncoding: return MORVI_ERROR_WORD_LIST_ENCODING;
+        case morvi::Status::EmptyWord: return MORVI_ERROR_EMPTY_WORD;
+        case morvi::Status::SpaceInWord: return MORVI_ERROR_SPACE_IN_WORD;
+        case morvi::Status::HiddenCharacter: return MORVI_ERROR_HIDDEN_CHARACTER;
+        case morvi::Status::DuplicateWord: return MORVI_ERROR_DUPLICATE_WORD;
+        case morvi::Status::TooFewWords: return MORVI_ERROR_TOO_FEW_WORDS;
         default: return MORVI_ERROR_READ_FAILED;
     }
-    *out = makeHandle(std::move(load.list));
-    return MORVI_OK;
+}
+
+// A new handle for the checked list of a file's bytes, or its first problem.
+Fault adopt(std::span<const std::uint8_t> bytes, morvi_word_list** out) {
+    morvi::CheckedWordList checked = morvi::loadCheckedWordList(bytes);
+    if (!checked.error.ok()) {
+        const morvi::Error& e = checked.error;
+        return Fault{statusOf(e.status), e.offset, e.length, e.value};
+    }
+    *out = makeHandle(std::move(checked.list));
+    return Fault{};
+}
+
+// Reads a word list file, up to one byte more than any list may have (the
+// check refuses that). Missing file and missing folder are told apart.
+Fault readListFile(const char* path, std::vector<std::uint8_t>& bytes) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "rb"), &std::fclose);
+    const int openError = errno;
+    std::error_code ec;
+    if (!file) {
+        if (openError == ENOENT) {
+            const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+            return Fault{parent.empty() || std::filesystem::is_directory(parent, ec) ? MORVI_ERROR_FILE_NOT_FOUND
+                                                                                      : MORVI_ERROR_PATH_NOT_FOUND};
+        }
+        return Fault{openError == ENOTDIR ? MORVI_ERROR_PATH_NOT_FOUND : MORVI_ERROR_READ_FAILED};
+    }
+    if (std::filesystem::is_directory(path, ec)) return Fault{MORVI_ERROR_READ_FAILED};
+    bytes.resize(morvi::kMaxWordListBytes + 1);
+    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file.get());
+    if (std::ferror(file.get())) return Fault{MORVI_ERROR_READ_FAILED};
+    bytes.resize(got);
+    return Fault{};
 }
 
 
@@ -207,7 +266,7 @@ Fault encodeToWords(const morvi_word_list* list, Format format, std::string_view
         const morvi::LatLongRead read = morvi::readLatLongText(morvi::utf8ToCp1252(input));
         if (!read.error.ok()) {
             const morvi::Utf8Span at = morvi::utf8SpanOfCharacter(input, read.error.offset);
-            return Fault{MORVI_ERROR_INVALID_NUMBER, at.offset, 0, read.error.field, kMsgInvalidLatLong};
+            return Fault{MORVI_ERROR_INVALID_NUMBER, at.offset, 0, read.error.value, kMsgInvalidLatLong};
         }
         result.payload = morvi::valueToPayload(morvi::packLatLong(read.coordinate));
     } else {
@@ -392,6 +451,14 @@ const char* morvi_status_name(int status) {
         case MORVI_ERROR_READ_FAILED: return "MORVI_ERROR_READ_FAILED";
         case MORVI_ERROR_WORD_TOO_LONG: return "MORVI_ERROR_WORD_TOO_LONG";
         case MORVI_ERROR_TOO_MANY_WORDS: return "MORVI_ERROR_TOO_MANY_WORDS";
+        case MORVI_ERROR_WORD_LIST_FORM: return "MORVI_ERROR_WORD_LIST_FORM";
+        case MORVI_ERROR_WORD_LIST_TOO_LARGE: return "MORVI_ERROR_WORD_LIST_TOO_LARGE";
+        case MORVI_ERROR_WORD_LIST_ENCODING: return "MORVI_ERROR_WORD_LIST_ENCODING";
+        case MORVI_ERROR_EMPTY_WORD: return "MORVI_ERROR_EMPTY_WORD";
+        case MORVI_ERROR_SPACE_IN_WORD: return "MORVI_ERROR_SPACE_IN_WORD";
+        case MORVI_ERROR_HIDDEN_CHARACTER: return "MORVI_ERROR_HIDDEN_CHARACTER";
+        case MORVI_ERROR_DUPLICATE_WORD: return "MORVI_ERROR_DUPLICATE_WORD";
+        case MORVI_ERROR_TOO_FEW_WORDS: return "MORVI_ERROR_TOO_FEW_WORDS";
         case MORVI_ERROR_INVALID_NUMBER: return "MORVI_ERROR_INVALID_NUMBER";
         case MORVI_ERROR_NOT_UTF8: return "MORVI_ERROR_NOT_UTF8";
         case MORVI_ERROR_NOT_IN_CODE_PAGE: return "MORVI_ERROR_NOT_IN_CODE_PAGE";
@@ -424,8 +491,9 @@ int morvi_word_list_load_file(const char* path, morvi_word_list** list, morvi_er
     if (list) *list = nullptr;
     if (!path || !list) return report(error, MORVI_ERROR_NULL_ARGUMENT);
     try {
-        morvi::WordListLoad load = morvi::loadWordList(path);
-        return report(error, adopt(load, list));
+        std::vector<std::uint8_t> bytes;
+        const Fault read = readListFile(path, bytes);
+        return report(error, read.status != MORVI_OK ? read : adopt(bytes, list));
     } catch (...) {
         return report(error, MORVI_ERROR_OUT_OF_MEMORY);
     }
@@ -435,9 +503,7 @@ int morvi_word_list_load_memory(const void* bytes, size_t size, morvi_word_list*
     if (list) *list = nullptr;
     if (!list || (!bytes && size > 0)) return report(error, MORVI_ERROR_NULL_ARGUMENT);
     try {
-        morvi::WordListLoad load = morvi::parseWordList(
-            std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(bytes), size));
-        return report(error, adopt(load, list));
+        return report(error, adopt(std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(bytes), size), list));
     } catch (...) {
         return report(error, MORVI_ERROR_OUT_OF_MEMORY);
     }

@@ -76,17 +76,27 @@ typedef enum morvi_status {
                                              lat-long that cannot be read; value: the
                                              lat-long field (1-8) or 0 */
 
-    /* Word lists. */
+    /* Word lists. value: the line (from 1) of the problem, unless said. */
     MORVI_ERROR_FILE_NOT_FOUND = 20,
     MORVI_ERROR_PATH_NOT_FOUND = 21,
-    MORVI_ERROR_READ_FAILED = 22,   /* the file exists but cannot be read */
-    MORVI_ERROR_WORD_TOO_LONG = 23, /* a word line of 100 UTF-16 units or more */
-    MORVI_ERROR_TOO_MANY_WORDS = 24, /* more than 2048 word lines */
+    MORVI_ERROR_READ_FAILED = 22,        /* the file exists but cannot be read */
+    MORVI_ERROR_WORD_TOO_LONG = 23,      /* a word of 100 UTF-16 units or more; offset:
+                                            its length */
+    MORVI_ERROR_TOO_MANY_WORDS = 24,     /* value: the number of words, more than 2048 */
+    MORVI_ERROR_WORD_LIST_FORM = 25,     /* neither UTF-16 LE with a byte-order mark nor UTF-8 */
+    MORVI_ERROR_WORD_LIST_TOO_LARGE = 26, /* more than 1 MiB; value: the limit in bytes */
+    MORVI_ERROR_WORD_LIST_ENCODING = 27, /* a line that is not UTF-8, or a lone UTF-16
+                                            surrogate; offset: its byte or unit, from 1 */
+    MORVI_ERROR_EMPTY_WORD = 28,         /* a line of blanks only */
+    MORVI_ERROR_SPACE_IN_WORD = 29,      /* offset: the character, from 1 */
+    MORVI_ERROR_HIDDEN_CHARACTER = 30,   /* a control or invisible character; offset: as above */
+    MORVI_ERROR_DUPLICATE_WORD = 31,     /* offset: the line of its first occurrence */
+    MORVI_ERROR_TOO_FEW_WORDS = 32,      /* value: the number of words, fewer than 1024 */
 
     /* Text that would not come through unchanged: refused rather than altered. */
-    MORVI_ERROR_NOT_UTF8 = 30,          /* input bytes that are not UTF-8 */
-    MORVI_ERROR_NOT_IN_CODE_PAGE = 31,  /* ascii, ansi: a character code page 1252 lacks */
-    MORVI_ERROR_LONE_SURROGATE = 32     /* unicode decode: a lone surrogate, which UTF-8
+    MORVI_ERROR_NOT_UTF8 = 40,          /* input bytes that are not UTF-8 */
+    MORVI_ERROR_NOT_IN_CODE_PAGE = 41,  /* ascii, ansi: a character code page 1252 lacks */
+    MORVI_ERROR_LONE_SURROGATE = 42     /* unicode decode: a lone surrogate, which UTF-8
                                            cannot carry (decode as bytes instead) */
 } morvi_status;
 
@@ -153,13 +163,14 @@ typedef struct morvi_word_list morvi_word_list;
    NULL, which means this list. */
 MORVI_API const morvi_word_list* morvi_word_list_shipped(void);
 
-/* Loads a word list file: UTF-16 little-endian, the first two bytes (the
-   byte-order mark) skipped, one word a line (CR LF, LF or CR), lines starting
-   with an apostrophe and empty lines skipped. On MORVI_OK *list is a new handle
-   for morvi_word_list_free; on failure it is NULL. Statuses:
-   MORVI_ERROR_FILE_NOT_FOUND, MORVI_ERROR_PATH_NOT_FOUND, MORVI_ERROR_READ_FAILED,
-   MORVI_ERROR_WORD_TOO_LONG, MORVI_ERROR_TOO_MANY_WORDS, MORVI_ERROR_NULL_ARGUMENT,
-   MORVI_ERROR_OUT_OF_MEMORY. */
+/* Loads a word list file and checks that every word can be typed and decoded
+   back. Accepted: UTF-16 LE with a byte-order mark, or UTF-8 (with or without
+   one); one word a line (LF or CR LF); lines starting with an apostrophe and
+   empty lines skipped; 1024 to 2048 words, each of 1 to 99 UTF-16 units, none
+   repeated, none holding white space or an invisible character. On MORVI_OK
+   *list is a new handle for morvi_word_list_free; on failure it is NULL and the
+   error names the first problem and its line. Statuses: the word-list statuses
+   above, MORVI_ERROR_NULL_ARGUMENT, MORVI_ERROR_OUT_OF_MEMORY. */
 MORVI_API int morvi_word_list_load_file(const char* path, morvi_word_list** list,
                                         morvi_error* error);
 

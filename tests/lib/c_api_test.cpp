@@ -26,6 +26,15 @@ std::vector<std::uint8_t> listFile(const std::vector<std::u16string>& lines) {
     return bytes;
 }
 
+// A list of 1024 words (the fewest a list may have): `front`, then filler words.
+std::vector<std::uint8_t> listWith(std::vector<std::u16string> front) {
+    for (int k = 0; front.size() < 1024; ++k)
+        front.push_back(u"x" + std::u16string(1, static_cast<char16_t>(u'a' + k % 26)) +
+                        std::u16string(1, static_cast<char16_t>(u'a' + k / 26 % 26)) +
+                        std::u16string(1, static_cast<char16_t>(u'a' + k / 676)));
+    return listFile(front);
+}
+
 struct Outcome {
     int status;
     std::string out;
@@ -200,7 +209,7 @@ TEST(CDecode, WordFromPosition1024OnIsOutOfRange) {
 
 // Positions count bytes of the UTF-8 line, also after words of several bytes.
 TEST(CDecode, UnknownWordOffsetCountsUtf8Bytes) {
-    const std::vector<std::uint8_t> file = listFile({u"\u00fcber", u"na\u00efve", u"zed"});
+    const std::vector<std::uint8_t> file = listWith({u"\u00fcber", u"na\u00efve", u"zed"});
     morvi_word_list* list = nullptr;
     ASSERT_EQ(morvi_word_list_load_memory(file.data(), file.size(), &list, nullptr), MORVI_OK);
     const Outcome o = decode(MORVI_FORMAT_HEX, "\xc3\xbc" "ber na\xc3\xafve nope zed", 0, list);
@@ -221,17 +230,6 @@ TEST(CDecode, LoneSurrogateIsRefused) {
     EXPECT_EQ(o.error.offset, 0u);
     const Outcome bytes = decode(MORVI_FORMAT_BYTES, words);
     ASSERT_EQ(bytes.status, MORVI_OK);
-}
-
-TEST(CEncode, ShortListHasNoWordForTheValue) {
-    const std::vector<std::uint8_t> file = listFile({u"one", u"two"});
-    morvi_word_list* list = nullptr;
-    ASSERT_EQ(morvi_word_list_load_memory(file.data(), file.size(), &list, nullptr), MORVI_OK);
-    const Outcome o = encode(MORVI_FORMAT_HEX, "1F", 0, list);
-    EXPECT_EQ(o.status, MORVI_ERROR_NO_WORD_FOR_VALUE);
-    EXPECT_EQ(o.error.value, 31u);  // "anger" is word 31 of the shipped list
-    EXPECT_STREQ(o.error.message, "Word List Too Short");
-    morvi_word_list_free(list);
 }
 
 // The caller's buffer: asked for its size, refused one byte short (the zero
@@ -313,23 +311,70 @@ TEST(CWordList, ShippedListHasItsWords) {
 }
 
 TEST(CWordList, LoadedFromMemoryKeepsOrderAndUtf8) {
-    const std::vector<std::uint8_t> file = listFile({u"'a comment", u"", u"\u00fcber", u"zed"});
+    std::vector<std::uint8_t> file = listWith({u"\u00fcber", u"zed"});
+    // A comment and an empty line, as the shipped list has, are skipped.
+    const std::vector<std::uint8_t> head = {'\'', 0, 'c', 0, '\r', 0, '\n', 0, '\r', 0, '\n', 0};
+    file.insert(file.begin() + 2, head.begin(), head.end());
     morvi_word_list* list = nullptr;
     morvi_error error{};
-    ASSERT_EQ(morvi_word_list_load_memory(file.data(), file.size(), &list, &error), MORVI_OK);
-    EXPECT_EQ(morvi_word_list_count(list), 2u);
+    ASSERT_EQ(morvi_word_list_load_memory(file.data(), file.size(), &list, &error), MORVI_OK) << error.message;
+    EXPECT_EQ(morvi_word_list_count(list), 1024u);
     EXPECT_STREQ(morvi_word_list_word(list, 0, nullptr), "\xc3\xbc" "ber");
     EXPECT_STREQ(morvi_word_list_word(list, 1, nullptr), "zed");
     morvi_word_list_free(list);
     morvi_word_list_free(nullptr);
+
+    // The same words in UTF-8 without a mark load the same.
+    std::string utf8 = "\xc3\xbc" "ber\nzed\n";
+    for (std::size_t k = 2; k < 1024; ++k) utf8 += "y" + std::to_string(k) + "\n";
+    ASSERT_EQ(morvi_word_list_load_memory(utf8.data(), utf8.size(), &list, nullptr), MORVI_OK);
+    EXPECT_STREQ(morvi_word_list_word(list, 0, nullptr), "\xc3\xbc" "ber");
+    morvi_word_list_free(list);
 }
 
-TEST(CWordList, RefusalsOfFilesAndContents) {
+// A list is taken only when every word can be typed and decoded back; the
+// refusal names the first problem and its line.
+TEST(CWordList, ListContentRefusals) {
+    std::vector<std::u16string> tooMany(2049, u"w");
+    for (std::size_t k = 0; k < tooMany.size(); ++k) tooMany[k] += std::u16string(1, static_cast<char16_t>(0x4E00 + k));
+    std::vector<std::uint8_t> bigEndian = listWith({});
+    for (std::size_t k = 0; k + 1 < bigEndian.size(); k += 2) std::swap(bigEndian[k], bigEndian[k + 1]);
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        int status;
+        const char* message;
+        std::uint64_t value;
+        std::size_t offset;
+    } cases[] = {
+        {"two_words", listFile({u"one", u"two"}), MORVI_ERROR_TOO_FEW_WORDS, "Word List Too Short", 2, 0},
+        {"repeated_word", listWith({u"abc", u"def", u"abc"}), MORVI_ERROR_DUPLICATE_WORD,
+         "Repeated Word In Word List", 3, 1},
+        {"space_in_word", listWith({u"ok", u"a b"}), MORVI_ERROR_SPACE_IN_WORD, "Space In Word List Word", 2, 2},
+        {"line_of_100_units", listWith({std::u16string(100, u'a')}), MORVI_ERROR_WORD_TOO_LONG,
+         "Word List Line Too Long", 1, 100},
+        {"2049_words", listFile(tooMany), MORVI_ERROR_TOO_MANY_WORDS, "Too Many Words In Word List", 2049, 0},
+        {"big_endian", bigEndian, MORVI_ERROR_WORD_LIST_FORM, "Unsupported Word List Form", 0, 0},
+    };
+    for (const auto& c : cases) {
+        morvi_word_list* list = reinterpret_cast<morvi_word_list*>(1);
+        morvi_error error{};
+        EXPECT_EQ(morvi_word_list_load_memory(c.bytes.data(), c.bytes.size(), &list, &error), c.status) << c.name;
+        EXPECT_STREQ(error.message, c.message) << c.name;
+        if (c.status != MORVI_ERROR_WORD_LIST_FORM) {
+            EXPECT_EQ(error.value, c.value) << c.name;
+        }
+        EXPECT_EQ(error.offset, c.offset) << c.name;
+        EXPECT_EQ(list, nullptr) << c.name;
+    }
+}
+
+TEST(CWordList, FilesAndTheirRefusals) {
     const std::string folder = testing::TempDir();
-    const std::string longLine = folder + "morvi_long_line.txt";
+    const std::string good = folder + "morvi_good_list.txt";
     {
-        const std::vector<std::uint8_t> bytes = listFile({std::u16string(100, u'a')});
-        std::FILE* f = std::fopen(longLine.c_str(), "wb");
+        const std::vector<std::uint8_t> bytes = listWith({u"first"});
+        std::FILE* f = std::fopen(good.c_str(), "wb");
         ASSERT_NE(f, nullptr);
         std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
@@ -340,32 +385,31 @@ TEST(CWordList, RefusalsOfFilesAndContents) {
         int status;
         const char* message;
     } cases[] = {
+        {"good", good, MORVI_OK, ""},
         {"missing_file", folder + "morvi_no_such_list.txt", MORVI_ERROR_FILE_NOT_FOUND, "LC Error #0 File Not Found"},
         {"missing_folder", folder + "morvi_no_such_folder/list.txt", MORVI_ERROR_PATH_NOT_FOUND,
          "LC Error #1 Path Not Found"},
-        {"line_of_100_units", longLine, MORVI_ERROR_WORD_TOO_LONG, "Word List Line Too Long"},
+        {"file_as_folder", good + "/list.txt", MORVI_ERROR_PATH_NOT_FOUND, "LC Error #1 Path Not Found"},
+        {"a_folder", folder, MORVI_ERROR_READ_FAILED, "LC Error #2 Unknown Error"},
     };
     for (const auto& c : cases) {
-        morvi_word_list* list = reinterpret_cast<morvi_word_list*>(1);
+        morvi_word_list* list = nullptr;
         morvi_error error{};
         EXPECT_EQ(morvi_word_list_load_file(c.path.c_str(), &list, &error), c.status) << c.name;
         EXPECT_STREQ(error.message, c.message) << c.name;
-        EXPECT_EQ(list, nullptr) << c.name;
+        EXPECT_EQ(list != nullptr, c.status == MORVI_OK) << c.name;
+        if (list) {
+            EXPECT_STREQ(morvi_word_list_word(list, 0, nullptr), "first");
+        }
+        morvi_word_list_free(list);
     }
-    std::remove(longLine.c_str());
-
-    std::vector<std::u16string> many(2049, u"w");
-    const std::vector<std::uint8_t> tooMany = listFile(many);
-    morvi_word_list* list = nullptr;
-    EXPECT_EQ(morvi_word_list_load_memory(tooMany.data(), tooMany.size(), &list, nullptr), MORVI_ERROR_TOO_MANY_WORDS);
-    EXPECT_EQ(list, nullptr);
+    std::remove(good.c_str());
 }
 
 TEST(CNames, EveryStatusAndFormatHasItsName) {
     std::set<std::string> names;
-    for (int s = 0; s < 30; ++s) names.insert(morvi_status_name(s));
-    for (int s = 30; s < 40; ++s) names.insert(morvi_status_name(s));
-    EXPECT_EQ(names.size(), 22u + 1u);  // 22 statuses and the name of the rest
+    for (int s = 0; s < 60; ++s) names.insert(morvi_status_name(s));
+    EXPECT_EQ(names.size(), 30u + 1u);  // 30 statuses and the name of the rest
     EXPECT_STREQ(morvi_status_name(-1), "MORVI_ERROR_UNKNOWN");
     EXPECT_STREQ(morvi_status_name(MORVI_ERROR_UNKNOWN_WORD), "MORVI_ERROR_UNKNOWN_WORD");
 

@@ -46,25 +46,30 @@ TEST(CppApi, ErrorCarriesStatusMessageAndPosition) {
 }
 
 TEST(CppApi, WordListsAreOwnedAndMoved) {
-    const std::vector<std::uint8_t> file = {0xFF, 0xFE, 'a', 0, '\r', 0, '\n', 0, 'b', 0};
+    std::string text;  // UTF-8, one word a line: w0 ... w1099
+    for (int k = 0; k < 1100; ++k) text += "w" + std::to_string(k) + "\n";
+    const std::vector<std::uint8_t> file(text.begin(), text.end());
     morvi::Result<morvi::WordList> loaded = morvi::WordList::fromMemory(file);
-    ASSERT_TRUE(loaded.ok());
+    ASSERT_TRUE(loaded.ok()) << loaded.error().message;
     morvi::WordList list = std::move(loaded).value();
-    EXPECT_EQ(list.count(), 2u);
-    EXPECT_EQ(list.word(1), "b");
-    EXPECT_EQ(list.word(2), "");
+    EXPECT_EQ(list.count(), 1100u);
+    EXPECT_EQ(list.word(1099), "w1099");
+    EXPECT_EQ(list.word(1100), "");
 
     morvi::WordList other = std::move(list);
-    EXPECT_EQ(other.count(), 2u);
+    EXPECT_EQ(other.count(), 1100u);
     EXPECT_EQ(list.count(), 1024u);  // a moved-from list is the shipped one
     list = std::move(other);
-    EXPECT_EQ(list.count(), 2u);
+    EXPECT_EQ(list.count(), 1100u);
 
-    // A list without the word for a value is refused, not read past its end.
     const auto words = morvi::encode(morvi::Format::Hex, "1F", {}, list);
-    ASSERT_FALSE(words.ok());
-    EXPECT_EQ(words.error().status, MORVI_ERROR_NO_WORD_FOR_VALUE);
-    EXPECT_EQ(words.error().value, 31u);
+    ASSERT_TRUE(words.ok());
+    EXPECT_EQ(words.value(), "w31");
+
+    const auto tooFew = morvi::WordList::fromMemory(std::vector<std::uint8_t>{'a', '\n', 'b'});
+    ASSERT_FALSE(tooFew.ok());
+    EXPECT_EQ(tooFew.error().status, MORVI_ERROR_TOO_FEW_WORDS);
+    EXPECT_EQ(tooFew.error().value, 2u);
 
     EXPECT_EQ(morvi::WordList::shipped().word(31), "anger");
     const auto missing = morvi::WordList::fromFile("no/such/folder/WordList.txt");
