@@ -1,8 +1,10 @@
 #include "cli/word_report.h"
 
+#include <cstdio>
+
+#include "cli/report.h"
 #include "cli/word_input.h"
 #include "core/repair.h"
-#include "payload/messages.h"
 #include "payload/text.h"
 
 namespace morvi::cli {
@@ -22,7 +24,7 @@ std::string changeText(const Change& c, const WordReading& reading, const WordMa
         case ChangeKind::Replaced:
             return "word " + at + ": " + wordText(matcher, c.from) + " \u2192 " + wordText(matcher, c.to);
         case ChangeKind::Filled:
-            return "word " + at + ": " + quotedToken(utf16ToUtf8(reading.unknown[0].token)) + " \u2192 " +
+            return "word " + at + ": " + visibleToken(utf16ToUtf8(reading.unknown[0].token)) + " \u2192 " +
                    wordText(matcher, c.to);
         case ChangeKind::Swapped:
             return "words " + at + " and " + std::to_string(c.word + 1) + " swapped: " + wordText(matcher, c.from) +
@@ -34,7 +36,35 @@ std::string changeText(const Change& c, const WordReading& reading, const WordMa
     return {};
 }
 
-std::string suggestions(const WordReading& reading, const WordMatcher& matcher, std::uint32_t symbolBits) {
+std::string countOf(std::size_t n, const char* one) {
+    return std::to_string(n) + " " + one + (n == 1 ? "" : "s");
+}
+
+}  // namespace
+
+std::vector<std::string> unknownTokenDetails(const WordReading& reading, const WordMatcher& matcher) {
+    std::vector<std::string> details;
+    const std::string total = std::to_string(reading.tokenCount());
+    for (std::size_t i = 0; i < reading.unknown.size() && i < kNamedUnknown; ++i) {
+        const UnknownToken& u = reading.unknown[i];
+        std::string detail = "word " + std::to_string(u.tokenNumber) + " of " + total + ": " +
+                             visibleToken(utf16ToUtf8(u.token)) + " is not in the word list";
+        const std::vector<std::uint32_t> near = matcher.nearest(u.token);
+        if (near.empty()) {
+            detail += " (no word is near it)";
+        } else {
+            detail += "; nearest:";
+            for (std::size_t k = 0; k < near.size(); ++k) detail += (k ? ", " : " ") + wordText(matcher, near[k]);
+        }
+        details.push_back(std::move(detail));
+    }
+    if (reading.unknownCount > kNamedUnknown)
+        details.push_back("and " + countOf(reading.unknownCount - kNamedUnknown, "more unknown token") + " in the " +
+                          total + " words");
+    return details;
+}
+
+std::string suggestionText(const WordReading& reading, const WordMatcher& matcher, std::uint32_t symbolBits) {
     if (reading.tokenCount() > kMaxRepairWords)
         return "No search for likely mistakes in a line of more than " + std::to_string(kMaxRepairWords) +
                " words.\n";
@@ -54,79 +84,10 @@ std::string suggestions(const WordReading& reading, const WordMatcher& matcher, 
     return out;
 }
 
-std::string countOf(std::size_t n, const char* one) {
-    return std::to_string(n) + " " + one + (n == 1 ? "" : "s");
-}
-
-}  // namespace
-
-Report unknownTokenReport(const WordReading& reading, const WordMatcher& matcher, bool checksum,
-                          std::uint32_t symbolBits) {
-    std::string out;
-    const std::size_t total = reading.tokenCount();
-    for (std::size_t i = 0; i < reading.unknown.size() && i < kNamedUnknown; ++i) {
-        const UnknownToken& u = reading.unknown[i];
-        out += "word " + std::to_string(u.tokenNumber) + " of " + std::to_string(total) + ": \"" +
-               quotedToken(utf16ToUtf8(u.token)) + "\" is not in the word list";
-        const std::vector<std::uint32_t> near = matcher.nearest(u.token);
-        if (near.empty()) {
-            out += " (no word is near it)\n";
-        } else {
-            out += "; nearest:";
-            for (std::size_t k = 0; k < near.size(); ++k) out += (k ? ", " : " ") + wordText(matcher, near[k]);
-            out += '\n';
-        }
-    }
-    if (reading.unknownCount > kNamedUnknown)
-        out += "and " + countOf(reading.unknownCount - kNamedUnknown, "more unknown token") + "\n";
-    if (checksum && reading.unknownCount == 1) out += suggestions(reading, matcher, symbolBits);
-    out.pop_back();  // the last line break: printError ends the message
-    return {std::string(kMsgWrongToken), out};
-}
-
-Report decodeFailureReport(const Error& error, const WordReading& reading, const WordMatcher& matcher,
-                           bool checksum, std::uint32_t symbolBits) {
-    std::string out;
-    const std::vector<std::uint32_t>& values = reading.stream.indices;
-    const std::size_t n = values.size();
-    switch (error.status) {
-        case Status::ChecksumMismatch:
-            out += countOf(n, "word") + (n == 1 ? " does" : " do") + " not match the checksum carried\n";
-            break;
-        case Status::ValueOutOfRange:
-            for (std::size_t i = 0; i < n; ++i) {
-                if (values[i] < kWordValues) continue;
-                out += "word " + std::to_string(i + 1) + " of " + std::to_string(n) + ": \"" +
-                       quotedToken(wordText(matcher, values[i])) + "\" is word " + std::to_string(values[i] + 1) +
-                       " of the list; only the first 1024 words carry data\n";
-                break;
-            }
-            break;
-        case Status::Malformed: {
-            const std::uint64_t header = (checksum ? 8u : 0u) + padFieldBits(symbolBits);
-            if (n == 0) {
-                out += "there are no words\n";
-            } else if (kWordBits * n < header) {
-                out += countOf(n, "word") + (n == 1 ? " holds " : " hold ") + std::to_string(kWordBits * n) +
-                       " bits, too few for even the " + std::to_string(header) + "-bit header\n";
-            } else {
-                // The spare-symbol count sits right after the checksum byte.
-                const std::uint32_t field = padFieldBits(symbolBits);
-                std::uint32_t padCount = 0;
-                for (std::uint64_t k = header - field; k < header; ++k)
-                    padCount = (padCount << 1) | ((values[k / kWordBits] >> (kWordBits - 1 - k % kWordBits)) & 1u);
-                out += "the header announces " + countOf(padCount, "spare symbol") + " of " +
-                       countOf(symbolBits, "bit") + ", but only " + std::to_string(kWordBits * n - header) +
-                       " bits follow it in the " + countOf(n, "word") + ": a word is missing\n";
-            }
-            break;
-        }
-        default:
-            break;
-    }
-    if (checksum) out += suggestions(reading, matcher, symbolBits);
-    if (!out.empty()) out.pop_back();  // the last line break: printError ends the message
-    return {std::string(decodeFailureMessage(error)), out};
+void printSuggestions(const WordReading& reading, const WordMatcher& matcher, std::uint32_t symbolBits) {
+    const std::string text = suggestionText(reading, matcher, symbolBits);
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
 }
 
 }  // namespace morvi::cli
