@@ -265,8 +265,8 @@ class Forgiving(unittest.TestCase):
 
     def test_one_mistake_gets_the_true_line_among_the_suggestions(self):
         cases = [
-            ("similar word", "below aunt brawn human wave", "Wrong Token used", "word 3: brawn \u2192 brown"),
-            ("unknown typo", "below aunt brwn human wave", "Wrong Token used", "word 3: brwn \u2192 brown"),
+            ("similar word", "below aunt brawn human wave", "Wrong Token used", "word 3: \"brawn\" \u2192 brown"),
+            ("unknown typo", "below aunt brwn human wave", "Wrong Token used", "word 3: \"brwn\" \u2192 brown"),
             ("swap", "below aunt human brown wave", "Data Checksum Mismatch",
              "words 3 and 4 swapped: human brown \u2192 brown human"),
             ("doubled", "below aunt brown brown human wave", "Data Checksum Mismatch",
@@ -574,7 +574,7 @@ class Messages(unittest.TestCase):
         ]
         for token, shown in cases:
             with self.subTest(token=token):
-                rc, _, err = run("decode", "hex", "w2", token, word_list=numbered_list())
+                rc, _, err = run("decode", "hex", "--strict", "w2", token, word_list=numbered_list())
                 self.assertEqual(err.decode(), "morvi: input: Wrong Token used: token 2: %s\n" % shown)
 
     def test_usage_errors_start_with_the_program_name(self):
