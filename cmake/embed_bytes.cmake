@@ -9,7 +9,9 @@ string(LENGTH "${hex}" digits)
 math(EXPR size "${digits} / 2")
 # Sixteen bytes to a line.
 string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
-string(REGEX REPLACE "((0x[0-9a-f][0-9a-f],){16})" "\\1\n    " bytes "${bytes}")
+string(REPEAT "0x[0-9a-f][0-9a-f]," 16 line)
+string(REGEX REPLACE "(${line})" "\\1\n    " bytes "${bytes}")
+string(REGEX REPLACE "\n    $" "" bytes "${bytes}")
 get_filename_component(name "${INPUT}" NAME)
 set(text "// Generated from ${name} at build time: do not edit.
 #include \"${HEADER}\"

@@ -2,8 +2,8 @@
 # Builds every tree and runs every test: the portable code and the command line
 # natively under AddressSanitizer and UndefinedBehaviorSanitizer, the large
 # command-line cases and the installed library (the examples built against it)
-# in the optimised tree, every fuzz target briefly on its seed inputs, and the
-# Windows program under Wine.
+# in the optimised tree, every fuzz target briefly on its seed inputs, the Debian
+# packages, and the Windows program under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -18,6 +18,8 @@ cmake --build --preset native -j "$jobs" --target morvi
 ctest --preset native -L large
 # The library installed into a temporary prefix, the examples built against it.
 scripts/test-install.sh
+
+scripts/test-deb.sh
 
 scripts/fuzz.sh --smoke
 
