@@ -547,7 +547,10 @@ TEST_P(SavePathTest, WritesOnlyWhereTheUserChose) {
     } else {
         EXPECT_EQ(text(output()), before);
     }
-    EXPECT_EQ(GetFileAttributesW(words.c_str()), INVALID_FILE_ATTRIBUTES) << "no file named after the words";
+    if (GetFileAttributesW(words.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        ADD_FAILURE() << "a file named after the words was written";
+        DeleteFileW(words.c_str());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SavePathTest, testing::ValuesIn(kSavePaths),
