@@ -10,7 +10,7 @@ namespace {
 
 void coreFigures() {
     const morvi::WordListLoad load = morvi::loadWordList("WordList.txt");
-    if (load.status != morvi::WordListStatus::Ok || load.list.count() < 1024) {
+    if (load.error.status != morvi::Status::Ok || load.list.count() < 1024) {
         std::printf("core: WordList.txt not found beside the working directory\n");
         return;
     }
@@ -32,8 +32,8 @@ void coreFigures() {
     morvi::Payload back;
     bool ok = true;
     const double decode = morvi::bench::bestSeconds(5, [&] {
-        ok = ok && morvi::parseWordTokens(text, load.list, parsed).ok;
-        ok = ok && morvi::decodeWordStream(parsed, 8, true, back) == morvi::DecodeStatus::Ok;
+        ok = ok && morvi::parseWordTokens(text, load.list, parsed).ok();
+        ok = ok && morvi::decodeWordStream(parsed, 8, true, back).ok();
     });
     if (!ok || back.bytes != payload.bytes) std::printf("core: round trip FAILED\n");
     const double mb = kBytes / 1e6;

@@ -1,187 +1,370 @@
 #include "payload/lat_long_text.h"
 
-#include <algorithm>
-#include <array>
-#include <cmath>
-#include <string>
+#include <cctype>
+#include <vector>
 
 namespace morvi {
 
 namespace {
 
 constexpr char kDegreeSign = static_cast<char>(0xB0);
+constexpr std::uint32_t kSaturated = 100000;  // above every range: a number too long to hold
 
-struct Field {
-    std::size_t offset = 0;
-    std::string_view text;
+constexpr std::uint32_t kMaxLatDegrees = 89;
+constexpr std::uint32_t kMaxLonDegrees = 180;
+constexpr std::uint32_t kMaxMinutesOrSeconds = 59;
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+struct Refusal {
+    std::uint64_t field;
+    std::size_t offset;
 };
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+// A cursor over the text; every reader stops at its end.
+class Reader {
+public:
+    explicit Reader(std::string_view text) : text_(text) {}
 
-std::string_view trimmed(std::string_view s, std::size_t& offset) {
-    while (!s.empty() && isSpace(s.front())) {
-        s.remove_prefix(1);
-        ++offset;
+    bool atEnd() const { return i_ >= text_.size(); }
+    char peek(std::size_t ahead = 0) const { return i_ + ahead < text_.size() ? text_[i_ + ahead] : '\0'; }
+    std::size_t pos() const { return i_; }
+    void advance(std::size_t n = 1) { i_ += n; }
+    void skipBlanks() {
+        while (!atEnd() && isBlank(text_[i_])) ++i_;
     }
-    while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
-    return s;
+    // Plain digits, saturated at kSaturated; false when there is none.
+    bool digits(std::uint32_t& value) {
+        if (!isDigit(peek())) return false;
+        value = 0;
+        while (isDigit(peek())) {
+            if (value < kSaturated) value = value * 10 + static_cast<std::uint32_t>(peek() - '0');
+            ++i_;
+        }
+        if (value > kSaturated) value = kSaturated;
+        return true;
+    }
+
+private:
+    std::string_view text_;
+    std::size_t i_ = 0;
+};
+
+// 'N' or 'S' (north) for latitude, 'E' or 'W' for longitude, either case.
+bool readHemisphere(char c, bool latitude, bool& positive) {
+    const char upper = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    if (upper == (latitude ? 'N' : 'E')) {
+        positive = true;
+        return true;
+    }
+    if (upper == (latitude ? 'S' : 'W')) {
+        positive = false;
+        return true;
+    }
+    return false;
 }
 
-// A whole number of at most five digits within [0, limit].
-bool wholeNumber(std::string_view s, unsigned limit, std::uint16_t& value) {
-    if (s.empty() || s.size() > 5) return false;
-    unsigned v = 0;
-    for (char c : s) {
-        if (!isDigit(c)) return false;
-        v = v * 10 + static_cast<unsigned>(c - '0');
+// The degrees, minutes and seconds of one half with the offsets of their numbers,
+// for the range check that all forms share.
+struct Half {
+    std::uint32_t degrees = 0, minutes = 0, seconds = 0;
+    std::size_t degreesAt = 0, minutesAt = 0, secondsAt = 0;
+    bool positive = true;
+};
+
+// Judges the ranges of a half; firstField is 1 for the latitude, 5 for the longitude.
+const Refusal* checkRanges(const Half& h, std::uint64_t firstField, Refusal& out) {
+    const bool latitude = firstField == 1;
+    if (h.degrees > (latitude ? kMaxLatDegrees : kMaxLonDegrees)) {
+        out = {firstField, h.degreesAt};
+        return &out;
     }
-    if (v > limit) return false;
-    value = static_cast<std::uint16_t>(v);
+    if (h.minutes > kMaxMinutesOrSeconds || (!latitude && h.degrees == kMaxLonDegrees && h.minutes != 0)) {
+        out = {firstField + 1, h.minutesAt};
+        return &out;
+    }
+    if (h.seconds > kMaxMinutesOrSeconds || (!latitude && h.degrees == kMaxLonDegrees && h.seconds != 0)) {
+        out = {firstField + 2, h.secondsAt};
+        return &out;
+    }
+    return nullptr;
+}
+
+void store(const Half& lat, const Half& lon, LatLong& c) {
+    c.latDegrees = static_cast<std::uint16_t>(lat.degrees);
+    c.latMinutes = static_cast<std::uint16_t>(lat.minutes);
+    c.latSeconds = static_cast<std::uint16_t>(lat.seconds);
+    c.north = lat.positive;
+    c.lonDegrees = static_cast<std::uint16_t>(lon.degrees);
+    c.lonMinutes = static_cast<std::uint16_t>(lon.minutes);
+    c.lonSeconds = static_cast<std::uint16_t>(lon.seconds);
+    c.east = lon.positive;
+}
+
+struct Line {
+    std::size_t start;
+    std::string_view text;  // without its LF and the CR before it
+};
+
+bool isBlankLine(std::string_view line) {
+    for (char c : line)
+        if (!isBlank(c)) return false;
     return true;
 }
 
-bool longitudeInRange(const LatLong& c) {
-    return c.lonDegrees < 180 || (c.lonMinutes == 0 && c.lonSeconds == 0);
-}
-
-LatLongRead refuse(std::uint64_t field, const Field& f) {
-    LatLongRead r;
-    r.error = {true, f.offset, f.text.size(), field};
-    return r;
-}
-
-// Eight fields in order, checked one by one.
-LatLongRead fromFields(const std::array<Field, 8>& f) {
-    LatLongRead r;
-    LatLong& c = r.coordinate;
-    const unsigned limits[] = {89, 59, 59, 0, 180, 59, 59, 0};
-    std::uint16_t* numbers[] = {&c.latDegrees, &c.latMinutes, &c.latSeconds, nullptr,
-                                &c.lonDegrees, &c.lonMinutes, &c.lonSeconds, nullptr};
-    for (std::size_t i = 0; i < 8; ++i) {
-        if (numbers[i]) {
-            if (!wholeNumber(f[i].text, limits[i], *numbers[i])) return refuse(i + 1, f[i]);
-            continue;
-        }
-        const char yes = i == 3 ? 'N' : 'E', no = i == 3 ? 'S' : 'W';
-        if (f[i].text.size() != 1 || (f[i].text[0] != yes && f[i].text[0] != no)) return refuse(i + 1, f[i]);
-        (i == 3 ? c.north : c.east) = f[i].text[0] == yes;
-    }
-    if (!longitudeInRange(c)) return refuse(5, f[4]);
-    return r;
-}
-
-// 48°51'30"N 2°17'40"E, with d for the degree sign and spaces around the marks.
-bool oneLineFields(std::string_view t, std::array<Field, 8>& f) {
-    std::size_t p = 0;
-    auto skipSpaces = [&] { while (p < t.size() && isSpace(t[p])) ++p; };
-    auto take = [&](Field& field, bool letter) {
-        skipSpaces();
-        const std::size_t start = p;
-        if (letter) {
-            if (p < t.size()) ++p;
-        } else {
-            while (p < t.size() && isDigit(t[p])) ++p;
-        }
-        field = {start, t.substr(start, p - start)};
-        return p > start;
-    };
-    auto mark = [&](std::string_view marks) {
-        skipSpaces();
-        if (p < t.size() && marks.find(t[p]) != std::string_view::npos) {
-            ++p;
-            return true;
-        }
+// One field of the eight-line form: blanks around it dropped, then digits only
+// (number fields) or one hemisphere letter.
+bool readLineField(const Line& line, std::uint64_t field, Half& half, Refusal& refusal) {
+    std::size_t b = 0, e = line.text.size();
+    while (b < e && isBlank(line.text[b])) ++b;
+    while (e > b && isBlank(line.text[e - 1])) --e;
+    const std::string_view value = line.text.substr(b, e - b);
+    const std::size_t at = line.start + b;
+    const unsigned place = static_cast<unsigned>((field - 1) % 4);  // 0 deg, 1 min, 2 sec, 3 letter
+    if (value.empty()) {
+        refusal = {field, at};
         return false;
-    };
-    const std::string degree{kDegreeSign, 'd'};
-    for (int half = 0; half < 2; ++half) {
-        Field* h = &f[static_cast<std::size_t>(half) * 4];
-        if (!take(h[0], false) || !mark(degree) || !take(h[1], false) || !mark("'") ||
-            !take(h[2], false) || !mark("\"") || !take(h[3], true))
-            return false;
     }
-    skipSpaces();
-    return p == t.size();
+    if (place == 3) {
+        if (value.size() != 1 || !readHemisphere(value[0], field == 4, half.positive)) {
+            refusal = {field, at};
+            return false;
+        }
+        return true;
+    }
+    std::uint32_t n = 0;
+    Reader r(value);
+    r.digits(n);
+    if (!r.atEnd()) {
+        refusal = {field, at + r.pos()};
+        return false;
+    }
+    std::uint32_t* into[] = {&half.degrees, &half.minutes, &half.seconds};
+    std::size_t* offsetOf[] = {&half.degreesAt, &half.minutesAt, &half.secondsAt};
+    *into[place] = n;
+    *offsetOf[place] = at;
+    return true;
 }
 
-// A signed decimal number of degrees: digits, an optional point and fraction.
-bool decimalDegrees(std::string_view s, double& value) {
-    bool negative = false;
-    if (!s.empty() && (s[0] == '-' || s[0] == '+')) {
-        negative = s[0] == '-';
-        s.remove_prefix(1);
+bool readEightLines(std::string_view text, Half& lat, Half& lon, Refusal& refusal) {
+    std::vector<Line> lines;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.push_back({start, line});
+        start = end + 1;
     }
-    if (s.empty() || s.size() > 16) return false;
-    double whole = 0, scale = 1;
-    bool point = false, digits = false;
-    for (char c : s) {
-        if (c == '.' && !point) {
-            point = true;
-        } else if (isDigit(c)) {
-            digits = true;
-            if (point) scale /= 10;
-            whole = point ? whole + (c - '0') * scale : whole * 10 + (c - '0');
-        } else {
+    for (std::uint64_t field = 1; field <= 8; ++field) {
+        if (field > lines.size()) {
+            refusal = {field, text.size()};
+            return false;
+        }
+        if (!readLineField(lines[field - 1], field, field <= 4 ? lat : lon, refusal)) return false;
+    }
+    for (std::size_t k = 8; k < lines.size(); ++k) {
+        if (!isBlankLine(lines[k].text)) {
+            refusal = {0, lines[k].start};
             return false;
         }
     }
-    value = negative ? -whole : whole;
-    return digits;
+    return true;
 }
 
-void toDms(double degrees, std::uint16_t& d, std::uint16_t& m, std::uint16_t& s) {
-    const auto total = static_cast<std::uint32_t>(std::llround(std::fabs(degrees) * 3600));
-    d = static_cast<std::uint16_t>(total / 3600);
-    m = static_cast<std::uint16_t>(total / 60 % 60);
-    s = static_cast<std::uint16_t>(total % 60);
+bool isDegreeMark(char c) { return c == kDegreeSign || c == 'd' || c == 'D'; }
+
+// One half of the degrees-minutes-seconds line: D° [M' [S"]] letter.
+bool readDmsHalf(Reader& r, std::uint64_t firstField, Half& half, Refusal& refusal) {
+    r.skipBlanks();
+    half.degreesAt = r.pos();
+    if (!r.digits(half.degrees) || (r.skipBlanks(), !isDegreeMark(r.peek()))) {
+        refusal = {firstField, r.pos()};
+        return false;
+    }
+    r.advance();
+    r.skipBlanks();
+    if (isDigit(r.peek())) {
+        half.minutesAt = r.pos();
+        r.digits(half.minutes);
+        r.skipBlanks();
+        // A lone apostrophe marks minutes; two are a seconds mark in the wrong place.
+        if (r.peek() != '\'' || r.peek(1) == '\'') {
+            refusal = {firstField + 1, r.pos()};
+            return false;
+        }
+        r.advance();
+        r.skipBlanks();
+        if (isDigit(r.peek())) {
+            half.secondsAt = r.pos();
+            r.digits(half.seconds);
+            r.skipBlanks();
+            if (r.peek() == '"') {
+                r.advance();
+            } else if (r.peek() == '\'' && r.peek(1) == '\'') {
+                r.advance(2);
+            } else {
+                refusal = {firstField + 2, r.pos()};
+                return false;
+            }
+            r.skipBlanks();
+        }
+    }
+    if (!readHemisphere(r.peek(), firstField == 1, half.positive)) {
+        refusal = {firstField + 3, r.pos()};
+        return false;
+    }
+    r.advance();
+    return true;
+}
+
+bool readDmsLine(std::string_view text, Half& lat, Half& lon, Refusal& refusal) {
+    Reader r(text);
+    if (!readDmsHalf(r, 1, lat, refusal)) return false;
+    r.skipBlanks();
+    if (r.peek() == ',') r.advance();
+    if (!readDmsHalf(r, 5, lon, refusal)) return false;
+    r.skipBlanks();
+    if (!r.atEnd()) {
+        refusal = {0, r.pos()};
+        return false;
+    }
+    return true;
+}
+
+// Decimal degrees rounded to whole seconds. Only the first twelve digits after
+// the point are used: a half second is a multiple of 1/7200 degree, whose
+// decimal expansion, when finite, is at most five digits long, so the digits
+// dropped can never move a value across the point where rounding changes.
+// separated: a blank or a hemisphere letter followed the number, so that a
+// longitude may follow without a comma.
+bool readDecimalHalf(Reader& r, std::uint64_t firstField, Half& half, bool& separated, Refusal& refusal) {
+    r.skipBlanks();
+    const std::size_t numberAt = r.pos();
+    bool negative = false, sign = false;
+    if (r.peek() == '-' || r.peek() == '+') {
+        negative = r.peek() == '-';
+        sign = true;
+        r.advance();
+    }
+    std::uint32_t whole = 0;
+    const bool hasWhole = r.digits(whole);
+    std::uint64_t fraction = 0, scale = 1;
+    bool hasFraction = false;
+    if (r.peek() == '.') {
+        r.advance();
+        while (isDigit(r.peek())) {
+            if (scale < 1000000000000ull) {
+                fraction = fraction * 10 + static_cast<std::uint64_t>(r.peek() - '0');
+                scale *= 10;
+            }
+            hasFraction = true;
+            r.advance();
+        }
+    }
+    if (!hasWhole && !hasFraction) {
+        refusal = {firstField, r.pos()};
+        return false;
+    }
+    const std::uint64_t total = static_cast<std::uint64_t>(whole) * 3600 + (fraction * 3600 * 2 + scale) / (2 * scale);
+    const std::size_t numberEnd = r.pos();
+    r.skipBlanks();
+    separated = r.pos() > numberEnd;
+    const std::size_t letterAt = r.pos();
+    bool positive = !negative;
+    if (readHemisphere(r.peek(), firstField == 1, positive)) {
+        if (sign) {
+            refusal = {firstField + 3, letterAt};
+            return false;
+        }
+        separated = true;
+        r.advance();
+    } else if (std::isalpha(static_cast<unsigned char>(r.peek())) != 0) {
+        refusal = {firstField + 3, letterAt};
+        return false;
+    }
+    half.positive = positive;
+    const std::uint64_t limit = firstField == 1 ? (kMaxLatDegrees + 1) * 3600 - 1 : kMaxLonDegrees * 3600;
+    if (whole >= kSaturated || total > limit) {
+        refusal = {firstField, numberAt};
+        return false;
+    }
+    half.degrees = static_cast<std::uint32_t>(total / 3600);
+    half.minutes = static_cast<std::uint32_t>(total / 60 % 60);
+    half.seconds = static_cast<std::uint32_t>(total % 60);
+    half.degreesAt = half.minutesAt = half.secondsAt = numberAt;
+    return true;
+}
+
+bool readDecimalLine(std::string_view text, Half& lat, Half& lon, Refusal& refusal) {
+    Reader r(text);
+    bool separated = false;
+    if (!readDecimalHalf(r, 1, lat, separated, refusal)) return false;
+    r.skipBlanks();
+    if (r.peek() == ',') {
+        r.advance();
+        separated = true;
+    }
+    if (!separated) {
+        refusal = {r.atEnd() ? 5u : 0u, r.pos()};
+        return false;
+    }
+    if (!readDecimalHalf(r, 5, lon, separated, refusal)) return false;
+    r.skipBlanks();
+    if (!r.atEnd()) {
+        refusal = {0, r.pos()};
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
 
-LatLongRead readLatLongText(std::string_view t) {
-    if (t.find('\n') != std::string_view::npos) {
-        std::array<Field, 8> f;
-        std::size_t p = 0;
-        for (Field& field : f) {
-            if (p > t.size()) {
-                field = {t.size(), {}};
-                continue;
-            }
-            const std::size_t end = std::min(t.find('\n', p), t.size());
-            std::size_t offset = p;
-            field.text = trimmed(t.substr(p, end - p), offset);
-            field.offset = offset;
-            p = end + 1;
-        }
-        // Nothing but blank lines may follow the eighth.
-        std::size_t rest = p;
-        if (p < t.size() && !trimmed(t.substr(p), rest).empty()) return refuse(8, f[7]);
-        return fromFields(f);
+LatLongRead readLatLongText(std::string_view narrowText) {
+    LatLongRead result;
+    // Line breaks and blanks at the end belong to no field: the one-line forms
+    // are told from the eight lines by a line break inside the text.
+    std::string_view body = narrowText;
+    while (!body.empty() && (isBlank(body.back()) || body.back() == '\n' || body.back() == '\r'))
+        body.remove_suffix(1);
+    Half lat, lon;
+    Refusal refusal{0, 0};
+    bool read = false;
+    if (body.empty()) {
+        refusal = {0, 0};
+    } else if (body.find('\n') != std::string_view::npos) {
+        read = readEightLines(narrowText, lat, lon, refusal);
+    } else if (body.find_first_of("\xB0" "dD'\"") != std::string_view::npos) {
+        read = readDmsLine(body, lat, lon, refusal);
+    } else {
+        read = readDecimalLine(body, lat, lon, refusal);
     }
-    std::array<Field, 8> f;
-    if (oneLineFields(t, f)) return fromFields(f);
+    Refusal range{0, 0};
+    if (read) {
+        if (const Refusal* bad = checkRanges(lat, 1, range); bad != nullptr) {
+            refusal = *bad;
+            read = false;
+        } else if (const Refusal* badLon = checkRanges(lon, 5, range); badLon != nullptr) {
+            refusal = *badLon;
+            read = false;
+        }
+    }
+    if (!read) {
+        result.error = {true, refusal.field, refusal.offset};
+        return result;
+    }
+    store(lat, lon, result.coordinate);
+    return result;
+}
 
-    // Decimal degrees: latitude and longitude, comma and/or spaces between.
-    std::size_t offset = 0;
-    const std::string_view line = trimmed(t, offset);
-    const std::size_t split = line.find_first_of(", \t");
-    const Field lat{offset, line.substr(0, split)};
-    std::size_t lonOffset = split == std::string_view::npos ? line.size() : split;
-    while (lonOffset < line.size() && (line[lonOffset] == ',' || isSpace(line[lonOffset]))) ++lonOffset;
-    const Field lon{offset + lonOffset, line.substr(lonOffset)};
-    double latValue = 0, lonValue = 0;
-    if (!decimalDegrees(lat.text, latValue)) return refuse(1, lat);
-    if (!decimalDegrees(lon.text, lonValue)) return refuse(5, lon);
-    LatLongRead r;
-    LatLong& c = r.coordinate;
-    toDms(latValue, c.latDegrees, c.latMinutes, c.latSeconds);
-    toDms(lonValue, c.lonDegrees, c.lonMinutes, c.lonSeconds);
-    c.north = latValue >= 0;
-    c.east = lonValue >= 0;
-    if (c.latDegrees > 89) return refuse(1, lat);
-    if (c.lonDegrees > 180 || !longitudeInRange(c)) return refuse(5, lon);
-    return r;
+std::string_view latLongFieldName(std::uint64_t field) {
+    constexpr std::string_view kNames[] = {
+        "coordinate",        "latitude degrees",  "latitude minutes",  "latitude seconds", "N or S",
+        "longitude degrees", "longitude minutes", "longitude seconds", "E or W",
+    };
+    return field < 9 ? kNames[field] : kNames[0];
 }
 
 }  // namespace morvi

@@ -1,5 +1,29 @@
-// A latitude and longitude typed as text, read and checked. Interim: the shared
-// reader of the command line takes this file's place, with the same call.
+// The checked reading of a latitude/longitude typed by a person. Unlike
+// parseLatLong (the window's own lenient split, which turns anything into some
+// coordinate), this refuses every field it cannot hold exactly and says which.
+//
+// The text is narrow (code page 1252: the degree sign is the byte 0xB0). Three
+// forms are read, told apart by their shape:
+//
+//   eight lines   latitude degrees, minutes, seconds, N or S, longitude degrees,
+//                 minutes, seconds, E or W; one field a line, LF or CR LF, spaces
+//                 and tabs around a field ignored, blank lines after the eighth
+//                 ignored. Numbers are plain digits.
+//   one line, degrees-minutes-seconds
+//                 48°51'30"N 2°17'40"E, as decoding shows it; spaces allowed
+//                 between the parts, d or D for the degree sign, '' for ", a comma
+//                 between latitude and longitude. Seconds, or minutes and seconds,
+//                 may be left out (they are 0).
+//   one line, decimal degrees
+//                 48.858333, 2.294444 or 48.858333N 2.294444E: a minus sign means S
+//                 or W, a letter after the number names the hemisphere (not both);
+//                 latitude and longitude apart by a comma or spaces, or by the
+//                 latitude's letter. Each is rounded to the nearest second
+//                 (a half second rounds up), and the range is judged after rounding.
+//
+// Ranges: latitude degrees 0-89 (the packed form cannot hold 90), longitude
+// degrees 0-180, minutes and seconds 0-59, 180 degrees of longitude only with 0
+// minutes and 0 seconds; hemisphere letters in either case.
 #pragma once
 
 #include <cstddef>
@@ -10,33 +34,29 @@
 
 namespace morvi {
 
-// Why a text was refused: value is the number of the field that is wrong (1 to 8:
-// latitude degrees, minutes, seconds, N/S, longitude degrees, minutes, seconds,
-// E/W), offset and length the bytes of the text that hold it (length 0 when the
-// field is missing).
-struct LatLongError {
-    bool failed = false;
+// Why a text was refused. `field` is the field that is wrong, 1-8 in the order of
+// the eight-line form (1 latitude degrees ... 4 N/S, 5 longitude degrees ... 8
+// E/W), or 0 when the text fits none of the forms (empty, unknown characters,
+// text after the longitude). `offset` is the byte offset in the text where the
+// reading went wrong: the bad character, the start of a number out of range, or
+// the end of the text for a missing field.
+struct LatLongTextError {
+    bool refused = false;
+    std::uint64_t field = 0;
     std::size_t offset = 0;
-    std::size_t length = 0;
-    std::uint64_t value = 0;
-    bool ok() const { return !failed; }
+    bool ok() const { return !refused; }
 };
 
 struct LatLongRead {
-    LatLong coordinate;
-    LatLongError error;
+    LatLong coordinate;  // meaningful only when error.ok()
+    LatLongTextError error;
 };
 
-// Accepts, in code page 1252 narrow text:
-//   - eight lines (LF or CR LF): latitude degrees, minutes, seconds, N or S,
-//     longitude degrees, minutes, seconds, E or W;
-//   - one line as decoding shows it, 48°51'30"N 2°17'40"E (degree sign 0xB0), the
-//     marks also as ASCII d ' " and spaces allowed around them;
-//   - decimal degrees, latitude then longitude, separated by a comma and/or
-//     spaces, negative for S and W, rounded to the nearest second.
-// Refuses a field that is not a whole number or letter of its kind, and values
-// out of range: latitude 0 to 89 degrees (90 does not come back from the words),
-// minutes and seconds 0 to 59, longitude 0 to 180 degrees and no further.
+// Reads a coordinate in one of the forms above; never reads past the text.
 LatLongRead readLatLongText(std::string_view narrowText);
+
+// The name of a field for a message: "latitude degrees", ..., "E or W"; for 0,
+// "coordinate".
+std::string_view latLongFieldName(std::uint64_t field);
 
 }  // namespace morvi

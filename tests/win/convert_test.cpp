@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "core/word_stream.h"
-#include "payload/file_io_win.h"
 #include "tests/win/window_fixture.h"
-#include "ui/resource.h"
+#include "win/file_io_win.h"
+#include "win/resource.h"
 
 namespace morvi::test {
 namespace {
@@ -212,7 +212,8 @@ const LatLongCase kLatLongCases[] = {
     {"lines_typed_with_enter", L"453015N735840W", false},
     {"minutes_60", L"48\r\n60\r\n30\r\nN\r\n2\r\n17\r\n40\r\nE", false},
     {"latitude_90", L"90\r\n0\r\n0\r\nN\r\n2\r\n17\r\n40\r\nE", false},
-    {"lower_case_hemisphere", L"48\r\n51\r\n30\r\nn\r\n2\r\n17\r\n40\r\nE", false},
+    {"lower_case_hemisphere", L"48\r\n51\r\n30\r\nn\r\n2\r\n17\r\n40\r\ne", true},
+    {"other_hemisphere_letter", L"48\r\n51\r\n30\r\nX\r\n2\r\n17\r\n40\r\nE", false},
     {"seven_lines", L"48\r\n51\r\n30\r\nN\r\n2\r\n17\r\n40", false},
     {"word_for_a_number", L"48\r\nfifty\r\n30\r\nN\r\n2\r\n17\r\n40\r\nE", false},
 };
@@ -321,9 +322,9 @@ TEST_F(ConvertTest, DecodedTextLongerThanThePayloadBufferIsRefused) {
     p.symbolBits = 1;
     p.symbolCount = 3000;
     WordStream stream;
-    ASSERT_TRUE(encodeWordStream(p, false, stream));
+    ASSERT_TRUE(encodeWordStream(p, false, stream).ok());
     std::u16string words;
-    ASSERT_TRUE(renderWords(stream, app().wordList, words));
+    ASSERT_TRUE(renderWords(stream, app().wordList, words).ok());
     ASSERT_LT(words.size(), 2000u);
     choose(0, 0, Mode::Decode, false);
     setText(output(), L"earlier");

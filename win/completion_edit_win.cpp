@@ -1,9 +1,9 @@
-#include "completion/completion_edit_win.h"
+#include "win/completion_edit_win.h"
 
 #include <cstdlib>
 
-#include "ui/app_state_win.h"
-#include "ui/main_window_win.h"
+#include "win/app_state_win.h"
+#include "win/main_window_win.h"
 
 namespace morvi {
 

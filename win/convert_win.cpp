@@ -1,22 +1,23 @@
-#include "payload/convert_win.h"
+#include "win/convert_win.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "core/word_stream.h"
-#include "payload/file_io_win.h"
+#include "win/file_io_win.h"
 #include "payload/lat_long_text.h"
 #include "payload/messages.h"
 #include "payload/number.h"
 #include "payload/radix.h"
 #include "payload/representation.h"
-#include "payload/window_messages_win.h"
-#include "ui/app_state_win.h"
-#include "ui/main_window_win.h"
+#include "win/window_messages_win.h"
+#include "win/app_state_win.h"
+#include "win/main_window_win.h"
 
 namespace morvi {
 
@@ -83,7 +84,10 @@ std::optional<Payload> latLongPayload(std::string_view text) {
     const LatLongRead read = readLatLongText(text);
     if (!read.error.ok()) {
         showInputMessage(kMsgInvalidLatLong);
-        selectNarrowRange(text, read.error.offset, read.error.length);
+        // The reader names the byte where reading went wrong: that character is
+        // selected, or the caret put at the end for a field that is missing.
+        const std::size_t at = std::min(read.error.offset, text.size());
+        selectNarrowRange(text, at, at < text.size() ? 1 : 0);
         return std::nullopt;
     }
     return valueToPayload(packLatLong(read.coordinate));
@@ -139,7 +143,7 @@ std::optional<Payload> inputPayload(Format format) {
         case TextForm::None: showInputMessage(kMsgNoConversion); return std::nullopt;
     }
     if (!result.ok()) {
-        showInputMessage(failureMessage(result.failure));
+        showInputMessage(failureMessage(result.error, format));
         return std::nullopt;
     }
     return std::move(result.payload);
@@ -156,7 +160,7 @@ void encode(Format format) {
         return;
     }
     WordStream stream;
-    if (!encodeWordStream(*payload, app().checksumEnabled, stream)) {
+    if (!encodeWordStream(*payload, app().checksumEnabled, stream).ok()) {
         showInputMessage(kMsgNoConversion);
         return;
     }
@@ -165,7 +169,7 @@ void encode(Format format) {
         return;
     }
     std::u16string words;
-    if (!renderWords(stream, app().wordList, words)) {
+    if (!renderWords(stream, app().wordList, words).ok()) {
         showInputMessage(kMsgWordListIncomplete);
         return;
     }
@@ -211,7 +215,7 @@ void decode(Format format) {
         return;
     }
     const std::u16string_view typed(reinterpret_cast<const char16_t*>(b.wideBuffer.data()), *length);
-    if (!parseWordTokens(typed, app().wordList, b.wordStream).ok) {
+    if (!parseWordTokens(typed, app().wordList, b.wordStream).ok()) {
         showInputMessage(kMsgWrongToken);
         return;
     }
@@ -221,9 +225,9 @@ void decode(Format format) {
         return;
     }
     Payload payload;
-    const DecodeStatus status = decodeWordStream(b.wordStream, *symbolBits, app().checksumEnabled, payload);
-    if (status != DecodeStatus::Ok) {
-        showInputMessage(decodeFailureMessage(status));
+    const Error decoded = decodeWordStream(b.wordStream, *symbolBits, app().checksumEnabled, payload);
+    if (!decoded.ok()) {
+        showInputMessage(decodeFailureMessage(decoded));
         return;
     }
     // The decoded bytes live in the 2000-byte decode buffer.
@@ -235,7 +239,7 @@ void decode(Format format) {
 
     const RenderResult rendered = renderRepresentation(format, payload);
     if (!rendered.ok()) {
-        showInputMessage(failureMessage(rendered.failure));
+        showInputMessage(failureMessage(rendered.error, format));
         return;
     }
     switch (textFormOf(format)) {
