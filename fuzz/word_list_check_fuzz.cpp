@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const WordListCheck check = checkWordList(bytes);
     const CheckedWordList load = loadCheckedWordList(bytes);
     FUZZ_CHECK(load.error.ok() == check.ok());
-    FUZZ_CHECK(check.list.count() <= kMaxWords);
+    FUZZ_CHECK(check.list.count() <= kMaxWords && (check.ok() || check.list.count() == 0));
 
     std::size_t lastLine = 0;
     for (const WordListProblem& p : check.problems) {
