@@ -247,6 +247,7 @@ MORVI_API int morvi_encode_alloc(const morvi_word_list* list, int format, const 
    MORVI_ERROR_CHECKSUM_MISMATCH, MORVI_ERROR_MALFORMED (no words, or too few
    for their padding count), MORVI_ERROR_VALUE_OUT_OF_RANGE,
    MORVI_ERROR_TOO_LONG_FOR_NUMBER, MORVI_ERROR_LONE_SURROGATE,
+   MORVI_ERROR_NOT_UTF8 (only with MORVI_FLAG_TOLERANT),
    MORVI_ERROR_INVALID_ARGUMENT, MORVI_ERROR_NULL_ARGUMENT,
    MORVI_ERROR_BUFFER_TOO_SMALL, MORVI_ERROR_OUT_OF_MEMORY. */
 MORVI_API int morvi_decode(const morvi_word_list* list, int format, const char* words,
