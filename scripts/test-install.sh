@@ -58,6 +58,8 @@ soname=$(objdump -p "$so" | awk '/SONAME/ {print $2}')
 if [ "$soname" != "libmorvi.so.$(sed -n 's/^project(Morvi VERSION \([0-9]*\).*/\1/p' CMakeLists.txt)" ]; then
   echo "FAIL soname: $soname" >&2
   failures=$((failures + 1))
+else
+  echo "ok   soname: $soname"
 fi
 
 passed=$(( 5 - failures ))
