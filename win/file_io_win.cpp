@@ -6,12 +6,11 @@
 #include "payload/messages.h"
 #include "win/window_messages_win.h"
 #include "win/app_state_win.h"
+#include "win/modal_win.h"
 
 namespace morvi {
 
 namespace {
-
-FileDialogHook gFileDialogHook = nullptr;
 
 // The folder part of a path, "." when it has none.
 std::wstring folderOf(const std::wstring& path) {
@@ -33,17 +32,15 @@ bool chooseFile(bool save) {
     // A save dialog that insisted on an existing file would refuse every new name;
     // it asks before replacing one instead.
     dialog.Flags = OFN_EXPLORER | (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
-    BOOL chosen;
-    if (gFileDialogHook) chosen = gFileDialogHook(dialog, save);
-    else chosen = save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog);
+    const BOOL chosen = showFileDialog(dialog, save);
     if (!chosen) path[0] = 0;
     return chosen != FALSE;
 }
 
 }  // namespace
 
-std::optional<std::size_t> readWholeFile() {
-    HANDLE file = CreateFileW(app().buffers.pathBuffer.data(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+std::optional<std::size_t> readWholeFile(const wchar_t* path, std::vector<std::uint8_t>& buffer) {
+    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
@@ -67,7 +64,6 @@ std::optional<std::size_t> readWholeFile() {
         return std::nullopt;
     }
     const auto count = static_cast<DWORD>(size.QuadPart);
-    std::vector<std::uint8_t>& buffer = app().buffers.payloadBuffer;
     if (count > buffer.size()) {
         try {
             std::vector<std::uint8_t> larger(count);
@@ -89,8 +85,8 @@ std::optional<std::size_t> readWholeFile() {
     return static_cast<std::size_t>(count);
 }
 
-bool writeWholeFile(std::span<const std::uint8_t> bytes) {
-    const std::wstring target(app().buffers.pathBuffer.data());
+bool writeWholeFile(const wchar_t* path, std::span<const std::uint8_t> bytes) {
+    const std::wstring target(path);
     wchar_t temporary[MAX_PATH + 1] = {};
     if (target.empty() || GetTempFileNameW(folderOf(target).c_str(), L"mrv", 0, temporary) == 0) {
         showFileMessage(kMsgFileCreation, MB_OK);
@@ -123,7 +119,5 @@ bool writeWholeFile(std::span<const std::uint8_t> bytes) {
 
 bool chooseOpenPath() { return chooseFile(false); }
 bool chooseSavePath() { return chooseFile(true); }
-
-void setFileDialogHook(FileDialogHook hook) { gFileDialogHook = hook; }
 
 }  // namespace morvi
