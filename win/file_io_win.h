@@ -21,12 +21,16 @@ namespace morvi {
 // for a file of 4 GiB or more or one the memory cannot hold.
 std::optional<std::size_t> readWholeFile(const wchar_t* path, std::vector<std::uint8_t>& buffer);
 
-// Writes bytes as the whole content of the file at path. The bytes
-// go to a temporary file beside it, which replaces the file only once every
-// byte is written: on any failure the old file stays as it was and the
-// temporary file is deleted. Failures are told by a box (no owner, caption
-// "Morvi Error", MB_OK): "File Creation Error" when the temporary file cannot be
-// made or cannot take the file's place, "File Write Error" when writing fails.
+// Writes bytes as the whole content of the file at path, complete or not at
+// all. The bytes go to a temporary file beside the file, which takes its place
+// only once every byte is written: on any failure the old file stays as it was
+// and the temporary file is deleted. An existing file keeps its attributes,
+// security settings and streams (ReplaceFileW); a symbolic link stays and the
+// file it names gets the bytes; a file with several hard links is rewritten in
+// place, so that every name sees the bytes. A folder, a link that leads
+// nowhere and a read-only file are refused. Failures are told by a box (no
+// owner, caption "Morvi Error", MB_OK): "File Creation Error" when the file
+// cannot be made or replaced, "File Write Error" when writing fails.
 // Returns true when the file holds the bytes.
 bool writeWholeFile(const wchar_t* path, std::span<const std::uint8_t> bytes);
 
