@@ -7,6 +7,7 @@
 
 #include "cli/cli.h"
 #include "cli/files.h"
+#include "cli/report.h"
 #include "payload/messages.h"
 #include "payload/text.h"
 
@@ -76,20 +77,11 @@ WriteStatus writeIntoExisting(const fs::path& target, const std::vector<std::uin
 
 }  // namespace
 
-void printError(std::string_view message, std::string_view detail) {
-    std::string line(message);
-    line += '\n';
-    if (!detail.empty()) {
-        line += detail;
-        line += '\n';
-    }
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fflush(stderr);
-}
+void printError(std::string_view message, std::string_view detail) { report(message, {}, detail); }
 
 int printOut(std::string_view text) {
     if (!writeAll(stdout, text.data(), text.size())) {
-        printError(kMsgFileWrite, "standard output");
+        reportOsError(kMsgFileWrite, "standard output", errno);
         return kExitFailure;
     }
     return kExitOk;
@@ -102,7 +94,7 @@ int writeWords(const WordStream& stream, const WordList& list) {
     const std::uint32_t usable = list.count() < kWordValues ? list.count() : kWordValues;
     for (std::uint32_t v : stream.indices) {
         if (v >= usable) {
-            printError("Word List Too Short", "no word for the value " + std::to_string(v));
+            report("Word List Too Short", {}, "no word for the value " + std::to_string(v));
             return kExitFailure;
         }
     }
@@ -146,7 +138,7 @@ int writeWords(const WordStream& stream, const WordList& list) {
     piece[used++] = '\n';
     if (ok && !writeAll(stdout, piece.data(), used)) ok = false;
     if (!ok) {
-        printError(kMsgFileWrite, "standard output");
+        reportOsError(kMsgFileWrite, "standard output", errno);
         return kExitFailure;
     }
     return kExitOk;

@@ -13,8 +13,8 @@
 
 namespace morvi::cli {
 
-// Prints message, then detail on a line of its own when there is one, on
-// standard error.
+// Prints "morvi: MESSAGE: DETAIL" on standard error. New code calls report()
+// (cli/report.h), which also puts the path or position first.
 void printError(std::string_view message, std::string_view detail = {});
 
 // Writes text to standard output; on failure prints "File Write Error" and
