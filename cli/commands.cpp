@@ -16,8 +16,10 @@
 #include "cli/output.h"
 #include "cli/report.h"
 #include "cli/word_input.h"
+#include "cli/word_report.h"
 #include "cli/word_list_file.h"
 #include "core/shipped_word_list.h"
+#include "core/word_reader.h"
 #include "core/word_stream.h"
 #include "payload/messages.h"
 #include "payload/representation.h"
@@ -189,10 +191,9 @@ void reportDecodeFailure(const Error& error, const WordStream& stream, const Wor
     }
 }
 
-}  // namespace
-
-int decode(const Options& options, const WordList& list) {
-    WordStream stream;
+// The words of the window's exact reading into stream; kExitOk, or the exit
+// status of a refusal already reported.
+int readStrict(const Options& options, const WordList& list, WordStream& stream) {
     if (options.operands.empty()) {
         // Token by token as the words arrive: a line of any length is never held
         // whole, and a bad one is refused without reading the rest.
@@ -205,26 +206,71 @@ int decode(const Options& options, const WordList& list) {
             report(kMsgWrongToken, "input", wrongTokenDetail(input.tokenNumber, input.token));
             return kExitFailure;
         }
+        return kExitOk;
+    }
+    std::string utf8;
+    for (std::size_t i = 0; i < options.operands.size(); ++i) {
+        if (i > 0) utf8.push_back(' ');
+        utf8 += options.operands[i];
+    }
+    const std::u16string text = utf8ToUtf16(utf8);
+    const Error parse = parseWordTokens(text, list, stream);
+    if (!parse.ok()) {
+        report(kMsgWrongToken, "input", describeToken(text, parse.offset, parse.length));
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+// The words read tolerantly and decoded into payload; kExitOk, or the exit
+// status of a refusal already reported with the place of the fault and, with
+// the checksum on, the corrected lines that verify (never applied).
+int readTolerant(const Options& options, const WordList& list, std::uint32_t symbolBits, Payload& payload) {
+    const WordMatcher matcher(list);
+    WordReading reading;
+    if (options.operands.empty()) {
+        if (!readWordsTolerant(stdin, matcher, reading)) {
+            reportOsError(kMsgUnknownError, "standard input", errno);
+            return kExitFailure;
+        }
     } else {
         std::string utf8;
         for (std::size_t i = 0; i < options.operands.size(); ++i) {
             if (i > 0) utf8.push_back(' ');
             utf8 += options.operands[i];
         }
-        const std::u16string text = utf8ToUtf16(utf8);
-        const Error parse = parseWordTokens(text, list, stream);
-        if (!parse.ok()) {
-            report(kMsgWrongToken, "input", describeToken(text, parse.offset, parse.length));
-            return kExitFailure;
-        }
+        readWords(utf8ToUtf16(utf8), matcher, reading);
     }
-    Payload payload;
-    const Error decoded = decodeWordStream(stream, *symbolBitsFor(options.format), options.checksum, payload);
-    if (!decoded.ok()) {
-        reportDecodeFailure(decoded, stream, list);
+    if (!reading.ok()) {
+        for (const std::string& detail : unknownTokenDetails(reading, matcher)) report(kMsgWrongToken, "input", detail);
+        if (options.checksum && reading.unknownCount == 1) printSuggestions(reading, matcher, symbolBits);
         return kExitFailure;
     }
-    stream = WordStream();
+    const Error decoded = decodeWordStream(reading.stream, symbolBits, options.checksum, payload);
+    if (!decoded.ok()) {
+        reportDecodeFailure(decoded, reading.stream, list);
+        if (options.checksum && !reading.stream.indices.empty()) printSuggestions(reading, matcher, symbolBits);
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+}  // namespace
+
+int decode(const Options& options, const WordList& list) {
+    const std::uint32_t symbolBits = *symbolBitsFor(options.format);
+    Payload payload;
+    if (options.strict) {
+        WordStream stream;
+        if (const int status = readStrict(options, list, stream); status != kExitOk) return status;
+        const Error decoded = decodeWordStream(stream, symbolBits, options.checksum, payload);
+        if (!decoded.ok()) {
+            reportDecodeFailure(decoded, stream, list);
+            return kExitFailure;
+        }
+    } else if (const int status = readTolerant(options, list, symbolBits, payload); status != kExitOk) {
+        return status;
+    }
     if (options.format == Format::File) {
         // The payload's bytes are the file: no copy through the rendering.
         if (!options.output) return printOut(std::string_view(reinterpret_cast<const char*>(payload.bytes.data()),

@@ -54,6 +54,8 @@ constexpr std::string_view kHelp =
     "                        built into morvi)\n"
     "  -o, --output PATH     decode file: write the bytes to PATH, replacing it\n"
     "                        only once the new content is complete\n"
+    "      --strict          decode: words exactly as the list has them, one space\n"
+    "                        between them (as the window reads them)\n"
     "  -h, --help            show this help\n"
     "      --version         show the version\n"
     "A number with a minus sign after FORMAT is input, not an option.\n"
@@ -68,6 +70,10 @@ constexpr std::string_view kHelp =
     "  list convert IN OUT   write the list IN in the window's form to OUT\n"
     "\n"
     "Words decode only with the format and checksum setting they were made with.\n"
+    "Without --strict, words may be separated by any whitespace or , ; . - _ /,\n"
+    "typed in any letter case, or cut short after their first four letters. A\n"
+    "line that does not decode is refused with the place of the fault; with the\n"
+    "checksum on, the corrected lines that verify are shown, never applied.\n"
     "Messages on standard error start with \"morvi: \", then where, then what.\n"
     "Exit status: 0 done, 1 the input, the word list or a file was refused,\n"
     "2 the command line is wrong.\n";
@@ -133,6 +139,8 @@ ParsedArguments parseArguments(const std::vector<std::string>& args) {
             return exitWith(printOut(std::string(kVersion) + "\n"));
         } else if (a == "-c" || a == "--checksum") {
             options.checksum = true;
+        } else if (a == "--strict") {
+            options.strict = true;
         } else if (a == "--word-list" || a.starts_with("--word-list=")) {
             if (!valueOf("--word-list", options.wordList)) return exitWith(usageError("--word-list needs a PATH"));
         } else if (a == "-o" || a == "--output" || a.starts_with("--output=")) {
@@ -164,6 +172,8 @@ ParsedArguments parseArguments(const std::vector<std::string>& args) {
     if (options.output && (options.command == Command::Encode || options.format != Format::File))
         return exitWith(usageError("--output is only for decode file"));
     if (options.output && options.output->empty()) return exitWith(usageError("--output needs a PATH"));
+    if (options.strict && options.command == Command::Encode)
+        return exitWith(usageError("--strict is only for decode"));
     return {std::move(options), kExitOk};
 }
 

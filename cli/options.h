@@ -16,6 +16,7 @@ struct Options {
     Command command = Command::Encode;
     Format format = Format::Hex;
     bool checksum = false;
+    bool strict = false;  // decode: the window's exact reading of words
     std::optional<std::string> wordList;
     std::optional<std::string> output;
     std::vector<std::string> operands;  // INPUT or WORDS; for List the words after "list"

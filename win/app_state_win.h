@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/word_list.h"
@@ -57,6 +58,11 @@ struct AppState {
     int savedFormat = 2;  // the stored format index, selected once the type's list is filled
     bool checksumEnabled = false;
     UINT inputCopyFormat = 0, outputCopyFormat = 0;
+    // The save path the user last chose for Decode / File (Browse, the save
+    // dialog, or typed or pasted into the output edit there). The output edit's
+    // text is written to only while it still reads this path: words left there by
+    // an encode are never taken for a file name.
+    std::wstring chosenSavePath;
     WorkBuffers buffers;
     WordList wordList;
 };

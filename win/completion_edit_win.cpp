@@ -4,6 +4,7 @@
 
 #include "win/app_state_win.h"
 #include "win/exit_codes.h"
+#include "win/main_window_win.h"
 #include "win/resource.h"
 
 namespace morvi {
@@ -41,6 +42,7 @@ LRESULT apply(const CompletionAction& action, HWND edit, UINT message, WPARAM wP
         SetWindowTextW(c.proposalLabel, wide(completionState().labelText.data()));
         break;
     }
+    showPathFieldUnlessProposals();
     if (action.runConvert)
         SendMessageW(c.window, WM_COMMAND, MAKEWPARAM(IDC_CONVERT, 0),
                      reinterpret_cast<LPARAM>(GetDlgItem(c.window, IDC_CONVERT)));
@@ -82,6 +84,7 @@ LRESULT CALLBACK completionEditProc(HWND edit, UINT message, WPARAM wParam, LPAR
             ShowWindow(c.proposalLabel, SW_HIDE);
             ShowWindow(c.outputEdit, SW_SHOW);
         }
+        showPathFieldUnlessProposals();
         return passOn(edit, message, wParam, lParam);
     case WM_KEYDOWN:
         apply(completionKeyDown(completionState(), wordTrie(), static_cast<unsigned>(wParam)), edit,

@@ -2,13 +2,16 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "core/word_stream.h"
+#include "payload/lat_long_text.h"
 #include "payload/messages.h"
+#include "payload/number.h"
 #include "payload/radix.h"
 #include "payload/representation.h"
 #include "win/file_io_win.h"
@@ -48,6 +51,20 @@ std::optional<std::size_t> readWide(HWND edit, wchar_t* buffer, std::size_t capa
     return static_cast<std::size_t>(GetWindowTextW(edit, buffer, static_cast<int>(capacity)));
 }
 
+// Focus to the input edit with the bytes [offset, offset + length) of its narrow
+// text selected. The edit counts UTF-16 units, the text counts bytes: with a
+// double-byte code page they differ, so both ends are converted.
+void selectNarrowRange(HWND input, std::string_view text, std::size_t offset, std::size_t length) {
+    SetFocus(input);
+    const auto units = [&](std::size_t from, std::size_t count) {
+        return count == 0 ? 0
+                          : MultiByteToWideChar(CP_ACP, 0, text.data() + from, static_cast<int>(count), nullptr, 0);
+    };
+    const int start = units(0, offset);
+    const int end = start + units(offset, length);
+    SendMessageW(input, EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(end));
+}
+
 // The File path of an edit into pathBuffer (at most 999 units).
 bool readPath(const ConvertContext& c, HWND edit) {
     std::vector<wchar_t>& path = c.buffers.pathBuffer;
@@ -56,6 +73,23 @@ bool readPath(const ConvertContext& c, HWND edit) {
         return false;
     }
     return true;
+}
+
+// A lat-long is read by the checked reader, so that a text it cannot read (one
+// typed on a single line with Enter, a field out of range) is refused instead of
+// being encoded as some other place; the one-line forms that decoding shows and
+// decimal degrees are read as well.
+std::optional<Payload> latLongPayload(const ConvertContext& c, std::string_view text) {
+    const LatLongRead read = readLatLongText(text);
+    if (!read.error.ok()) {
+        tell(c, kMsgInvalidLatLong);
+        // The reader names the byte where reading went wrong: that character is
+        // selected, or the caret put at the end for a field that is missing.
+        const std::size_t at = std::min(read.error.offset, text.size());
+        selectNarrowRange(c.inputEdit, text, at, at < text.size() ? 1 : 0);
+        return std::nullopt;
+    }
+    return valueToPayload(packLatLong(read.coordinate));
 }
 
 // The payload of the input edit for an encodable format; nullopt after a message.
@@ -74,7 +108,7 @@ std::optional<Payload> inputPayload(const ConvertContext& c, Format format) {
                 text = b.narrowBuffer.data();
             } else if (format == Format::LatLong) {
                 length = readNarrow(input, b.narrowBuffer.data(), kWindowNarrowBytes);
-                text = b.narrowBuffer.data();
+                if (length) return latLongPayload(c, std::string_view(b.narrowBuffer.data(), *length));
             } else {  // ASCII, ANSI: straight into the payload buffer
                 auto* buffer = reinterpret_cast<char*>(b.payloadBuffer.data());
                 length = readNarrow(input, buffer, b.payloadBuffer.size());
@@ -149,6 +183,23 @@ void encode(const ConvertContext& c, Format format) {
     updateOutputButtons();
 }
 
+// The path to write a decoded file to, into pathBuffer. The output edit's text is
+// used only while it is the path the user chose there (Browse, typing, pasting);
+// otherwise it may be the words of an earlier encode, which must never become a
+// file name, so the save dialog asks. False when the user cancels the dialog
+// (nothing is written, nothing said) or the path is too long.
+bool savePath(const ConvertContext& c) {
+    HWND output = c.outputEdit;
+    std::wstring shown(static_cast<std::size_t>(GetWindowTextLengthW(output)) + 1, L'\0');
+    shown.resize(static_cast<std::size_t>(GetWindowTextW(output, shown.data(), static_cast<int>(shown.size()))));
+    if (!shown.empty() && shown == c.chosenSavePath) return readPath(c, output);
+    std::vector<wchar_t>& path = c.buffers.pathBuffer;
+    if (!chooseSavePath()) return false;
+    SetWindowTextW(output, path.data());
+    c.chosenSavePath = path.data();
+    return true;
+}
+
 void decode(const ConvertContext& c, Format format) {
     WorkBuffers& b = c.buffers;
     ShowWindow(c.proposalLabel, SW_HIDE);
@@ -204,11 +255,14 @@ void decode(const ConvertContext& c, Format format) {
             break;
         }
         case TextForm::Bytes:
-            if (!readPath(c, c.outputEdit)) return;
+            if (!savePath(c)) return;
             writeWholeFile(c.buffers.pathBuffer.data(), rendered.bytes);
             break;
         case TextForm::None: break;
     }
+    // The output edit changed (or holds the path): its buttons follow it, as
+    // after an encode, so that a decoded result can be copied at once.
+    updateOutputButtons();
 }
 
 }  // namespace
@@ -227,14 +281,8 @@ std::optional<std::uint32_t> validateRadixInput(const ConvertContext& c, Format 
     if (bad == kNoInvalidSymbol) return static_cast<std::uint32_t>(*length);
 
     tell(c, kInvalidStringMessages[formatIndex(format)]);
-    SetFocus(input);
-    // The edit counts UTF-16 units, the check counts bytes of the narrow text:
-    // with a double-byte code page they differ, so the offset is converted.
-    const int start = bad == 0 ? 0
-                               : MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(bad), nullptr, 0);
-    const int badBytes = IsDBCSLeadByte(static_cast<BYTE>(text[bad])) && bad + 1 < text.size() ? 2 : 1;
-    const int end = start + MultiByteToWideChar(CP_ACP, 0, text.data() + bad, badBytes, nullptr, 0);
-    SendMessageW(input, EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(end));
+    const std::size_t badBytes = IsDBCSLeadByte(static_cast<BYTE>(text[bad])) && bad + 1 < text.size() ? 2 : 1;
+    selectNarrowRange(input, text, bad, badBytes);
     return std::nullopt;
 }
 

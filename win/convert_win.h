@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "core/word_list.h"
 #include "payload/representation.h"
@@ -29,6 +30,7 @@ struct ConvertContext {
     bool checksum;
     const WordList& wordList;
     WorkBuffers& buffers;
+    std::wstring& chosenSavePath;  // the save path the user last chose (Decode / File)
 };
 
 // Runs one conversion in the context's mode. Never writes past a work buffer:

@@ -41,6 +41,11 @@ std::vector<std::optional<std::uint32_t>> storedSettings() {
 
 void MainWindowTest::SetUp() {
     boxRecorder_.emplace();
+    // A real file dialog would wait for a user until the test times out.
+    setFileDialogHook([](OPENFILENAMEW&, bool save) -> BOOL {
+        ADD_FAILURE() << "a file dialog opened unanswered (save: " << save << ")";
+        return FALSE;
+    });
     // One sandbox for the whole process: a test may end and start the window
     // again (TearDown, SetUp) and find the registry it left.
     static testing_support::RegistrySandbox registry;
