@@ -85,7 +85,7 @@ struct CompletionAction {
     LabelChange label = LabelChange::Keep;
     bool runConvert = false;
     Refusal refusal = Refusal::None;
-    bool tooDeep = false;  // end the program with kExitTrieTooDeep
+    bool tooDeep = false;  // the enumeration would go deeper than kTrieMaxDepth: the front end ends
 };
 
 // A WM_CHAR character. With the completion off the character is passed on and the

@@ -21,10 +21,6 @@ inline constexpr std::uint32_t kTrieSlots = 26;      // 'a' .. 'z'
 inline constexpr std::uint32_t kTrieMaxDepth = 64;   // frames of the enumerator's stack
 inline constexpr std::uint32_t kTrieWordUnits = 50;  // letters of the enumerator's word buffer
 
-// Exit code of the Windows program when an enumeration would go deeper than
-// kTrieMaxDepth levels below its start node.
-inline constexpr int kExitTrieTooDeep = -45432;
-
 struct TrieNode;
 
 struct TrieSlot {

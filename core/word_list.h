@@ -24,10 +24,6 @@ namespace morvi {
 inline constexpr std::size_t kMaxWordUnits = 99;
 inline constexpr std::size_t kMaxWords = 2048;
 
-// Exit codes of the Windows program for the two limits of the file format.
-inline constexpr int kExitWordTooLong = -4548575;
-inline constexpr int kExitTooManyWords = -34787;
-
 class WordList {
 public:
     WordList() = default;
@@ -97,9 +93,8 @@ private:
 
 // A loaded list, or why there is none: FileNotFound, PathNotFound or
 // UnknownError for a file that cannot be opened or read ("LC Error #0 File Not
-// Found", ...); WordTooLong (a word line of 100 units or more, exit code
-// kExitWordTooLong in the window) or TooManyWords (more than 2048 word lines,
-// kExitTooManyWords) for a file the format cannot hold.
+// Found", ...); WordTooLong (a word line of 100 units or more) or TooManyWords
+// (more than 2048 word lines) for a file the format cannot hold.
 struct WordListLoad {
     Error error;
     WordList list;  // empty unless error.ok()
@@ -118,8 +113,5 @@ WordListLoad loadWordList(const std::string& path);
 // The message of an open failure ("LC Error #0 File Not Found", ...); empty for
 // the other statuses. The same texts name a file that cannot be read for encoding.
 std::string_view openFailureMessage(Status status);
-
-// Caption of the box that reports a word list that cannot be opened.
-inline constexpr std::string_view kWordListErrorCaption = "Console";
 
 }  // namespace morvi

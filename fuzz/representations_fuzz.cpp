@@ -25,15 +25,14 @@ using namespace morvi;
 
 namespace {
 
-constexpr Format kFormats[] = {
-    Format::Binary, Format::Octal, Format::Decimal, Format::Hex,     Format::Base32,  Format::Base64,
-    Format::File,   Format::Ascii, Format::Ansi,    Format::Unicode, Format::LatLong,
-};
+// Every format that converts (the table's rows with a symbol width).
+const std::vector<Format> kFormats = [] {
+    std::vector<Format> formats;
+    for (const FormatInfo& row : formatTable())
+        if (row.symbolBits != 0) formats.push_back(row.format);
+    return formats;
+}();
 
-bool isRadix(Format f) {
-    return f == Format::Binary || f == Format::Octal || f == Format::Hex || f == Format::Base32 ||
-           f == Format::Base64;
-}
 
 bool lowBitsClear(const Payload& p) {
     return p.bytes.empty() || (p.bytes.back() & ((1u << p.tailUnusedBits) - 1)) == 0;
@@ -76,7 +75,7 @@ void checkEncodeSide(Format f, bool checksum, std::string_view narrow, std::u16s
     const std::string_view alphabet = alphabetOf(f);
     if (!r.ok()) {
         FUZZ_CHECK(r.error.status == Status::InvalidSymbol);
-        FUZZ_CHECK(isRadix(f) || f == Format::Decimal);
+        FUZZ_CHECK(isRadixFormat(f) || f == Format::Decimal);
         FUZZ_CHECK(r.error.offset < narrow.size());
         FUZZ_CHECK(alphabet.find(narrow[r.error.offset]) == std::string_view::npos);
         for (std::size_t i = 0; i < r.error.offset; ++i)
@@ -91,7 +90,7 @@ void checkEncodeSide(Format f, bool checksum, std::string_view narrow, std::u16s
 
     const RenderResult out = renderRepresentation(f, back);
     FUZZ_CHECK(out.ok());
-    if (isRadix(f)) {
+    if (isRadixFormat(f)) {
         for (const char c : narrow) FUZZ_CHECK(alphabet.find(c) != std::string_view::npos);
         FUZZ_CHECK(p.symbolCount == narrow.size());
         FUZZ_CHECK(out.narrow == narrow);
@@ -153,7 +152,7 @@ void checkDecodeSide(Format f, fuzz::InputReader in) {
         return;
     }
     FUZZ_CHECK(out.ok());
-    if (isRadix(f)) {
+    if (isRadixFormat(f)) {
         FUZZ_CHECK(out.narrow.size() == p.symbolCount);
         const PayloadResult again = radixToPayload(f, out.narrow);
         FUZZ_CHECK(again.ok());

@@ -32,7 +32,8 @@ inline constexpr std::string_view kMsgUnknownError = "LC Error #2 Unknown Error"
 inline constexpr std::string_view kMsgFileCreation = "File Creation Error";
 inline constexpr std::string_view kMsgFileWrite = "File Write Error";
 
-// Our own texts for the cases the program never had a message for.
+// Texts for the refusals that have no established message: short, in the
+// same title case as the others.
 inline constexpr std::string_view kMsgTooLongForNumber = "Data Too Long For This Format";
 inline constexpr std::string_view kMsgNoConversion = "No Conversion For This Format";
 // A lat-long text whose fields cannot be read or lie out of range.

@@ -147,8 +147,9 @@ LatLong unpackLatLong(std::uint64_t v) {
 
 // A line longer than a field is cut after kLatLongFieldChars characters, the one
 // after the cut is skipped in place of a line feed, and the rest of the line
-// becomes the next field: the split of the window's program, with the field's
-// terminator kept inside the field instead of one byte past it.
+// becomes the next field. This reading keeps what users of long lines already
+// get (the same words for the same text); the field's terminator is kept inside
+// the field, never one byte past it.
 std::array<std::string, 8> splitLatLongFields(std::string_view text) {
     std::array<std::string, 8> fields;
     std::size_t p = 0;

@@ -39,9 +39,7 @@ int kindOf(Format format) {
     return k >= static_cast<int>(Format::Binary) && k <= static_cast<int>(Format::Base64) ? k : -1;
 }
 
-bool isPackedRadix(Format format) {
-    return kindOf(format) >= 0 && format != Format::Decimal;
-}
+bool isPackedRadix(Format format) { return isRadixFormat(format); }
 
 }  // namespace
 

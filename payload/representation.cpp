@@ -8,29 +8,20 @@ namespace morvi {
 
 namespace {
 
-struct FormatInfo {
-    Format format;
-    PayloadType type;
-    int index;
-    std::string_view label;
-    std::uint32_t symbolBits;  // 0: no width
-    TextForm form;
-};
-
 constexpr FormatInfo kFormats[] = {
-    {Format::Binary, PayloadType::Raw, 0, "Binary", 1, TextForm::Narrow},
-    {Format::Octal, PayloadType::Raw, 1, "Octal", 3, TextForm::Narrow},
-    {Format::Decimal, PayloadType::Raw, 2, "Decimal", 1, TextForm::Narrow},
-    {Format::Hex, PayloadType::Raw, 3, "Hex", 4, TextForm::Narrow},
-    {Format::Base32, PayloadType::Raw, 4, "Base32", 5, TextForm::Narrow},
-    {Format::Base64, PayloadType::Raw, 5, "Base64", 6, TextForm::Narrow},
-    {Format::File, PayloadType::Raw, 6, "File", 8, TextForm::Bytes},
-    {Format::Ascii, PayloadType::Text, 0, "ASCII", 8, TextForm::Narrow},
-    {Format::Ansi, PayloadType::Text, 1, "ANSI", 8, TextForm::Narrow},
-    {Format::Unicode, PayloadType::Text, 2, "UNICODE", 16, TextForm::Wide},
-    {Format::Whole, PayloadType::Number, 0, "Whole", 0, TextForm::None},
-    {Format::Float, PayloadType::Number, 1, "Float", 0, TextForm::None},
-    {Format::LatLong, PayloadType::Object, 0, "Lat-Long", 1, TextForm::Narrow},
+    {Format::Binary, PayloadType::Raw, 0, "Binary", 1, TextForm::Narrow, FormatKind::Radix},
+    {Format::Octal, PayloadType::Raw, 1, "Octal", 3, TextForm::Narrow, FormatKind::Radix},
+    {Format::Decimal, PayloadType::Raw, 2, "Decimal", 1, TextForm::Narrow, FormatKind::Number},
+    {Format::Hex, PayloadType::Raw, 3, "Hex", 4, TextForm::Narrow, FormatKind::Radix},
+    {Format::Base32, PayloadType::Raw, 4, "Base32", 5, TextForm::Narrow, FormatKind::Radix},
+    {Format::Base64, PayloadType::Raw, 5, "Base64", 6, TextForm::Narrow, FormatKind::Radix},
+    {Format::File, PayloadType::Raw, 6, "File", 8, TextForm::Bytes, FormatKind::File},
+    {Format::Ascii, PayloadType::Text, 0, "ASCII", 8, TextForm::Narrow, FormatKind::Text},
+    {Format::Ansi, PayloadType::Text, 1, "ANSI", 8, TextForm::Narrow, FormatKind::Text},
+    {Format::Unicode, PayloadType::Text, 2, "UNICODE", 16, TextForm::Wide, FormatKind::Text},
+    {Format::Whole, PayloadType::Number, 0, "Whole", 0, TextForm::None, FormatKind::Number},
+    {Format::Float, PayloadType::Number, 1, "Float", 0, TextForm::None, FormatKind::Number},
+    {Format::LatLong, PayloadType::Object, 0, "Lat-Long", 1, TextForm::Narrow, FormatKind::Number},
 };
 
 constexpr int kFormatCounts[kPayloadTypeCount] = {7, 3, 2, 1};
@@ -80,14 +71,13 @@ std::optional<std::uint32_t> symbolBitsFor(PayloadType type, int index) {
 
 TextForm textFormOf(Format format) { return infoOf(format).form; }
 
+std::span<const FormatInfo> formatTable() { return kFormats; }
+const FormatInfo& formatInfo(Format format) { return infoOf(format); }
+bool isRadixFormat(Format format) { return infoOf(format).kind == FormatKind::Radix; }
+
 PayloadResult encodeRepresentation(Format format, std::string_view narrowText) {
+    if (isRadixFormat(format)) return radixToPayload(format, narrowText);
     switch (format) {
-        case Format::Binary:
-        case Format::Octal:
-        case Format::Hex:
-        case Format::Base32:
-        case Format::Base64:
-            return radixToPayload(format, narrowText);
         case Format::Decimal:
             return decimalToPayload(narrowText);
         case Format::Ascii:
@@ -112,17 +102,13 @@ PayloadResult encodeRepresentation(Format format, std::span<const std::uint8_t> 
 
 RenderResult renderRepresentation(Format format, const Payload& payload) {
     RenderResult result;
+    if (isRadixFormat(format)) {
+        RadixText r = payloadToRadix(format, payload);
+        result.narrow = std::move(r.text);
+        result.error = r.error;
+        return result;
+    }
     switch (format) {
-        case Format::Binary:
-        case Format::Octal:
-        case Format::Hex:
-        case Format::Base32:
-        case Format::Base64: {
-            RadixText r = payloadToRadix(format, payload);
-            result.narrow = std::move(r.text);
-            result.error = r.error;
-            break;
-        }
         case Format::Decimal:
         case Format::LatLong: {
             NumberText n = format == Format::Decimal ? payloadToDecimal(payload) : payloadToLatLong(payload);

@@ -24,8 +24,9 @@ namespace morvi {
 // The type combo box's items, by index.
 enum class PayloadType : int { Raw = 0, Text = 1, Number = 2, Object = 3 };
 
-// Every format of every type, one value each. The window stores a format as its
-// index within the type's list (formatAt / formatIndex convert).
+// Every format of every type, one value each. A combo box or a settings value
+// holds a format as its index within the type's list (formatAt / formatIndex
+// convert).
 enum class Format : int {
     Binary, Octal, Decimal, Hex, Base32, Base64, File,  // Raw 0..6
     Ascii, Ansi, Unicode,                               // Text 0..2
@@ -61,6 +62,30 @@ std::optional<std::uint32_t> symbolBitsFor(PayloadType type, int formatIndex);
 //   None   - no conversion: Whole, Float.
 enum class TextForm { Narrow, Wide, Bytes, None };
 TextForm textFormOf(Format format);
+
+// What a format's text is made of:
+//   Radix  - digits of one fixed width each: Binary, Octal, Hex, Base32, Base64;
+//   Number - one number: Decimal, Whole, Float, and Lat-Long (a packed number);
+//   Text   - characters: ASCII, ANSI, UNICODE;
+//   File   - a file's bytes.
+enum class FormatKind { Radix, Number, Text, File };
+
+// One row per format, in the order of the Format enum and of the combo boxes:
+// the one table the window, the command line and the fuzz targets share.
+struct FormatInfo {
+    Format format;
+    PayloadType type;
+    int index;                 // within its type's list
+    std::string_view label;    // the combo box label
+    std::uint32_t symbolBits;  // 0: no conversion
+    TextForm form;
+    FormatKind kind;
+};
+std::span<const FormatInfo> formatTable();
+const FormatInfo& formatInfo(Format format);
+
+// Binary, Octal, Hex, Base32 and Base64 (FormatKind::Radix).
+bool isRadixFormat(Format format);
 
 // A conversion either gives its payload or text, or an Error: InvalidSymbol with
 // `offset` the byte position of the first bad character in the narrow text (one

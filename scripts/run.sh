@@ -7,8 +7,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake --preset windows
 cmake --build --preset windows -j "$(nproc)" --target Morvi morvi_lang_409
-export WINEPREFIX="${WINEPREFIX:-$HOME/.wine-morvi}" WINEARCH=win64 WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+MORVI_WINE_ENV_ONLY=1 . cmake/wine-run.sh
 cd build/windows/bin
 if [ -z "${DISPLAY:-}" ]; then
   echo "No DISPLAY: starting the program on a virtual display (xvfb-run)."

@@ -4,22 +4,30 @@
 set -euo pipefail
 build=$(cd "$1" && pwd); shift
 export MORVI_WINEPREFIX="$build/wineprefix"
-export WINEPREFIX="$MORVI_WINEPREFIX" WINEARCH=win64 WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+MORVI_WINE_ENV_ONLY=1 . "$(dirname "$0")/../cmake/wine-run.sh"
 mkdir -p "$WINEPREFIX"
 
-displayfile=$(mktemp)
-rm -f "$displayfile"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$displayfile.tmp" >/dev/null 2>&1 &
+# Xvfb writes its display number into a file of a private folder once it is ready.
+scratch=$(mktemp -d)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" >/dev/null &
 xvfb_pid=$!
 cleanup() {
   wineserver -k >/dev/null 2>&1 || true
   kill "$xvfb_pid" >/dev/null 2>&1 || true
-  rm -f "$displayfile.tmp"
+  rm -rf "$scratch"
 }
 trap cleanup EXIT
-for _ in $(seq 100); do [ -s "$displayfile.tmp" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$displayfile.tmp")"
+for _ in $(seq 100); do
+  [ -s "$scratch/display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if [ ! -s "$scratch/display" ]; then
+  echo "wine-ctest.sh: the virtual display (Xvfb) did not start:" >&2
+  cat "$scratch/xvfb.log" >&2
+  exit 1
+fi
+export DISPLAY=":$(head -n1 "$scratch/display")"
 
 wineserver -p
 wineboot -i >/dev/null 2>&1 || true

@@ -2,24 +2,17 @@
 
 namespace morvi {
 
-namespace {
-MessageBoxHook gMessageBoxHook = nullptr;
-}
-
 AppState& app() {
     static AppState state;
     return state;
 }
 
-// A box without an owner would leave the main window usable behind it: Enter
-// meant for the box could reach the edit, and a second box could open on top of
-// the first. While the main window exists, it owns every such box.
-int showMessageBox(HWND owner, const wchar_t* text, const wchar_t* caption, UINT style) {
-    if (!owner && app().main.window && IsWindow(app().main.window)) owner = app().main.window;
-    if (gMessageBoxHook) return gMessageBoxHook(owner, text, caption, style);
-    return MessageBoxW(owner, text, caption, style);
+std::optional<PayloadType> typeAtIndex(int index) {
+    if (index < 0 || index >= kPayloadTypeCount) return std::nullopt;
+    return static_cast<PayloadType>(index);
 }
 
-void setMessageBoxHook(MessageBoxHook hook) { gMessageBoxHook = hook; }
+int indexOf(std::optional<PayloadType> type) { return type ? static_cast<int>(*type) : -1; }
+int indexOf(std::optional<Format> format) { return format ? formatIndex(*format) : -1; }
 
 }  // namespace morvi

@@ -6,38 +6,16 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/word_list.h"
 #include "core/word_stream.h"
+#include "payload/representation.h"
+#include "win/modal_win.h"
 
 namespace morvi {
-
-enum ControlId : int {
-    kIdModeButton = 109,
-    kIdTypeCombo = 110,
-    kIdFormatCombo = 111,
-    kIdInputEdit = 112,
-    kIdOutputEdit = 113,
-    kIdConvert = 114,
-    kIdInputCopy = 116,
-    kIdInputPaste = 117,
-    kIdInputClear = 118,
-    kIdOutputCopy = 119,
-    kIdOutputPaste = 120,
-    kIdOutputClear = 121,
-    kIdBrowse = 122,
-    kIdChecksum = 124,
-    kIdInfo = 125,
-    kIdOptions = 126,
-    kIdSaveSettings = 127,
-    kIdProposalLabel = 130,
-    kCmdFocusModeButton = 131,
-    kCmdToggleCompletion = 132,
-    kCmdEndWord = 133,
-    kCmdFocusInput = 134,
-};
 
 struct MainWindow {
     WNDCLASSEXW windowClass{};
@@ -73,9 +51,11 @@ struct AppState {
     HINSTANCE instance = nullptr;
     MainWindow main;
     Mode mode = Mode::Encode;
-    int payloadType = 0;  // type combo selection, -1 for none
-    int format = 2;       // format combo selection, -1 for none
-    int savedFormat = 2;
+    // The selections of the type and format combo boxes; nullopt while a box has
+    // none (a stored index beyond its list selects nothing).
+    std::optional<PayloadType> payloadType = PayloadType::Raw;
+    std::optional<Format> format = Format::Decimal;
+    int savedFormat = 2;  // the stored format index, selected once the type's list is filled
     bool checksumEnabled = false;
     UINT inputCopyFormat = 0, outputCopyFormat = 0;
     // The save path the user last chose for Decode / File (Browse, the save
@@ -89,10 +69,9 @@ struct AppState {
 
 AppState& app();
 
-// Every modal box of the program goes through here, so a test can watch what would
-// be shown (and answer it) instead of a real box appearing.
-using MessageBoxHook = int (*)(HWND owner, const wchar_t* text, const wchar_t* caption, UINT style);
-int showMessageBox(HWND owner, const wchar_t* text, const wchar_t* caption, UINT style);
-void setMessageBoxHook(MessageBoxHook hook);  // nullptr: real MessageBoxW
+// A combo box index as a type or format, and back (-1: none selected).
+std::optional<PayloadType> typeAtIndex(int index);
+int indexOf(std::optional<PayloadType> type);
+int indexOf(std::optional<Format> format);
 
 }  // namespace morvi

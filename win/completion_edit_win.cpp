@@ -3,7 +3,9 @@
 #include <cstdlib>
 
 #include "win/app_state_win.h"
+#include "win/exit_codes.h"
 #include "win/main_window_win.h"
+#include "win/resource.h"
 
 namespace morvi {
 
@@ -11,8 +13,10 @@ namespace {
 
 constexpr LPARAM kSpaceKeyData = 0x00390001;  // one press of the space bar, scan code 0x39
 
+CompletionEditContext gEdit;
+
 LRESULT passOn(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
-    return CallWindowProcW(app().main.savedEditProc, edit, message, wParam, lParam);
+    return CallWindowProcW(gEdit.editProc, edit, message, wParam, lParam);
 }
 
 const wchar_t* wide(const char16_t* units) { return reinterpret_cast<const wchar_t*>(units); }
@@ -20,7 +24,7 @@ const wchar_t* wide(const char16_t* units) { return reinterpret_cast<const wchar
 // Carries out an action of the portable completion in its fixed order.
 LRESULT apply(const CompletionAction& action, HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
     if (action.tooDeep) std::exit(kExitTrieTooDeep);
-    const MainWindow& main = app().main;
+    const CompletionEditContext& c = gEdit;
     LRESULT result = 0;
     if (action.typeSpaceFirst) passOn(edit, WM_CHAR, u' ', lParam);
     for (std::uint32_t i = 0; i < action.typedLength; ++i) passOn(edit, WM_CHAR, action.typed[i], lParam);
@@ -29,28 +33,30 @@ LRESULT apply(const CompletionAction& action, HWND edit, UINT message, WPARAM wP
     case LabelChange::Keep:
         break;
     case LabelChange::Empty:
-        SetWindowTextW(main.proposalLabel, L"");
+        SetWindowTextW(c.proposalLabel, L"");
         break;
     case LabelChange::ClearNull:
-        SetWindowTextW(main.proposalLabel, nullptr);
+        SetWindowTextW(c.proposalLabel, nullptr);
         break;
     case LabelChange::ShowLabelText:
-        SetWindowTextW(main.proposalLabel, wide(completionState().labelText.data()));
+        SetWindowTextW(c.proposalLabel, wide(completionState().labelText.data()));
         break;
     }
     showPathFieldUnlessProposals();
     if (action.runConvert)
-        SendMessageW(main.window, WM_COMMAND, MAKEWPARAM(kIdConvert, 0),
-                     reinterpret_cast<LPARAM>(GetDlgItem(main.window, kIdConvert)));
+        SendMessageW(c.window, WM_COMMAND, MAKEWPARAM(IDC_CONVERT, 0),
+                     reinterpret_cast<LPARAM>(GetDlgItem(c.window, IDC_CONVERT)));
     if (action.refusal != Refusal::None) {
-        showMessageBox(action.refusal == Refusal::OwnedByEdit ? main.inputEdit : nullptr, L"Invalid",
+        showMessageBox(action.refusal == Refusal::OwnedByEdit ? c.inputEdit : nullptr, L"Invalid",
                        L"Morvi", MB_OK);
-        SetFocus(main.inputEdit);
+        SetFocus(c.inputEdit);
     }
     return result;
 }
 
 }  // namespace
+
+void attachCompletionEdit(const CompletionEditContext& context) { gEdit = context; }
 
 WordTrie& wordTrie() {
     static WordTrie trie;
@@ -68,15 +74,15 @@ void buildWordTrie(const WordList& list) {
 }
 
 LRESULT CALLBACK completionEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
-    const MainWindow& main = app().main;
+    const CompletionEditContext& c = gEdit;
     switch (message) {
     case WM_SETFOCUS:
-        if (app().mode == Mode::Decode) {
-            ShowWindow(main.outputEdit, SW_HIDE);
-            ShowWindow(main.proposalLabel, SW_SHOW);
+        if (*gEdit.mode == Mode::Decode) {
+            ShowWindow(c.outputEdit, SW_HIDE);
+            ShowWindow(c.proposalLabel, SW_SHOW);
         } else {
-            ShowWindow(main.proposalLabel, SW_HIDE);
-            ShowWindow(main.outputEdit, SW_SHOW);
+            ShowWindow(c.proposalLabel, SW_HIDE);
+            ShowWindow(c.outputEdit, SW_SHOW);
         }
         showPathFieldUnlessProposals();
         return passOn(edit, message, wParam, lParam);
@@ -105,14 +111,14 @@ void resetCompletion() {
 
 void toggleCompletion() {
     toggleCompletion(completionState(), wordTrie());
-    SetWindowTextW(app().main.proposalLabel, L"");
+    SetWindowTextW(gEdit.proposalLabel, L"");
 }
 
 void resetCompletionWithSpace() {
     resetCompletionWithSpace(completionState(), wordTrie());
-    const MainWindow& main = app().main;
-    SetWindowTextW(main.proposalLabel, L"");
-    CallWindowProcW(main.savedEditProc, main.inputEdit, WM_CHAR, u' ', kSpaceKeyData);
+    const CompletionEditContext& c = gEdit;
+    SetWindowTextW(c.proposalLabel, L"");
+    CallWindowProcW(c.editProc, c.inputEdit, WM_CHAR, u' ', kSpaceKeyData);
 }
 
 }  // namespace morvi

@@ -1,6 +1,6 @@
 // The Decode-mode filter of the input edit and the completion commands. The trie
 // and the completion state are one instance each, made at start-up; the filter
-// reads the window handles, the mode and savedEditProc from app().
+// works on the controls and the mode it is attached to.
 #pragma once
 
 #include <windows.h>
@@ -11,6 +11,22 @@
 
 namespace morvi {
 
+enum class Mode : int;
+
+// What the completion edit works on.
+struct CompletionEditContext {
+    HWND window = nullptr;          // gets the Convert command (Enter after a pick)
+    HWND inputEdit = nullptr;       // the edit being filtered
+    HWND outputEdit = nullptr;      // hidden while the proposals show, in Decode mode
+    HWND proposalLabel = nullptr;   // shows the proposals
+    WNDPROC editProc = nullptr;     // the input edit's own procedure
+    const Mode* mode = nullptr;     // the window's current mode
+};
+
+// Attaches the filter to the controls; it must be called before the filter is
+// first installed on the edit.
+void attachCompletionEdit(const CompletionEditContext& context);
+
 WordTrie& wordTrie();
 CompletionState& completionState();
 
@@ -19,8 +35,8 @@ CompletionState& completionState();
 void buildWordTrie(const WordList& list);
 
 // The window procedure of the input edit while the mode is Decode; installed with
-// SetWindowLongPtrW(GWLP_WNDPROC) over the edit's own procedure, which must be
-// stored in app().main.savedEditProc. Passes what it does not handle on to it.
+// SetWindowLongPtrW(GWLP_WNDPROC) over the edit's own procedure, which the
+// attached context names. Passes what it does not handle on to it.
 LRESULT CALLBACK completionEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Command 118 (clear the input): empties the prefix and the proposals and

@@ -9,19 +9,24 @@
 #include <string_view>
 
 #include "core/word_stream.h"
-#include "win/file_io_win.h"
 #include "payload/lat_long_text.h"
 #include "payload/messages.h"
 #include "payload/number.h"
 #include "payload/radix.h"
 #include "payload/representation.h"
-#include "win/window_messages_win.h"
-#include "win/app_state_win.h"
+#include "win/file_io_win.h"
 #include "win/main_window_win.h"
+#include "win/modal_win.h"
+#include "win/window_messages_win.h"
 
 namespace morvi {
 
 namespace {
+
+// A box about the user's input: owner the main window, caption "Morvi", MB_OK.
+void tell(const ConvertContext& c, std::string_view text) {
+    showMessageBox(c.window, widenAscii(text).c_str(), widenAscii(kCaptionInput).c_str(), MB_OK);
+}
 
 // Reads an edit as narrow text into buffer (capacity bytes, terminator
 // included). Returns the length, or nullopt when the text does not fit; the
@@ -49,8 +54,7 @@ std::optional<std::size_t> readWide(HWND edit, wchar_t* buffer, std::size_t capa
 // Focus to the input edit with the bytes [offset, offset + length) of its narrow
 // text selected. The edit counts UTF-16 units, the text counts bytes: with a
 // double-byte code page they differ, so both ends are converted.
-void selectNarrowRange(std::string_view text, std::size_t offset, std::size_t length) {
-    HWND input = app().main.inputEdit;
+void selectNarrowRange(HWND input, std::string_view text, std::size_t offset, std::size_t length) {
     SetFocus(input);
     const auto units = [&](std::size_t from, std::size_t count) {
         return count == 0 ? 0
@@ -61,16 +65,11 @@ void selectNarrowRange(std::string_view text, std::size_t offset, std::size_t le
     SendMessageW(input, EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(end));
 }
 
-bool isRadixOrDecimal(Format format) {
-    return format == Format::Binary || format == Format::Octal || format == Format::Decimal ||
-           format == Format::Hex || format == Format::Base32 || format == Format::Base64;
-}
-
 // The File path of an edit into pathBuffer (at most 999 units).
-bool readPath(HWND edit) {
-    std::vector<wchar_t>& path = app().buffers.pathBuffer;
+bool readPath(const ConvertContext& c, HWND edit) {
+    std::vector<wchar_t>& path = c.buffers.pathBuffer;
     if (!readWide(edit, path.data(), path.size())) {
-        showInputMessage(kMsgPathTooLong);
+        tell(c, kMsgPathTooLong);
         return false;
     }
     return true;
@@ -80,43 +79,43 @@ bool readPath(HWND edit) {
 // typed on a single line with Enter, a field out of range) is refused instead of
 // being encoded as some other place; the one-line forms that decoding shows and
 // decimal degrees are read as well.
-std::optional<Payload> latLongPayload(std::string_view text) {
+std::optional<Payload> latLongPayload(const ConvertContext& c, std::string_view text) {
     const LatLongRead read = readLatLongText(text);
     if (!read.error.ok()) {
-        showInputMessage(kMsgInvalidLatLong);
+        tell(c, kMsgInvalidLatLong);
         // The reader names the byte where reading went wrong: that character is
         // selected, or the caret put at the end for a field that is missing.
         const std::size_t at = std::min(read.error.offset, text.size());
-        selectNarrowRange(text, at, at < text.size() ? 1 : 0);
+        selectNarrowRange(c.inputEdit, text, at, at < text.size() ? 1 : 0);
         return std::nullopt;
     }
     return valueToPayload(packLatLong(read.coordinate));
 }
 
 // The payload of the input edit for an encodable format; nullopt after a message.
-std::optional<Payload> inputPayload(Format format) {
-    WorkBuffers& b = app().buffers;
-    HWND input = app().main.inputEdit;
+std::optional<Payload> inputPayload(const ConvertContext& c, Format format) {
+    WorkBuffers& b = c.buffers;
+    HWND input = c.inputEdit;
     PayloadResult result;
     switch (textFormOf(format)) {
         case TextForm::Narrow: {
             std::optional<std::size_t> length;
             const char* text = nullptr;
-            if (isRadixOrDecimal(format)) {
-                const auto validated = validateRadixInput(formatIndex(format));
+            if (!alphabetOf(format).empty()) {  // the radix formats and Decimal
+                const auto validated = validateRadixInput(c, format);
                 if (!validated) return std::nullopt;
                 length = *validated;
                 text = b.narrowBuffer.data();
             } else if (format == Format::LatLong) {
                 length = readNarrow(input, b.narrowBuffer.data(), kWindowNarrowBytes);
-                if (length) return latLongPayload(std::string_view(b.narrowBuffer.data(), *length));
+                if (length) return latLongPayload(c, std::string_view(b.narrowBuffer.data(), *length));
             } else {  // ASCII, ANSI: straight into the payload buffer
                 auto* buffer = reinterpret_cast<char*>(b.payloadBuffer.data());
                 length = readNarrow(input, buffer, b.payloadBuffer.size());
                 text = buffer;
             }
             if (!length) {
-                showInputMessage(kMsgInputTooLong);
+                tell(c, kMsgInputTooLong);
                 return std::nullopt;
             }
             result = encodeRepresentation(format, std::string_view(text, *length));
@@ -126,7 +125,7 @@ std::optional<Payload> inputPayload(Format format) {
             auto* buffer = reinterpret_cast<wchar_t*>(b.payloadBuffer.data());
             const auto length = readWide(input, buffer, b.payloadBuffer.size() / 2);
             if (!length) {
-                showInputMessage(kMsgInputTooLong);
+                tell(c, kMsgInputTooLong);
                 return std::nullopt;
             }
             result = encodeRepresentation(
@@ -134,55 +133,53 @@ std::optional<Payload> inputPayload(Format format) {
             break;
         }
         case TextForm::Bytes: {
-            if (!readPath(input)) return std::nullopt;
-            const auto size = readWholeFile();
+            if (!readPath(c, input)) return std::nullopt;
+            const auto size = readWholeFile(c.buffers.pathBuffer.data(), c.buffers.payloadBuffer);
             if (!size) return std::nullopt;
             result = encodeRepresentation(format, std::span<const std::uint8_t>(b.payloadBuffer.data(), *size));
             break;
         }
-        case TextForm::None: showInputMessage(kMsgNoConversion); return std::nullopt;
+        case TextForm::None: tell(c, kMsgNoConversion); return std::nullopt;
     }
     if (!result.ok()) {
-        showInputMessage(failureMessage(result.error, format));
+        tell(c, failureMessage(result.error, format));
         return std::nullopt;
     }
     return std::move(result.payload);
 }
 
-void encode(Format format) {
-    const std::optional<Payload> payload = inputPayload(format);
+void encode(const ConvertContext& c, Format format) {
+    const std::optional<Payload> payload = inputPayload(c, format);
     if (!payload) return;
-    WorkBuffers& b = app().buffers;
+    WorkBuffers& b = c.buffers;
     // The stream holds 2000 words: refuse a payload whose bits alone need more
     // before anything is encoded, and a header that tips it over afterwards.
     if (payload->bitCount() > kWindowMaxWords * kWordBits) {
-        showInputMessage(kMsgTooManyWords);
+        tell(c, kMsgTooManyWords);
         return;
     }
     WordStream stream;
-    if (!encodeWordStream(*payload, app().checksumEnabled, stream).ok()) {
-        showInputMessage(kMsgNoConversion);
+    if (!encodeWordStream(*payload, c.checksum, stream).ok()) {
+        tell(c, kMsgNoConversion);
         return;
     }
     if (stream.count() > kWindowMaxWords) {
-        showInputMessage(kMsgTooManyWords);
+        tell(c, kMsgTooManyWords);
         return;
     }
     std::u16string words;
-    if (!renderWords(stream, app().wordList, words).ok()) {
-        showInputMessage(kMsgWordListIncomplete);
+    if (!renderWords(stream, c.wordList, words).ok()) {
+        tell(c, kMsgWordListIncomplete);
         return;
     }
     if (words.size() >= kWindowTextUnits) {
-        showInputMessage(kMsgWordsTooLong);
+        tell(c, kMsgWordsTooLong);
         return;
     }
-    b.wordStream = std::move(stream);
     std::memcpy(b.wideBuffer.data(), words.data(), words.size() * sizeof(char16_t));
     b.wideBuffer[words.size()] = 0;
-    HWND output = app().main.outputEdit;
+    HWND output = c.outputEdit;
     SetWindowTextW(output, b.wideBuffer.data());
-    SendMessageW(output, WM_PRINTCLIENT, 0, 0);
     updateOutputButtons();
 }
 
@@ -191,77 +188,75 @@ void encode(Format format) {
 // otherwise it may be the words of an earlier encode, which must never become a
 // file name, so the save dialog asks. False when the user cancels the dialog
 // (nothing is written, nothing said) or the path is too long.
-bool savePath() {
-    HWND output = app().main.outputEdit;
+bool savePath(const ConvertContext& c) {
+    HWND output = c.outputEdit;
     std::wstring shown(static_cast<std::size_t>(GetWindowTextLengthW(output)) + 1, L'\0');
     shown.resize(static_cast<std::size_t>(GetWindowTextW(output, shown.data(), static_cast<int>(shown.size()))));
-    if (!shown.empty() && shown == app().chosenSavePath) return readPath(output);
-    std::vector<wchar_t>& path = app().buffers.pathBuffer;
+    if (!shown.empty() && shown == c.chosenSavePath) return readPath(c, output);
+    std::vector<wchar_t>& path = c.buffers.pathBuffer;
     if (!chooseSavePath()) return false;
     SetWindowTextW(output, path.data());
-    app().chosenSavePath = path.data();
+    c.chosenSavePath = path.data();
     return true;
 }
 
-void decode(Format format) {
-    WorkBuffers& b = app().buffers;
-    MainWindow& w = app().main;
-    ShowWindow(w.proposalLabel, SW_HIDE);
-    ShowWindow(w.outputEdit, SW_SHOW);
+void decode(const ConvertContext& c, Format format) {
+    WorkBuffers& b = c.buffers;
+    ShowWindow(c.proposalLabel, SW_HIDE);
+    ShowWindow(c.outputEdit, SW_SHOW);
 
-    const auto length = readWide(w.inputEdit, b.wideBuffer.data(), kWindowTextUnits);
+    const auto length = readWide(c.inputEdit, b.wideBuffer.data(), kWindowTextUnits);
     if (!length) {
-        showInputMessage(kMsgTypedWordsTooLong);
+        tell(c, kMsgTypedWordsTooLong);
         return;
     }
     const std::u16string_view typed(reinterpret_cast<const char16_t*>(b.wideBuffer.data()), *length);
-    if (!parseWordTokens(typed, app().wordList, b.wordStream).ok()) {
-        showInputMessage(kMsgWrongToken);
+    if (!parseWordTokens(typed, c.wordList, b.wordStream).ok()) {
+        tell(c, kMsgWrongToken);
         return;
     }
     const std::optional<std::uint32_t> symbolBits = symbolBitsFor(format);
     if (!symbolBits) {
-        showInputMessage(kMsgNoConversion);
+        tell(c, kMsgNoConversion);
         return;
     }
     Payload payload;
-    const Error decoded = decodeWordStream(b.wordStream, *symbolBits, app().checksumEnabled, payload);
+    const Error decoded = decodeWordStream(b.wordStream, *symbolBits, c.checksum, payload);
     if (!decoded.ok()) {
-        showInputMessage(decodeFailureMessage(decoded));
+        tell(c, decodeFailureMessage(decoded));
         return;
     }
-    // The decoded bytes live in the 2000-byte decode buffer.
-    if (payload.bytes.size() > b.narrowBuffer.size()) {
-        showInputMessage(kMsgOutputTooLong);
+    // The window holds at most 2000 decoded bytes, whatever the format.
+    if (payload.bytes.size() > kWindowNarrowBytes) {
+        tell(c, kMsgOutputTooLong);
         return;
     }
-    std::memcpy(b.narrowBuffer.data(), payload.bytes.data(), payload.bytes.size());
 
     const RenderResult rendered = renderRepresentation(format, payload);
     if (!rendered.ok()) {
-        showInputMessage(failureMessage(rendered.error, format));
+        tell(c, failureMessage(rendered.error, format));
         return;
     }
     switch (textFormOf(format)) {
         case TextForm::Narrow: {
             std::vector<std::uint8_t>& out = b.payloadBuffer;
             if (rendered.narrow.size() >= out.size()) {
-                showInputMessage(kMsgOutputTooLong);
+                tell(c, kMsgOutputTooLong);
                 return;
             }
             std::memcpy(out.data(), rendered.narrow.data(), rendered.narrow.size());
             out[rendered.narrow.size()] = 0;
-            SetWindowTextA(w.outputEdit, reinterpret_cast<const char*>(out.data()));
+            SetWindowTextA(c.outputEdit, reinterpret_cast<const char*>(out.data()));
             break;
         }
         case TextForm::Wide: {
             const std::wstring text(rendered.wide.begin(), rendered.wide.end());
-            SetWindowTextW(w.outputEdit, text.c_str());
+            SetWindowTextW(c.outputEdit, text.c_str());
             break;
         }
         case TextForm::Bytes:
-            if (!savePath()) return;
-            writeWholeFile(rendered.bytes);
+            if (!savePath(c)) return;
+            writeWholeFile(c.buffers.pathBuffer.data(), rendered.bytes);
             break;
         case TextForm::None: break;
     }
@@ -272,39 +267,37 @@ void decode(Format format) {
 
 }  // namespace
 
-std::optional<std::uint32_t> validateRadixInput(int validationKind) {
-    WorkBuffers& b = app().buffers;
-    HWND input = app().main.inputEdit;
+std::optional<std::uint32_t> validateRadixInput(const ConvertContext& c, Format format) {
+    WorkBuffers& b = c.buffers;
+    HWND input = c.inputEdit;
     const auto length = readNarrow(input, b.narrowBuffer.data(), kWindowNarrowBytes);
     if (!length) {
-        showInputMessage(kMsgInputTooLong);
+        tell(c, kMsgInputTooLong);
         return std::nullopt;
     }
-    const std::optional<Format> format = formatAt(PayloadType::Raw, validationKind);
-    if (!format || validationKind > 5) return std::nullopt;
+    if (alphabetOf(format).empty()) return std::nullopt;
     const std::string_view text(b.narrowBuffer.data(), *length);
-    const std::size_t bad = findInvalidSymbol(*format, text);
+    const std::size_t bad = findInvalidSymbol(format, text);
     if (bad == kNoInvalidSymbol) return static_cast<std::uint32_t>(*length);
 
-    showInputMessage(kInvalidStringMessages[validationKind]);
+    tell(c, kInvalidStringMessages[formatIndex(format)]);
     const std::size_t badBytes = IsDBCSLeadByte(static_cast<BYTE>(text[bad])) && bad + 1 < text.size() ? 2 : 1;
-    selectNarrowRange(text, bad, badBytes);
+    selectNarrowRange(input, text, bad, badBytes);
     return std::nullopt;
 }
 
-void convertCommand() {
-    MainWindow& w = app().main;
+void convertCommand(const ConvertContext& c) {
     // The Convert button is disabled while the input is empty; the accelerator
     // and the Enter key of the completion are ignored then too, since an empty
     // payload or an empty path gives nothing a user asked for.
-    if (GetWindowTextLengthW(w.inputEdit) == 0) return;
-    const std::optional<Format> format = formatAt(app().payloadType, app().format);
+    if (GetWindowTextLengthW(c.inputEdit) == 0) return;
+    const std::optional<Format> format = c.format;
     if (!format) {
-        showInputMessage(kMsgNoConversion);
+        tell(c, kMsgNoConversion);
         return;
     }
-    if (app().mode == Mode::Encode) encode(*format);
-    else decode(*format);
+    if (c.mode == Mode::Encode) encode(c, *format);
+    else decode(c, *format);
 }
 
 }  // namespace morvi

@@ -6,24 +6,46 @@
 // buffers and shows the messages.
 #pragma once
 
+#include <windows.h>
+
 #include <cstdint>
 #include <optional>
+#include <string>
+
+#include "core/word_list.h"
+#include "payload/representation.h"
+#include "win/app_state_win.h"
 
 namespace morvi {
 
-// Runs one conversion in the current mode. Never writes past a work buffer:
+// What one conversion works on: the window's edits, its choices and its work
+// buffers. The main window makes one from its state for each command.
+struct ConvertContext {
+    HWND window;         // owner of the input messages
+    HWND inputEdit;
+    HWND outputEdit;
+    HWND proposalLabel;  // hidden when a decode shows its output
+    Mode mode;
+    std::optional<Format> format;
+    bool checksum;
+    const WordList& wordList;
+    WorkBuffers& buffers;
+    std::wstring& chosenSavePath;  // the save path the user last chose (Decode / File)
+};
+
+// Runs one conversion in the context's mode. Never writes past a work buffer:
 // an input, a word line or an output that does not fit the window's limits is
 // refused with a message and nothing changes. An empty input edit is ignored.
-void convertCommand();
+void convertCommand(const ConvertContext& context);
 
-// Checks the input edit against the alphabet of a validation kind (the Raw
-// format index: Binary 0, Octal 1, Decimal 2, Hex 3, Base32 4, Base64 5).
-// Reads the edit as narrow text into narrowBuffer and returns its length in
+// Checks the input edit against the alphabet of format (Binary, Octal, Decimal,
+// Hex, Base32 or Base64; any other format returns nullopt without a message).
+// Reads the input edit as narrow text into narrowBuffer and returns its length in
 // bytes when every character belongs to the alphabet. Otherwise shows
 // "Invalid ... String" (owner the main window, caption "Morvi"), gives the input
 // edit the focus with the first offending character selected, and returns
 // nullopt. A text longer than 1999 bytes is refused with "Input Too Long For
 // The Window" before it is checked.
-std::optional<std::uint32_t> validateRadixInput(int validationKind);
+std::optional<std::uint32_t> validateRadixInput(const ConvertContext& context, Format format);
 
 }  // namespace morvi

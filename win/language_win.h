@@ -7,13 +7,10 @@
 
 #include <string>
 
-#include "win/language_ids.h"
 #include "settings/language_path.h"
+#include "win/language_ids.h"
 
 namespace morvi {
-
-// Exit code of the program when no language module can be opened.
-inline constexpr int kExitNoLanguageModule = -2;
 
 inline constexpr int kLanguagePathUnits = 100;
 inline constexpr int kMessageCaptionUnits = 100;
@@ -35,7 +32,7 @@ MessageTexts& messageTexts();
 
 // Opens the module of the calling thread's locale (GetThreadLocale), or else that
 // of 1033. Returns false when neither opens; the program then ends with
-// kExitNoLanguageModule without a message. Clears the MessageTexts.
+// kExitNoLanguageModule (exit_codes.h) without a message. Clears the MessageTexts.
 bool initLanguageModule();
 
 // Opens Lang\Res<locale hex>.DLL.mui as a data file (no code of it runs) and makes

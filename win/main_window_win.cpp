@@ -1,16 +1,16 @@
 #include "win/main_window_win.h"
 
-#include <commctrl.h>
-
 #include <cstring>
-#include <iterator>
+#include <optional>
 #include <string>
+#include <string_view>
 
+#include "win/app_state_win.h"
 #include "win/completion_edit_win.h"
 #include "win/convert_win.h"
+#include "win/exit_codes.h"
 #include "win/file_io_win.h"
 #include "win/registry_win.h"
-#include "win/app_state_win.h"
 #include "win/resource.h"
 #include "win/splash_win.h"
 
@@ -20,19 +20,8 @@ namespace {
 
 constexpr int kClientWidth = 592;
 constexpr int kClientHeight = 370;
-constexpr int kExitClassNotRegistered = -1;
-constexpr int kExitWindowNotCreated = -2;
-constexpr int kExitNoOuterRectangle = -24532;
-constexpr int kRawFileFormat = 6;
 
-constexpr const wchar_t* kTypeLabels[] = {L"Raw", L"Text", L"Number", L"Object"};
-constexpr const wchar_t* kRawFormats[] = {L"Binary", L"Octal", L"Decimal", L"Hex",
-                                          L"Base32", L"Base64", L"File"};
-constexpr const wchar_t* kTextFormats[] = {L"ASCII", L"ANSI", L"UNICODE"};
-constexpr const wchar_t* kNumberFormats[] = {L"Whole", L"Float"};
-constexpr const wchar_t* kObjectFormats[] = {L"Lat-Long"};
-
-struct ControlSpec {
+struct ChildControl {
     HWND MainWindow::*handle;
     const wchar_t* className;
     const wchar_t* text;
@@ -42,7 +31,7 @@ struct ControlSpec {
 };
 
 // The seventeen controls in creation order, which is also the tab order.
-const ControlSpec kControls[] = {
+const ChildControl kControls[] = {
     {&MainWindow::modeButton, L"BUTTON", L"Encode", WS_VISIBLE | WS_GROUP | WS_TABSTOP | BS_FLAT, 0,
      12, 12, 80, 26, IDC_MODE_BUTTON},
     {&MainWindow::typeCombo, L"COMBOBOX", nullptr, WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST,
@@ -101,7 +90,7 @@ std::wstring editText(HWND edit) {
 }
 
 bool decodingToFile() {
-    return app().mode == Mode::Decode && app().payloadType == 0 && app().format == kRawFileFormat;
+    return app().mode == Mode::Decode && app().format == Format::File;
 }
 
 void setEditProc(WNDPROC proc) {
@@ -126,32 +115,33 @@ void toggleMode() {
     sendCommand(IDC_FORMAT_COMBO, CBN_SELCHANGE, nullptr);
 }
 
-void fillFormatList(int payloadType) {
-    HWND combo = app().main.formatCombo;
-    SendMessageW(combo, CB_RESETCONTENT, 0, 0);
-    const wchar_t* const* items = nullptr;
-    std::size_t count = 0;
-    switch (payloadType) {
-        case 0: items = kRawFormats; count = std::size(kRawFormats); break;
-        case 1: items = kTextFormats; count = std::size(kTextFormats); break;
-        case 2: items = kNumberFormats; count = std::size(kNumberFormats); break;
-        case 3: items = kObjectFormats; count = std::size(kObjectFormats); break;
-        default: break;
-    }
-    for (std::size_t i = 0; i < count; ++i)
-        SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(items[i]));
+void addItem(HWND combo, std::string_view label) {
+    const std::wstring wide(label.begin(), label.end());
+    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
 }
 
+// The labels of the type's formats, from the shared format table; none without a type.
+void fillFormatList(std::optional<PayloadType> type) {
+    HWND combo = app().main.formatCombo;
+    SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+    if (!type) return;
+    for (const FormatInfo& row : formatTable())
+        if (row.type == *type) addItem(combo, row.label);
+}
+
+int selection(HWND combo) { return static_cast<int>(SendMessageW(combo, CB_GETCURSEL, 0, 0)); }
+
 void changeType() {
-    app().payloadType = static_cast<int>(SendMessageW(app().main.typeCombo, CB_GETCURSEL, 0, 0));
+    app().payloadType = typeAtIndex(selection(app().main.typeCombo));
     fillFormatList(app().payloadType);
     SendMessageW(app().main.formatCombo, CB_SETCURSEL, 0, 0);
     sendCommand(IDC_FORMAT_COMBO, CBN_SELCHANGE, nullptr);
 }
 
 void changeFormat() {
-    app().format = static_cast<int>(SendMessageW(app().main.formatCombo, CB_GETCURSEL, 0, 0));
-    applyFormatRules(app().payloadType);
+    const std::optional<PayloadType> type = app().payloadType;
+    app().format = type ? formatAt(*type, selection(app().main.formatCombo)) : std::nullopt;
+    applyFormatRules();
 }
 
 void showBrowseButton(bool show) {
@@ -227,8 +217,8 @@ void saveCurrentSettings() {
     Settings s = currentSettings();
     s.Mode = static_cast<std::uint32_t>(app().mode);
     s.Checksum = app().checksumEnabled ? 1 : 0;
-    s.Type = static_cast<std::uint32_t>(app().payloadType);
-    s.Format = static_cast<std::uint32_t>(app().format);
+    s.Type = static_cast<std::uint32_t>(indexOf(app().payloadType));
+    s.Format = static_cast<std::uint32_t>(indexOf(app().format));
     setCurrentSettings(s);
     // The beep says "saved": a registry that refused the values gets a message instead.
     if (saveSettings()) {
@@ -260,7 +250,7 @@ void swapOutputIntoInput() {
 void onSetFocus() {
     MainWindow& w = app().main;
     EnableWindow(w.inputPaste, CountClipboardFormats() != 0);
-    if (app().mode == Mode::Decode && app().payloadType == 0 && app().format == kRawFileFormat)
+    if (app().mode == Mode::Decode && app().format == Format::File)
         EnableWindow(w.outputCopy, FALSE);
     SetFocus(w.inputEdit);
 }
@@ -278,7 +268,12 @@ void onCommand(int id, int code) {
             if (code == EN_CHANGE && decodingToFile()) app().chosenSavePath = editText(w.outputEdit);
             updateOutputButtons();
             break;
-        case IDC_CONVERT: convertCommand(); break;
+        case IDC_CONVERT: {
+            AppState& a = app();
+            convertCommand({w.window, w.inputEdit, w.outputEdit, w.proposalLabel, a.mode, a.format,
+                            a.checksumEnabled, a.wordList, a.buffers, a.chosenSavePath});
+            break;
+        }
         case IDC_SWAP: swapOutputIntoInput(); break;
         case IDC_INPUT_COPY: copyEdit(w.inputEdit, app().inputCopyFormat); break;
         case IDC_INPUT_PASTE: SendMessageW(w.inputEdit, WM_PASTE, 0, 0); break;
@@ -341,17 +336,16 @@ int createMainWindow() {
         return kExitWindowNotCreated;
     }
 
-    for (const ControlSpec& row : kControls) {
+    for (const ChildControl& row : kControls) {
         HWND control = CreateWindowExW(row.exStyle, row.className, row.text, WS_CHILD | row.style,
                                        row.x, row.y, row.width, row.height, w.window,
                                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)),
                                        app().instance, nullptr);
         w.*row.handle = control;
-        if (row.id == IDC_INPUT_EDIT) {
-            w.savedEditProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
-                control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(completionEditProc)));
-        }
     }
+    w.savedEditProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(w.inputEdit, GWLP_WNDPROC));
+    attachCompletionEdit({w.window, w.inputEdit, w.outputEdit, w.proposalLabel, w.savedEditProc, &app().mode});
+    SetWindowLongPtrW(w.inputEdit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(completionEditProc));
     return 0;
 }
 
@@ -364,9 +358,8 @@ void applyInitialState() {
         sendCommand(IDC_MODE_BUTTON, 1, w.modeButton);
         sendCommand(IDC_MODE_BUTTON, 1, w.modeButton);
     }
-    for (const wchar_t* label : kTypeLabels)
-        SendMessageW(w.typeCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(label));
-    selectItem(w.typeCombo, app().payloadType);
+    for (int t = 0; t < kPayloadTypeCount; ++t) addItem(w.typeCombo, typeLabel(static_cast<PayloadType>(t)));
+    selectItem(w.typeCombo, indexOf(app().payloadType));
     sendCommand(IDC_TYPE_COMBO, CBN_SELCHANGE, w.typeCombo);
     selectItem(w.formatCombo, app().savedFormat);
     sendCommand(IDC_FORMAT_COMBO, CBN_SELCHANGE, w.formatCombo);
@@ -377,14 +370,17 @@ void applyInitialState() {
     SetFocus(w.inputEdit);
 }
 
-void applyFormatRules(int payloadType) {
+void applyFormatRules() {
     MainWindow& w = app().main;
-    const int format = app().format;
+    const std::optional<Format> format = app().format;
     const bool decode = app().mode == Mode::Decode;
     bool browse = false, writableOutput = false;
-    switch (payloadType) {
-        case 0:
-            if (format == kRawFileFormat) {
+    // The clipboard formats follow the text each edit holds: narrow digits and
+    // ASCII / ANSI text as CF_TEXT; words, paths and wider text as
+    // CF_UNICODETEXT. Without a type selected both stay as they were.
+    if (app().payloadType) switch (*app().payloadType) {
+        case PayloadType::Raw:
+            if (format == Format::File) {
                 browse = true;
                 writableOutput = decode;
                 app().inputCopyFormat = CF_UNICODETEXT;
@@ -393,13 +389,12 @@ void applyFormatRules(int payloadType) {
             }
             app().outputCopyFormat = CF_UNICODETEXT;
             break;
-        case 1:
+        case PayloadType::Text:
             app().inputCopyFormat = app().outputCopyFormat =
-                (format == 0 || format == 1) ? CF_TEXT : CF_UNICODETEXT;
+                (format == Format::Ascii || format == Format::Ansi) ? CF_TEXT : CF_UNICODETEXT;
             break;
-        case 2:
-        case 3: app().inputCopyFormat = app().outputCopyFormat = CF_UNICODETEXT; break;
-        default: break;  // no type selected: the copy formats stay as they were
+        case PayloadType::Number:
+        case PayloadType::Object: app().inputCopyFormat = app().outputCopyFormat = CF_UNICODETEXT; break;
     }
     showBrowseButton(browse);
     EnableWindow(w.outputPaste, writableOutput);
@@ -470,10 +465,9 @@ bool processLoopMessage(MSG& message, HACCEL accelerators) {
     return false;
 }
 
-int runMessageLoop(HACCEL accelerators) {
+void runMessageLoop(HACCEL accelerators) {
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) processLoopMessage(message, accelerators);
-    return 0;
 }
 
 }  // namespace morvi

@@ -26,8 +26,9 @@ void applyInitialState();
 
 LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// The format rules for the given type and the current mode and format.
-void applyFormatRules(int payloadType);
+// The format rules for the current type, format and mode: the Browse button,
+// the output edit's writability and Paste button, and the clipboard formats.
+void applyFormatRules();
 // Input Clear, input Copy and Convert follow whether the input edit has text.
 void updateInputButtons();
 // Output Clear and output Copy follow whether the output edit has text.
@@ -48,7 +49,8 @@ bool copyTextToClipboard(const void* text, std::size_t n, UINT format);
 // when an accelerator or the dialog handling consumed the message.
 bool processLoopMessage(MSG& message, HACCEL accelerators);
 
-// Runs the message loop until the quit message; returns its exit code.
-int runMessageLoop(HACCEL accelerators);
+// Runs the message loop until the quit message (or a GetMessageW failure). The
+// program then ends with 0, whatever the quit message carried.
+void runMessageLoop(HACCEL accelerators);
 
 }  // namespace morvi

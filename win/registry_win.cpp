@@ -1,7 +1,7 @@
 #include "win/registry_win.h"
 
-#include "win/language_win.h"
 #include "win/app_state_win.h"
+#include "win/language_win.h"
 
 namespace morvi {
 
@@ -24,16 +24,12 @@ SettingsStore& settingsStore() {
     return store;
 }
 
-void initSettingsStore(HKEY root, const wchar_t* keyPath, UINT firstNameId,
-                       std::uint32_t dwordCount, std::uint32_t binaryCount,
-                       std::uint32_t stringCount) {
+void initSettingsStore(HKEY root, const wchar_t* keyPath, UINT firstNameId, std::uint32_t dwordCount) {
     SettingsStore& store = settingsStore();
     store.root = root;
     store.keyPath = keyPath ? keyPath : L"";
     store.firstNameId = firstNameId;
     store.dwordCount = dwordCount;
-    store.binaryCount = binaryCount;
-    store.stringCount = stringCount;
     store.nameBuffer.assign(kSettingNameUnits, L'\0');
     store.values.assign(dwordCount, 0);
 }

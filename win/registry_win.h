@@ -14,9 +14,6 @@
 
 namespace morvi {
 
-// Exit code of the program when the settings cannot be read even after the
-// defaults were written.
-inline constexpr int kExitInvalidSettings = 259;
 inline constexpr int kSettingNameUnits = 100;
 
 struct SettingsStore {
@@ -24,8 +21,6 @@ struct SettingsStore {
     std::wstring keyPath;
     UINT firstNameId = 0;
     std::uint32_t dwordCount = 0;   // REG_DWORD values, the only kind stored
-    std::uint32_t binaryCount = 0;  // declared kinds this program has none of:
-    std::uint32_t stringCount = 0;  // kept for the record, never read or written
     std::vector<wchar_t> nameBuffer;     // kSettingNameUnits
     std::vector<std::uint32_t> values;   // dwordCount; meaningful after readSettings
 };
@@ -33,11 +28,9 @@ struct SettingsStore {
 SettingsStore& settingsStore();
 
 // Sets up the store; the program calls it once with HKEY_CURRENT_USER,
-// L"SOFTWARE\\dadez\\Morvi\\Settings\\", IDS_SETTING_SHOW_SPLASH, 5, 0, 0.
+// L"SOFTWARE\\dadez\\Morvi\\Settings\\", IDS_SETTING_SHOW_SPLASH, 5.
 // The values start as zeros.
-void initSettingsStore(HKEY root, const wchar_t* keyPath, UINT firstNameId,
-                       std::uint32_t dwordCount, std::uint32_t binaryCount,
-                       std::uint32_t stringCount);
+void initSettingsStore(HKEY root, const wchar_t* keyPath, UINT firstNameId, std::uint32_t dwordCount);
 
 // Reads every value into the values array. False when the key cannot be opened, a
 // name is missing from the language module, or a value is missing or holds more
@@ -63,7 +56,7 @@ void setCurrentSettings(const Settings& settings);
 // Start-up reading: readSettings; on failure createDefaultSettings(defaultSettings)
 // and readSettings once more. When that fails too, shows "Invalid Registry Sttings"
 // / "Settings Error" (MB_OK, no owner) and returns false: the program then ends
-// with kExitInvalidSettings.
+// with kExitInvalidSettings (exit_codes.h).
 bool loadSettingsAtStartup();
 
 }  // namespace morvi

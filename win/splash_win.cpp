@@ -1,7 +1,8 @@
 #include "win/splash_win.h"
 
-#include "win/language_win.h"
 #include "win/app_state_win.h"
+#include "win/exit_codes.h"
+#include "win/language_win.h"
 
 namespace morvi {
 
@@ -148,7 +149,7 @@ int createSplashWindow(HINSTANCE instance, HWND owner) {
     // A class name missing from the language module cannot name a class.
     if (splash.className[0] == 0 || !RegisterClassExW(&wc)) {
         showSplashError(IDS_SPLASH_REGISTER_ERROR);
-        return kExitSplashClassNotRegistered;
+        return kExitClassNotRegistered;
     }
 
     // Without a picture there is no size or image to give the window: none is made,
@@ -168,7 +169,7 @@ int createSplashWindow(HINSTANCE instance, HWND owner) {
     int result = 0;
     if (!splash.window) {
         showSplashError(IDS_SPLASH_CREATE_ERROR);
-        result = kExitSplashWindowNotCreated;
+        result = kExitWindowNotCreated;
     } else {
         POINT source{0, 0};
         BLENDFUNCTION blend = blendWithAlpha(255);

@@ -14,9 +14,6 @@ inline constexpr UINT_PTR kSplashTimerId = 111;
 inline constexpr UINT kSplashHoldMs = 1000;
 inline constexpr UINT kSplashStepMs = 100;
 inline constexpr int kSplashNameUnits = 1000;
-// Exit codes of the program when the splash cannot be set up.
-inline constexpr int kExitSplashClassNotRegistered = -1;
-inline constexpr int kExitSplashWindowNotCreated = -2;
 
 struct SplashWindow {
     WNDCLASSEXW windowClass{};
@@ -39,7 +36,7 @@ void prepareSplashWindow();
 
 // Registers the class and makes the hidden window with the bitmap as its layered
 // image, owned by owner. Returns 0, or the exit code the program must end with:
-// kExitSplashClassNotRegistered (box 1003) or kExitSplashWindowNotCreated (box 1004).
+// kExitClassNotRegistered (box 1003) or kExitWindowNotCreated (box 1004).
 // Without a bitmap the class is registered but no window is made, and 0 is returned.
 int createSplashWindow(HINSTANCE instance, HWND owner);
 

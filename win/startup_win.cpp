@@ -4,23 +4,26 @@
 #include <string>
 #include <vector>
 
-#include "win/completion_edit_win.h"
 #include "core/word_list.h"
-#include "win/language_win.h"
-#include "win/registry_win.h"
 #include "win/app_state_win.h"
+#include "win/completion_edit_win.h"
+#include "win/exit_codes.h"
+#include "win/language_win.h"
 #include "win/main_window_win.h"
+#include "win/registry_win.h"
 #include "win/splash_win.h"
 
 namespace morvi {
 
 namespace {
 
+// Caption of the box about a word list that cannot be opened.
+constexpr const wchar_t* kWordListCaption = L"Console";
+
 void showWordListWarning(Status status) {
     const std::string_view text = openFailureMessage(status);
     const std::wstring wide(text.begin(), text.end());
-    const std::wstring caption(kWordListErrorCaption.begin(), kWordListErrorCaption.end());
-    showMessageBox(nullptr, wide.c_str(), caption.c_str(), MB_ICONWARNING);
+    showMessageBox(nullptr, wide.c_str(), kWordListCaption, MB_ICONWARNING);
 }
 
 }  // namespace
@@ -64,8 +67,7 @@ int prepareProgram() {
     if (!initLanguageModule()) return kExitNoLanguageModule;
     prepareMainWindowClass();
     prepareSplashWindow();
-    initSettingsStore(HKEY_CURRENT_USER, L"SOFTWARE\\dadez\\Morvi\\Settings\\", IDS_SETTING_SHOW_SPLASH, 5,
-                      0, 0);
+    initSettingsStore(HKEY_CURRENT_USER, L"SOFTWARE\\dadez\\Morvi\\Settings\\", IDS_SETTING_SHOW_SPLASH, 5);
     if (const int code = loadWordListFile(L"WordList.txt")) return code;
     buildWordTrie(app().wordList);
     return 0;
@@ -88,8 +90,9 @@ int startMainWindow(HINSTANCE instance, int showCommand) {
     const Settings settings = currentSettings();
     app().mode = settings.Mode != 0 ? Mode::Decode : Mode::Encode;
     app().checksumEnabled = settings.Checksum != 0;
-    app().payloadType = static_cast<int>(settings.Type);
-    app().format = app().savedFormat = static_cast<int>(settings.Format);
+    app().payloadType = typeAtIndex(static_cast<int>(settings.Type));
+    app().savedFormat = static_cast<int>(settings.Format);
+    app().format = app().payloadType ? formatAt(*app().payloadType, app().savedFormat) : std::nullopt;
     allocateWorkBuffers();
     if (const int code = createMainWindow()) return code;
     applyInitialState();

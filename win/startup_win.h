@@ -10,7 +10,7 @@ namespace morvi {
 // opened shows "LC Error #0 File Not Found", "LC Error #1 Path Not Found" or
 // "LC Error #2 Unknown Error" (no owner, caption "Console", MB_ICONWARNING) and
 // leaves the list empty. Returns 0, or the exit code of a file beyond the
-// format's limits: kExitWordTooLong (-4548575) or kExitTooManyWords (-34787).
+// format's limits: kExitWordTooLong or kExitTooManyWords (exit_codes.h).
 int loadWordListFile(const wchar_t* path);
 
 // The steps before the entry routine: language module, main window class,

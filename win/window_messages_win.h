@@ -24,8 +24,6 @@ inline constexpr std::string_view kMsgFileTooLarge = "File Too Large";
 // ASCII text as UTF-16.
 std::wstring widenAscii(std::string_view text);
 
-// A box about the user's input: owner the main window, caption "Morvi", MB_OK.
-void showInputMessage(std::string_view text);
 // A file box: no owner, caption "Morvi Error", the given style.
 void showFileMessage(std::string_view text, UINT style);
 

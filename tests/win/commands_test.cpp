@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/win/window_fixture.h"
 #include "win/completion_edit_win.h"
 #include "win/file_io_win.h"
-#include "tests/win/window_fixture.h"
 #include "win/main_window_win.h"
 #include "win/resource.h"
 
@@ -49,8 +49,8 @@ TEST_P(FormatRulesTest, ControlsFollowTypeFormatAndMode) {
     selectType(0);
     selectFormat(6);  // the Browse button exists from here on, shown or hidden
     choose(c.type, c.format, c.mode, false);
-    EXPECT_EQ(app().payloadType, c.type);
-    EXPECT_EQ(app().format, c.format);
+    EXPECT_EQ(indexOf(app().payloadType), c.type);
+    EXPECT_EQ(indexOf(app().format), c.format);
     ASSERT_NE(app().main.browseButton, nullptr);
     EXPECT_EQ(IsWindowVisible(app().main.browseButton) != 0, c.browseVisible);
     EXPECT_EQ(app().inputCopyFormat, c.inputCopy);
@@ -70,7 +70,7 @@ TEST_F(CommandsTest, TypeChangeSelectsTheFirstFormatAndBrowseButtonIsMadeOnce) {
     EXPECT_EQ(GetDlgCtrlID(browse), IDC_BROWSE);
     EXPECT_EQ(text(browse), L"Browse");
     selectType(1);
-    EXPECT_EQ(app().format, 0);
+    EXPECT_EQ(indexOf(app().format), 0);
     EXPECT_EQ(SendMessageW(app().main.formatCombo, CB_GETCOUNT, 0, 0), 3);
     EXPECT_FALSE(IsWindowVisible(browse));
     selectType(0);

@@ -6,27 +6,21 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "win/completion_edit_win.h"
 #include "win/app_state_win.h"
+#include "win/completion_edit_win.h"
+#include "win/exit_codes.h"
+#include "win/resource.h"
+#include "tests/win/box_recorder.h"
 
 using namespace morvi;
 
 namespace {
 
-struct Box {
-    HWND owner;
-    std::wstring text, caption;
-    UINT style;
-};
-std::vector<Box> gBoxes;
-
-int recordBox(HWND owner, const wchar_t* text, const wchar_t* caption, UINT style) {
-    gBoxes.push_back({owner, text, caption, style});
-    return IDOK;
-}
+std::vector<testing_support::RecordedBox>& gBoxes = testing_support::recordedBoxes();
 
 struct Command {
     WORD id, code;
@@ -68,30 +62,32 @@ protected:
         m.window = CreateWindowExW(0, kHarnessClass, L"Morvi", WS_OVERLAPPEDWINDOW, 0, 0, 600, 400, nullptr,
                                    nullptr, GetModuleHandleW(nullptr), nullptr);
         ASSERT_NE(m.window, nullptr);
-        m.convertButton = child(L"BUTTON", WS_VISIBLE, kIdConvert, m.window, 0);
-        m.inputEdit = child(L"EDIT", WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL, kIdInputEdit, m.window, 70);
-        m.outputEdit = child(L"EDIT", WS_VISIBLE | ES_MULTILINE | ES_READONLY, kIdOutputEdit, m.window, 140);
-        m.proposalLabel = child(L"STATIC", SS_CENTER, kIdProposalLabel, m.window, 140);
-        m.savedEditProc = reinterpret_cast<WNDPROC>(
-            SetWindowLongPtrW(m.inputEdit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(completionEditProc)));
+        m.convertButton = child(L"BUTTON", WS_VISIBLE, IDC_CONVERT, m.window, 0);
+        m.inputEdit = child(L"EDIT", WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL, IDC_INPUT_EDIT, m.window, 70);
+        m.outputEdit = child(L"EDIT", WS_VISIBLE | ES_MULTILINE | ES_READONLY, IDC_OUTPUT_EDIT, m.window, 140);
+        m.proposalLabel = child(L"STATIC", SS_CENTER, IDC_PROPOSAL_LABEL, m.window, 140);
+        m.savedEditProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(m.inputEdit, GWLP_WNDPROC));
+        attachCompletionEdit({m.window, m.inputEdit, m.outputEdit, m.proposalLabel, m.savedEditProc, &app().mode});
+        SetWindowLongPtrW(m.inputEdit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(completionEditProc));
         app().mode = Mode::Decode;
         buildWordTrie(listOf(kWords));
         completionState() = CompletionState{};
-        gBoxes.clear();
         gCommands.clear();
-        setMessageBoxHook(recordBox);
+        boxRecorder_.emplace();
         ShowWindow(m.window, SW_SHOW);
         SetFocus(m.convertButton);
     }
 
     void TearDown() override {
-        setMessageBoxHook(nullptr);
+        boxRecorder_.reset();
         DestroyWindow(app().main.window);
         app().main = MainWindow{};
     }
 
     HWND input() const { return app().main.inputEdit; }
     HWND label() const { return app().main.proposalLabel; }
+
+    std::optional<testing_support::BoxRecorder> boxRecorder_;
 
     void type(std::u16string_view keys) {
         for (char16_t c : keys) SendMessageW(input(), WM_CHAR, c, 1);
@@ -106,7 +102,7 @@ protected:
     static std::vector<Command> converts() {
         std::vector<Command> found;
         for (const Command& c : gCommands)
-            if (c.id == kIdConvert) found.push_back(c);
+            if (c.id == IDC_CONVERT) found.push_back(c);
         return found;
     }
 };

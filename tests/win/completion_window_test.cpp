@@ -7,9 +7,10 @@
 
 #include <string>
 
-#include "win/completion_edit_win.h"
 #include "tests/win/window_fixture.h"
+#include "win/completion_edit_win.h"
 #include "win/main_window_win.h"
+#include "win/resource.h"
 
 namespace morvi::test {
 namespace {
@@ -96,12 +97,12 @@ int typeWithPicks(const std::wstring& line) {
 TEST_F(CompletionWindowTest, LineTypedWithPicksConvertsOnEnter) {
     setMode(Mode::Encode);
     setNarrowText(input(), "C0FFEE0123456789");
-    command(kIdConvert);
+    command(IDC_CONVERT);
     const std::wstring words = text(app().main.outputEdit);
     ASSERT_FALSE(words.empty());
 
     setMode(Mode::Decode);
-    command(kIdInputClear);
+    command(IDC_INPUT_CLEAR);
     SetFocus(input());
     EXPECT_TRUE(IsWindowVisible(app().main.proposalLabel));
     EXPECT_GT(typeWithPicks(words), 2);

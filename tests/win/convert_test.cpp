@@ -344,7 +344,10 @@ protected:
         CreateDirectoryW(folder_.c_str(), nullptr);
     }
     void TearDown() override {
-        for (const std::wstring& name : filesIn()) DeleteFileW((folder_ + L"\\" + name).c_str());
+        for (const std::wstring& name : filesIn()) {
+            SetFileAttributesW((folder_ + L"\\" + name).c_str(), FILE_ATTRIBUTE_NORMAL);
+            DeleteFileW((folder_ + L"\\" + name).c_str());
+        }
         RemoveDirectoryW((folder_ + L"\\sub").c_str());
         RemoveDirectoryW(folder_.c_str());
         ConvertTest::TearDown();
@@ -447,6 +450,72 @@ TEST_F(FileConvertTest, FileThatCannotBeWrittenIsReportedAndNothingIsLeft) {
     expectOneBox(L"File Creation Error", main(), L"Morvi Error", MB_OK);
     EXPECT_TRUE(GetFileAttributesW(path(L"sub").c_str()) & FILE_ATTRIBUTE_DIRECTORY);
     EXPECT_EQ(filesIn(), std::vector<std::wstring>{L"in.bin"});
+}
+
+// Saving over an existing file keeps what its owner set up: the attributes,
+// every hard link's name, a symbolic link; a read-only file is refused.
+TEST_F(FileConvertTest, ExistingHiddenFileKeepsItsAttributes) {
+    const std::vector<std::uint8_t> bytes = randomBytes(30);
+    writeFile(path(L"in.bin"), bytes);
+    writeFile(path(L"out.bin"), {'o', 'l', 'd'});
+    SetFileAttributesW(path(L"out.bin").c_str(), FILE_ATTRIBUTE_HIDDEN);
+    roundTrip(path(L"in.bin"), path(L"out.bin"), false);
+    EXPECT_EQ(readFile(path(L"out.bin")), bytes);
+    EXPECT_TRUE(GetFileAttributesW(path(L"out.bin").c_str()) & FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_EQ(filesIn().size(), 2u);
+}
+
+TEST_F(FileConvertTest, EveryHardLinkSeesTheNewContent) {
+    const std::vector<std::uint8_t> bytes = randomBytes(30);
+    writeFile(path(L"in.bin"), bytes);
+    writeFile(path(L"out.bin"), {'o', 'l', 'd'});
+    ASSERT_TRUE(CreateHardLinkW(path(L"other.bin").c_str(), path(L"out.bin").c_str(), nullptr));
+    roundTrip(path(L"in.bin"), path(L"out.bin"), false);
+    EXPECT_EQ(readFile(path(L"out.bin")), bytes);
+    EXPECT_EQ(readFile(path(L"other.bin")), bytes);
+    EXPECT_EQ(filesIn().size(), 3u);
+}
+
+TEST_F(FileConvertTest, SymbolicLinkStaysAndItsFileGetsTheContent) {
+    const std::vector<std::uint8_t> bytes = randomBytes(30);
+    writeFile(path(L"in.bin"), bytes);
+    writeFile(path(L"real.bin"), {'o', 'l', 'd'});
+    if (!CreateSymbolicLinkW(path(L"link.bin").c_str(), path(L"real.bin").c_str(), 0))
+        GTEST_SKIP() << "no symbolic links here (" << GetLastError() << ")";
+    // Wine makes a plain Unix link that it shows as the file itself: nothing
+    // then tells the program it is a link.
+    if (!(GetFileAttributesW(path(L"link.bin").c_str()) & FILE_ATTRIBUTE_REPARSE_POINT))
+        GTEST_SKIP() << "the link is not shown as one here";
+    choose(0, 6, Mode::Encode, false);
+    convert(path(L"in.bin"));
+    ASSERT_TRUE(boxes().empty());
+    const std::wstring words = text(output());
+    // Seen under Wine on a loaded machine: the link it made a moment ago no longer
+    // answers, and the save then rightly creates a new file in its place.
+    if (GetFileAttributesW(path(L"link.bin").c_str()) == INVALID_FILE_ATTRIBUTES)
+        GTEST_SKIP() << "the link no longer answers here";
+    setMode(Mode::Decode);
+    typeInto(output(), path(L"link.bin"));
+    convert(words);
+    ASSERT_TRUE(boxes().empty());
+    EXPECT_EQ(readFile(path(L"real.bin")), bytes);
+    EXPECT_TRUE(GetFileAttributesW(path(L"link.bin").c_str()) & FILE_ATTRIBUTE_REPARSE_POINT);
+    EXPECT_EQ(filesIn().size(), 3u);
+}
+
+TEST_F(FileConvertTest, ReadOnlyFileIsRefusedAndKept) {
+    writeFile(path(L"in.bin"), randomBytes(20));
+    writeFile(path(L"out.bin"), {'o', 'l', 'd'});
+    SetFileAttributesW(path(L"out.bin").c_str(), FILE_ATTRIBUTE_READONLY);
+    choose(0, 6, Mode::Encode, false);
+    convert(path(L"in.bin"));
+    const std::wstring words = text(output());
+    setMode(Mode::Decode);
+    setText(output(), path(L"out.bin"));
+    convert(words);
+    expectOneBox(L"File Creation Error", nullptr, L"Morvi Error", MB_OK);
+    EXPECT_EQ(readFile(path(L"out.bin")), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+    EXPECT_EQ(filesIn().size(), 2u);
 }
 
 TEST_F(FileConvertTest, LargeFileGrowsThePayloadBufferAndIsRefusedForItsWords) {

@@ -63,12 +63,53 @@ void closeMainWindowOf(DWORD processId) {
     }
 }
 
+// The message boxes the process showed, answered with OK as they appear.
+std::vector<std::wstring> gBoxes;
+
+BOOL CALLBACK answerBox(HWND window, LPARAM processId) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    wchar_t className[16] = {};
+    GetClassNameW(window, className, 16);
+    if (owner == static_cast<DWORD>(processId) && std::wcscmp(className, L"#32770") == 0 &&
+        IsWindowVisible(window)) {
+        wchar_t text[512] = {};
+        GetDlgItemTextW(window, 0xFFFF, text, 512);
+        gBoxes.push_back(text);
+        PostMessageW(window, WM_COMMAND, IDOK, 0);
+    }
+    return TRUE;
+}
+
+// Waits up to a minute for the process to end, answering its boxes meanwhile.
+bool waitAnswering(HANDLE process, DWORD processId) {
+    for (int tick = 0; tick < 600; ++tick) {
+        if (WaitForSingleObject(process, 100) == WAIT_OBJECT_0) return true;
+        EnumWindows(answerBox, static_cast<LPARAM>(processId));
+    }
+    return false;
+}
+
+// HKCU\SOFTWARE\dadez\Morvi made volatile: the settings key below it cannot be
+// created, so neither reading nor writing the defaults can succeed.
+const wchar_t* kSettingsParent = L"SOFTWARE\\dadez\\Morvi";
+
+bool makeSettingsUnwritable() {
+    RegDeleteTreeW(HKEY_CURRENT_USER, kSettingsParent);
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, kSettingsParent, 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS,
+                        nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
+
 // Waits for the process (after closing its window when close is set) and
 // compares its exit code; 0 when it matches.
 int expectExitCode(const PROCESS_INFORMATION& process, const std::wstring& name, long expected, bool close) {
     if (close) closeMainWindowOf(process.dwProcessId);
     int result = 0;
-    if (WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0) {
+    if (!waitAnswering(process.hProcess, process.dwProcessId)) {
         std::fwprintf(stderr, L"Morvi.exe did not end\n");
         TerminateProcess(process.hProcess, 1);
         WaitForSingleObject(process.hProcess, 5000);
@@ -158,9 +199,15 @@ int wmain(int argc, wchar_t** argv) {
     bool ready = copyBeside(L"Morvi.exe") && copyBeside(L"Splash.bmp");
     long expected = 0;
     bool close = false;
+    const wchar_t* expectedBox = nullptr;  // the one box the case must show
     if (name == L"no_language_module") {
         ready = ready && copyBeside(L"WordList.txt");
         expected = -2;
+    } else if (name == L"splash_class_taken") {
+        ready = ready && copyBeside(L"WordList.txt") &&
+                CopyFileW(L"TestLang\\Res409.DLL.mui", (gFolder + L"\\Lang\\Res409.DLL.mui").c_str(), FALSE);
+        expected = -1;
+        expectedBox = L"The splash window class could not be registered.";
     } else {
         ready = ready && copyBeside(L"Lang\\Res409.DLL.mui");
         if (name == L"word_too_long") {
@@ -171,6 +218,10 @@ int wmain(int argc, wchar_t** argv) {
         } else if (name == L"too_many_words") {
             ready = ready && writeWordList(numberedWords(2049));
             expected = -34787;
+        } else if (name == L"invalid_settings") {
+            ready = ready && copyBeside(L"WordList.txt") && makeSettingsUnwritable();
+            expected = 259;
+            expectedBox = L"Invalid Registry Sttings";
         } else if (name == L"closed_window") {
             ready = ready && copyBeside(L"WordList.txt");
             expected = 0;
@@ -197,7 +248,17 @@ int wmain(int argc, wchar_t** argv) {
         removeFolder();
         return 2;
     }
-    const int result = expectExitCode(process, name, expected, close);
+    int result = expectExitCode(process, name, expected, close);
+    // 259 is also what a process still running reports: the box it showed tells
+    // the two apart.
+    const std::size_t boxesExpected = expectedBox ? 1 : 0;
+    if (gBoxes.size() != boxesExpected || (expectedBox && gBoxes[0] != expectedBox)) {
+        std::fwprintf(stderr, L"%ls: %zu boxes, expected %zu", name.c_str(), gBoxes.size(), boxesExpected);
+        if (!gBoxes.empty()) std::fwprintf(stderr, L" (first: %ls)", gBoxes[0].c_str());
+        std::fwprintf(stderr, L"\n");
+        result = 1;
+    }
+    if (name == L"invalid_settings") RegDeleteTreeW(HKEY_CURRENT_USER, kSettingsParent);
     removeFolder();
     return result;
 }

@@ -1,4 +1,5 @@
 #include "win/language_win.h"
+#include "win/exit_codes.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "win/language_win.h"
 #include "tests/win/box_recorder.h"
+#include "tests/win/registry_sandbox.h"
+#include "win/language_win.h"
 
 namespace morvi {
 namespace {
@@ -63,22 +64,12 @@ class SettingsStoreTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(initLanguageModule());
-        sandboxPath_ = L"Software\\MorviTestSandbox" + std::to_wstring(GetCurrentProcessId());
-        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, sandboxPath_.c_str(), 0, nullptr, 0,
-                                  KEY_ALL_ACCESS, nullptr, &sandbox_, nullptr),
-                  ERROR_SUCCESS);
-        ASSERT_EQ(RegOverridePredefKey(HKEY_CURRENT_USER, sandbox_), ERROR_SUCCESS);
-        initSettingsStore(HKEY_CURRENT_USER, kKeyPath, IDS_SETTING_SHOW_SPLASH, 5, 0, 0);
-    }
-    void TearDown() override {
-        RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
-        RegCloseKey(sandbox_);
-        RegDeleteTreeW(HKEY_CURRENT_USER, sandboxPath_.c_str());
+        ASSERT_TRUE(sandbox_.ready());
+        initSettingsStore(HKEY_CURRENT_USER, kKeyPath, IDS_SETTING_SHOW_SPLASH, 5);
     }
 
 private:
-    std::wstring sandboxPath_;
-    HKEY sandbox_ = nullptr;
+    testing_support::RegistrySandbox sandbox_;
 };
 
 TEST_F(SettingsStoreTest, FirstRunWritesDefaultsAndReadsThemBack) {
@@ -169,7 +160,7 @@ TEST_F(SettingsStoreTest, SaveRecreatesAKeyDeletedDuringTheRun) {
 TEST_F(SettingsStoreTest, NamesMissingFromTheModuleFailInsteadOfSharingOneValue) {
     // Without names every position would fall on the key's unnamed value, and the
     // read after writing the defaults would "succeed" with the last default in all.
-    initSettingsStore(HKEY_CURRENT_USER, kKeyPath, 4000, 5, 0, 0);
+    initSettingsStore(HKEY_CURRENT_USER, kKeyPath, 4000, 5);
     BoxRecorder recorder;
     EXPECT_FALSE(loadSettingsAtStartup());
     ASSERT_EQ(recorder.boxes().size(), 1u);

@@ -1,12 +1,13 @@
 #include "win/splash_win.h"
+#include "win/exit_codes.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "win/language_win.h"
 #include "tests/win/box_recorder.h"
+#include "win/language_win.h"
 
 namespace morvi {
 namespace {
@@ -167,10 +168,10 @@ struct FailureCase {
 };
 
 const FailureCase kFailureCases[] = {
-    {"class_not_registered", true, nullptr, kExitSplashClassNotRegistered,
+    {"class_not_registered", true, nullptr, kExitClassNotRegistered,
      IDS_SPLASH_REGISTER_ERROR},
     {"window_not_made", false, reinterpret_cast<HWND>(static_cast<INT_PTR>(0x7FFF1234)),
-     kExitSplashWindowNotCreated, IDS_SPLASH_CREATE_ERROR},
+     kExitWindowNotCreated, IDS_SPLASH_CREATE_ERROR},
 };
 
 class SplashFailure : public SplashTest, public testing::WithParamInterface<FailureCase> {};

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/win/box_recorder.h"
+#include "tests/win/window_fixture.h"
 #include "win/completion_edit_win.h"
 #include "win/language_win.h"
 #include "win/registry_win.h"
-#include "tests/win/box_recorder.h"
-#include "tests/win/window_fixture.h"
 #include "win/resource.h"
 #include "win/splash_win.h"
 #include "win/startup_win.h"
@@ -170,8 +170,8 @@ TEST_P(StoredSettingsTest, WindowStartsInTheStoredState) {
     EXPECT_EQ(SendMessageW(app().main.typeCombo, CB_GETCURSEL, 0, 0), c.type);
     EXPECT_EQ(SendMessageW(app().main.formatCombo, CB_GETCURSEL, 0, 0), c.format);
     EXPECT_EQ(SendMessageW(app().main.formatCombo, CB_GETCOUNT, 0, 0), c.formatItems);
-    EXPECT_EQ(app().payloadType, c.type);
-    EXPECT_EQ(app().format, c.format);
+    EXPECT_EQ(indexOf(app().payloadType), c.type);
+    EXPECT_EQ(indexOf(app().format), c.format);
     EXPECT_EQ(text(app().main.checksumButton), c.checksumText);
     // In Decode / File the output edit is the save path field, on top while the
     // label has no proposals, as at start.

@@ -1,11 +1,12 @@
 #include "tests/win/window_fixture.h"
+#include "win/resource.h"
 
 #include <string>
 
 #include "win/file_io_win.h"
 #include "win/language_win.h"
-#include "win/registry_win.h"
 #include "win/main_window_win.h"
+#include "win/registry_win.h"
 #include "win/splash_win.h"
 #include "win/startup_win.h"
 
@@ -13,37 +14,11 @@ namespace morvi::test {
 
 namespace {
 
-std::vector<BoxRecord> gBoxes;
-HKEY gSandbox = nullptr;
-
-int recordBox(HWND owner, const wchar_t* text, const wchar_t* caption, UINT style) {
-    gBoxes.push_back({owner, text ? text : L"", caption ? caption : L"", style});
-    return IDOK;
-}
-
-// HKEY_CURRENT_USER of this process becomes a scratch key of its own, so the
-// tests never touch the user's settings and start from a known registry.
-void sandboxRegistry() {
-    if (gSandbox) return;
-    const std::wstring path = L"Software\\MorviTests\\" + std::to_wstring(GetCurrentProcessId());
-    RegDeleteTreeW(HKEY_CURRENT_USER, path.c_str());
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                              &gSandbox, nullptr),
-              ERROR_SUCCESS);
-    ASSERT_EQ(RegOverridePredefKey(HKEY_CURRENT_USER, gSandbox), ERROR_SUCCESS);
-    std::atexit([] {
-        RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
-        RegDeleteTreeW(HKEY_CURRENT_USER,
-                       (L"Software\\MorviTests\\" + std::to_wstring(GetCurrentProcessId())).c_str());
-        RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\MorviTests");
-    });
-}
-
 constexpr const wchar_t* kSettingsKey = L"SOFTWARE\\dadez\\Morvi\\Settings\\";
 
 }  // namespace
 
-std::vector<BoxRecord>& boxes() { return gBoxes; }
+std::vector<BoxRecord>& boxes() { return testing_support::recordedBoxes(); }
 
 std::vector<std::optional<std::uint32_t>> storedSettings() {
     std::vector<std::optional<std::uint32_t>> values;
@@ -65,14 +40,16 @@ std::vector<std::optional<std::uint32_t>> storedSettings() {
 }
 
 void MainWindowTest::SetUp() {
-    gBoxes.clear();
-    setMessageBoxHook(recordBox);
+    boxRecorder_.emplace();
     // A real file dialog would wait for a user until the test times out.
     setFileDialogHook([](OPENFILENAMEW&, bool save) -> BOOL {
         ADD_FAILURE() << "a file dialog opened unanswered (save: " << save << ")";
         return FALSE;
     });
-    sandboxRegistry();
+    // One sandbox for the whole process: a test may end and start the window
+    // again (TearDown, SetUp) and find the registry it left.
+    static testing_support::RegistrySandbox registry;
+    ASSERT_TRUE(registry.ready());
 }
 
 void MainWindowTest::startWith(std::optional<Settings> stored) {
@@ -96,7 +73,7 @@ void MainWindowTest::TearDown() {
         EmptyClipboard();
         CloseClipboard();
     }
-    setMessageBoxHook(nullptr);
+    boxRecorder_.reset();
 }
 
 HWND MainWindowTest::control(int id) { return GetDlgItem(main(), id); }
@@ -124,20 +101,20 @@ void MainWindowTest::command(int id, int code) {
 
 void MainWindowTest::selectType(int type) {
     SendMessageW(app().main.typeCombo, CB_SETCURSEL, static_cast<WPARAM>(type), 0);
-    command(kIdTypeCombo, CBN_SELCHANGE);
+    command(IDC_TYPE_COMBO, CBN_SELCHANGE);
 }
 
 void MainWindowTest::selectFormat(int format) {
     SendMessageW(app().main.formatCombo, CB_SETCURSEL, static_cast<WPARAM>(format), 0);
-    command(kIdFormatCombo, CBN_SELCHANGE);
+    command(IDC_FORMAT_COMBO, CBN_SELCHANGE);
 }
 
 void MainWindowTest::setMode(Mode mode) {
-    if (app().mode != mode) command(kIdModeButton);
+    if (app().mode != mode) command(IDC_MODE_BUTTON);
 }
 
 void MainWindowTest::setChecksum(bool on) {
-    if (app().checksumEnabled != on) command(kIdChecksum);
+    if (app().checksumEnabled != on) command(IDC_CHECKSUM);
 }
 
 void MainWindowTest::choose(int type, int format, Mode mode, bool checksum) {

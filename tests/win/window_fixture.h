@@ -13,16 +13,13 @@
 #include <vector>
 
 #include "settings/settings.h"
+#include "tests/win/box_recorder.h"
+#include "tests/win/registry_sandbox.h"
 #include "win/app_state_win.h"
 
 namespace morvi::test {
 
-struct BoxRecord {
-    HWND owner;
-    std::wstring text;
-    std::wstring caption;
-    UINT style;
-};
+using BoxRecord = testing_support::RecordedBox;
 
 // The boxes shown since the test began.
 std::vector<BoxRecord>& boxes();
@@ -57,6 +54,9 @@ protected:
     static std::wstring wordsAt(std::initializer_list<std::uint32_t> positions);
     // Runs pending messages of the thread.
     static void pump();
+
+private:
+    std::optional<testing_support::BoxRecorder> boxRecorder_;
 };
 
 }  // namespace morvi::test

@@ -1,0 +1,29 @@
+#include "win/modal_win.h"
+
+#include "win/app_state_win.h"
+
+namespace morvi {
+
+namespace {
+MessageBoxHook gMessageBoxHook = nullptr;
+FileDialogHook gFileDialogHook = nullptr;
+}  // namespace
+
+// A box without an owner would leave the main window usable behind it: Enter
+// meant for the box could reach the edit, and a second box could open on top of
+// the first. While the main window exists, it owns every such box.
+int showMessageBox(HWND owner, const wchar_t* text, const wchar_t* caption, UINT style) {
+    if (!owner && app().main.window && IsWindow(app().main.window)) owner = app().main.window;
+    if (gMessageBoxHook) return gMessageBoxHook(owner, text, caption, style);
+    return MessageBoxW(owner, text, caption, style);
+}
+
+BOOL showFileDialog(OPENFILENAMEW& dialog, bool save) {
+    if (gFileDialogHook) return gFileDialogHook(dialog, save);
+    return save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog);
+}
+
+void setMessageBoxHook(MessageBoxHook hook) { gMessageBoxHook = hook; }
+void setFileDialogHook(FileDialogHook hook) { gFileDialogHook = hook; }
+
+}  // namespace morvi
