@@ -7,6 +7,7 @@
 
 #include "cli/cli.h"
 #include "cli/files.h"
+#include "cli/streaming.h"
 #include "cli/word_input.h"
 #include "core/word_list.h"
 #include "core/word_stream.h"
@@ -36,7 +37,9 @@ constexpr std::string_view kHelp =
     "  base32    A to Z and 2 to 7, no padding\n"
     "  base64    A to Z, a to z, 0 to 9, + and /, no padding\n"
     "  file      encode: INPUT is the path of a file; decode: the bytes go to\n"
-    "            --output, or to standard output\n"
+    "            --output, or to standard output. Files of any size stream\n"
+    "            through fixed buffers; input that cannot be read twice (a pipe,\n"
+    "            a terminal) is held in memory, up to 256 MiB\n"
     "  ascii     text in code page 1252 (converted from and to UTF-8)\n"
     "  ansi      the same as ascii\n"
     "  unicode   text as UTF-16 code units (converted from and to UTF-8)\n"
@@ -47,7 +50,10 @@ constexpr std::string_view kHelp =
     "  -c, --checksum        the words carry a CRC-8 checksum of the payload\n"
     "      --word-list PATH  the word list (default: WordList.txt beside morvi)\n"
     "  -o, --output PATH     decode file: write the bytes to PATH, replacing it\n"
-    "                        only once the new content is complete\n"
+    "                        only once the new content is complete and verified\n"
+    "                        (a device, a pipe or /dev/stdout is written into)\n"
+    "  -q, --quiet           no progress on standard error (shown for long file\n"
+    "                        work when standard error is a terminal)\n"
     "  -h, --help            show this help\n"
     "      --version         show the version\n"
     "\n"
@@ -80,6 +86,7 @@ struct Options {
     bool encode = true;
     Format format = Format::Hex;
     bool checksum = false;
+    bool quiet = false;
     std::optional<std::string> wordList;
     std::optional<std::string> output;
     std::vector<std::string> operands;  // INPUT or WORDS
@@ -232,22 +239,10 @@ int encode(const Options& options, const WordList& list) {
     const bool fromStdin = options.operands.empty();
     PayloadResult result;
     if (options.format == Format::File) {
-        std::vector<std::uint8_t> bytes;
-        if (fromStdin) {
-            if (!readWholeStream(stdin, bytes)) {
-                printError(kMsgUnknownError, "standard input");
-                return kExitFailure;
-            }
-        } else {
-            const ReadStatus read = readWholeFile(options.operands[0], bytes);
-            if (read != ReadStatus::Ok) {
-                printError(readFailureMessage(read), options.operands[0]);
-                return kExitFailure;
-            }
-        }
-        // The file's bytes become the payload as they are, without a copy.
-        result.payload = bytesToPayload(std::move(bytes));
-    } else {
+        return encodeFileStreaming(fromStdin ? std::nullopt : std::optional<std::string>(options.operands[0]), list,
+                                   {options.checksum, options.quiet});
+    }
+    {
         std::string text;
         if (fromStdin) {
             if (!readStandardInput(text)) {
@@ -292,6 +287,8 @@ std::string describeToken(std::u16string_view text, std::size_t offset, std::siz
 }
 
 int decode(const Options& options, const WordList& list) {
+    if (options.format == Format::File)
+        return decodeFileStreaming(options.operands, options.output, list, {options.checksum, options.quiet});
     WordStream stream;
     if (options.operands.empty()) {
         // Token by token as the words arrive: a line of any length is never held
@@ -325,17 +322,6 @@ int decode(const Options& options, const WordList& list) {
     if (status != DecodeStatus::Ok) {
         printError(decodeFailureMessage(status));
         return kExitFailure;
-    }
-    stream = WordStream();
-    if (options.format == Format::File) {
-        // The payload's bytes are the file: no copy through the rendering.
-        if (!options.output) return printOut(std::string_view(reinterpret_cast<const char*>(payload.bytes.data()),
-                                                               payload.bytes.size()));
-        switch (writeFileAtomically(*options.output, payload.bytes)) {
-            case WriteStatus::Ok: return kExitOk;
-            case WriteStatus::CreationError: printError(kMsgFileCreation, *options.output); return kExitFailure;
-            case WriteStatus::WriteError: printError(kMsgFileWrite, *options.output); return kExitFailure;
-        }
     }
     const RenderResult rendered = renderRepresentation(options.format, payload);
     if (!rendered.ok()) {
@@ -377,6 +363,8 @@ int run(const std::vector<std::string>& args, const std::string& programFolder) 
             return printOut(std::string(kVersion) + "\n");
         } else if (a == "-c" || a == "--checksum") {
             options.checksum = true;
+        } else if (a == "-q" || a == "--quiet") {
+            options.quiet = true;
         } else if (a == "--word-list" || a.starts_with("--word-list=")) {
             if (const int r = valueOf("--word-list", options.wordList); r >= 0) return r;
         } else if (a == "-o" || a == "--output" || a.starts_with("--output=")) {

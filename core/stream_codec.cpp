@@ -337,6 +337,7 @@ bool StreamDecoder::lookUp(std::string_view token, std::uint64_t offset) {
         return true;
     }
     error_ = {slot ? StreamStatus::ValueOutOfRange : StreamStatus::UnknownWord, offset, token.size(), words_};
+    refused_.assign(token.substr(0, token_.size()));
     return false;
 }
 
@@ -402,6 +403,7 @@ void StreamDecoder::decodeSome(InBuffer& in, OutBuffer& out) {
         consumed();
         if (tokenLength_ > token_.size()) {
             error_ = {StreamStatus::UnknownWord, tokenOffset_, tokenLength_, words_};
+            refused_.assign(token_.data(), token_.size());
             return;
         }
         if (!space) return;
@@ -476,7 +478,10 @@ void StreamDecoder::decodeSome(InBuffer& in, OutBuffer& out) {
         std::memcpy(token_.data(), p, n < token_.size() ? n : token_.size());
         tokenLength_ = n;
         p = end;
-        if (n > token_.size()) error_ = {StreamStatus::UnknownWord, tokenOffset_, n, words_};
+        if (n > token_.size()) {
+            error_ = {StreamStatus::UnknownWord, tokenOffset_, n, words_};
+            refused_.assign(token_.data(), token_.size());
+        }
     }
     consumed();
 }

@@ -190,6 +190,9 @@ public:
     StreamError finish(OutBuffer& out, bool& done, bool dropLineBreak = true);
 
     std::uint64_t wordCount() const { return words_; }
+    // After UnknownWord or ValueOutOfRange: the refused token's first bytes (all of
+    // it unless it was longer than any word can be).
+    std::string_view refusedToken() const { return refused_; }
     std::uint64_t symbolCount() const { return symbolCount_; }
     std::uint32_t tailUnusedBits() const { return tailUnused_; }
 
@@ -224,6 +227,7 @@ private:
     std::vector<char> token_;         // a token cut by the end of a piece
     std::size_t tokenLength_ = 0;     // its bytes so far (only the first token_.size() kept)
     std::uint64_t tokenOffset_ = 0;   // its offset in the text
+    std::string refused_;
 };
 
 }  // namespace morvi
