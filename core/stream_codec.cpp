@@ -1,5 +1,6 @@
 #include "core/stream_codec.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -30,14 +31,6 @@ inline std::uint64_t load8(const char* p) {
     return v;
 }
 
-// Bytes 0-7 and 8-15 of a text of at most 16 bytes, zero past its end.
-void packBytes(std::string_view text, std::uint64_t& head, std::uint64_t& tail) {
-    char block[16] = {};
-    std::memcpy(block, text.data(), text.size() < 16 ? text.size() : 16);
-    head = load8(block);
-    tail = load8(block + 8);
-}
-
 }  // namespace
 
 WordTextTable::WordTextTable(const WordList& list) : list_(&list) {
@@ -62,37 +55,99 @@ WordTextTable::WordTextTable(const WordList& list) : list_(&list) {
     }
 
     // Only words whose UTF-8 reads back as the same units are found byte for byte;
-    // the others (lone surrogates) only through the fallback, which sees what the
-    // conversion of the token gives.
-    std::size_t size = 16;
-    while (size < 4 * list.count()) size *= 2;
-    table_.assign(size, Entry{});
-    mask_ = size - 1;
-    shift_ = 64 - static_cast<unsigned>(std::countr_zero(size));
-    for (std::uint32_t k = 0; k < list.count(); ++k) {
+    // the others (lone surrogates), and words from slot 1024 on, only through the
+    // fallback, which sees what the conversion of the token gives.
+    std::vector<std::uint32_t> shortSlots;
+    for (std::uint32_t k = 0; k < usable; ++k) {
         const std::string& w = utf8[k];
         if (utf8ToUtf16(w) != list.word(k)) continue;
-        if (w.size() > 16) {
-            if (longWords_.empty()) longWords_.resize(list.count());
-            bool seen = false;
-            for (const std::uint32_t s : longSlots_) seen = seen || longWords_[s] == w;
-            if (!seen) {
-                longWords_[k] = w;
-                longSlots_.push_back(k);
-            }
-            continue;
-        }
-        std::uint64_t head, tail;
-        packBytes(w, head, tail);
-        for (std::size_t h = hashOf(head, w.size());; h = (h + 1) & mask_) {
-            Entry& e = table_[h];
-            if (e.slotPlusOne == 0) {
-                e = {head, tail, static_cast<std::uint32_t>(w.size()), k + 1};
-                break;
-            }
-            if (e.head == head && e.tail == tail && e.length == w.size()) break;  // the lower slot stays
+        if (w.size() > 12) {
+            longWords_.emplace(w, k);  // a later duplicate leaves the lower slot
+        } else {
+            shortSlots.push_back(k);
         }
     }
+    // The list is known when it loads: a perfect hash of its words, found by trying
+    // multipliers and, when none fits, a larger table. Should every try fail (a list
+    // made to defeat it), the index stays empty and each word goes the slow way.
+    std::size_t size = 64;
+    while (size < 2 * shortSlots.size()) size *= 2;
+    const std::uint64_t candidates[] = {0x9E3779B97F4A7C15ull, 0xBF58476D1CE4E5B9ull, 0x94D049BB133111EBull,
+                                        0xC2B2AE3D27D4EB4Full, 0xD6E8FEB86659FD93ull, 0xFF51AFD7ED558CCDull,
+                                        0xC4CEB9FE1A85EC53ull, 0x2545F4914F6CDD1Dull};
+    bool built = false;
+    for (int grow = 0; grow < 3 && !built; ++grow, size *= 2)
+        for (const std::uint64_t m : candidates)
+            if ((built = buildIndex(utf8, shortSlots, size, m))) break;
+    if (!built) {
+        table_.assign(1, Entry{0, 0, 0xFFFF, kNoSlot});
+        displacement_.assign(2, 0);
+        mask_ = 0;
+        bucketShift_ = 63;
+    }
+}
+
+bool WordTextTable::buildIndex(const std::vector<std::string>& utf8, const std::vector<std::uint32_t>& slots,
+                               std::size_t size, std::uint64_t multiplier) {
+    struct Key {
+        std::uint64_t head;
+        std::uint32_t tail;
+        std::uint16_t length, slot;
+        std::uint64_t hash;
+    };
+    const unsigned sizeBits = static_cast<unsigned>(std::countr_zero(size));
+    const unsigned bucketBits = sizeBits > 2 ? sizeBits - 2 : 1;  // about two words a bucket
+    std::vector<std::vector<Key>> buckets(std::size_t{1} << bucketBits);
+    std::vector<Key> keys;
+    for (const std::uint32_t k : slots) {
+        const std::string& w = utf8[k];
+        char block[16] = {};
+        std::memcpy(block, w.data(), w.size());
+        Key key{load8(block), static_cast<std::uint32_t>(load8(block + 8)), static_cast<std::uint16_t>(w.size()),
+                static_cast<std::uint16_t>(k), 0};
+        bool duplicate = false;  // the lower slot stays
+        for (const Key& other : keys)
+            duplicate = duplicate || (other.head == key.head && other.tail == key.tail && other.length == key.length);
+        if (duplicate) continue;
+        key.hash = (key.head + key.length + (std::uint64_t{key.tail} << 29)) * multiplier;
+        keys.push_back(key);
+        buckets[key.hash >> (64 - bucketBits)].push_back(key);
+    }
+    std::vector<std::size_t> order(buckets.size());
+    for (std::size_t b = 0; b < order.size(); ++b) order[b] = b;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return buckets[a].size() > buckets[b].size(); });
+
+    std::vector<Entry> table(size, Entry{0, 0, 0xFFFF, kNoSlot});
+    std::vector<std::uint16_t> displacement(buckets.size(), 0);
+    const std::size_t mask = size - 1;
+    for (const std::size_t b : order) {
+        const std::vector<Key>& bucket = buckets[b];
+        if (bucket.empty()) break;
+        bool placed = false;
+        for (std::size_t d = 0; d < size && !placed; ++d) {
+            placed = true;
+            for (std::size_t i = 0; i < bucket.size() && placed; ++i) {
+                const std::size_t at = (static_cast<std::size_t>(bucket[i].hash >> 32) ^ d) & mask;
+                placed = table[at].slot == kNoSlot;
+                for (std::size_t j = 0; j < i && placed; ++j)
+                    placed = ((static_cast<std::size_t>(bucket[j].hash >> 32) ^ d) & mask) != at;
+            }
+            if (placed) {
+                displacement[b] = static_cast<std::uint16_t>(d);
+                for (const Key& key : bucket)
+                    table[(static_cast<std::size_t>(key.hash >> 32) ^ d) & mask] = {key.head, key.tail, key.length,
+                                                                                   key.slot};
+            }
+        }
+        if (!placed) return false;
+    }
+    table_ = std::move(table);
+    displacement_ = std::move(displacement);
+    multiplier_ = multiplier;
+    mask_ = mask;
+    bucketShift_ = 64 - bucketBits;
+    return true;
 }
 
 std::optional<std::uint32_t> WordTextTable::fallback(std::string_view token) const {
@@ -101,17 +156,14 @@ std::optional<std::uint32_t> WordTextTable::fallback(std::string_view token) con
 }
 
 std::optional<std::uint32_t> WordTextTable::find(std::string_view token) const {
-    if (token.size() <= 16) {
-        std::uint64_t head, tail;
-        packBytes(token, head, tail);
-        for (std::size_t h = hashOf(head, token.size());; h = (h + 1) & mask_) {
-            const Entry& e = table_[h];
-            if (e.slotPlusOne == 0) break;
-            if (((e.head ^ head) | (e.tail ^ tail) | (e.length ^ token.size())) == 0) return e.slotPlusOne - 1;
-        }
-    } else {
-        for (const std::uint32_t s : longSlots_)
-            if (longWords_[s] == token) return s;
+    if (token.size() <= 12) {
+        char block[16] = {};
+        std::memcpy(block, token.data(), token.size());
+        const std::uint32_t slot =
+            probe(load8(block), static_cast<std::uint32_t>(load8(block + 8)), token.size());
+        if (slot != kNoSlot) return slot;
+    } else if (const auto it = longWords_.find(std::string(token)); it != longWords_.end()) {
+        return it->second;
     }
     return fallback(token);
 }
@@ -370,6 +422,72 @@ void StreamDecoder::countOut(const OutBuffer& out, std::size_t start) {
     if (checksum_) crc_ = crc8Continue(crc_, {o + start, out.pos - start});
 }
 
+// The usual case at full speed: tokens of at most 12 bytes that the table knows,
+// with room in the output, bytes going out four at a time. Stops before the first
+// token it cannot take that way, or 16 bytes before the end of the text; returns
+// where it stopped.
+const char* StreamDecoder::decodeRun(const char* p, const char* end, OutBuffer& out) {
+    const WordTextTable& t = *table_;
+    std::uint64_t acc = acc_;
+    unsigned bits = bits_;
+    std::uint64_t words = words_;
+    auto* const first = static_cast<std::uint8_t*>(out.data) + out.pos;
+    std::uint8_t* o = first;
+    std::uint8_t* const last = static_cast<std::uint8_t*>(out.data) + out.size;
+    // Four bytes leave once that many are certain to be payload; the accumulator then
+    // never holds more than 32 + kRunHoldBits + 10 <= 64 bits.
+    const unsigned flushAt = 32 + holdBits_;
+    const auto flush = [&] {
+        bits -= 32;
+        const std::uint32_t v = static_cast<std::uint32_t>(acc >> bits);
+        o[0] = static_cast<std::uint8_t>(v >> 24);
+        o[1] = static_cast<std::uint8_t>(v >> 16);
+        o[2] = static_cast<std::uint8_t>(v >> 8);
+        o[3] = static_cast<std::uint8_t>(v);
+        o += 4;
+    };
+    while (bits >= flushAt && last - o >= 4) flush();
+    if (bits < flushAt) {
+        while (end - p >= 16 && last - o >= 4) {
+            std::uint64_t head = load8(p);
+            std::uint32_t tail = 0;
+            std::size_t length;
+            if (const std::uint64_t m = spaceBytes(head)) {
+                length = static_cast<std::size_t>(std::countr_zero(m)) / 8;
+                head &= lowBytes(length);
+            } else {
+                const std::uint64_t second = load8(p + 8);
+                const std::uint64_t m2 = spaceBytes(second);
+                length = 8 + static_cast<std::size_t>(std::countr_zero(m2 | (std::uint64_t{1} << 63))) / 8;
+                if (length > 12) break;
+                tail = static_cast<std::uint32_t>(second & lowBytes(length - 8));
+            }
+            const std::uint32_t slot = t.probe(head, tail, length);
+            if (slot == WordTextTable::kNoSlot) break;
+            acc = (acc << kWordBits) | slot;
+            bits += kWordBits;
+            ++words;
+            // Four bytes are stored every time and kept only when they are due,
+            // which spares a branch that no predictor gets right.
+            const unsigned due = bits >= flushAt ? 32u : 0u;
+            const std::uint32_t v = static_cast<std::uint32_t>(acc >> ((bits - 32) & 63));
+            o[0] = static_cast<std::uint8_t>(v >> 24);
+            o[1] = static_cast<std::uint8_t>(v >> 16);
+            o[2] = static_cast<std::uint8_t>(v >> 8);
+            o[3] = static_cast<std::uint8_t>(v);
+            bits -= due;
+            o += due / 8;
+            p += length + 1;
+        }
+    }
+    acc_ = acc;
+    bits_ = bits;
+    words_ = words;
+    out.pos += static_cast<std::size_t>(o - first);
+    written_ += static_cast<std::uint64_t>(o - first);
+    return p;
+}
+
 void StreamDecoder::decodeSome(InBuffer& in, OutBuffer& out) {
     if (!error_.ok() || !table_) return;
     if (finished_) {
@@ -412,52 +530,15 @@ void StreamDecoder::decodeSome(InBuffer& in, OutBuffer& out) {
         if (!lookUp({token_.data(), length}, tokenOffset_)) return;
     }
 
-    const WordTextTable& t = *table_;
     while (p < end) {
         if (bits_ > kRoomBits) {
             emit(out, holdBits_);
             if (bits_ > kRoomBits) break;  // the output is full
         }
-        if (end - p >= 16) {
-            // Eight bytes at a time: the first space ends the token, and the blocks
-            // double as the packed bytes of the word for the lookup.
-            std::size_t length;
-            std::uint64_t head = load8(p), tail = 0;
-            if (const std::uint64_t m = spaceBytes(head)) {
-                length = static_cast<std::size_t>(std::countr_zero(m)) / 8;
-                head &= lowBytes(length);
-            } else {
-                tail = load8(p + 8);
-                if (const std::uint64_t m2 = spaceBytes(tail)) {
-                    length = 8 + static_cast<std::size_t>(std::countr_zero(m2)) / 8;
-                    tail &= lowBytes(length - 8);
-                } else {
-                    const void* q = std::memchr(p + 16, ' ', static_cast<std::size_t>(end - p - 16));
-                    if (!q) break;  // the token goes on in the next piece
-                    length = static_cast<std::size_t>(static_cast<const char*>(q) - p);
-                }
-            }
-            if (length <= 16) {
-                std::size_t h = t.hashOf(head, length);
-                for (;; h = (h + 1) & t.mask_) {
-                    const WordTextTable::Entry& e = t.table_[h];
-                    if (e.slotPlusOne == 0 || ((e.head ^ head) | (e.tail ^ tail) | (e.length ^ length)) == 0) break;
-                }
-                const std::uint32_t slot = t.table_[h].slotPlusOne - 1;
-                if (slot < kWordValues) {  // an empty entry gives 0xFFFFFFFF
-                    take(slot);
-                    p += length + 1;
-                    continue;
-                }
-            }
-            const std::uint64_t offset = textOffset_ + static_cast<std::size_t>(p - (base + in.pos));
-            const std::string_view token(p, length);
-            p += length + 1;
-            if (!lookUp(token, offset)) {
-                consumed();
-                return;
-            }
-            continue;
+        if (headerRead_ && holdBits_ <= kRunHoldBits) {
+            p = decodeRun(p, end, out);
+            if (p >= end) break;
+            if (bits_ > kRoomBits) continue;
         }
         const void* q = std::memchr(p, ' ', static_cast<std::size_t>(end - p));
         if (!q) break;

@@ -27,6 +27,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/word_list.h"
@@ -92,18 +93,25 @@ public:
     // Bytes a token may have and still be a word (with a line break after it).
     std::size_t longestToken() const { return longestToken_; }
 
+    // The slot of a word of at most 12 bytes, given as its bytes 0-7 in head and 8-11
+    // in tail (zero past its end), among slots below 1024; kNoSlot when none. One
+    // probe: the index is a perfect hash of the words, built when the list loads.
+    static constexpr std::uint32_t kNoSlot = 0xFFFF;
+    std::uint32_t probe(std::uint64_t head, std::uint32_t tail, std::size_t length) const {
+        const std::uint64_t h = (head + length + (std::uint64_t{tail} << 29)) * multiplier_;
+        const std::size_t at = (static_cast<std::size_t>(h >> 32) ^ displacement_[h >> bucketShift_]) & mask_;
+        const Entry& e = table_[at];
+        return ((e.head ^ head) | (e.tail ^ tail) | (e.length ^ length)) == 0 ? e.slot : kNoSlot;
+    }
+
 private:
     struct Entry {
         std::uint64_t head = 0;  // bytes 0-7 of the word, zero past its end
-        std::uint64_t tail = 0;  // bytes 8-15
-        std::uint32_t length = 0;
-        std::uint32_t slotPlusOne = 0;  // 0: empty
+        std::uint32_t tail = 0;  // bytes 8-11
+        std::uint16_t length = 0;
+        std::uint16_t slot = kNoSlot;  // kNoSlot with length 0xFFFF: a free place
     };
-    std::size_t hashOf(std::uint64_t head, std::size_t length) const {
-        return static_cast<std::size_t>(((head ^ length) * 0x9E3779B97F4A7C15ull) >> shift_);
-    }
     std::optional<std::uint32_t> fallback(std::string_view token) const;
-    friend class StreamDecoder;  // its inner loop probes the table itself
 
     const WordList* list_;
     std::vector<char> spaced_;
@@ -111,9 +119,14 @@ private:
     std::size_t slotSize_ = 16;
     std::size_t longest_ = 0;
     std::size_t longestToken_ = 0;
-    std::vector<Entry> table_;               // open addressing; words of at most 16 bytes
-    std::vector<std::string> longWords_;     // UTF-8 of the longer words, by slot ("" otherwise)
-    std::vector<std::uint32_t> longSlots_;   // their slots, lowest first
+    bool buildIndex(const std::vector<std::string>& utf8, const std::vector<std::uint32_t>& slots,
+                    std::size_t size, std::uint64_t multiplier);
+
+    std::vector<Entry> table_;  // slots below 1024, words of up to 12 bytes, one place each
+    std::vector<std::uint16_t> displacement_;  // by bucket: moves its words to free places
+    unsigned bucketShift_ = 63;
+    std::unordered_map<std::string, std::uint32_t> longWords_;  // the longer ones, lowest slot
+    std::uint64_t multiplier_ = 0x9E3779B97F4A7C15ull;
     std::size_t mask_ = 0;
     unsigned shift_ = 64;
 };
@@ -166,6 +179,9 @@ private:
 
 class StreamDecoder {
 public:
+    // Widths whose possible fill is at most this many bits take the fast way.
+    static constexpr unsigned kRunHoldBits = 20;
+
     // Starts a stream with the symbol width (1..32) and checksum setting of the
     // encoding side; table must outlive the decoder. InvalidSetup for another width.
     StreamError begin(const WordTextTable& table, std::uint32_t symbolBits, bool checksum);
@@ -203,6 +219,7 @@ private:
     void emit(OutBuffer& out, unsigned keepBits);
     void countOut(const OutBuffer& out, std::size_t start);
     void decodeSome(InBuffer& in, OutBuffer& out);
+    const char* decodeRun(const char* p, const char* end, OutBuffer& out);
     void finishSome(OutBuffer& out, bool& done, bool dropLineBreak);
 
     const WordTextTable* table_ = nullptr;
