@@ -31,6 +31,29 @@ inline std::uint64_t load8(const char* p) {
     return v;
 }
 
+inline std::uint32_t load4(const char* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, sizeof v);
+    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
+    return v;
+}
+
+// Bytes 0-7 and 8-11 of a text of at most 12 bytes, zero past its end, reading no
+// byte outside it.
+inline void packShort(const char* p, std::size_t length, std::uint64_t& head, std::uint32_t& tail) {
+    tail = 0;
+    if (length >= 8) {
+        head = load8(p);
+        for (std::size_t i = 8; i < length; ++i) tail |= std::uint32_t{static_cast<std::uint8_t>(p[i])} << (8 * (i - 8));
+    } else if (length >= 4) {
+        // Two four-byte reads that overlap: the shared bytes agree.
+        head = load4(p) | (std::uint64_t{load4(p + length - 4)} << (8 * (length - 4)));
+    } else {
+        head = 0;
+        for (std::size_t i = 0; i < length; ++i) head |= std::uint64_t{static_cast<std::uint8_t>(p[i])} << (8 * i);
+    }
+}
+
 }  // namespace
 
 WordTextTable::WordTextTable(const WordList& list) : list_(&list) {
@@ -157,10 +180,10 @@ std::optional<std::uint32_t> WordTextTable::fallback(std::string_view token) con
 
 std::optional<std::uint32_t> WordTextTable::find(std::string_view token) const {
     if (token.size() <= 12) {
-        char block[16] = {};
-        std::memcpy(block, token.data(), token.size());
-        const std::uint32_t slot =
-            probe(load8(block), static_cast<std::uint32_t>(load8(block + 8)), token.size());
+        std::uint64_t head;
+        std::uint32_t tail;
+        packShort(token.data(), token.size(), head, tail);
+        const std::uint32_t slot = probe(head, tail, token.size());
         if (slot != kNoSlot) return slot;
     } else if (const auto it = longWords_.find(std::string(token)); it != longWords_.end()) {
         return it->second;
@@ -178,7 +201,7 @@ StreamError StreamEncoder::begin(const WordTextTable& table, const StreamEncodin
     words_ = 0;
     finished_ = false;
     pendingStart_ = pendingEnd_ = 0;
-    pending_.assign(2 * table.longestWithSpace() + 16, '\0');
+    if (pending_.size() != 2 * table.longestWithSpace() + 16) pending_.assign(2 * table.longestWithSpace() + 16, '\0');
     remaining_ = e.byteCount;
     tailUnused_ = e.tailUnusedBits;
 
@@ -344,7 +367,7 @@ StreamError StreamDecoder::begin(const WordTextTable& table, std::uint32_t symbo
     tailUnused_ = 0;
     finished_ = false;
     finalBytes_ = 0;
-    token_.assign(table.longestToken(), '\0');
+    if (token_.size() != table.longestToken()) token_.assign(table.longestToken(), '\0');
     tokenLength_ = 0;
     tokenOffset_ = 0;
     // Up to 32 bits of a symbol may be held back as possible fill, with a word
@@ -540,11 +563,27 @@ void StreamDecoder::decodeSome(InBuffer& in, OutBuffer& out) {
             if (p >= end) break;
             if (bits_ > kRoomBits) continue;
         }
-        const void* q = std::memchr(p, ' ', static_cast<std::size_t>(end - p));
-        if (!q) break;
-        const char* space = static_cast<const char*>(q);
+        const char* space = p;
+        if (end - p <= 16) {
+            while (space < end && *space != ' ') ++space;
+        } else {
+            space = static_cast<const char*>(std::memchr(p, ' ', static_cast<std::size_t>(end - p)));
+        }
+        if (!space || space == end) break;
+        const std::size_t length = static_cast<std::size_t>(space - p);
+        if (length <= 12) {
+            std::uint64_t head;
+            std::uint32_t tail;
+            packShort(p, length, head, tail);
+            const std::uint32_t slot = table_->probe(head, tail, length);
+            if (slot != WordTextTable::kNoSlot) {
+                take(slot);
+                p = space + 1;
+                continue;
+            }
+        }
         const std::uint64_t offset = textOffset_ + static_cast<std::size_t>(p - (base + in.pos));
-        const std::string_view token(p, static_cast<std::size_t>(space - p));
+        const std::string_view token(p, length);
         p = space + 1;
         if (!lookUp(token, offset)) {
             consumed();
