@@ -128,7 +128,6 @@ private:
     std::unordered_map<std::string, std::uint32_t> longWords_;  // the longer ones, lowest slot
     std::uint64_t multiplier_ = 0x9E3779B97F4A7C15ull;
     std::size_t mask_ = 0;
-    unsigned shift_ = 64;
 };
 
 // What the encoder must know before the first byte: the stream's header depends on
