@@ -17,7 +17,7 @@ namespace {
 
 void coreFigures() {
     const morvi::WordListLoad load = morvi::loadWordList("WordList.txt");
-    if (load.status != morvi::WordListStatus::Ok || load.list.count() < 1024) {
+    if (load.error.status != morvi::Status::Ok || load.list.count() < 1024) {
         std::printf("core: WordList.txt not found beside the working directory\n");
         return;
     }
@@ -39,8 +39,8 @@ void coreFigures() {
     morvi::Payload back;
     bool ok = true;
     const double decode = morvi::bench::bestSeconds(5, [&] {
-        ok = ok && morvi::parseWordTokens(text, load.list, parsed).ok;
-        ok = ok && morvi::decodeWordStream(parsed, 8, true, back) == morvi::DecodeStatus::Ok;
+        ok = ok && morvi::parseWordTokens(text, load.list, parsed).ok();
+        ok = ok && morvi::decodeWordStream(parsed, 8, true, back).ok();
     });
     if (!ok || back.bytes != payload.bytes) std::printf("core: round trip FAILED\n");
     const double mb = kBytes / 1e6;
@@ -54,7 +54,7 @@ void coreFigures() {
     morvi::StreamEncoder enc;
     const double streamEncode = morvi::bench::bestSeconds(5, [&] {
         utf8.clear();
-        morvi::StreamError e = enc.begin(table, {8, true, kBytes, 0, morvi::crc8(payload.bytes)});
+        morvi::Error e = enc.begin(table, {8, true, kBytes, 0, morvi::crc8(payload.bytes)});
         morvi::InBuffer in{payload.bytes.data(), kBytes, 0};
         while (e.ok() && in.pos < in.size) {
             morvi::OutBuffer out{room.data(), room.size(), 0};
@@ -73,7 +73,7 @@ void coreFigures() {
     morvi::StreamDecoder dec;
     const double streamDecode = morvi::bench::bestSeconds(5, [&] {
         bytes.clear();
-        morvi::StreamError e = dec.begin(table, 8, true);
+        morvi::Error e = dec.begin(table, 8, true);
         for (std::size_t at = 0; e.ok() && at < utf8.size(); at += kPiece) {
             morvi::InBuffer in{utf8.data() + at, std::min(kPiece, utf8.size() - at), 0};
             while (e.ok() && in.pos < in.size) {
@@ -112,7 +112,7 @@ void smallPayloadFigures() {
     const double took = morvi::bench::bestSeconds(5, [&] {
         for (std::size_t k = 0; k < kCount; ++k) {
             const std::uint8_t* p = payloads.data() + k * kSize;
-            morvi::StreamError e = enc.begin(table, {8, true, kSize, 0, morvi::crc8({p, kSize})});
+            morvi::Error e = enc.begin(table, {8, true, kSize, 0, morvi::crc8({p, kSize})});
             morvi::InBuffer in{p, kSize, 0};
             morvi::OutBuffer out{text, sizeof text, 0};
             e = enc.encode(in, out);

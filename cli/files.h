@@ -1,15 +1,19 @@
-// File and stream access of the command line: whole reads, complete-or-nothing
-// writes and the program's own folder. Paths are UTF-8.
+// Input of the command line: whole reads of files and streams, and the
+// program's own folder. Paths are UTF-8.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string_view>
 #include <string>
 #include <vector>
 
 namespace morvi::cli {
+
+// The path named by a UTF-8 string.
+std::filesystem::path pathOf(const std::string& utf8);
 
 enum class ReadStatus { Ok, FileNotFound, PathNotFound, UnknownError };
 
@@ -27,19 +31,6 @@ struct TextBuffer {
     std::string_view view() const { return {data.get(), size}; }
 };
 bool readWholeStream(std::FILE* stream, TextBuffer& text);
-
-enum class WriteStatus { Ok, CreationError, WriteError };
-
-// Writes bytes as the new content of path: first into a new file beside it, which
-// is flushed to the disk and then renamed over path, so that an existing file is
-// replaced only by complete content and never left half-written. On failure the
-// temporary file is removed and path is as it was. A path that names a device or
-// a pipe (/dev/null, /dev/stdout, a FIFO) is written into directly, not replaced.
-// An existing file this user may not write into is left alone (CreationError).
-WriteStatus writeFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes);
-
-// Writes all of data to the stream and flushes it; false when that fails.
-bool writeAll(std::FILE* stream, const void* data, std::size_t size);
 
 // Puts the standard streams into binary mode where that differs (Windows).
 void useBinaryStdio();

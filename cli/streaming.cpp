@@ -19,7 +19,7 @@
 #endif
 
 #include "cli/cli.h"
-#include "cli/file_output.h"
+#include "cli/output.h"
 #include "cli/word_input.h"
 #include "core/stream_codec.h"
 #include "payload/messages.h"
@@ -31,17 +31,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kPiece = 1u << 20;
-
-void printError(std::string_view message, std::string_view detail = {}) {
-    std::string line(message);
-    line += '\n';
-    if (!detail.empty()) {
-        line += detail;
-        line += '\n';
-    }
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fflush(stderr);
-}
 
 #ifdef _WIN32
 long readSome(int fd, void* data, std::size_t size) {
@@ -242,7 +231,7 @@ int encodeFileStreaming(const std::optional<std::string>& path, const WordList& 
 
     const WordTextTable table(list);
     StreamEncoder encoder;
-    StreamError error = encoder.begin(table, {8, settings.checksum, byteCount, 0, crc});
+    Error error = encoder.begin(table, {8, settings.checksum, byteCount, 0, crc});
     std::unique_ptr<char[]> text(new char[kPiece]);
     const auto flush = [&](OutBuffer& out) {
         const bool ok = writeOut(text.get(), out.pos);
@@ -293,7 +282,7 @@ int encodeFileStreaming(const std::optional<std::string>& path, const WordList& 
         printError(kMsgFileWrite, "standard output");
         return kExitFailure;
     }
-    if (error.status == StreamStatus::NoWordForValue) {
+    if (error.status == Status::NoWordForValue) {
         printError("Word List Too Short", "no word for the value " + std::to_string(error.value));
         return kExitFailure;
     }
@@ -319,7 +308,7 @@ int decodeFileStreaming(const std::vector<std::string>& operands, const std::opt
 
     const WordTextTable table(list);
     StreamDecoder decoder;
-    StreamError error = decoder.begin(table, 8, settings.checksum);
+    Error error = decoder.begin(table, 8, settings.checksum);
     std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[kPiece]);
     bool writeFailed = false;
     const auto decodePiece = [&](const char* data, std::size_t size) {
@@ -374,7 +363,7 @@ int decodeFileStreaming(const std::vector<std::string>& operands, const std::opt
     }
     if (!error.ok()) {
         sink.abandon();
-        if (error.status == StreamStatus::UnknownWord) {
+        if (error.status == Status::UnknownWord) {
             const std::string token = quotedToken(decoder.refusedToken());
             printError(kMsgWrongToken, "token " + std::to_string(error.value + 1) +
                                            (error.length == 0 ? std::string(" is empty") : ": \"" + token + "\""));

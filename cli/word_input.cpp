@@ -42,12 +42,10 @@ WordInput readWordTokens(std::FILE* in, const WordList& list, WordStream& stream
     std::string badText;
     const auto lookUpAll = [&](std::string_view text) {
         const std::u16string units = utf8ToUtf16(text);
-        const TokenParse parse = parseWordTokens(units, list, part);
-        if (!parse.ok) {
-            badNumber = stream.indices.size() + 1;
-            for (std::size_t i = 0; i < parse.badOffset; ++i)
-                if (units[i] == u' ') ++badNumber;
-            badText = utf16ToUtf8(std::u16string_view(units).substr(parse.badOffset, parse.badLength));
+        const Error parse = parseWordTokens(units, list, part);
+        if (!parse.ok()) {
+            badNumber = stream.indices.size() + 1 + static_cast<std::size_t>(parse.value);
+            badText = utf16ToUtf8(std::u16string_view(units).substr(parse.offset, parse.length));
             return false;
         }
         stream.indices.insert(stream.indices.end(), part.indices.begin(), part.indices.end());

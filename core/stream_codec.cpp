@@ -193,7 +193,7 @@ std::optional<std::uint32_t> WordTextTable::find(std::string_view token) const {
 
 // ---------------------------------------------------------------------------
 
-StreamError StreamEncoder::begin(const WordTextTable& table, const StreamEncoding& e) {
+Error StreamEncoder::begin(const WordTextTable& table, const StreamEncoding& e) {
     table_ = &table;
     error_ = {};
     acc_ = 0;
@@ -210,7 +210,7 @@ StreamError StreamEncoder::begin(const WordTextTable& table, const StreamEncodin
     const bool badTail = e.tailUnusedBits > 7 || (e.byteCount == 0 && e.tailUnusedBits != 0);
     const std::uint64_t payloadBits = 8 * e.byteCount - e.tailUnusedBits;
     if (badWidth || badTail || e.byteCount > (~std::uint64_t{0} >> 4) || (s <= kWordBits && payloadBits % s != 0)) {
-        error_.status = StreamStatus::InvalidSetup;
+        error_.status = Status::InvalidPayload;
         return error_;
     }
     const std::uint32_t fieldBits = padFieldBits(s);
@@ -236,7 +236,7 @@ StreamError StreamEncoder::begin(const WordTextTable& table, const StreamEncodin
 bool StreamEncoder::put(std::uint32_t value) {
     const std::uint32_t length = table_->lengthWithSpace(value);
     if (length == 0) {
-        error_ = {StreamStatus::NoWordForValue, 0, 0, value};
+        error_ = {Status::NoWordForValue, 0, 0, value};
         return false;
     }
     // The first word has no separator before it.
@@ -259,10 +259,10 @@ bool StreamEncoder::drain(OutBuffer& out) {
     return true;
 }
 
-StreamError StreamEncoder::encode(InBuffer& in, OutBuffer& out) {
+Error StreamEncoder::encode(InBuffer& in, OutBuffer& out) {
     if (!error_.ok() || !table_) return error_;
     if (finished_ || in.size - in.pos > remaining_) {
-        error_.status = StreamStatus::TooMuchInput;
+        error_.status = Status::ByteCountMismatch;
         return error_;
     }
     const auto* src = static_cast<const std::uint8_t*>(in.data);
@@ -305,7 +305,7 @@ StreamError StreamEncoder::encode(InBuffer& in, OutBuffer& out) {
                 word(static_cast<std::uint32_t>(acc >> (bits + 10)) & kWordMask);
                 word(static_cast<std::uint32_t>(acc >> bits) & kWordMask);
                 if (bad) {
-                    error_ = {StreamStatus::NoWordForValue, 0, 0, badValue};
+                    error_ = {Status::NoWordForValue, 0, 0, badValue};
                     return error_;
                 }
             }
@@ -329,10 +329,10 @@ StreamError StreamEncoder::encode(InBuffer& in, OutBuffer& out) {
     }
 }
 
-std::size_t StreamEncoder::finish(OutBuffer& out, StreamError& error) {
+std::size_t StreamEncoder::finish(OutBuffer& out, Error& error) {
     if (error_.ok() && table_ && !finished_) {
         if (remaining_ != 0) {
-            error_.status = StreamStatus::TooMuchInput;
+            error_.status = Status::ByteCountMismatch;
         } else {
             finished_ = true;
             if (bits_ > 0) put(static_cast<std::uint32_t>(acc_ << (kWordBits - bits_)) & kWordMask);
@@ -347,7 +347,7 @@ std::size_t StreamEncoder::finish(OutBuffer& out, StreamError& error) {
 
 // ---------------------------------------------------------------------------
 
-StreamError StreamDecoder::begin(const WordTextTable& table, std::uint32_t symbolBits, bool checksum) {
+Error StreamDecoder::begin(const WordTextTable& table, std::uint32_t symbolBits, bool checksum) {
     table_ = &table;
     error_ = {};
     symbolBits_ = symbolBits;
@@ -372,7 +372,7 @@ StreamError StreamDecoder::begin(const WordTextTable& table, std::uint32_t symbo
     tokenOffset_ = 0;
     // Up to 32 bits of a symbol may be held back as possible fill, with a word
     // arriving and a byte leaving: 31 + 10 + 8 bits fit the accumulator.
-    if (symbolBits == 0 || symbolBits > 32) error_.status = StreamStatus::InvalidSetup;
+    if (symbolBits == 0 || symbolBits > 32) error_.status = Status::InvalidPayload;
     return error_;
 }
 
@@ -411,30 +411,33 @@ bool StreamDecoder::lookUp(std::string_view token, std::uint64_t offset) {
         take(*slot);
         return true;
     }
-    error_ = {slot ? StreamStatus::ValueOutOfRange : StreamStatus::UnknownWord, offset, token.size(), words_};
+    if (slot)  // a word from slot 1024 on: the value and its place in the stream, as decodeWordStream says
+        error_ = {Status::ValueOutOfRange, static_cast<std::size_t>(words_), 0, *slot};
+    else
+        error_ = {Status::UnknownWord, static_cast<std::size_t>(offset), token.size(), words_};
     refused_.assign(token.substr(0, token_.size()));
     return false;
 }
 
 void StreamDecoder::resolve(std::uint32_t value) {
-    if (error_.status != StreamStatus::UnknownWord || value >= kWordValues || tokenLength_ > 0) return;
+    if (error_.status != Status::UnknownWord || value >= kWordValues || tokenLength_ > 0) return;
     error_ = {};
     take(value);
 }
 
-StreamError StreamDecoder::decode(InBuffer& in, OutBuffer& out) {
+Error StreamDecoder::decode(InBuffer& in, OutBuffer& out) {
     const std::size_t start = out.pos;
     decodeSome(in, out);
     countOut(out, start);
     return error_;
 }
 
-StreamError StreamDecoder::finish(OutBuffer& out, bool& done, bool dropLineBreak) {
+Error StreamDecoder::finish(OutBuffer& out, bool& done, bool dropLineBreak) {
     const std::size_t start = out.pos;
     finishSome(out, done, dropLineBreak);
     countOut(out, start);
     if (done && error_.ok() && checksum_ && crc_ != stored_) {
-        error_.status = StreamStatus::ChecksumMismatch;
+        error_.status = Status::ChecksumMismatch;
     }
     return error_;
 }
@@ -514,7 +517,7 @@ const char* StreamDecoder::decodeRun(const char* p, const char* end, OutBuffer& 
 void StreamDecoder::decodeSome(InBuffer& in, OutBuffer& out) {
     if (!error_.ok() || !table_) return;
     if (finished_) {
-        error_.status = StreamStatus::TooMuchInput;
+        error_.status = Status::ByteCountMismatch;
         return;
     }
     // The accumulator takes a word while it holds at most 54 bits; when it is
@@ -543,7 +546,7 @@ void StreamDecoder::decodeSome(InBuffer& in, OutBuffer& out) {
         p = space ? space + 1 : end;
         consumed();
         if (tokenLength_ > token_.size()) {
-            error_ = {StreamStatus::UnknownWord, tokenOffset_, tokenLength_, words_};
+            error_ = {Status::UnknownWord, static_cast<std::size_t>(tokenOffset_), tokenLength_, words_};
             refused_.assign(token_.data(), token_.size());
             return;
         }
@@ -599,7 +602,7 @@ void StreamDecoder::decodeSome(InBuffer& in, OutBuffer& out) {
         tokenLength_ = n;
         p = end;
         if (n > token_.size()) {
-            error_ = {StreamStatus::UnknownWord, tokenOffset_, n, words_};
+            error_ = {Status::UnknownWord, static_cast<std::size_t>(tokenOffset_), n, words_};
             refused_.assign(token_.data(), token_.size());
         }
     }
@@ -630,7 +633,7 @@ void StreamDecoder::finishSome(OutBuffer& out, bool& done, bool dropLineBreak) {
         const std::uint64_t streamBits = std::uint64_t{kWordBits} * words_;
         const std::uint64_t needed = headerBits_ + std::uint64_t{padCount_} * symbolBits_;
         if (streamBits < needed) {
-            error_.status = StreamStatus::Malformed;
+            error_.status = Status::Malformed;
             return;
         }
         symbolCount_ = (streamBits - needed) / symbolBits_;

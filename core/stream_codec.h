@@ -6,8 +6,12 @@
 //
 // Use, as with any buffer-in, buffer-out codec: set up a context, then call its
 // step function with an input and an output buffer as often as needed; each call
-// advances in.pos and out.pos by what it used and made. A call that returns an
-// error leaves the context failed: every later call returns the same error.
+// advances in.pos and out.pos by what it used and made. Errors are values
+// (core/status.h): UnknownWord carries the token's byte offset and length in the
+// UTF-8 text and its number (from 0) as value; ValueOutOfRange the value and the
+// token's number as offset; NoWordForValue the value; InvalidPayload refuses a set-up; ByteCountMismatch more or fewer payload
+// bytes than announced. A call that returns an error leaves the context failed:
+// every later call returns the same error (but see StreamDecoder::resolve).
 //
 //   StreamEncoder enc;
 //   enc.begin(table, {8, checksum, byteCount, 0, crc});
@@ -30,6 +34,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/status.h"
 #include "core/word_list.h"
 #include "core/word_stream.h"
 
@@ -47,27 +52,6 @@ struct OutBuffer {
     void* data = nullptr;
     std::size_t size = 0;
     std::size_t pos = 0;
-};
-
-enum class StreamStatus {
-    Ok,
-    InvalidSetup,      // begin: symbol width out of range, a tail with no bytes, or a
-                       //   byte count that does not match the symbols
-    NoWordForValue,    // encode: value has no word in the list (a list of fewer than 1024)
-    UnknownWord,       // decode: token (offset, length) is no word of the list
-    ValueOutOfRange,   // decode: token names a word from slot 1024 on
-    Malformed,         // decode: the header asks for more bits than the stream holds
-    ChecksumMismatch,  // decode: the recomputed CRC differs from the stored one
-    TooMuchInput,      // encode: more payload bytes than begin announced (or fewer at finish)
-};
-
-struct StreamError {
-    StreamStatus status = StreamStatus::Ok;
-    std::uint64_t offset = 0;  // UnknownWord, ValueOutOfRange: byte offset of the token in the text
-    std::uint64_t length = 0;  //   and its length in bytes
-    std::uint64_t value = 0;   // NoWordForValue: the value; UnknownWord, ValueOutOfRange:
-                               //   the token's number, counted from 0
-    bool ok() const { return status == StreamStatus::Ok; }
 };
 
 // The words of a list in UTF-8, prepared once for the encoders and decoders that
@@ -145,17 +129,17 @@ public:
     // Starts a stream; table must outlive the encoder. InvalidSetup for a width
     // outside 1..64, a tail past 7 or on no bytes, or (for widths up to 10) a bit
     // count that is not a whole number of symbols.
-    StreamError begin(const WordTextTable& table, const StreamEncoding& encoding);
+    Error begin(const WordTextTable& table, const StreamEncoding& encoding);
 
     // Reads payload bytes from in and writes words (UTF-8, single spaces, no line
     // break) to out, until in is used up or out has no room for the next word.
     // TooMuchInput when in holds bytes past byteCount.
-    StreamError encode(InBuffer& in, OutBuffer& out);
+    Error encode(InBuffer& in, OutBuffer& out);
 
     // Once every byte has been given: writes the last words. Returns the number of
     // bytes still to be written (call again with more room while it is not 0).
     // TooMuchInput (in error) when fewer bytes than byteCount came.
-    std::size_t finish(OutBuffer& out, StreamError& error);
+    std::size_t finish(OutBuffer& out, Error& error);
 
     // Words written so far.
     std::uint64_t wordCount() const { return words_; }
@@ -165,7 +149,7 @@ private:
     bool drain(OutBuffer& out);     // pending text out; true when all of it went
 
     const WordTextTable* table_ = nullptr;
-    StreamError error_;
+    Error error_;
     std::uint64_t remaining_ = 0;  // payload bytes still to come
     std::uint32_t tailUnused_ = 0;
     std::uint64_t acc_ = 0;        // bits not yet in a word, the lowest bits_ of them
@@ -183,7 +167,7 @@ public:
 
     // Starts a stream with the symbol width (1..32) and checksum setting of the
     // encoding side; table must outlive the decoder. InvalidSetup for another width.
-    StreamError begin(const WordTextTable& table, std::uint32_t symbolBits, bool checksum);
+    Error begin(const WordTextTable& table, std::uint32_t symbolBits, bool checksum);
 
     // Reads text from in and writes payload bytes to out; a byte is written only
     // once it is certain to belong to the payload, so some stay inside until
@@ -191,7 +175,7 @@ public:
     // end of in is kept and completed by the next call. A token that is not a word
     // stops the call with UnknownWord, in.pos just past the token: a caller with a
     // more forgiving lookup may call resolve() and go on.
-    StreamError decode(InBuffer& in, OutBuffer& out);
+    Error decode(InBuffer& in, OutBuffer& out);
 
     // After UnknownWord: takes value (below 1024) for the refused token and clears
     // the error, so that decoding continues.
@@ -202,7 +186,7 @@ public:
     // of it), checks the header and the checksum and writes the last bytes. done is
     // false while bytes remain for a call with more room. On success the payload's
     // tailUnusedBits and symbolCount are those of decodeWordStream.
-    StreamError finish(OutBuffer& out, bool& done, bool dropLineBreak = true);
+    Error finish(OutBuffer& out, bool& done, bool dropLineBreak = true);
 
     std::uint64_t wordCount() const { return words_; }
     // After UnknownWord or ValueOutOfRange: the refused token's first bytes (all of
@@ -222,7 +206,7 @@ private:
     void finishSome(OutBuffer& out, bool& done, bool dropLineBreak);
 
     const WordTextTable* table_ = nullptr;
-    StreamError error_;
+    Error error_;
     std::uint32_t symbolBits_ = 8;
     bool checksum_ = false;
     unsigned headerBits_ = 0;

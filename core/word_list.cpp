@@ -71,6 +71,13 @@ WordListLoad parseWordList(std::span<const std::uint8_t> fileBytes) {
         return static_cast<char16_t>(fileBytes[2 * i] | (fileBytes[2 * i + 1] << 8));
     };
 
+    // The line of a unit, from 1, counting every CR as a line end (for messages only).
+    auto lineNumber = [&](std::size_t at) -> std::uint64_t {
+        std::uint64_t line = 1;
+        for (std::size_t i = 1; i < at; ++i) line += unit(i) == kCR;
+        return line;
+    };
+
     WordListLoad result;
     std::u16string word;
     std::size_t wordLines = 0;
@@ -95,7 +102,7 @@ WordListLoad parseWordList(std::span<const std::uint8_t> fileBytes) {
         std::size_t end = p;
         while (end < n && unit(end) != kCR) ++end;
         if (end - p > kMaxWordUnits) {
-            result.status = WordListStatus::WordTooLong;
+            result.error = {Status::WordTooLong, 0, 0, lineNumber(p)};
             result.list = WordList();
             return result;
         }
@@ -108,7 +115,7 @@ WordListLoad parseWordList(std::span<const std::uint8_t> fileBytes) {
         p = end;
     }
     if (wordLines > kMaxWords) {
-        result.status = WordListStatus::TooManyWords;
+        result.error = {Status::TooManyWords, 0, 0, wordLines};
         result.list = WordList();
     }
     return result;
@@ -125,16 +132,16 @@ WordListLoad loadWordList(const std::string& path) {
             // Tell a missing file from a missing folder on its path.
             const std::filesystem::path parent = fsPath.parent_path();
             const bool parentExists = parent.empty() || std::filesystem::is_directory(parent, ec);
-            result.status = parentExists ? WordListStatus::FileNotFound : WordListStatus::PathNotFound;
+            result.error.status = parentExists ? Status::FileNotFound : Status::PathNotFound;
         } else if (openError == ENOTDIR) {
-            result.status = WordListStatus::PathNotFound;
+            result.error.status = Status::PathNotFound;
         } else {
-            result.status = WordListStatus::UnknownError;
+            result.error.status = Status::UnknownError;
         }
         return result;
     }
     if (std::filesystem::is_directory(fsPath, ec)) {  // opens on Linux, but is no word list
-        result.status = WordListStatus::UnknownError;
+        result.error.status = Status::UnknownError;
         return result;
     }
     std::vector<std::uint8_t> bytes;
@@ -143,17 +150,17 @@ WordListLoad loadWordList(const std::string& path) {
     while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0)
         bytes.insert(bytes.end(), chunk, chunk + got);
     if (std::ferror(file.get())) {
-        result.status = WordListStatus::UnknownError;
+        result.error.status = Status::UnknownError;
         return result;
     }
     return parseWordList(bytes);
 }
 
-std::string_view openFailureMessage(WordListStatus status) {
+std::string_view openFailureMessage(Status status) {
     switch (status) {
-        case WordListStatus::FileNotFound: return "LC Error #0 File Not Found";
-        case WordListStatus::PathNotFound: return "LC Error #1 Path Not Found";
-        case WordListStatus::UnknownError: return "LC Error #2 Unknown Error";
+        case Status::FileNotFound: return "LC Error #0 File Not Found";
+        case Status::PathNotFound: return "LC Error #1 Path Not Found";
+        case Status::UnknownError: return "LC Error #2 Unknown Error";
         default: return {};
     }
 }

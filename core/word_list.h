@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/status.h"
+
 namespace morvi {
 
 inline constexpr std::size_t kMaxWordUnits = 99;
@@ -93,18 +95,14 @@ private:
     unsigned shift_ = 64;
 };
 
-enum class WordListStatus {
-    Ok,
-    FileNotFound,  // "LC Error #0 File Not Found"
-    PathNotFound,  // "LC Error #1 Path Not Found"
-    UnknownError,  // "LC Error #2 Unknown Error"
-    WordTooLong,   // a word line of 100 units or more (exit code kExitWordTooLong)
-    TooManyWords,  // more than 2048 word lines (exit code kExitTooManyWords)
-};
-
+// A loaded list, or why there is none: FileNotFound, PathNotFound or
+// UnknownError for a file that cannot be opened or read ("LC Error #0 File Not
+// Found", ...); WordTooLong (a word line of 100 units or more, exit code
+// kExitWordTooLong in the window) or TooManyWords (more than 2048 word lines,
+// kExitTooManyWords) for a file the format cannot hold.
 struct WordListLoad {
-    WordListStatus status = WordListStatus::Ok;
-    WordList list;  // empty unless status is Ok
+    Error error;
+    WordList list;  // empty unless error.ok()
 };
 
 // Parses the whole content of a word list file. Never fails on the encoding:
@@ -119,7 +117,7 @@ WordListLoad loadWordList(const std::string& path);
 
 // The message of an open failure ("LC Error #0 File Not Found", ...); empty for
 // the other statuses. The same texts name a file that cannot be read for encoding.
-std::string_view openFailureMessage(WordListStatus status);
+std::string_view openFailureMessage(Status status);
 
 // Caption of the box that reports a word list that cannot be opened.
 inline constexpr std::string_view kWordListErrorCaption = "Console";

@@ -179,10 +179,10 @@ bool isEncodablePayload(const Payload& payload) {
     return true;
 }
 
-bool encodeWordStream(const Payload& payload, bool checksumEnabled, WordStream& stream) {
+Error encodeWordStream(const Payload& payload, bool checksumEnabled, WordStream& stream) {
     if (!isEncodablePayload(payload)) {
         stream.indices.clear();
-        return false;
+        return {Status::InvalidPayload};
     }
 
     const std::uint32_t s = payload.symbolBits;
@@ -212,17 +212,16 @@ bool encodeWordStream(const Payload& payload, bool checksumEnabled, WordStream& 
     if (!payload.bytes.empty())
         sink.put(payload.bytes.back() >> payload.tailUnusedBits, 8 - payload.tailUnusedBits);
     sink.flush();
-    return true;
+    return {};
 }
 
-bool renderWords(const WordStream& stream, const WordList& list, std::u16string& text,
-                 std::uint32_t* missingValue) {
+Error renderWords(const WordStream& stream, const WordList& list, std::u16string& text) {
     std::size_t total = stream.count() > 0 ? stream.count() - 1 : 0;  // the spaces
-    for (const std::uint32_t value : stream.indices) {
+    for (std::size_t k = 0; k < stream.count(); ++k) {
+        const std::uint32_t value = stream.indices[k];
         if (value >= list.count()) {
-            if (missingValue) *missingValue = value;
             text.clear();
-            return false;
+            return {Status::NoWordForValue, k, 0, value};
         }
         total += list.length(value);
     }
@@ -242,10 +241,10 @@ bool renderWords(const WordStream& stream, const WordList& list, std::u16string&
         *out++ = u' ';
     }
     text.resize(total);
-    return true;
+    return {};
 }
 
-TokenParse parseWordTokens(std::u16string_view text, const WordList& list, WordStream& stream) {
+Error parseWordTokens(std::u16string_view text, const WordList& list, WordStream& stream) {
     stream.indices.clear();
     stream.indices.reserve(text.size() / 4 + 1);  // ordinary words take 4 units or more with the space
     const char16_t* const begin = text.data();
@@ -282,15 +281,26 @@ TokenParse parseWordTokens(std::u16string_view text, const WordList& list, WordS
         }
         const std::u16string_view token(p, length);
         const auto slot = list.find(head, tail, token);
-        if (!slot) return {false, static_cast<std::size_t>(p - begin), length};
+        if (!slot) return {Status::UnknownWord, static_cast<std::size_t>(p - begin), length, stream.indices.size()};
         stream.indices.push_back(*slot);
         p += length + 1;
     }
     return {};
 }
 
-DecodeStatus decodeWordStream(const WordStream& stream, std::uint32_t symbolBits,
-                              bool checksumEnabled, Payload& payload) {
+namespace {
+
+// The first value of 1024 or more, for the message that names it.
+Error outOfRange(const WordStream& stream) {
+    for (std::size_t k = 0; k < stream.count(); ++k)
+        if (stream.indices[k] >= kWordValues) return {Status::ValueOutOfRange, k, 0, stream.indices[k]};
+    return {Status::ValueOutOfRange};
+}
+
+}  // namespace
+
+Error decodeWordStream(const WordStream& stream, std::uint32_t symbolBits, bool checksumEnabled,
+                       Payload& payload) {
     // The byte vector is reused, not released or cleared before it is overwritten,
     // so that decoding into the same payload again costs no allocation or zero fill.
     payload.tailUnusedBits = 0;
@@ -298,7 +308,7 @@ DecodeStatus decodeWordStream(const WordStream& stream, std::uint32_t symbolBits
     payload.symbolBits = symbolBits;
     if (symbolBits == 0) {
         payload.bytes.clear();
-        return DecodeStatus::Malformed;
+        return {Status::Malformed};
     }
     WordSource source(stream.indices);
     const std::uint32_t stored = checksumEnabled ? source.take(8) : 0;
@@ -309,7 +319,7 @@ DecodeStatus decodeWordStream(const WordStream& stream, std::uint32_t symbolBits
     const std::uint64_t needed = header + std::uint64_t{padCount} * symbolBits;
     if (streamBits < needed) {
         payload.bytes.clear();
-        return source.allValuesInRange() ? DecodeStatus::Malformed : DecodeStatus::ValueOutOfRange;
+        return source.allValuesInRange() ? Error{Status::Malformed} : outOfRange(stream);
     }
 
     const std::uint64_t symbolCount = (streamBits - needed) / symbolBits;
@@ -322,11 +332,11 @@ DecodeStatus decodeWordStream(const WordStream& stream, std::uint32_t symbolBits
         payload.bytes.clear();
         payload.tailUnusedBits = 0;
         payload.symbolCount = 0;
-        return DecodeStatus::ValueOutOfRange;
+        return outOfRange(stream);
     }
 
-    if (checksumEnabled && crc8(payload.bytes) != stored) return DecodeStatus::ChecksumMismatch;
-    return DecodeStatus::Ok;
+    if (checksumEnabled && crc8(payload.bytes) != stored) return {Status::ChecksumMismatch};
+    return {};
 }
 
 }  // namespace morvi

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/status.h"
 #include "core/word_list.h"
 
 namespace morvi {
@@ -62,43 +63,35 @@ void appendBits(WordStream& stream, std::uint32_t& wordIndex, std::uint32_t& bit
 // the bit count.
 bool isEncodablePayload(const Payload& payload);
 
-// Builds the word values of a payload. Returns false, leaving stream empty, for a
-// payload that isEncodablePayload refuses. Every value written is below 1024.
-// The core has no fixed capacity: front ends apply their own limits.
-bool encodeWordStream(const Payload& payload, bool checksumEnabled, WordStream& stream);
+// Builds the word values of a payload. Refuses a payload that isEncodablePayload
+// refuses (InvalidPayload), leaving stream empty. Every value written is below
+// 1024. The core has no fixed capacity: front ends apply their own limits.
+Error encodeWordStream(const Payload& payload, bool checksumEnabled, WordStream& stream);
 
-// The words of the stream joined by single spaces. Returns false, leaving text
-// empty, when a value has no word in the list (a list of fewer than 1024 words);
-// missingValue then holds the first such value. No slot past the list is read.
-bool renderWords(const WordStream& stream, const WordList& list, std::u16string& text,
-                 std::uint32_t* missingValue = nullptr);
-
-struct TokenParse {
-    bool ok = true;
-    std::size_t badOffset = 0;  // when !ok: unit offset of the token not in the list
-    std::size_t badLength = 0;  // and its length (0 for an empty token)
-};
+// The words of the stream joined by single spaces. Refuses, leaving text empty,
+// a value that has no word in the list (a list of fewer than 1024 words):
+// NoWordForValue with the first such value in `value` and its position in
+// `offset`. No slot past the list is read.
+Error renderWords(const WordStream& stream, const WordList& list, std::u16string& text);
 
 // Splits text at every space (U+0020 only; one separator is consumed after each
 // token) and looks each token up in the list, the lowest matching slot winning.
 // An empty text gives 0 words; a space at the start, two in a row or two at the
-// end make an empty token, which matches no word unless the list has one. On
-// failure stream holds the values of the tokens before the bad one.
-TokenParse parseWordTokens(std::u16string_view text, const WordList& list, WordStream& stream);
-
-enum class DecodeStatus {
-    Ok,
-    ChecksumMismatch,  // checksum on and the recomputed CRC differs
-    Malformed,         // the header asks for more bits than the stream holds, or symbolBits is 0
-    ValueOutOfRange,   // a value of 1024 or more (a word from slot 1024 on)
-};
+// end make an empty token, which matches no word unless the list has one. A token
+// not in the list gives UnknownWord with its unit offset, its length (0 for an
+// empty token) and its number from 0; stream then holds the values of the tokens
+// before it.
+Error parseWordTokens(std::u16string_view text, const WordList& list, WordStream& stream);
 
 // Reads the payload back from the word values with the symbol width and checksum
 // setting of the encoding side. On success payload holds the bytes with
 // byteCount = ceil(symbolCount * symbolBits / 8), tailUnusedBits and symbolCount,
-// and symbolBits as given. On failure payload is left empty, except after a
-// checksum mismatch, where it holds the bytes that did not verify.
-DecodeStatus decodeWordStream(const WordStream& stream, std::uint32_t symbolBits,
-                              bool checksumEnabled, Payload& payload);
+// and symbolBits as given. Refuses with Malformed (the header asks for more bits
+// than the stream holds, or symbolBits is 0), ValueOutOfRange (the first value of
+// 1024 or more, at `offset`) or ChecksumMismatch. On failure payload is left
+// empty, except after a checksum mismatch, where it holds the bytes that did not
+// verify.
+Error decodeWordStream(const WordStream& stream, std::uint32_t symbolBits, bool checksumEnabled,
+                       Payload& payload);
 
 }  // namespace morvi

@@ -44,7 +44,7 @@ private:
 inline const WordList& shippedList() {
     static const WordList list = [] {
         WordListLoad load = loadWordList(MORVI_WORD_LIST_FILE);
-        if (load.status != WordListStatus::Ok || load.list.count() < 1024) {
+        if (load.error.status != Status::Ok || load.list.count() < 1024) {
             std::fprintf(stderr, "cannot load %s\n", MORVI_WORD_LIST_FILE);
             std::abort();
         }

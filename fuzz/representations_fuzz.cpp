@@ -42,9 +42,9 @@ bool lowBitsClear(const Payload& p) {
 // The payload through the word stream and back, as Convert does it.
 Payload throughWords(const Payload& p, bool checksum) {
     WordStream stream;
-    FUZZ_CHECK(encodeWordStream(p, checksum, stream));
+    FUZZ_CHECK(encodeWordStream(p, checksum, stream).ok());
     Payload back;
-    FUZZ_CHECK(decodeWordStream(stream, p.symbolBits, checksum, back) == DecodeStatus::Ok);
+    FUZZ_CHECK(decodeWordStream(stream, p.symbolBits, checksum, back).ok());
     FUZZ_CHECK(back.bytes == p.bytes);
     FUZZ_CHECK(back.tailUnusedBits == p.tailUnusedBits);
     return back;
@@ -68,18 +68,18 @@ void checkEncodeSide(Format f, bool checksum, std::string_view narrow, std::u16s
     const PayloadResult viaWide = encodeRepresentation(f, wide);
     const PayloadResult viaBytes = encodeRepresentation(f, bytes);
     // Each format takes its input in one form only.
-    FUZZ_CHECK(form == TextForm::Narrow || viaNarrow.failure.kind == FailureKind::NoConversion);
-    FUZZ_CHECK(form == TextForm::Wide || viaWide.failure.kind == FailureKind::NoConversion);
-    FUZZ_CHECK(form == TextForm::Bytes || viaBytes.failure.kind == FailureKind::NoConversion);
+    FUZZ_CHECK(form == TextForm::Narrow || viaNarrow.error.status == Status::NoConversion);
+    FUZZ_CHECK(form == TextForm::Wide || viaWide.error.status == Status::NoConversion);
+    FUZZ_CHECK(form == TextForm::Bytes || viaBytes.error.status == Status::NoConversion);
     const PayloadResult& r = form == TextForm::Narrow ? viaNarrow : form == TextForm::Wide ? viaWide : viaBytes;
 
     const std::string_view alphabet = alphabetOf(f);
     if (!r.ok()) {
-        FUZZ_CHECK(r.failure.kind == FailureKind::InvalidSymbol);
+        FUZZ_CHECK(r.error.status == Status::InvalidSymbol);
         FUZZ_CHECK(isRadix(f) || f == Format::Decimal);
-        FUZZ_CHECK(r.failure.offset < narrow.size());
-        FUZZ_CHECK(alphabet.find(narrow[r.failure.offset]) == std::string_view::npos);
-        for (std::size_t i = 0; i < r.failure.offset; ++i)
+        FUZZ_CHECK(r.error.offset < narrow.size());
+        FUZZ_CHECK(alphabet.find(narrow[r.error.offset]) == std::string_view::npos);
+        for (std::size_t i = 0; i < r.error.offset; ++i)
             FUZZ_CHECK(alphabet.find(narrow[i]) != std::string_view::npos);
         return;
     }
@@ -141,7 +141,7 @@ void checkDecodeSide(Format f, fuzz::InputReader in) {
         const std::optional<std::uint64_t> v = payloadToValue(p);
         FUZZ_CHECK(out.ok() == (total <= 64));
         if (!out.ok()) {
-            FUZZ_CHECK(out.failure.kind == FailureKind::TooLongForNumber);
+            FUZZ_CHECK(out.error.status == Status::TooLongForNumber);
             return;
         }
         FUZZ_CHECK(v.has_value());

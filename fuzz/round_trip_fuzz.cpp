@@ -55,7 +55,7 @@ private:
 
 std::string streamEncode(const WordTextTable& table, const Payload& p, bool checksum, PieceSizes& sizes) {
     StreamEncoder enc;
-    StreamError e = enc.begin(table, {p.symbolBits, checksum, p.bytes.size(), p.tailUnusedBits, crc8(p.bytes)});
+    Error e = enc.begin(table, {p.symbolBits, checksum, p.bytes.size(), p.tailUnusedBits, crc8(p.bytes)});
     FUZZ_CHECK(e.ok());
     std::string text;
     std::vector<char> room(table.longestWithSpace() + 5000);
@@ -126,20 +126,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     FUZZ_CHECK(isEncodablePayload(p));
     WordStream stream;
-    FUZZ_CHECK(encodeWordStream(p, checksum, stream));
+    FUZZ_CHECK(encodeWordStream(p, checksum, stream).ok());
     const std::uint64_t header = (checksum ? 8 : 0) + padFieldBits(p.symbolBits);
     FUZZ_CHECK(stream.count() == (header + bits + kWordBits - 1) / kWordBits);
     for (const std::uint32_t v : stream.indices) FUZZ_CHECK(v < kWordValues);
     FUZZ_CHECK(stream.indices == encodePlainly(p, checksum).indices);
 
     std::u16string text;
-    FUZZ_CHECK(renderWords(stream, list, text));
+    FUZZ_CHECK(renderWords(stream, list, text).ok());
     WordStream parsed;
-    FUZZ_CHECK(parseWordTokens(text, list, parsed).ok);
+    FUZZ_CHECK(parseWordTokens(text, list, parsed).ok());
     FUZZ_CHECK(parsed.indices == stream.indices);
 
     Payload back;
-    FUZZ_CHECK(decodeWordStream(parsed, p.symbolBits, checksum, back) == DecodeStatus::Ok);
+    FUZZ_CHECK(decodeWordStream(parsed, p.symbolBits, checksum, back).ok());
     FUZZ_CHECK(back.bytes == p.bytes);
     FUZZ_CHECK(back.tailUnusedBits == p.tailUnusedBits);
     FUZZ_CHECK(back.symbolCount == p.symbolCount);

@@ -30,12 +30,12 @@ std::uint32_t bitsAt(const std::vector<std::uint32_t>& words, std::uint64_t& k, 
 // compared with the bit-by-bit reading for one width and setting per input.
 void checkDecode(const WordStream& stream, std::uint32_t bits, bool checksum, bool bitByBit) {
     Payload p;
-    const DecodeStatus status = decodeWordStream(stream, bits, checksum, p);
+    const Status status = decodeWordStream(stream, bits, checksum, p);
 
     bool outOfRange = false;
     for (const std::uint32_t v : stream.indices) outOfRange |= v >= kWordValues;
     if (outOfRange) {
-        FUZZ_CHECK(status == DecodeStatus::ValueOutOfRange);
+        FUZZ_CHECK(status == Status::ValueOutOfRange);
         FUZZ_CHECK(p.bytes.empty());
         return;
     }
@@ -48,11 +48,11 @@ void checkDecode(const WordStream& stream, std::uint32_t bits, bool checksum, bo
                               static_cast<std::int64_t>(k) -
                               static_cast<std::int64_t>(padCount) * bits;
     if (free < 0) {
-        FUZZ_CHECK(status == DecodeStatus::Malformed);
+        FUZZ_CHECK(status == Status::Malformed);
         FUZZ_CHECK(p.bytes.empty());
         return;
     }
-    FUZZ_CHECK(status == DecodeStatus::Ok || status == DecodeStatus::ChecksumMismatch);
+    FUZZ_CHECK(status == Status::Ok || status == Status::ChecksumMismatch);
 
     const std::uint64_t symbolCount = static_cast<std::uint64_t>(free) / bits;
     const std::uint64_t payloadBits = symbolCount * bits;
@@ -63,15 +63,15 @@ void checkDecode(const WordStream& stream, std::uint32_t bits, bool checksum, bo
     FUZZ_CHECK(8 * p.bytes.size() - p.tailUnusedBits == payloadBits);
     if (bitByBit)
         for (const std::uint8_t b : p.bytes) FUZZ_CHECK(b == bitsAt(stream.indices, k, 8));
-    FUZZ_CHECK((status == DecodeStatus::Ok) == (!checksum || crc8(p.bytes) == stored));
+    FUZZ_CHECK((status == Status::Ok) == (!checksum || crc8(p.bytes) == stored));
 
     // What decodes encodes again and comes back the same, once the bits behind
     // the payload in its last byte are cleared.
     if (!p.bytes.empty()) p.bytes.back() &= static_cast<std::uint8_t>(0xFF << p.tailUnusedBits);
     WordStream again;
-    FUZZ_CHECK(encodeWordStream(p, checksum, again));
+    FUZZ_CHECK(encodeWordStream(p, checksum, again).ok());
     Payload back;
-    FUZZ_CHECK(decodeWordStream(again, bits, checksum, back) == DecodeStatus::Ok);
+    FUZZ_CHECK(decodeWordStream(again, bits, checksum, back).ok());
     FUZZ_CHECK(back.bytes == p.bytes);
     FUZZ_CHECK(back.tailUnusedBits == p.tailUnusedBits);
     FUZZ_CHECK(back.symbolCount == p.symbolCount);
@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::InputReader in(data, size);
     const std::u16string text = fuzz::textFrom(in);
     WordStream stream;
-    const TokenParse parse = parseWordTokens(text, list, stream);
+    const Error parse = parseWordTokens(text, list, stream);
 
     // The parse, token by token: only the space separates, the lowest slot wins.
     std::size_t i = 0, n = 0;
@@ -103,9 +103,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto slot = list.find(std::u16string_view(text).substr(i, end - i));
         if (!slot) {
             ok = false;
-            FUZZ_CHECK(!parse.ok);
-            FUZZ_CHECK(parse.badOffset == i);
-            FUZZ_CHECK(parse.badLength == end - i);
+            FUZZ_CHECK(parse.status == Status::UnknownWord);
+            FUZZ_CHECK(parse.offset == i);
+            FUZZ_CHECK(parse.length == end - i);
             break;
         }
         FUZZ_CHECK(n < stream.count() && stream.indices[n] == *slot);
@@ -114,9 +114,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_CHECK(stream.count() == n);
     if (ok) {
-        FUZZ_CHECK(parse.ok);
+        FUZZ_CHECK(parse.ok());
         std::u16string rendered;
-        FUZZ_CHECK(renderWords(stream, list, rendered));
+        FUZZ_CHECK(renderWords(stream, list, rendered).ok());
         // The text comes back as typed, less one trailing space.
         const std::size_t typed = !text.empty() && text.back() == u' ' ? text.size() - 1 : text.size();
         FUZZ_CHECK(rendered == std::u16string_view(text).substr(0, typed));

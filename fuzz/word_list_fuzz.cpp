@@ -14,7 +14,7 @@ using namespace morvi;
 namespace {
 
 struct Expected {
-    WordListStatus status = WordListStatus::Ok;
+    Status status = Status::Ok;
     std::vector<std::u16string_view> words;  // views into units
 };
 
@@ -41,11 +41,11 @@ Expected readPlainly(const std::u16string& u) {
         }
         const std::size_t start = p;
         while (p < n && u[p] != u'\r') ++p;
-        if (p - start >= 100) return {WordListStatus::WordTooLong, {}};
+        if (p - start >= 100) return {Status::WordTooLong, {}};
         if (lines < 2048) e.words.push_back(std::u16string_view(u).substr(start, p - start));
         ++lines;
     }
-    if (lines > 2048) return {WordListStatus::TooManyWords, {}};
+    if (lines > 2048) return {Status::TooManyWords, {}};
     return e;
 }
 
@@ -65,9 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         units[i] = static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8));
     const Expected expected = readPlainly(units);
 
-    FUZZ_CHECK(load.status == expected.status);
+    FUZZ_CHECK(load.error.status == expected.status);
     const WordList& list = load.list;
-    if (load.status != WordListStatus::Ok) {
+    if (load.error.status != Status::Ok) {
         FUZZ_CHECK(list.count() == 0);
         return 0;
     }

@@ -2,24 +2,23 @@
 
 namespace morvi {
 
-std::string_view failureMessage(const Failure& failure) {
-    switch (failure.kind) {
-        case FailureKind::None:
+std::string_view failureMessage(const Error& error, Format format) {
+    switch (error.status) {
+        case Status::Ok:
             return {};
-        case FailureKind::InvalidSymbol: {
-            const int k = static_cast<int>(failure.format);
+        case Status::InvalidSymbol: {
+            const int k = static_cast<int>(format);
             return k >= 0 && k < 6 ? kInvalidStringMessages[k] : kMsgNoConversion;
         }
-        case FailureKind::TooLongForNumber:
+        case Status::TooLongForNumber:
             return kMsgTooLongForNumber;
-        case FailureKind::NoConversion:
-            break;
+        default:
+            return kMsgNoConversion;
     }
-    return kMsgNoConversion;
 }
 
-std::string_view decodeFailureMessage(DecodeStatus status) {
-    return status == DecodeStatus::Ok ? std::string_view() : kMsgChecksumMismatch;
+std::string_view decodeFailureMessage(const Error& error) {
+    return error.ok() ? std::string_view() : kMsgChecksumMismatch;
 }
 
 }  // namespace morvi

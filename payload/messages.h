@@ -36,13 +36,13 @@ inline constexpr std::string_view kMsgFileWrite = "File Write Error";
 inline constexpr std::string_view kMsgTooLongForNumber = "Data Too Long For This Format";
 inline constexpr std::string_view kMsgNoConversion = "No Conversion For This Format";
 
-// The message of a failure of encodeRepresentation / renderRepresentation; empty
-// for FailureKind::None.
-std::string_view failureMessage(const Failure& failure);
+// The message of a failure of encodeRepresentation / renderRepresentation in a
+// format (an invalid character names the format's alphabet); empty when ok.
+std::string_view failureMessage(const Error& error, Format format);
 
 // The message of a failed decodeWordStream: every refusal (a checksum that does
 // not match, a stream that is not well-formed, a word from slot 1024 on) reads
-// "Data Checksum Mismatch"; empty for DecodeStatus::Ok.
-std::string_view decodeFailureMessage(DecodeStatus status);
+// "Data Checksum Mismatch", as the window shows it; empty when ok.
+std::string_view decodeFailureMessage(const Error& error);
 
 }  // namespace morvi

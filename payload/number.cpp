@@ -101,7 +101,7 @@ PayloadResult decimalToPayload(std::string_view digits) {
     PayloadResult result;
     const std::size_t bad = findInvalidSymbol(Format::Decimal, digits);
     if (bad != kNoInvalidSymbol) {
-        result.failure = {FailureKind::InvalidSymbol, bad, Format::Decimal};
+        result.error = {Status::InvalidSymbol, bad};
         return result;
     }
     result.payload = valueToPayload(static_cast<std::uint64_t>(atoi64(digits)));
@@ -112,7 +112,7 @@ NumberText payloadToDecimal(const Payload& payload) {
     NumberText result;
     const std::optional<std::uint64_t> v = payloadToValue(payload);
     if (!v) {
-        result.failure = {FailureKind::TooLongForNumber, 0, Format::Decimal};
+        result.error = {Status::TooLongForNumber};
         return result;
     }
     result.text = i64toa(static_cast<std::int64_t>(*v));
@@ -196,7 +196,7 @@ NumberText payloadToLatLong(const Payload& payload) {
     NumberText result;
     const std::optional<std::uint64_t> v = payloadToValue(payload);
     if (!v) {
-        result.failure = {FailureKind::TooLongForNumber, 0, Format::LatLong};
+        result.error = {Status::TooLongForNumber};
         return result;
     }
     result.text = formatLatLong(unpackLatLong(*v));

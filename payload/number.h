@@ -50,8 +50,8 @@ PayloadResult decimalToPayload(std::string_view digits);
 // payload of more than 64 bits (TooLongForNumber).
 struct NumberText {
     std::string text;
-    Failure failure;
-    bool ok() const { return failure.kind == FailureKind::None; }
+    Error error;
+    bool ok() const { return error.ok(); }
 };
 NumberText payloadToDecimal(const Payload& payload);
 

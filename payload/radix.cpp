@@ -62,7 +62,7 @@ std::size_t findInvalidSymbol(Format format, std::string_view text) {
 PayloadResult radixToPayload(Format format, std::string_view text) {
     PayloadResult result;
     if (!isPackedRadix(format)) {
-        result.failure = {FailureKind::NoConversion, 0, format};
+        result.error = {Status::NoConversion};
         return result;
     }
     const int k = kindOf(format);
@@ -80,7 +80,7 @@ PayloadResult radixToPayload(Format format, std::string_view text) {
         const std::uint8_t v = table[static_cast<std::uint8_t>(text[i])];
         if (v == kNotInAlphabet) {
             result.payload = Payload();
-            result.failure = {FailureKind::InvalidSymbol, i, format};
+            result.error = {Status::InvalidSymbol, i};
             return result;
         }
         acc = (acc << s) | v;
@@ -123,7 +123,7 @@ std::size_t unpackSymbols(std::span<const std::uint8_t> bytes, std::uint32_t tai
 RadixText payloadToRadix(Format format, const Payload& payload) {
     RadixText result;
     if (!isPackedRadix(format)) {
-        result.failure = {FailureKind::NoConversion, 0, format};
+        result.error = {Status::NoConversion};
         return result;
     }
     const int k = kindOf(format);

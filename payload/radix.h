@@ -48,8 +48,8 @@ std::size_t unpackSymbols(std::span<const std::uint8_t> bytes, std::uint32_t tai
 // format with NoConversion. The string has no length limit.
 struct RadixText {
     std::string text;
-    Failure failure;
-    bool ok() const { return failure.kind == FailureKind::None; }
+    Error error;
+    bool ok() const { return error.ok(); }
 };
 RadixText payloadToRadix(Format format, const Payload& payload);
 

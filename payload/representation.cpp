@@ -39,7 +39,7 @@ constexpr std::string_view kTypeLabels[kPayloadTypeCount] = {"Raw", "Text", "Num
 
 const FormatInfo& infoOf(Format format) { return kFormats[static_cast<int>(format)]; }
 
-Failure noConversion(Format format) { return {FailureKind::NoConversion, 0, format}; }
+constexpr Error kNoConversion{Status::NoConversion};
 
 }  // namespace
 
@@ -96,17 +96,17 @@ PayloadResult encodeRepresentation(Format format, std::string_view narrowText) {
         case Format::LatLong:
             return {latLongToPayload(narrowText), {}};
         default:
-            return {Payload(), noConversion(format)};
+            return {Payload(), kNoConversion};
     }
 }
 
 PayloadResult encodeRepresentation(Format format, std::u16string_view wideText) {
-    if (format != Format::Unicode) return {Payload(), noConversion(format)};
+    if (format != Format::Unicode) return {Payload(), kNoConversion};
     return {wideTextToPayload(wideText), {}};
 }
 
 PayloadResult encodeRepresentation(Format format, std::span<const std::uint8_t> fileBytes) {
-    if (format != Format::File) return {Payload(), noConversion(format)};
+    if (format != Format::File) return {Payload(), kNoConversion};
     return {bytesToPayload(fileBytes), {}};
 }
 
@@ -120,14 +120,14 @@ RenderResult renderRepresentation(Format format, const Payload& payload) {
         case Format::Base64: {
             RadixText r = payloadToRadix(format, payload);
             result.narrow = std::move(r.text);
-            result.failure = r.failure;
+            result.error = r.error;
             break;
         }
         case Format::Decimal:
         case Format::LatLong: {
             NumberText n = format == Format::Decimal ? payloadToDecimal(payload) : payloadToLatLong(payload);
             result.narrow = std::move(n.text);
-            result.failure = n.failure;
+            result.error = n.error;
             break;
         }
         case Format::Ascii:
@@ -141,7 +141,7 @@ RenderResult renderRepresentation(Format format, const Payload& payload) {
             result.bytes = payload.bytes;
             break;
         default:
-            result.failure = noConversion(format);
+            result.error = kNoConversion;
             break;
     }
     return result;

@@ -62,26 +62,15 @@ std::optional<std::uint32_t> symbolBitsFor(PayloadType type, int formatIndex);
 enum class TextForm { Narrow, Wide, Bytes, None };
 TextForm textFormOf(Format format);
 
-enum class FailureKind {
-    None,
-    InvalidSymbol,   // a character outside the format's alphabet, at `offset`
-    NoConversion,    // the format has no conversion (Whole, Float) or the input form does not fit
-    TooLongForNumber,  // Decimal / Lat-Long decode: a payload of more than 64 bits
-};
-
-// Why a conversion failed. For InvalidSymbol, `offset` is the byte position of
-// the first bad character in the narrow text (one byte per character in code
-// page 1252) and `format` says which alphabet refused it.
-struct Failure {
-    FailureKind kind = FailureKind::None;
-    std::size_t offset = 0;
-    Format format = Format::Binary;
-};
-
+// A conversion either gives its payload or text, or an Error: InvalidSymbol with
+// `offset` the byte position of the first bad character in the narrow text (one
+// byte per character in code page 1252), NoConversion (the format has no
+// conversion, Whole and Float, or the input form does not fit the format), or
+// TooLongForNumber (Decimal / Lat-Long decode: a payload of more than 64 bits).
 struct PayloadResult {
     Payload payload;
-    Failure failure;
-    bool ok() const { return failure.kind == FailureKind::None; }
+    Error error;
+    bool ok() const { return error.ok(); }
 };
 
 // Encode side. Each overload serves the formats of one TextForm and refuses the
@@ -108,8 +97,8 @@ struct RenderResult {
     std::string narrow;
     std::u16string wide;
     std::vector<std::uint8_t> bytes;
-    Failure failure;
-    bool ok() const { return failure.kind == FailureKind::None; }
+    Error error;
+    bool ok() const { return error.ok(); }
 };
 RenderResult renderRepresentation(Format format, const Payload& payload);
 

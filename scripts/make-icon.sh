@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Draws the program icon (ui/morvi.ico): a blue rounded tile with three lines of
+# Draws the program icon (win/morvi.ico): a blue rounded tile with three lines of
 # "words", as one icon group of 32-bit images of 256, 48, 32, 24 and 16 pixels.
 # Needs the real ImageMagick convert (/usr/bin/convert).
 set -euo pipefail
@@ -15,4 +15,4 @@ trap 'rm -rf "$tmp"' EXIT
   -draw 'roundrectangle 44,164 164,192 14,14' \
   -fill '#ffc845' -draw 'roundrectangle 180,164 212,192 14,14' \
   "PNG32:$tmp/morvi.png"
-"$convert" "$tmp/morvi.png" -define icon:auto-resize=256,48,32,24,16 ui/morvi.ico
+"$convert" "$tmp/morvi.png" -define icon:auto-resize=256,48,32,24,16 win/morvi.ico

@@ -98,8 +98,8 @@ TEST(NumberTooLong, PayloadOverSixtyFourBitsIsRefused) {
     p.symbolCount = 72;
     for (Format f : {Format::Decimal, Format::LatLong}) {
         const RenderResult r = renderRepresentation(f, p);
-        EXPECT_EQ(r.failure.kind, FailureKind::TooLongForNumber);
-        EXPECT_EQ(failureMessage(r.failure), kMsgTooLongForNumber);
+        EXPECT_EQ(r.error.status, Status::TooLongForNumber);
+        EXPECT_EQ(failureMessage(r.error, Format::Decimal), kMsgTooLongForNumber);
     }
     p.bytes.assign(9, 0x00);  // 65 bits: one too many
     p.tailUnusedBits = 7;

@@ -101,9 +101,9 @@ TEST_P(InvalidSymbols, ReportsTheFirstBadByteAndItsMessage) {
         EXPECT_TRUE(r.ok());
         return;
     }
-    ASSERT_EQ(r.failure.kind, FailureKind::InvalidSymbol);
-    EXPECT_EQ(r.failure.offset, c.offset);
-    EXPECT_EQ(failureMessage(r.failure), c.message);
+    ASSERT_EQ(r.error.status, Status::InvalidSymbol);
+    EXPECT_EQ(r.error.offset, c.offset);
+    EXPECT_EQ(failureMessage(r.error, c.format), c.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, InvalidSymbols, testing::ValuesIn(kInvalidCases),
@@ -134,8 +134,8 @@ TEST(RadixUnpack, CutsSymbolsAcrossByteBoundaries) {
 }
 
 TEST(RadixNonRadixFormat, IsRefusedWithoutAConversion) {
-    EXPECT_EQ(radixToPayload(Format::Decimal, "12").failure.kind, FailureKind::NoConversion);
-    EXPECT_EQ(payloadToRadix(Format::File, Payload()).failure.kind, FailureKind::NoConversion);
+    EXPECT_EQ(radixToPayload(Format::Decimal, "12").error.status, Status::NoConversion);
+    EXPECT_EQ(payloadToRadix(Format::File, Payload()).error.status, Status::NoConversion);
 }
 
 // Random digit strings of every length up to 40, through the words and back.

@@ -54,27 +54,28 @@ TEST(FormatTable, TypeLabelsAndCounts) {
 TEST(Dispatch, RefusesWhatHasNoConversion) {
     const std::uint8_t byte = 1;
     const struct {
+        Format format;
         PayloadResult result;
     } refused[] = {
-        {encodeRepresentation(Format::Whole, std::string_view("12"))},
-        {encodeRepresentation(Format::Float, std::string_view("1.5"))},
-        {encodeRepresentation(Format::Hex, std::u16string_view(u"1F"))},
-        {encodeRepresentation(Format::Unicode, std::string_view("A"))},
-        {encodeRepresentation(Format::File, std::string_view("path"))},
-        {encodeRepresentation(Format::Ascii, std::span<const std::uint8_t>(&byte, 1))},
+        {Format::Whole, encodeRepresentation(Format::Whole, std::string_view("12"))},
+        {Format::Float, encodeRepresentation(Format::Float, std::string_view("1.5"))},
+        {Format::Hex, encodeRepresentation(Format::Hex, std::u16string_view(u"1F"))},
+        {Format::Unicode, encodeRepresentation(Format::Unicode, std::string_view("A"))},
+        {Format::File, encodeRepresentation(Format::File, std::string_view("path"))},
+        {Format::Ascii, encodeRepresentation(Format::Ascii, std::span<const std::uint8_t>(&byte, 1))},
     };
     for (const auto& r : refused) {
-        EXPECT_EQ(r.result.failure.kind, FailureKind::NoConversion);
-        EXPECT_EQ(failureMessage(r.result.failure), kMsgNoConversion);
+        EXPECT_EQ(r.result.error.status, Status::NoConversion);
+        EXPECT_EQ(failureMessage(r.result.error, r.format), kMsgNoConversion);
     }
-    EXPECT_EQ(renderRepresentation(Format::Whole, Payload()).failure.kind, FailureKind::NoConversion);
+    EXPECT_EQ(renderRepresentation(Format::Whole, Payload()).error.status, Status::NoConversion);
     EXPECT_EQ(textFormOf(Format::Float), TextForm::None);
 }
 
 TEST(Messages, DecodeFailuresReadAsChecksumMismatch) {
-    EXPECT_EQ(decodeFailureMessage(DecodeStatus::Ok), "");
-    for (DecodeStatus s : {DecodeStatus::ChecksumMismatch, DecodeStatus::Malformed, DecodeStatus::ValueOutOfRange})
-        EXPECT_EQ(decodeFailureMessage(s), "Data Checksum Mismatch");
+    EXPECT_EQ(decodeFailureMessage(Error{}), "");
+    for (Status s : {Status::ChecksumMismatch, Status::Malformed, Status::ValueOutOfRange})
+        EXPECT_EQ(decodeFailureMessage(Error{s}), "Data Checksum Mismatch");
 }
 
 }  // namespace

@@ -44,9 +44,9 @@ WordList mixedList() {
 
 // Encodes through the stream in pieces of random size with an output of random size.
 std::string streamEncode(const WordTextTable& table, const Payload& p, bool checksum, std::mt19937& rng,
-                         StreamError* failure = nullptr) {
+                         Error* failure = nullptr) {
     StreamEncoder enc;
-    StreamError e = enc.begin(table, {p.symbolBits, checksum, p.bytes.size(), p.tailUnusedBits, crc8(p.bytes)});
+    Error e = enc.begin(table, {p.symbolBits, checksum, p.bytes.size(), p.tailUnusedBits, crc8(p.bytes)});
     std::string text;
     std::vector<char> room(1 + rng() % 300);
     std::size_t at = 0;
@@ -70,7 +70,7 @@ std::string streamEncode(const WordTextTable& table, const Payload& p, bool chec
 }
 
 struct Decoded {
-    StreamError error;
+    Error error;
     std::vector<std::uint8_t> bytes;
     std::uint32_t tail = 0;
     std::uint64_t symbols = 0;
@@ -123,9 +123,9 @@ TEST(StreamCodec, RoundTripMatchesTheWholeBufferCodec) {
             p.symbolCount = symbols;
 
             WordStream stream;
-            ASSERT_TRUE(encodeWordStream(p, checksum, stream));
+            ASSERT_TRUE(encodeWordStream(p, checksum, stream).ok());
             std::u16string wide;
-            ASSERT_TRUE(renderWords(stream, list, wide));
+            ASSERT_TRUE(renderWords(stream, list, wide).ok());
             const std::string text = streamEncode(table, p, checksum, rng);
             ASSERT_EQ(text, utf16ToUtf8(wide)) << "round " << round;
 
@@ -155,26 +155,24 @@ TEST(StreamCodec, OddTextsReadAsTheWholeBufferParser) {
                 if (plain.ends_with('\n')) plain.pop_back();
                 if (plain.ends_with('\r')) plain.pop_back();
                 WordStream stream;
-                const TokenParse parse = parseWordTokens(utf8ToUtf16(plain), list, stream);
+                const Error parse = parseWordTokens(utf8ToUtf16(plain), list, stream);
                 Payload whole;
-                const bool inRange = parse.ok && std::all_of(stream.indices.begin(), stream.indices.end(),
+                const bool inRange = parse.ok() && std::all_of(stream.indices.begin(), stream.indices.end(),
                                                              [](std::uint32_t v) { return v < kWordValues; });
-                const DecodeStatus status = inRange ? decodeWordStream(stream, bits, checksum, whole)
-                                                    : DecodeStatus::ValueOutOfRange;
+                const Status status = inRange ? decodeWordStream(stream, bits, checksum, whole).status
+                                              : Status::ValueOutOfRange;
                 std::mt19937 rng(bits);
                 const Decoded d = streamDecode(table, text, bits, checksum, rng);
                 const std::string where = std::string("\"") + text + "\" bits " + std::to_string(bits);
-                if (!parse.ok) {
-                    EXPECT_EQ(d.error.status, StreamStatus::UnknownWord) << where;
+                if (!parse.ok()) {
+                    EXPECT_EQ(d.error.status, Status::UnknownWord) << where;
                 } else if (!inRange) {
-                    EXPECT_EQ(d.error.status, StreamStatus::ValueOutOfRange) << where;
-                } else if (status == DecodeStatus::Ok) {
+                    EXPECT_EQ(d.error.status, Status::ValueOutOfRange) << where;
+                } else if (status == Status::Ok) {
                     EXPECT_TRUE(d.error.ok()) << where;
                     EXPECT_EQ(d.bytes, whole.bytes) << where;
                 } else {
-                    EXPECT_EQ(d.error.status, status == DecodeStatus::Malformed ? StreamStatus::Malformed
-                                                                                 : StreamStatus::ChecksumMismatch)
-                        << where;
+                    EXPECT_EQ(d.error.status, status) << where;
                 }
             }
         }
@@ -188,17 +186,17 @@ constexpr std::uint64_t kUnchecked = ~std::uint64_t{0};
 struct RefusalCase {
     const char* name;
     std::string text;
-    StreamStatus status;
+    Status status;
     std::uint64_t offset, length, number;
 };
 
 const RefusalCase kRefusals[] = {
-    {"unknown_word", "w1 w2 bad w3", StreamStatus::UnknownWord, 6, 3, 2},
-    {"unknown_last_word", "w1 w2 bad", StreamStatus::UnknownWord, 6, 3, 2},
-    {"empty_token", "w1  w2", StreamStatus::UnknownWord, 3, 0, 1},
-    {"token_past_any_word", "w1 " + std::string(400, 'x') + " w2", StreamStatus::UnknownWord, 3, kUnchecked, 1},
-    {"slot_1024_or_more", "w1 w1050", StreamStatus::ValueOutOfRange, 3, 5, 1},
-    {"header_past_the_end", "", StreamStatus::Malformed, 0, 0, 0},
+    {"unknown_word", "w1 w2 bad w3", Status::UnknownWord, 6, 3, 2},
+    {"unknown_last_word", "w1 w2 bad", Status::UnknownWord, 6, 3, 2},
+    {"empty_token", "w1  w2", Status::UnknownWord, 3, 0, 1},
+    {"token_past_any_word", "w1 " + std::string(400, 'x') + " w2", Status::UnknownWord, 3, kUnchecked, 1},
+    {"slot_1024_or_more", "w1 w1050", Status::ValueOutOfRange, 1, 0, 1050},
+    {"header_past_the_end", "", Status::Malformed, 0, 0, 0},
 };
 
 class StreamRefusals : public testing::TestWithParam<RefusalCase> {};
@@ -210,7 +208,7 @@ TEST_P(StreamRefusals, SayWhatAndWhere) {
     std::mt19937 rng(3);
     const Decoded d = streamDecode(table, c.text, 8, true, rng);
     EXPECT_EQ(d.error.status, c.status);
-    if (c.status != StreamStatus::Malformed) {
+    if (c.status != Status::Malformed) {
         EXPECT_EQ(d.error.offset, c.offset);
         if (c.length != kUnchecked) {
             EXPECT_EQ(d.error.length, c.length);
@@ -234,7 +232,7 @@ TEST(StreamCodec, ChecksumMismatchComesAtTheEnd) {
     const std::size_t at = text.find(' ', text.size() / 2) + 1;
     text.replace(at, text.find(' ', at) - at, "w999");
     const Decoded d = streamDecode(table, text, 8, true, rng);
-    EXPECT_EQ(d.error.status, StreamStatus::ChecksumMismatch);
+    EXPECT_EQ(d.error.status, Status::ChecksumMismatch);
     EXPECT_EQ(d.bytes.size(), 100u);
 }
 
@@ -255,8 +253,8 @@ TEST(StreamCodec, ForgivingCallerResolvesAnUnknownToken) {
     std::vector<std::uint8_t> bytes(64);
     InBuffer in{text.data(), text.size(), 0};
     OutBuffer out{bytes.data(), bytes.size(), 0};
-    StreamError e = dec.decode(in, out);
-    ASSERT_EQ(e.status, StreamStatus::UnknownWord);
+    Error e = dec.decode(in, out);
+    ASSERT_EQ(e.status, Status::UnknownWord);
     EXPECT_EQ(text.substr(e.offset, e.length), "W" + second.substr(1));
     dec.resolve(static_cast<std::uint32_t>(std::stoul(second.substr(1))));
     ASSERT_TRUE(dec.decode(in, out).ok());
@@ -283,15 +281,15 @@ TEST(StreamCodec, EncoderRefusals) {
         {"tail_without_bytes", {8, false, 0, 3, 0}},
         {"not_whole_symbols", {3, false, 1, 0, 0}},
     };
-    for (const auto& c : badSetups) EXPECT_EQ(enc.begin(table, c.setup).status, StreamStatus::InvalidSetup) << c.name;
+    for (const auto& c : badSetups) EXPECT_EQ(enc.begin(table, c.setup).status, Status::InvalidPayload) << c.name;
 
     std::mt19937 rng(1);
     Payload p;
     p.bytes.assign(50, 0xFF);  // every word 1023
     p.symbolCount = 50;
-    StreamError e;
+    Error e;
     streamEncode(shortTable, p, false, rng, &e);
-    EXPECT_EQ(e.status, StreamStatus::NoWordForValue);
+    EXPECT_EQ(e.status, Status::NoWordForValue);
     EXPECT_EQ(e.value, 1023u);
 
     // More bytes than announced, and fewer.
@@ -300,12 +298,12 @@ TEST(StreamCodec, EncoderRefusals) {
     char text[64];
     InBuffer in{bytes, 3, 0};
     OutBuffer out{text, sizeof text, 0};
-    EXPECT_EQ(enc.encode(in, out).status, StreamStatus::TooMuchInput);
+    EXPECT_EQ(enc.encode(in, out).status, Status::ByteCountMismatch);
     ASSERT_TRUE(enc.begin(table, {8, false, 2, 0, 0}).ok());
     in = {bytes, 1, 0};
     ASSERT_TRUE(enc.encode(in, out).ok());
     enc.finish(out, e);
-    EXPECT_EQ(e.status, StreamStatus::TooMuchInput);
+    EXPECT_EQ(e.status, Status::ByteCountMismatch);
 }
 
 TEST(StreamCodec, Crc8ContinuesAcrossPieces) {

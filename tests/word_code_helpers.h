@@ -13,7 +13,7 @@ namespace morvi::test {
 
 inline std::vector<std::uint32_t> wordsOf(const Payload& p, bool checksum) {
     WordStream stream;
-    EXPECT_TRUE(encodeWordStream(p, checksum, stream));
+    EXPECT_TRUE(encodeWordStream(p, checksum, stream).ok());
     return stream.indices;
 }
 
@@ -21,7 +21,7 @@ inline Payload decodedFrom(const std::vector<std::uint32_t>& words, Format forma
     WordStream stream;
     stream.indices = words;
     Payload p;
-    EXPECT_EQ(decodeWordStream(stream, *symbolBitsFor(format), checksum, p), DecodeStatus::Ok);
+    EXPECT_TRUE(decodeWordStream(stream, *symbolBitsFor(format), checksum, p).ok());
     return p;
 }
 

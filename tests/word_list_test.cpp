@@ -37,32 +37,32 @@ std::u16string manyWords(std::size_t n) {
 struct LoadCase {
     const char* name;
     std::u16string units;
-    WordListStatus status;
+    Status status;
     std::vector<std::u16string> words;
 };
 
 const LoadCase kLoadCases[] = {
-    {"empty_file", u"", WordListStatus::Ok, {}},
-    {"bom_only", u"\uFEFF", WordListStatus::Ok, {}},
-    {"first_line_comment", u"\uFEFF'note\r\nalpha\r\n", WordListStatus::Ok, {u"alpha"}},
-    {"no_bom_loses_first_unit", u"apple\r\nbeta", WordListStatus::Ok, {u"pple", u"beta"}},
-    {"no_bom_apostrophe_becomes_word", u"'note\r\n", WordListStatus::Ok, {u"note"}},
-    {"empty_lines_take_no_slot", u"\uFEFFalpha\r\n\r\nbeta\r\n", WordListStatus::Ok, {u"alpha", u"beta"}},
-    {"comment_between_words", u"\uFEFFa\r\n'x y\r\nb", WordListStatus::Ok, {u"a", u"b"}},
-    {"comment_lone_cr_does_not_end_it", u"\uFEFF'x\ry\r\nb", WordListStatus::Ok, {u"b"}},
-    {"last_word_without_line_end", u"\uFEFFcat\r\ndog", WordListStatus::Ok, {u"cat", u"dog"}},
-    {"spaces_and_case_kept", u"\uFEFFcat \r\nCat\r\n\tx", WordListStatus::Ok, {u"cat ", u"Cat", u"\tx"}},
-    {"lf_is_an_ordinary_unit", u"\uFEFFa\nb\r\n", WordListStatus::Ok, {u"a\nb"}},
-    {"duplicates_stored", u"\uFEFFcat\r\ncat\r\n", WordListStatus::Ok, {u"cat", u"cat"}},
-    {"lone_cr_separates_lines", u"\uFEFFa\rb\r'c", WordListStatus::Ok, {u"a", u"b", u"'c"}},
-    {"two_lone_crs_make_an_empty_word", u"\uFEFFa\r\rb", WordListStatus::Ok, {u"a", u"", u"b"}},
-    {"cr_as_last_unit", u"\uFEFFa\r", WordListStatus::Ok, {u"a"}},
-    {"apostrophe_line_with_lone_crs_runs_to_end", u"\uFEFF'a\rb\rc", WordListStatus::Ok, {}},
-    {"word_of_99_units", u"\uFEFF" + repeat(u'x', 99), WordListStatus::Ok, {repeat(u'x', 99)}},
-    {"word_of_100_units", u"\uFEFFok\r\n" + repeat(u'x', 100), WordListStatus::WordTooLong, {}},
-    {"big_endian_file_is_one_long_line", u"\uFFFE" + repeat(u'\x6100', 120), WordListStatus::WordTooLong, {}},
-    {"words_2049", manyWords(2049), WordListStatus::TooManyWords, {}},
-    {"too_many_then_too_long", manyWords(2100) + repeat(u'x', 100), WordListStatus::WordTooLong, {}},
+    {"empty_file", u"", Status::Ok, {}},
+    {"bom_only", u"\uFEFF", Status::Ok, {}},
+    {"first_line_comment", u"\uFEFF'note\r\nalpha\r\n", Status::Ok, {u"alpha"}},
+    {"no_bom_loses_first_unit", u"apple\r\nbeta", Status::Ok, {u"pple", u"beta"}},
+    {"no_bom_apostrophe_becomes_word", u"'note\r\n", Status::Ok, {u"note"}},
+    {"empty_lines_take_no_slot", u"\uFEFFalpha\r\n\r\nbeta\r\n", Status::Ok, {u"alpha", u"beta"}},
+    {"comment_between_words", u"\uFEFFa\r\n'x y\r\nb", Status::Ok, {u"a", u"b"}},
+    {"comment_lone_cr_does_not_end_it", u"\uFEFF'x\ry\r\nb", Status::Ok, {u"b"}},
+    {"last_word_without_line_end", u"\uFEFFcat\r\ndog", Status::Ok, {u"cat", u"dog"}},
+    {"spaces_and_case_kept", u"\uFEFFcat \r\nCat\r\n\tx", Status::Ok, {u"cat ", u"Cat", u"\tx"}},
+    {"lf_is_an_ordinary_unit", u"\uFEFFa\nb\r\n", Status::Ok, {u"a\nb"}},
+    {"duplicates_stored", u"\uFEFFcat\r\ncat\r\n", Status::Ok, {u"cat", u"cat"}},
+    {"lone_cr_separates_lines", u"\uFEFFa\rb\r'c", Status::Ok, {u"a", u"b", u"'c"}},
+    {"two_lone_crs_make_an_empty_word", u"\uFEFFa\r\rb", Status::Ok, {u"a", u"", u"b"}},
+    {"cr_as_last_unit", u"\uFEFFa\r", Status::Ok, {u"a"}},
+    {"apostrophe_line_with_lone_crs_runs_to_end", u"\uFEFF'a\rb\rc", Status::Ok, {}},
+    {"word_of_99_units", u"\uFEFF" + repeat(u'x', 99), Status::Ok, {repeat(u'x', 99)}},
+    {"word_of_100_units", u"\uFEFFok\r\n" + repeat(u'x', 100), Status::WordTooLong, {}},
+    {"big_endian_file_is_one_long_line", u"\uFFFE" + repeat(u'\x6100', 120), Status::WordTooLong, {}},
+    {"words_2049", manyWords(2049), Status::TooManyWords, {}},
+    {"too_many_then_too_long", manyWords(2100) + repeat(u'x', 100), Status::WordTooLong, {}},
 };
 
 class WordListLoading : public testing::TestWithParam<LoadCase> {};
@@ -70,7 +70,7 @@ class WordListLoading : public testing::TestWithParam<LoadCase> {};
 TEST_P(WordListLoading, GivesTheWordsOrTheFailure) {
     const LoadCase& c = GetParam();
     const WordListLoad load = parseWordList(fileOf(c.units));
-    EXPECT_EQ(load.status, c.status);
+    EXPECT_EQ(load.error.status, c.status);
     EXPECT_EQ(wordsOf(load.list), c.words);
 }
 
@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(Table, WordListLoading, testing::ValuesIn(kLoadCases),
 
 TEST(WordListLoading, Exactly2048WordsAreAccepted) {
     const WordListLoad load = parseWordList(fileOf(manyWords(2048)));
-    EXPECT_EQ(load.status, WordListStatus::Ok);
+    EXPECT_EQ(load.error.status, Status::Ok);
     EXPECT_EQ(load.list.count(), 2048u);
 }
 
@@ -129,13 +129,13 @@ protected:
 };
 
 TEST_F(WordListFile, OpenFailuresAreToldApart) {
-    EXPECT_EQ(loadWordList((dir_ / "WordList.txt").string()).status, WordListStatus::FileNotFound);
-    EXPECT_EQ(loadWordList((dir_ / "missing" / "WordList.txt").string()).status,
-              WordListStatus::PathNotFound);
-    EXPECT_EQ(loadWordList(dir_.string()).status, WordListStatus::UnknownError);
-    EXPECT_EQ(openFailureMessage(WordListStatus::FileNotFound), "LC Error #0 File Not Found");
-    EXPECT_EQ(openFailureMessage(WordListStatus::PathNotFound), "LC Error #1 Path Not Found");
-    EXPECT_EQ(openFailureMessage(WordListStatus::UnknownError), "LC Error #2 Unknown Error");
+    EXPECT_EQ(loadWordList((dir_ / "WordList.txt").string()).error.status, Status::FileNotFound);
+    EXPECT_EQ(loadWordList((dir_ / "missing" / "WordList.txt").string()).error.status,
+              Status::PathNotFound);
+    EXPECT_EQ(loadWordList(dir_.string()).error.status, Status::UnknownError);
+    EXPECT_EQ(openFailureMessage(Status::FileNotFound), "LC Error #0 File Not Found");
+    EXPECT_EQ(openFailureMessage(Status::PathNotFound), "LC Error #1 Path Not Found");
+    EXPECT_EQ(openFailureMessage(Status::UnknownError), "LC Error #2 Unknown Error");
 }
 
 TEST_F(WordListFile, ReadsTheFileWhole) {
@@ -143,7 +143,7 @@ TEST_F(WordListFile, ReadsTheFileWhole) {
     std::ofstream(dir_ / "WordList.txt", std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     const WordListLoad load = loadWordList((dir_ / "WordList.txt").string());
-    EXPECT_EQ(load.status, WordListStatus::Ok);
+    EXPECT_EQ(load.error.status, Status::Ok);
     EXPECT_EQ(wordsOf(load.list), (std::vector<std::u16string>{u"one", u"two"}));
 }
 
@@ -151,7 +151,7 @@ TEST_F(WordListFile, ReadsTheFileWhole) {
 // first four letters, so that every 10-bit value renders and parses back.
 TEST(ShippedWordList, HoldsOneDistinctWordPerValue) {
     const WordListLoad load = loadWordList("WordList.txt");
-    ASSERT_EQ(load.status, WordListStatus::Ok);
+    ASSERT_EQ(load.error.status, Status::Ok);
     ASSERT_EQ(load.list.count(), 1024u);
     std::set<std::u16string> prefixes;
     for (std::uint32_t k = 0; k < load.list.count(); ++k) {

@@ -59,14 +59,14 @@ class WorkedExamples : public testing::TestWithParam<StreamCase> {};
 TEST_P(WorkedExamples, EncodeGivesTheWordValues) {
     const StreamCase& c = GetParam();
     WordStream stream;
-    ASSERT_TRUE(encodeWordStream(payloadOf(c.bytes, c.tail, c.bits, c.count), c.checksum, stream));
+    ASSERT_TRUE(encodeWordStream(payloadOf(c.bytes, c.tail, c.bits, c.count), c.checksum, stream).ok());
     EXPECT_EQ(stream.indices, c.words);
 }
 
 TEST_P(WorkedExamples, DecodeGivesThePayloadBack) {
     const StreamCase& c = GetParam();
     Payload out;
-    ASSERT_EQ(decodeWordStream(WordStream{c.words}, c.bits, c.checksum, out), DecodeStatus::Ok);
+    ASSERT_TRUE(decodeWordStream(WordStream{c.words}, c.bits, c.checksum, out).ok());
     EXPECT_EQ(out.bytes, c.bytes);
     EXPECT_EQ(out.tailUnusedBits, c.tail);
     if (c.bits <= 10) {
@@ -104,7 +104,7 @@ TEST_P(Encodable, AcceptsOnlyAConsistentPayload) {
     const Payload p = payloadOf(c.bytes, c.tail, c.bits, c.count);
     EXPECT_EQ(isEncodablePayload(p), c.encodable);
     WordStream stream;
-    EXPECT_EQ(encodeWordStream(p, false, stream), c.encodable);
+    EXPECT_EQ(encodeWordStream(p, false, stream).ok(), c.encodable);
     if (!c.encodable) {
         EXPECT_TRUE(stream.indices.empty());
     }
@@ -138,13 +138,13 @@ TEST(RoundTrip, EveryWidthWithAndWithoutChecksum) {
                 p.symbolBits = bits;
 
                 WordStream stream;
-                ASSERT_TRUE(encodeWordStream(p, checksum, stream));
+                ASSERT_TRUE(encodeWordStream(p, checksum, stream).ok());
                 std::u16string text;
-                ASSERT_TRUE(renderWords(stream, list, text));
+                ASSERT_TRUE(renderWords(stream, list, text).ok());
                 WordStream parsed;
-                ASSERT_TRUE(parseWordTokens(text, list, parsed).ok);
+                ASSERT_TRUE(parseWordTokens(text, list, parsed).ok());
                 Payload back;
-                ASSERT_EQ(decodeWordStream(parsed, bits, checksum, back), DecodeStatus::Ok)
+                ASSERT_TRUE(decodeWordStream(parsed, bits, checksum, back).ok())
                     << "bits " << bits << " checksum " << checksum;
                 ASSERT_EQ(back.bytes, p.bytes) << "bits " << bits;
                 ASSERT_EQ(back.tailUnusedBits, p.tailUnusedBits);
@@ -160,24 +160,24 @@ struct DecodeCase {
     std::vector<std::uint32_t> words;
     std::uint32_t bits;
     bool checksum;
-    DecodeStatus status;
+    Status status;
     std::vector<std::uint8_t> bytes;
     std::uint32_t tail;
 };
 
 const DecodeCase kDecodeCases[] = {
-    {"checksum_stream_read_without_it", {96, 520}, 8, false, DecodeStatus::Ok, {0x30, 0x41}, 0},
-    {"binary_checksum_stream_read_without_it", {701, 416}, 1, false, DecodeStatus::Ok, {0xF5}, 2},
-    {"header_longer_than_stream", {130}, 8, true, DecodeStatus::Malformed, {}, 0},
-    {"no_words_width_16", {}, 16, false, DecodeStatus::Ok, {}, 0},
-    {"no_words_width_8", {}, 8, false, DecodeStatus::Malformed, {}, 0},
-    {"no_words_checksum_on", {}, 16, true, DecodeStatus::Malformed, {}, 0},
-    {"one_word_below_512", {0x1FF}, 8, false, DecodeStatus::Ok, {0xFF}, 0},
-    {"one_word_from_512_announces_a_spare_symbol", {512}, 8, false, DecodeStatus::Ok, {}, 0},
-    {"pad_count_beyond_the_word", {0x3FF}, 1, false, DecodeStatus::Malformed, {}, 0},
-    {"value_from_slot_1024", {1024}, 8, false, DecodeStatus::ValueOutOfRange, {}, 0},
-    {"flipped_payload_bit_fails_checksum", {96, 528}, 8, true, DecodeStatus::ChecksumMismatch, {0x42}, 0},
-    {"fill_bits_are_not_checked", {96, 521}, 8, true, DecodeStatus::Ok, {0x41}, 0},
+    {"checksum_stream_read_without_it", {96, 520}, 8, false, Status::Ok, {0x30, 0x41}, 0},
+    {"binary_checksum_stream_read_without_it", {701, 416}, 1, false, Status::Ok, {0xF5}, 2},
+    {"header_longer_than_stream", {130}, 8, true, Status::Malformed, {}, 0},
+    {"no_words_width_16", {}, 16, false, Status::Ok, {}, 0},
+    {"no_words_width_8", {}, 8, false, Status::Malformed, {}, 0},
+    {"no_words_checksum_on", {}, 16, true, Status::Malformed, {}, 0},
+    {"one_word_below_512", {0x1FF}, 8, false, Status::Ok, {0xFF}, 0},
+    {"one_word_from_512_announces_a_spare_symbol", {512}, 8, false, Status::Ok, {}, 0},
+    {"pad_count_beyond_the_word", {0x3FF}, 1, false, Status::Malformed, {}, 0},
+    {"value_from_slot_1024", {1024}, 8, false, Status::ValueOutOfRange, {}, 0},
+    {"flipped_payload_bit_fails_checksum", {96, 528}, 8, true, Status::ChecksumMismatch, {0x42}, 0},
+    {"fill_bits_are_not_checked", {96, 521}, 8, true, Status::Ok, {0x41}, 0},
 };
 
 class DecodeEdges : public testing::TestWithParam<DecodeCase> {};
@@ -185,8 +185,8 @@ class DecodeEdges : public testing::TestWithParam<DecodeCase> {};
 TEST_P(DecodeEdges, GiveTheBytesOrTheFailure) {
     const DecodeCase& c = GetParam();
     Payload out;
-    ASSERT_EQ(decodeWordStream(WordStream{c.words}, c.bits, c.checksum, out), c.status);
-    if (c.status == DecodeStatus::Ok || c.status == DecodeStatus::ChecksumMismatch) {
+    ASSERT_EQ(decodeWordStream(WordStream{c.words}, c.bits, c.checksum, out).status, c.status);
+    if (c.status == Status::Ok || c.status == Status::ChecksumMismatch) {
         EXPECT_EQ(out.bytes, c.bytes);
         EXPECT_EQ(out.tailUnusedBits, c.tail);
     } else {
@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(Table, DecodeEdges, testing::ValuesIn(kDecodeCases),
 
 TEST(DecodeEdges, BinaryFieldCountsSymbols) {
     Payload out;
-    ASSERT_EQ(decodeWordStream(WordStream{{232}}, 1, false, out), DecodeStatus::Ok);
+    ASSERT_TRUE(decodeWordStream(WordStream{{232}}, 1, false, out).ok());
     EXPECT_EQ(out.symbolCount, 3u);
     EXPECT_EQ(out.bytes, std::vector<std::uint8_t>{0xA0});
     EXPECT_EQ(out.tailUnusedBits, 5u);
@@ -233,12 +233,12 @@ TEST_P(TokenParsing, FindsEveryTokenOrTheFirstBadOne) {
     const ParseCase& c = GetParam();
     const WordList list = numberedList(1024);
     WordStream stream;
-    const TokenParse result = parseWordTokens(c.text, list, stream);
-    ASSERT_EQ(result.ok, c.ok);
+    const Error result = parseWordTokens(c.text, list, stream);
+    ASSERT_EQ(result.ok(), c.ok);
     if (c.ok) {
         EXPECT_EQ(stream.indices, c.values);
     } else {
-        EXPECT_EQ(result.badOffset, c.badOffset);
+        EXPECT_EQ(result.offset, c.badOffset);
     }
 }
 
@@ -249,52 +249,53 @@ TEST(TokenParsing, DuplicateWordMapsToTheLowerSlot) {
     WordList list;
     for (const char16_t* w : {u"a", u"b", u"a"}) list.add(w);
     WordStream stream;
-    ASSERT_TRUE(parseWordTokens(u"a b a", list, stream).ok);
+    ASSERT_TRUE(parseWordTokens(u"a b a", list, stream).ok());
     EXPECT_EQ(stream.indices, (std::vector<std::uint32_t>{0, 1, 0}));
 }
 
 TEST(TokenParsing, WordsFromSlot1024AreFoundButDoNotDecode) {
     const WordList list = numberedList(1500);
     WordStream stream;
-    ASSERT_TRUE(parseWordTokens(u"w1 w1400", list, stream).ok);
+    ASSERT_TRUE(parseWordTokens(u"w1 w1400", list, stream).ok());
     Payload out;
-    EXPECT_EQ(decodeWordStream(stream, 8, false, out), DecodeStatus::ValueOutOfRange);
+    EXPECT_EQ(decodeWordStream(stream, 8, false, out).status, Status::ValueOutOfRange);
 }
 
 TEST(Rendering, JoinsWithSingleSpaces) {
     const WordList list = numberedList(1024);
     std::u16string text = u"old";
-    ASSERT_TRUE(renderWords(WordStream{{7}}, list, text));
+    ASSERT_TRUE(renderWords(WordStream{{7}}, list, text).ok());
     EXPECT_EQ(text, u"w7");
-    ASSERT_TRUE(renderWords(WordStream{{1, 0, 1023}}, list, text));
+    ASSERT_TRUE(renderWords(WordStream{{1, 0, 1023}}, list, text).ok());
     EXPECT_EQ(text, u"w1 w0 w1023");
-    ASSERT_TRUE(renderWords(WordStream{}, list, text));
+    ASSERT_TRUE(renderWords(WordStream{}, list, text).ok());
     EXPECT_EQ(text, u"");
 }
 
 TEST(Rendering, RefusesAValueWithoutAWord) {
     const WordList shortList = numberedList(100);
     std::u16string text;
-    std::uint32_t missing = 0;
-    EXPECT_FALSE(renderWords(WordStream{{5, 100, 7}}, shortList, text, &missing));
-    EXPECT_EQ(missing, 100u);
+    const Error missing = renderWords(WordStream{{5, 100, 7}}, shortList, text);
+    EXPECT_EQ(missing.status, Status::NoWordForValue);
+    EXPECT_EQ(missing.value, 100u);
+    EXPECT_EQ(missing.offset, 1u);
     EXPECT_TRUE(text.empty());
-    EXPECT_FALSE(renderWords(WordStream{{0}}, WordList{}, text));
+    EXPECT_FALSE(renderWords(WordStream{{0}}, WordList{}, text).ok());
 }
 
 TEST(Encoding, RefusesInconsistentPayloads) {
     WordStream stream;
-    EXPECT_FALSE(encodeWordStream(payloadOf({0x41}, 8, 8, 0), false, stream));   // tail > 7
-    EXPECT_FALSE(encodeWordStream(payloadOf({}, 3, 1, 0), false, stream));       // tail without bytes
-    EXPECT_FALSE(encodeWordStream(payloadOf({0x41}, 0, 0, 1), false, stream));   // no width
-    EXPECT_FALSE(encodeWordStream(payloadOf({0xA0}, 5, 1, 4), false, stream));   // 4 symbols, 3 bits
+    EXPECT_FALSE(encodeWordStream(payloadOf({0x41}, 8, 8, 0), false, stream).ok());   // tail > 7
+    EXPECT_FALSE(encodeWordStream(payloadOf({}, 3, 1, 0), false, stream).ok());       // tail without bytes
+    EXPECT_FALSE(encodeWordStream(payloadOf({0x41}, 0, 0, 1), false, stream).ok());   // no width
+    EXPECT_FALSE(encodeWordStream(payloadOf({0xA0}, 5, 1, 4), false, stream).ok());   // 4 symbols, 3 bits
     EXPECT_TRUE(stream.indices.empty());
 }
 
 TEST(Encoding, SpareBitsOfTheLastByteAreDropped) {
     WordStream clean, dirty;
-    ASSERT_TRUE(encodeWordStream(payloadOf({0xA0}, 5, 1, 3), false, clean));
-    ASSERT_TRUE(encodeWordStream(payloadOf({0xBF}, 5, 1, 3), false, dirty));
+    ASSERT_TRUE(encodeWordStream(payloadOf({0xA0}, 5, 1, 3), false, clean).ok());
+    ASSERT_TRUE(encodeWordStream(payloadOf({0xBF}, 5, 1, 3), false, dirty).ok());
     EXPECT_EQ(clean.indices, dirty.indices);
 }
 

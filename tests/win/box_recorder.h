@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/app_state_win.h"
+#include "win/app_state_win.h"
 
 namespace morvi::testing_support {
 

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "completion/completion_edit_win.h"
-#include "payload/file_io_win.h"
+#include "win/completion_edit_win.h"
+#include "win/file_io_win.h"
 #include "tests/win/window_fixture.h"
-#include "ui/main_window_win.h"
-#include "ui/resource.h"
+#include "win/main_window_win.h"
+#include "win/resource.h"
 
 namespace morvi::test {
 namespace {

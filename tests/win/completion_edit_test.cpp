@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "completion/completion_edit_win.h"
-#include "ui/app_state_win.h"
+#include "win/completion_edit_win.h"
+#include "win/app_state_win.h"
 
 using namespace morvi;
 

@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "completion/completion_edit_win.h"
+#include "win/completion_edit_win.h"
 #include "tests/win/window_fixture.h"
-#include "ui/main_window_win.h"
+#include "win/main_window_win.h"
 
 namespace morvi::test {
 namespace {

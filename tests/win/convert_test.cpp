@@ -9,7 +9,7 @@
 
 #include "core/word_stream.h"
 #include "tests/win/window_fixture.h"
-#include "ui/resource.h"
+#include "win/resource.h"
 
 namespace morvi::test {
 namespace {
@@ -245,9 +245,9 @@ TEST_F(ConvertTest, DecodedTextLongerThanThePayloadBufferIsRefused) {
     p.symbolBits = 1;
     p.symbolCount = 3000;
     WordStream stream;
-    ASSERT_TRUE(encodeWordStream(p, false, stream));
+    ASSERT_TRUE(encodeWordStream(p, false, stream).ok());
     std::u16string words;
-    ASSERT_TRUE(renderWords(stream, app().wordList, words));
+    ASSERT_TRUE(renderWords(stream, app().wordList, words).ok());
     ASSERT_LT(words.size(), 2000u);
     choose(0, 0, Mode::Decode, false);
     setText(output(), L"earlier");

@@ -1,4 +1,4 @@
-#include "settings/language_win.h"
+#include "win/language_win.h"
 
 #include <gtest/gtest.h>
 

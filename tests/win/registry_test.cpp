@@ -1,4 +1,4 @@
-#include "settings/registry_win.h"
+#include "win/registry_win.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/language_win.h"
+#include "win/language_win.h"
 #include "tests/win/box_recorder.h"
 
 namespace morvi {

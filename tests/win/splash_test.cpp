@@ -1,11 +1,11 @@
-#include "ui/splash_win.h"
+#include "win/splash_win.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "settings/language_win.h"
+#include "win/language_win.h"
 #include "tests/win/box_recorder.h"
 
 namespace morvi {

@@ -4,14 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include "completion/completion_edit_win.h"
-#include "settings/language_win.h"
-#include "settings/registry_win.h"
+#include "win/completion_edit_win.h"
+#include "win/language_win.h"
+#include "win/registry_win.h"
 #include "tests/win/box_recorder.h"
 #include "tests/win/window_fixture.h"
-#include "ui/resource.h"
-#include "ui/splash_win.h"
-#include "ui/startup_win.h"
+#include "win/resource.h"
+#include "win/splash_win.h"
+#include "win/startup_win.h"
 
 namespace morvi::test {
 namespace {

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "payload/file_io_win.h"
-#include "settings/language_win.h"
-#include "settings/registry_win.h"
-#include "ui/main_window_win.h"
-#include "ui/splash_win.h"
-#include "ui/startup_win.h"
+#include "win/file_io_win.h"
+#include "win/language_win.h"
+#include "win/registry_win.h"
+#include "win/main_window_win.h"
+#include "win/splash_win.h"
+#include "win/startup_win.h"
 
 namespace morvi::test {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "settings/settings.h"
-#include "ui/app_state_win.h"
+#include "win/app_state_win.h"
 
 namespace morvi::test {
 

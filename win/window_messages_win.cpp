@@ -1,7 +1,7 @@
-#include "payload/window_messages_win.h"
+#include "win/window_messages_win.h"
 
 #include "payload/messages.h"
-#include "ui/app_state_win.h"
+#include "win/app_state_win.h"
 
 namespace morvi {
 

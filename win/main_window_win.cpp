@@ -1,17 +1,17 @@
-#include "ui/main_window_win.h"
+#include "win/main_window_win.h"
 
 #include <commctrl.h>
 
 #include <cstring>
 #include <iterator>
 
-#include "completion/completion_edit_win.h"
-#include "payload/convert_win.h"
-#include "payload/file_io_win.h"
-#include "settings/registry_win.h"
-#include "ui/app_state_win.h"
-#include "ui/resource.h"
-#include "ui/splash_win.h"
+#include "win/completion_edit_win.h"
+#include "win/convert_win.h"
+#include "win/file_io_win.h"
+#include "win/registry_win.h"
+#include "win/app_state_win.h"
+#include "win/resource.h"
+#include "win/splash_win.h"
 
 namespace morvi {
 

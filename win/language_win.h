@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "settings/language_ids.h"
+#include "win/language_ids.h"
 #include "settings/language_path.h"
 
 namespace morvi {

@@ -1,4 +1,4 @@
-#include "ui/app_state_win.h"
+#include "win/app_state_win.h"
 
 namespace morvi {
 

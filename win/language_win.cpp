@@ -1,9 +1,9 @@
-#include "settings/language_win.h"
+#include "win/language_win.h"
 
 #include <algorithm>
 #include <cwchar>
 
-#include "ui/app_state_win.h"
+#include "win/app_state_win.h"
 
 namespace morvi {
 

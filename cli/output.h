@@ -1,4 +1,36 @@
-// Where decoded bytes go: standard output, or the --output PATH, written a piece
+// Everything the command line writes: its messages on standard error, text and
+// words on standard output, and the writer of decoded bytes (standard output, or
+// the complete-or-nothing `--output`).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/word_list.h"
+#include "core/word_stream.h"
+
+namespace morvi::cli {
+
+// Prints message, then detail on a line of its own when there is one, on
+// standard error.
+void printError(std::string_view message, std::string_view detail = {});
+
+// Writes text to standard output; on failure prints "File Write Error" and
+// returns kExitFailure, else kExitOk.
+int printOut(std::string_view text);
+
+// Writes the words of the stream in UTF-8, joined by single spaces, with a line
+// break, to standard output, a piece at a time: a large stream never needs its
+// whole text in memory. Refuses before writing anything when a value has no word
+// ("Word List Too Short"). Returns the exit status.
+int writeWords(const WordStream& stream, const WordList& list);
+
+enum class WriteStatus { Ok, CreationError, WriteError };
+
+// ByteOutput: where decoded bytes go: standard output, or the --output PATH, written a piece
 // at a time as they are decoded.
 //
 // A regular file (new, or replaced) gets its content complete or not at all: the
@@ -9,17 +41,6 @@
 // until commit() as long as they fit kHoldBack, so that a failed check on a line
 // a person types never gives partial output; past that they are written as they
 // come.
-#pragma once
-
-#include <cstddef>
-#include <cstdint>
-#include <string>
-#include <vector>
-
-#include "cli/files.h"
-
-namespace morvi::cli {
-
 inline constexpr std::size_t kHoldBack = 16u << 20;
 
 class ByteOutput {
@@ -60,5 +81,8 @@ private:
     std::string temp_;                // the temporary file, "" when writing into the target
     std::string target_;              // what the temporary file is renamed to
 };
+
+// Writes all of data to the stream and flushes it; false when that fails.
+bool writeAll(std::FILE* stream, const void* data, std::size_t size);
 
 }  // namespace morvi::cli

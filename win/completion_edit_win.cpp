@@ -1,8 +1,8 @@
-#include "completion/completion_edit_win.h"
+#include "win/completion_edit_win.h"
 
 #include <cstdlib>
 
-#include "ui/app_state_win.h"
+#include "win/app_state_win.h"
 
 namespace morvi {
 

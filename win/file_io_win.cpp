@@ -1,11 +1,11 @@
-#include "payload/file_io_win.h"
+#include "win/file_io_win.h"
 
 #include <new>
 #include <string>
 
 #include "payload/messages.h"
-#include "payload/window_messages_win.h"
-#include "ui/app_state_win.h"
+#include "win/window_messages_win.h"
+#include "win/app_state_win.h"
 
 namespace morvi {
 

@@ -1,7 +1,7 @@
-#include "settings/registry_win.h"
+#include "win/registry_win.h"
 
-#include "settings/language_win.h"
-#include "ui/app_state_win.h"
+#include "win/language_win.h"
+#include "win/app_state_win.h"
 
 namespace morvi {
 

@@ -1,4 +1,4 @@
-#include "payload/convert_win.h"
+#include "win/convert_win.h"
 
 #include <windows.h>
 
@@ -8,13 +8,13 @@
 #include <string_view>
 
 #include "core/word_stream.h"
-#include "payload/file_io_win.h"
+#include "win/file_io_win.h"
 #include "payload/messages.h"
 #include "payload/radix.h"
 #include "payload/representation.h"
-#include "payload/window_messages_win.h"
-#include "ui/app_state_win.h"
-#include "ui/main_window_win.h"
+#include "win/window_messages_win.h"
+#include "win/app_state_win.h"
+#include "win/main_window_win.h"
 
 namespace morvi {
 
@@ -108,7 +108,7 @@ std::optional<Payload> inputPayload(Format format) {
         case TextForm::None: showInputMessage(kMsgNoConversion); return std::nullopt;
     }
     if (!result.ok()) {
-        showInputMessage(failureMessage(result.failure));
+        showInputMessage(failureMessage(result.error, format));
         return std::nullopt;
     }
     return std::move(result.payload);
@@ -125,7 +125,7 @@ void encode(Format format) {
         return;
     }
     WordStream stream;
-    if (!encodeWordStream(*payload, app().checksumEnabled, stream)) {
+    if (!encodeWordStream(*payload, app().checksumEnabled, stream).ok()) {
         showInputMessage(kMsgNoConversion);
         return;
     }
@@ -134,7 +134,7 @@ void encode(Format format) {
         return;
     }
     std::u16string words;
-    if (!renderWords(stream, app().wordList, words)) {
+    if (!renderWords(stream, app().wordList, words).ok()) {
         showInputMessage(kMsgWordListIncomplete);
         return;
     }
@@ -163,7 +163,7 @@ void decode(Format format) {
         return;
     }
     const std::u16string_view typed(reinterpret_cast<const char16_t*>(b.wideBuffer.data()), *length);
-    if (!parseWordTokens(typed, app().wordList, b.wordStream).ok) {
+    if (!parseWordTokens(typed, app().wordList, b.wordStream).ok()) {
         showInputMessage(kMsgWrongToken);
         return;
     }
@@ -173,9 +173,9 @@ void decode(Format format) {
         return;
     }
     Payload payload;
-    const DecodeStatus status = decodeWordStream(b.wordStream, *symbolBits, app().checksumEnabled, payload);
-    if (status != DecodeStatus::Ok) {
-        showInputMessage(decodeFailureMessage(status));
+    const Error decoded = decodeWordStream(b.wordStream, *symbolBits, app().checksumEnabled, payload);
+    if (!decoded.ok()) {
+        showInputMessage(decodeFailureMessage(decoded));
         return;
     }
     // The decoded bytes live in the 2000-byte decode buffer.
@@ -187,7 +187,7 @@ void decode(Format format) {
 
     const RenderResult rendered = renderRepresentation(format, payload);
     if (!rendered.ok()) {
-        showInputMessage(failureMessage(rendered.failure));
+        showInputMessage(failureMessage(rendered.error, format));
         return;
     }
     switch (textFormOf(format)) {

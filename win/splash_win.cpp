@@ -1,7 +1,7 @@
-#include "ui/splash_win.h"
+#include "win/splash_win.h"
 
-#include "settings/language_win.h"
-#include "ui/app_state_win.h"
+#include "win/language_win.h"
+#include "win/app_state_win.h"
 
 namespace morvi {
 

@@ -1,7 +1,7 @@
 /* Resource ids shared by the program's .rc and its C++ code (plain #defines,
    which the resource compiler can read). */
-#ifndef MORVI_UI_RESOURCE_H
-#define MORVI_UI_RESOURCE_H
+#ifndef MORVI_WIN_RESOURCE_H
+#define MORVI_WIN_RESOURCE_H
 
 #define IDI_MORVI 101
 

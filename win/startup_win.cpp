@@ -1,22 +1,22 @@
-#include "ui/startup_win.h"
+#include "win/startup_win.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "completion/completion_edit_win.h"
+#include "win/completion_edit_win.h"
 #include "core/word_list.h"
-#include "settings/language_win.h"
-#include "settings/registry_win.h"
-#include "ui/app_state_win.h"
-#include "ui/main_window_win.h"
-#include "ui/splash_win.h"
+#include "win/language_win.h"
+#include "win/registry_win.h"
+#include "win/app_state_win.h"
+#include "win/main_window_win.h"
+#include "win/splash_win.h"
 
 namespace morvi {
 
 namespace {
 
-void showWordListWarning(WordListStatus status) {
+void showWordListWarning(Status status) {
     const std::string_view text = openFailureMessage(status);
     const std::wstring wide(text.begin(), text.end());
     const std::wstring caption(kWordListErrorCaption.begin(), kWordListErrorCaption.end());
@@ -31,9 +31,9 @@ int loadWordListFile(const wchar_t* path) {
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
-        showWordListWarning(error == ERROR_FILE_NOT_FOUND   ? WordListStatus::FileNotFound
-                            : error == ERROR_PATH_NOT_FOUND ? WordListStatus::PathNotFound
-                                                            : WordListStatus::UnknownError);
+        showWordListWarning(error == ERROR_FILE_NOT_FOUND   ? Status::FileNotFound
+                            : error == ERROR_PATH_NOT_FOUND ? Status::PathNotFound
+                                                            : Status::UnknownError);
         return 0;
     }
     LARGE_INTEGER size{};
@@ -50,12 +50,12 @@ int loadWordListFile(const wchar_t* path) {
     // A list that cannot be read whole is treated like one that cannot be opened:
     // a partial list would shift no positions but could lose words silently.
     if (!ok) {
-        showWordListWarning(WordListStatus::UnknownError);
+        showWordListWarning(Status::UnknownError);
         return 0;
     }
     WordListLoad load = parseWordList(bytes);
-    if (load.status == WordListStatus::WordTooLong) return kExitWordTooLong;
-    if (load.status == WordListStatus::TooManyWords) return kExitTooManyWords;
+    if (load.error.status == Status::WordTooLong) return kExitWordTooLong;
+    if (load.error.status == Status::TooManyWords) return kExitTooManyWords;
     app().wordList = std::move(load.list);
     return 0;
 }

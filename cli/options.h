@@ -1,0 +1,40 @@
+// The command line's arguments: commands, formats and options, the help and the
+// version text.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "payload/representation.h"
+
+namespace morvi::cli {
+
+enum class Command { Encode, Decode };
+
+struct Options {
+    Command command = Command::Encode;
+    Format format = Format::Hex;
+    bool checksum = false;
+    bool quiet = false;  // no progress on standard error
+    std::optional<std::string> wordList;
+    std::optional<std::string> output;
+    std::vector<std::string> operands;  // INPUT or WORDS
+};
+
+// What the arguments ask for: options to run with, or an exit status to end with
+// at once (after the help or the version was printed, or a usage error was
+// reported on standard error).
+struct ParsedArguments {
+    std::optional<Options> options;
+    int exitStatus = 0;
+};
+
+// Reads args (argv without the program name, as UTF-8). Options may stand
+// anywhere; "--" ends them.
+ParsedArguments parseArguments(const std::vector<std::string>& args);
+
+// Reports a wrong command line on standard error; returns kExitUsage.
+int usageError(std::string_view what);
+
+}  // namespace morvi::cli

@@ -1,0 +1,27 @@
+#include "core/status.h"
+
+namespace morvi {
+
+std::string_view statusName(Status status) {
+    switch (status) {
+        case Status::Ok: return "ok";
+        case Status::InvalidSymbol: return "invalid symbol";
+        case Status::NoConversion: return "no conversion";
+        case Status::TooLongForNumber: return "too long for a number";
+        case Status::InvalidPayload: return "invalid payload";
+        case Status::UnknownWord: return "unknown word";
+        case Status::NoWordForValue: return "no word for value";
+        case Status::Malformed: return "malformed word stream";
+        case Status::ValueOutOfRange: return "word value out of range";
+        case Status::ChecksumMismatch: return "checksum mismatch";
+        case Status::ByteCountMismatch: return "byte count mismatch";
+        case Status::FileNotFound: return "file not found";
+        case Status::PathNotFound: return "path not found";
+        case Status::UnknownError: return "unknown error";
+        case Status::WordTooLong: return "word too long";
+        case Status::TooManyWords: return "too many words";
+    }
+    return "unknown status";
+}
+
+}  // namespace morvi
