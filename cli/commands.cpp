@@ -5,11 +5,18 @@
 #include <string_view>
 #include <vector>
 
+#include <cerrno>
+#include <filesystem>
+#include <new>
+
+#include "cli/checked_input.h"
 #include "cli/cli.h"
 #include "cli/files.h"
 #include "cli/output.h"
 #include "cli/streaming.h"
+#include "cli/report.h"
 #include "cli/word_input.h"
+#include "cli/word_list_file.h"
 #include "core/word_stream.h"
 #include "payload/messages.h"
 #include "payload/representation.h"
@@ -34,56 +41,52 @@ bool readStandardInput(std::string& text) {
     return true;
 }
 
-// The window's edit separates lines by CR LF; a lat-long typed here with bare
-// line feeds is given the same breaks, so that both split it the same way.
-std::string withCrLf(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + 16);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out.push_back('\r');
-        out.push_back(text[i]);
-    }
-    return out;
+}  // namespace
+
+std::optional<WordList> loadList(const Options& options, const std::string& programFolder) {
+    return loadCheckedList(options.wordList ? *options.wordList : programFolder + "WordList.txt");
 }
 
-std::string_view readFailureMessage(ReadStatus status) {
-    switch (status) {
-        case ReadStatus::FileNotFound: return kMsgFileNotFound;
-        case ReadStatus::PathNotFound: return kMsgPathNotFound;
-        default: return kMsgUnknownError;
+namespace {
+
+// The payload of a text input, checked: nothing in the text is changed or lost
+// on the way to the payload.
+Refusal textPayload(Format format, const std::string& text, PayloadResult& result) {
+    if (format == Format::LatLong) return latLongPayload(text, result.payload);
+    if (format == Format::Decimal) return decimalPayload(text, result.payload);
+    if (textFormOf(format) == TextForm::Wide) {
+        std::u16string wide;
+        Refusal refusal = wideFromUtf8(text, wide);
+        if (!refusal.refused()) result = encodeRepresentation(format, std::u16string_view(wide));
+        return refusal;
     }
+    std::string narrow;
+    Refusal refusal = narrowFromUtf8(text, narrow);
+    if (refusal.refused()) return refusal;
+    // Hex and Base32 digits in either case; the words are the same.
+    if (format == Format::Hex || format == Format::Base32) narrow = upperCased(narrow);
+    result = encodeRepresentation(format, std::string_view(narrow));
+    if (result.error.status != Status::InvalidSymbol) return {};
+    // One code page character per UTF-8 character: the offset counts characters.
+    const std::size_t at = result.error.offset;
+    std::size_t i = 0, length = 0;
+    for (std::size_t k = 0; k < at && i < text.size(); ++k) {
+        utf8CodePointAt(text, i, length);
+        i += length == 0 ? 1 : length;
+    }
+    if (i < text.size()) utf8CodePointAt(text, i, length);
+    return {std::string(failureMessage(result.error, format)), "input, character " + std::to_string(at + 1),
+            visibleToken(std::string_view(text).substr(i, length == 0 ? 1 : length)) + " is not one of its digits"};
 }
 
 }  // namespace
 
-std::optional<WordList> loadList(const Options& options, const std::string& programFolder) {
-    const std::string path = options.wordList ? *options.wordList : programFolder + "WordList.txt";
-    std::vector<std::uint8_t> bytes;
-    const ReadStatus read = readWholeFile(path, bytes);
-    if (read != ReadStatus::Ok) {
-        printError(readFailureMessage(read), "word list: " + path);
-        return std::nullopt;
-    }
-    WordListLoad load = parseWordList(bytes);
-    switch (load.error.status) {
-        case Status::Ok:
-            return std::move(load.list);
-        case Status::WordTooLong:
-            printError("Word List Line Too Long", "word list: " + path + " (a line of 100 units or more)");
-            return std::nullopt;
-        case Status::TooManyWords:
-            printError("Too Many Words In Word List", "word list: " + path + " (more than 2048 words)");
-            return std::nullopt;
-        default:
-            printError(openFailureMessage(load.error.status), "word list: " + path);
-            return std::nullopt;
-    }
-}
-
 int encode(const Options& options, const WordList& list) {
     if (options.operands.size() > 1)
         return usageError("encode takes one INPUT (quote it when it holds spaces)");
-    const bool fromStdin = options.operands.empty();
+    // "-" names standard input where a file is expected.
+    const bool fromStdin =
+        options.operands.empty() || (options.format == Format::File && options.operands[0] == "-");
     PayloadResult result;
     if (options.format == Format::File) {
         return encodeFileStreaming(fromStdin ? std::nullopt : std::optional<std::string>(options.operands[0]), list,
@@ -93,32 +96,25 @@ int encode(const Options& options, const WordList& list) {
         std::string text;
         if (fromStdin) {
             if (!readStandardInput(text)) {
-                printError(kMsgUnknownError, "standard input");
+                reportOsError(kMsgUnknownError, "standard input", errno);
                 return kExitFailure;
             }
             dropLineBreak(text);
         } else {
             text = options.operands[0];
         }
-        if (textFormOf(options.format) == TextForm::Wide) {
-            result = encodeRepresentation(options.format, std::u16string_view(utf8ToUtf16(text)));
-        } else {
-            std::string narrow = utf8ToCp1252(text);
-            if (options.format == Format::LatLong) narrow = withCrLf(narrow);
-            result = encodeRepresentation(options.format, std::string_view(narrow));
+        if (const Refusal refusal = textPayload(options.format, text, result); refusal.refused()) {
+            report(refusal.text, refusal.where, refusal.detail);
+            return kExitFailure;
         }
     }
     if (!result.ok()) {
-        std::string detail;
-        // One code page character per UTF-8 character, so the offset counts characters.
-        if (result.error.status == Status::InvalidSymbol)
-            detail = "first bad character at offset " + std::to_string(result.error.offset) + " (from 0)";
-        printError(failureMessage(result.error, options.format), detail);
+        report(failureMessage(result.error, options.format));
         return kExitFailure;
     }
     WordStream stream;
     if (!encodeWordStream(result.payload, options.checksum, stream).ok()) {
-        printError(kMsgNoConversion);
+        report(kMsgNoConversion);
         return kExitFailure;
     }
     return writeWords(stream, list);
@@ -126,13 +122,37 @@ int encode(const Options& options, const WordList& list) {
 
 namespace {
 
+std::string wrongTokenDetail(std::size_t number, std::string_view token) {
+    return "token " + std::to_string(number) + (token.empty() ? std::string(" is empty") : ": " + visibleToken(token));
+}
+
 // Which token (from 1) starts at a unit offset of the text, and its text.
 std::string describeToken(std::u16string_view text, std::size_t offset, std::size_t length) {
     std::size_t number = 1;
     for (std::size_t i = 0; i < offset && i < text.size(); ++i)
         if (text[i] == u' ') ++number;
-    const std::string token = quotedToken(utf16ToUtf8(text.substr(offset, length)));
-    return "token " + std::to_string(number) + (token.empty() ? std::string(" is empty") : ": \"" + token + "\"");
+    return wrongTokenDetail(number, utf16ToUtf8(text.substr(offset, length)));
+}
+
+// Says which refusal it was: "Data Checksum Mismatch" only for a checksum that
+// was checked and failed.
+void reportDecodeFailure(const Error& error, const WordStream& stream, const WordList& list) {
+    if (stream.indices.empty()) {
+        report("No Words To Decode", "input", "the input holds no word");
+    } else if (error.status == Status::ValueOutOfRange) {
+        const std::size_t k = error.offset < stream.indices.size() ? error.offset : 0;
+        const std::uint32_t v = stream.indices[k];
+        report("Word Carries No Data", "input, word " + std::to_string(k + 1),
+               visibleToken(utf16ToUtf8(list.word(v))) + " is word " + std::to_string(v) +
+                   " of the list; only words 0 to 1023 carry data");
+    } else if (error.status == Status::Malformed) {
+        report("Words Too Few For Their Header", "input",
+               "the words end before the data their header announces (a word missing?)");
+    } else if (error.status == Status::ChecksumMismatch) {
+        report(kMsgChecksumMismatch, "input", "a word is wrong, missing or in the wrong place");
+    } else {
+        report(decodeFailureMessage(error), "input", statusName(error.status));
+    }
 }
 
 }  // namespace
@@ -146,13 +166,11 @@ int decode(const Options& options, const WordList& list) {
         // whole, and a bad one is refused without reading the rest.
         const WordInput input = readWordTokens(stdin, list, stream);
         if (input.status == WordInput::Status::ReadError) {
-            printError(kMsgUnknownError, "standard input");
+            reportOsError(kMsgUnknownError, "standard input", errno);
             return kExitFailure;
         }
         if (input.status == WordInput::Status::WrongToken) {
-            printError(kMsgWrongToken, "token " + std::to_string(input.tokenNumber) +
-                                           (input.token.empty() ? std::string(" is empty")
-                                                                : ": \"" + input.token + "\""));
+            report(kMsgWrongToken, "input", wrongTokenDetail(input.tokenNumber, input.token));
             return kExitFailure;
         }
     } else {
@@ -164,34 +182,67 @@ int decode(const Options& options, const WordList& list) {
         const std::u16string text = utf8ToUtf16(utf8);
         const Error parse = parseWordTokens(text, list, stream);
         if (!parse.ok()) {
-            printError(kMsgWrongToken, describeToken(text, parse.offset, parse.length));
+            report(kMsgWrongToken, "input", describeToken(text, parse.offset, parse.length));
             return kExitFailure;
         }
     }
     Payload payload;
     const Error decoded = decodeWordStream(stream, *symbolBitsFor(options.format), options.checksum, payload);
     if (!decoded.ok()) {
-        printError(decodeFailureMessage(decoded));
+        reportDecodeFailure(decoded, stream, list);
         return kExitFailure;
     }
-    const RenderResult rendered = renderRepresentation(options.format, payload);
-    if (!rendered.ok()) {
-        printError(failureMessage(rendered.error, options.format));
-        return kExitFailure;
+    std::string out;
+    if (options.format == Format::Decimal) {
+        // Read as unsigned: every number printed is one that encoding takes.
+        if (const Refusal r = decimalText(payload, out); r.refused()) {
+            report(r.text, r.where, r.detail);
+            return kExitFailure;
+        }
+    } else {
+        const RenderResult rendered = renderRepresentation(options.format, payload);
+        if (!rendered.ok()) {
+            report(failureMessage(rendered.error, options.format), "decoded data", "more than 64 bits");
+            return kExitFailure;
+        }
+        if (textFormOf(options.format) == TextForm::Wide) {
+            if (const Refusal r = utf8FromWide(rendered.wide, out); r.refused()) {
+                report(r.text, r.where, r.detail);
+                return kExitFailure;
+            }
+        } else {
+            out = cp1252ToUtf8(rendered.narrow);
+        }
     }
-    std::string out = textFormOf(options.format) == TextForm::Wide ? utf16ToUtf8(rendered.wide)
-                                                                  : cp1252ToUtf8(rendered.narrow);
     out.push_back('\n');
     return printOut(out);
 }
 
-int run(const std::vector<std::string>& args, const std::string& programFolder) {
+namespace {
+
+int runCommand(const std::vector<std::string>& args, const std::string& programFolder) {
     const ParsedArguments parsed = parseArguments(args);
     if (!parsed.options) return parsed.exitStatus;
     const Options& options = *parsed.options;
+    if (options.command == Command::List) return listCommand(options.operands);
     const std::optional<WordList> list = loadList(options, programFolder);
     if (!list) return kExitFailure;
     return options.command == Command::Encode ? encode(options, *list) : decode(options, *list);
+}
+
+}  // namespace
+
+int run(const std::vector<std::string>& args, const std::string& programFolder) {
+    // Every buffer grows with the input: one too large for the memory at hand is
+    // refused, never an abort. No file has been replaced by then (output files
+    // are replaced only once complete).
+    try {
+        return runCommand(args, programFolder);
+    } catch (const std::bad_alloc&) {
+        std::fflush(stdout);
+        report("Not Enough Memory", {}, "the input is too large for the memory available");
+        return kExitFailure;
+    }
 }
 
 }  // namespace morvi::cli

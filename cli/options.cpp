@@ -4,6 +4,7 @@
 
 #include "cli/cli.h"
 #include "cli/output.h"
+#include "cli/report.h"
 
 namespace morvi::cli {
 
@@ -14,31 +15,43 @@ constexpr std::string_view kVersion = "morvi 1.0.0";
 constexpr std::string_view kHelp =
     "Usage: morvi encode FORMAT [INPUT]\n"
     "       morvi decode FORMAT [WORDS...]\n"
+    "       morvi list check PATH\n"
+    "       morvi list convert IN OUT\n"
     "\n"
     "Turns a payload into a line of words of the word list, and words back into\n"
     "the payload. Without INPUT or WORDS, standard input is read (one trailing\n"
     "line break dropped, except for the contents of a file being encoded).\n"
+    "Nothing is changed on the way: input that a format cannot hold exactly is\n"
+    "refused, with where it is wrong.\n"
     "\n"
     "Formats (any case):\n"
     "  binary    digits 0 and 1\n"
     "  octal     digits 0 to 7\n"
-    "  decimal   a whole number, 0 to 9223372036854775807\n"
-    "  hex       digits 0 to 9 and A to F (upper case)\n"
-    "  base32    A to Z and 2 to 7, no padding\n"
+    "  decimal   a whole number, 0 to 18446744073709551615 (unsigned 64 bits),\n"
+    "            both ways\n"
+    "  hex       digits 0 to 9 and A to F (either case; decoding prints upper case)\n"
+    "  base32    A to Z and 2 to 7 (either case), no padding\n"
     "  base64    A to Z, a to z, 0 to 9, + and /, no padding\n"
-    "  file      encode: INPUT is the path of a file; decode: the bytes go to\n"
-    "            --output, or to standard output. A file of any size streams\n"
-    "            through fixed buffers; input that cannot be read twice (a pipe,\n"
-    "            a terminal) is held in memory for the first word, up to 256 MiB,\n"
-    "            and refused beyond. Decoded bytes for standard output are held\n"
-    "            back until the words check out, up to 16 MiB; beyond that they\n"
-    "            are written as they come, and a failed check still ends with\n"
-    "            its message and exit status 1\n"
-    "  ascii     text in code page 1252 (converted from and to UTF-8)\n"
-    "  ansi      the same as ascii\n"
-    "  unicode   text as UTF-16 code units (converted from and to UTF-8)\n"
-    "  latlong   eight lines: latitude degrees, minutes, seconds, N or S,\n"
-    "            longitude degrees, minutes, seconds, E or W\n"
+    "  file      encode: INPUT is the path of a file (- for standard input);\n"
+    "            decode: the bytes go to --output, or to standard output. A file\n"
+    "            of any size streams through fixed buffers; input that cannot be\n"
+    "            read twice (a pipe, a terminal) is held in memory for the first\n"
+    "            word, up to 256 MiB, and refused beyond. Decoded bytes for\n"
+    "            standard output are held back until the words check out, up to\n"
+    "            16 MiB; beyond that they are written as they come, and a failed\n"
+    "            check still ends with its message and exit status 1\n"
+    "  ascii     text in code page 1252, given and printed as UTF-8; a character\n"
+    "  ansi      the code page lacks is refused (use unicode)\n"
+    "  unicode   text as UTF-16 code units, given and printed as UTF-8; decoded\n"
+    "            text with a lone surrogate is refused (decode it as file)\n"
+    "  latlong   a latitude 0 to 89 degrees N or S and a longitude 0 to 180\n"
+    "            degrees E or W, minutes and seconds 0 to 59, in any of:\n"
+    "              eight lines: degrees, minutes, seconds, N or S, then the same\n"
+    "                for the longitude with E or W\n"
+    "              48\302\26051'30\"N 2\302\26017'40\"E  as decoding prints it; spaces allowed,\n"
+    "                d for the degree sign, seconds or minutes may be left out\n"
+    "              48.858333, 2.294444  decimal degrees, minus for S and W, or\n"
+    "              48.858333N 2.294444E  rounded to the nearest second\n"
     "\n"
     "Options:\n"
     "  -c, --checksum        the words carry a CRC-8 checksum of the payload\n"
@@ -51,8 +64,19 @@ constexpr std::string_view kHelp =
     "                        of more than a second when it is a terminal)\n"
     "  -h, --help            show this help\n"
     "      --version         show the version\n"
+    "A number with a minus sign after FORMAT is input, not an option.\n"
+    "\n"
+    "Word lists: UTF-16 LE with a byte-order mark (the window's form, lines ending\n"
+    "in CR LF or LF) or UTF-8 with or without a mark; one word a line, lines\n"
+    "starting with ' are comments, empty lines are skipped. 1024 to 2048 words, each\n"
+    "distinct, without spaces or invisible characters, under 100 units; at most\n"
+    "1 MiB. A list that breaks a rule is refused with its line.\n"
+    "  list check PATH       print every problem of a list, and whether the first\n"
+    "                        four letters of each word tell it from the others\n"
+    "  list convert IN OUT   write the list IN in the window's form to OUT\n"
     "\n"
     "Words decode only with the format and checksum setting they were made with.\n"
+    "Messages on standard error start with \"morvi: \", then where, then what.\n"
     "Exit status: 0 done, 1 the input, the word list or a file was refused,\n"
     "2 the command line is wrong.\n";
 
@@ -80,7 +104,7 @@ std::optional<Format> formatNamed(std::string_view name) {
 }  // namespace
 
 int usageError(std::string_view what) {
-    printError("morvi: " + std::string(what), "Try 'morvi --help'.");
+    report(what, {}, "try 'morvi --help'");
     return kExitUsage;
 }
 
@@ -91,7 +115,11 @@ ParsedArguments parseArguments(const std::vector<std::string>& args) {
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (optionsEnded || a.size() < 2 || a[0] != '-') {
+        // After the command and the format, a number with a minus sign is input
+        // (for decimal and lat-long), not an option.
+        const bool negativeNumber = positional.size() >= 2 && a.size() >= 2 && a[0] == '-' &&
+                                    ((a[1] >= '0' && a[1] <= '9') || a[1] == '.');
+        if (optionsEnded || a.size() < 2 || a[0] != '-' || negativeNumber) {
             positional.push_back(a);
             continue;
         }
@@ -124,7 +152,13 @@ ParsedArguments parseArguments(const std::vector<std::string>& args) {
             return exitWith(usageError("unknown option " + a));
         }
     }
-    if (positional.empty()) return exitWith(usageError("missing command: encode or decode"));
+    if (positional.empty()) return exitWith(usageError("missing command: encode, decode or list"));
+    if (positional[0] == "list") {
+        options.command = Command::List;
+        options.operands.assign(positional.begin() + 1, positional.end());
+        if (options.output) return exitWith(usageError("--output is only for decode file"));
+        return {std::move(options), kExitOk};
+    }
     if (positional[0] == "encode") {
         options.command = Command::Encode;
     } else if (positional[0] == "decode") {

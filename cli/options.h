@@ -10,7 +10,7 @@
 
 namespace morvi::cli {
 
-enum class Command { Encode, Decode };
+enum class Command { Encode, Decode, List };
 
 struct Options {
     Command command = Command::Encode;
@@ -19,7 +19,7 @@ struct Options {
     bool quiet = false;  // no progress on standard error
     std::optional<std::string> wordList;
     std::optional<std::string> output;
-    std::vector<std::string> operands;  // INPUT or WORDS
+    std::vector<std::string> operands;  // INPUT or WORDS; for List the words after "list"
 };
 
 // What the arguments ask for: options to run with, or an exit status to end with

@@ -8,6 +8,7 @@
 
 #include "cli/cli.h"
 #include "cli/files.h"
+#include "cli/report.h"
 #include "payload/messages.h"
 #include "payload/text.h"
 
@@ -28,20 +29,11 @@ namespace morvi::cli {
 
 namespace fs = std::filesystem;
 
-void printError(std::string_view message, std::string_view detail) {
-    std::string line(message);
-    line += '\n';
-    if (!detail.empty()) {
-        line += detail;
-        line += '\n';
-    }
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fflush(stderr);
-}
+void printError(std::string_view message, std::string_view detail) { report(message, {}, detail); }
 
 int printOut(std::string_view text) {
     if (!writeAll(stdout, text.data(), text.size())) {
-        printError(kMsgFileWrite, "standard output");
+        reportOsError(kMsgFileWrite, "standard output", errno);
         return kExitFailure;
     }
     return kExitOk;
@@ -54,7 +46,7 @@ int writeWords(const WordStream& stream, const WordList& list) {
     const std::uint32_t usable = list.count() < kWordValues ? list.count() : kWordValues;
     for (std::uint32_t v : stream.indices) {
         if (v >= usable) {
-            printError("Word List Too Short", "no word for the value " + std::to_string(v));
+            report("Word List Too Short", {}, "no word for the value " + std::to_string(v));
             return kExitFailure;
         }
     }
@@ -98,10 +90,25 @@ int writeWords(const WordStream& stream, const WordList& list) {
     piece[used++] = '\n';
     if (ok && !writeAll(stdout, piece.data(), used)) ok = false;
     if (!ok) {
-        printError(kMsgFileWrite, "standard output");
+        reportOsError(kMsgFileWrite, "standard output", errno);
         return kExitFailure;
     }
     return kExitOk;
+}
+
+WriteStatus writeFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    ByteOutput out;
+    const WriteStatus opened = out.openPath(path);
+    if (opened != WriteStatus::Ok) return opened;
+    if (!out.write(bytes.data(), bytes.size())) {
+        const int err = out.lastErrno();
+        out.abandon();
+        errno = err;
+        return WriteStatus::WriteError;
+    }
+    const WriteStatus done = out.commit();
+    errno = out.lastErrno();
+    return done;
 }
 
 bool writeAll(std::FILE* stream, const void* data, std::size_t size) {
@@ -210,7 +217,10 @@ Target resolve(const std::string& path) {
             current = to[0] == '/' ? to : folderOf(current) + "/" + to;
             continue;
         }
-        if (S_ISDIR(st.st_mode)) return t;
+        if (S_ISDIR(st.st_mode)) {
+            errno = EISDIR;
+            return t;
+        }
         if (S_ISREG(st.st_mode)) {
             if (const int fd = standardStreamOf(st); fd >= 0) {
                 t.kind = Target::Descriptor;
@@ -245,6 +255,13 @@ void ByteOutput::openStandardOutput() {
 }
 
 WriteStatus ByteOutput::openPath(const std::string& path) {
+    errno = 0;
+    const WriteStatus status = openPathAt(path);
+    if (status != WriteStatus::Ok) errno_ = errno;
+    return status;
+}
+
+WriteStatus ByteOutput::openPathAt(const std::string& path) {
 #ifdef _WIN32
     const fs::path p = pathOf(path);
     std::error_code ec;
@@ -278,7 +295,10 @@ WriteStatus ByteOutput::openPath(const std::string& path) {
     rememberTemp(temp_);
     return WriteStatus::Ok;
 #else
-    if (path.empty() || path.back() == '/') return WriteStatus::CreationError;
+    if (path.empty() || path.back() == '/') {
+        errno = EISDIR;
+        return WriteStatus::CreationError;
+    }
     const Target t = resolve(path);
     switch (t.kind) {
         case Target::Refused:
@@ -339,7 +359,10 @@ bool ByteOutput::writeFd(const void* data, std::size_t size) {
         const ssize_t wrote = ::write(fd_, p, size);
 #endif
         if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) return false;
+        if (wrote <= 0) {
+            errno_ = wrote < 0 ? errno : ENOSPC;
+            return false;
+        }
         p += wrote;
         size -= static_cast<std::size_t>(wrote);
     }
@@ -400,11 +423,13 @@ WriteStatus ByteOutput::commit() {
     ok = ::fsync(fd_) == 0 && ok;
     ok = ::close(fd_) == 0 && ok;
 #endif
+    if (!ok && errno_ == 0) errno_ = errno;
     fd_ = -1;
     if (ok) {
         std::error_code ec;
         fs::rename(pathOf(temp_), pathOf(target_), ec);
         ok = !ec;
+        if (ec) errno_ = ec.value();
     }
     if (!ok) {
         abandon();

@@ -14,8 +14,8 @@
 
 namespace morvi::cli {
 
-// Prints message, then detail on a line of its own when there is one, on
-// standard error.
+// Prints "morvi: MESSAGE: DETAIL" on standard error. New code calls report()
+// (cli/report.h), which also puts the path or position first.
 void printError(std::string_view message, std::string_view detail = {});
 
 // Writes text to standard output; on failure prints "File Write Error" and
@@ -58,6 +58,8 @@ public:
 
     // Takes the next bytes; false on a write error (the output is then abandoned).
     bool write(const void* data, std::size_t size);
+    // The system's reason for the last failure (0 when none is known).
+    int lastErrno() const { return errno_; }
     // Whether bytes have already reached the target (and a failure now leaves them there).
     bool wroteThrough() const { return wroteThrough_; }
 
@@ -69,6 +71,7 @@ public:
     void abandon();
 
 private:
+    WriteStatus openPathAt(const std::string& path);
     bool flushHeld();
     bool writeFd(const void* data, std::size_t size);
 
@@ -77,10 +80,15 @@ private:
     bool holding_ = false;           // bytes are held back in held_
     bool wroteThrough_ = false;
     bool failed_ = false;
+    int errno_ = 0;
     std::vector<std::uint8_t> held_;
     std::string temp_;                // the temporary file, "" when writing into the target
     std::string target_;              // what the temporary file is renamed to
 };
+
+// Writes bytes as the whole new content of path through a ByteOutput: complete or
+// not at all for a file, written into a device, FIFO or open descriptor.
+WriteStatus writeFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
 // Writes all of data to the stream and flushes it; false when that fails.
 bool writeAll(std::FILE* stream, const void* data, std::size_t size);

@@ -20,9 +20,11 @@
 
 #include "cli/cli.h"
 #include "cli/output.h"
+#include "cli/report.h"
 #include "cli/word_input.h"
 #include "core/stream_codec.h"
 #include "payload/messages.h"
+#include "payload/text.h"
 
 namespace morvi::cli {
 
@@ -145,6 +147,30 @@ std::string_view openFailure(const std::string& path, int err) {
     return err == ENOTDIR ? kMsgPathNotFound : kMsgUnknownError;
 }
 
+// Says which refusal it was, as the whole-line decoder says it.
+void reportStreamFailure(const Error& error, const StreamDecoder& decoder, const WordList& list) {
+    if (error.status == Status::UnknownWord) {
+        const std::string_view token = decoder.refusedToken();
+        report(kMsgWrongToken, "input",
+               "token " + std::to_string(error.value + 1) +
+                   (error.length == 0 ? std::string(" is empty") : ": " + visibleToken(token)));
+    } else if (error.status == Status::ValueOutOfRange) {
+        const std::uint32_t v = static_cast<std::uint32_t>(error.value);
+        report("Word Carries No Data", "input, word " + std::to_string(error.offset + 1),
+               visibleToken(utf16ToUtf8(list.word(v))) + " is word " + std::to_string(v) +
+                   " of the list; only words 0 to 1023 carry data");
+    } else if (error.status == Status::Malformed && decoder.wordCount() == 0) {
+        report("No Words To Decode", "input", "the input holds no word");
+    } else if (error.status == Status::Malformed) {
+        report("Words Too Few For Their Header", "input",
+               "the words end before the data their header announces (a word missing?)");
+    } else if (error.status == Status::ChecksumMismatch) {
+        report(kMsgChecksumMismatch, "input", "a word is wrong, missing or in the wrong place");
+    } else {
+        report(decodeFailureMessage(error), "input", statusName(error.status));
+    }
+}
+
 // Closes a descriptor this program opened.
 struct FdCloser {
     int fd;
@@ -162,12 +188,13 @@ int encodeFileStreaming(const std::optional<std::string>& path, const WordList& 
     if (path) {
         std::error_code ec;
         if (fs::is_directory(fs::path(std::u8string(path->begin(), path->end())), ec)) {
-            printError(kMsgUnknownError, where);
+            reportOsError(kMsgUnknownError, where, EISDIR);
             return kExitFailure;
         }
         fd = openInput(*path);
         if (fd < 0) {
-            printError(openFailure(*path, errno), where);
+            const int err = errno;
+            reportOsError(openFailure(*path, err), where, err);
             return kExitFailure;
         }
     }
@@ -189,7 +216,7 @@ int encodeFileStreaming(const std::optional<std::string>& path, const WordList& 
             for (;;) {
                 const long long n = readFull(fd, piece.get(), kPiece);
                 if (n < 0) {
-                    printError(kMsgUnknownError, where);
+                    reportOsError(kMsgUnknownError, where, errno);
                     return kExitFailure;
                 }
                 if (n == 0) break;
@@ -198,7 +225,7 @@ int encodeFileStreaming(const std::optional<std::string>& path, const WordList& 
                 progress.add(static_cast<std::uint64_t>(n));
             }
             if (seen != byteCount || !rewind(fd)) {
-                printError(kMsgUnknownError, where + " (it changed while it was read)");
+                report(kMsgUnknownError, where, "the file changed while it was read");
                 return kExitFailure;
             }
         }
@@ -213,14 +240,14 @@ int encodeFileStreaming(const std::optional<std::string>& path, const WordList& 
             held.resize(held.capacity());
             const long long n = readFull(fd, held.data() + used, held.size() - used);
             if (n < 0) {
-                printError(kMsgUnknownError, where);
+                reportOsError(kMsgUnknownError, where, errno);
                 return kExitFailure;
             }
             held.resize(used + static_cast<std::size_t>(n));
             if (held.size() > kUnseekableInputLimit) {
-                printError("Input Too Large To Read Twice",
-                           where + ": more than " + std::to_string(kUnseekableInputLimit >> 20) +
-                               " MiB that cannot be read twice; name a file instead");
+                report("Input Too Large To Read Twice", where,
+                       "more than " + std::to_string(kUnseekableInputLimit >> 20) +
+                           " MiB that cannot be read twice (the first word needs its length); name a file instead");
                 return kExitFailure;
             }
             if (n == 0) break;
@@ -233,8 +260,10 @@ int encodeFileStreaming(const std::optional<std::string>& path, const WordList& 
     StreamEncoder encoder;
     Error error = encoder.begin(table, {8, settings.checksum, byteCount, 0, crc});
     std::unique_ptr<char[]> text(new char[kPiece]);
+    int writeErrno = 0;
     const auto flush = [&](OutBuffer& out) {
         const bool ok = writeOut(text.get(), out.pos);
+        if (!ok) writeErrno = errno;
         out.pos = 0;
         return ok;
     };
@@ -252,12 +281,12 @@ int encodeFileStreaming(const std::optional<std::string>& path, const WordList& 
         while (error.ok() && !writeFailed) {
             const long long n = readFull(fd, piece.get(), kPiece);
             if (n < 0) {
-                printError(kMsgUnknownError, where);
+                reportOsError(kMsgUnknownError, where, errno);
                 return kExitFailure;
             }
             if (n == 0) break;
             if (seen + static_cast<std::uint64_t>(n) > byteCount) {
-                printError(kMsgUnknownError, where + " (it changed while it was read)");
+                report(kMsgUnknownError, where, "the file changed while it was read");
                 return kExitFailure;
             }
             seen += static_cast<std::uint64_t>(n);
@@ -265,7 +294,7 @@ int encodeFileStreaming(const std::optional<std::string>& path, const WordList& 
             progress.add(static_cast<std::uint64_t>(n));
         }
         if (error.ok() && !writeFailed && seen != byteCount) {
-            printError(kMsgUnknownError, where + " (it changed while it was read)");
+            report(kMsgUnknownError, where, "the file changed while it was read");
             return kExitFailure;
         }
     } else {
@@ -279,15 +308,15 @@ int encodeFileStreaming(const std::optional<std::string>& path, const WordList& 
     }
     progress.clear();
     if (writeFailed) {
-        printError(kMsgFileWrite, "standard output");
+        reportOsError(kMsgFileWrite, "standard output", writeErrno);
         return kExitFailure;
     }
     if (error.status == Status::NoWordForValue) {
-        printError("Word List Too Short", "no word for the value " + std::to_string(error.value));
+        report("Word List Too Short", {}, "no word for the value " + std::to_string(error.value));
         return kExitFailure;
     }
     if (!error.ok()) {
-        printError(kMsgNoConversion);
+        report(kMsgNoConversion, where, statusName(error.status));
         return kExitFailure;
     }
     return kExitOk;
@@ -298,7 +327,7 @@ int decodeFileStreaming(const std::vector<std::string>& operands, const std::opt
     ByteOutput sink;
     if (output) {
         if (sink.openPath(*output) != WriteStatus::Ok) {
-            printError(kMsgFileCreation, *output);
+            reportOsError(kMsgFileCreation, *output, sink.lastErrno());
             return kExitFailure;
         }
     } else {
@@ -321,6 +350,7 @@ int decodeFileStreaming(const std::vector<std::string>& operands, const std::opt
     };
 
     bool readFailed = false;
+    int readErrno = 0;
     const bool fromStdin = operands.empty();
     if (!fromStdin) {
         std::string text;
@@ -337,6 +367,7 @@ int decodeFileStreaming(const std::vector<std::string>& operands, const std::opt
             const long n = readSome(0, text.get(), kPiece);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) {
+                readErrno = errno;
                 readFailed = true;
                 break;
             }
@@ -353,29 +384,23 @@ int decodeFileStreaming(const std::vector<std::string>& operands, const std::opt
 
     if (readFailed) {
         sink.abandon();
-        printError(kMsgUnknownError, "standard input");
+        reportOsError(kMsgUnknownError, "standard input", readErrno);
         return kExitFailure;
     }
     if (writeFailed) {
         sink.abandon();
-        printError(kMsgFileWrite, where);
+        reportOsError(kMsgFileWrite, where, sink.lastErrno());
         return kExitFailure;
     }
     if (!error.ok()) {
         sink.abandon();
-        if (error.status == Status::UnknownWord) {
-            const std::string token = quotedToken(decoder.refusedToken());
-            printError(kMsgWrongToken, "token " + std::to_string(error.value + 1) +
-                                           (error.length == 0 ? std::string(" is empty") : ": \"" + token + "\""));
-        } else {
-            printError(kMsgChecksumMismatch);
-        }
+        reportStreamFailure(error, decoder, list);
         return kExitFailure;
     }
     switch (sink.commit()) {
         case WriteStatus::Ok: return kExitOk;
-        case WriteStatus::CreationError: printError(kMsgFileCreation, where); return kExitFailure;
-        case WriteStatus::WriteError: printError(kMsgFileWrite, where); return kExitFailure;
+        case WriteStatus::CreationError: reportOsError(kMsgFileCreation, where, sink.lastErrno()); return kExitFailure;
+        case WriteStatus::WriteError: reportOsError(kMsgFileWrite, where, sink.lastErrno()); return kExitFailure;
     }
     return kExitFailure;
 }

@@ -17,6 +17,10 @@ enum class Status : int {
     InvalidSymbol,     // a character outside the format's alphabet; offset: its position in the text
     NoConversion,      // the format has no conversion, or the input form does not fit the format
     TooLongForNumber,  // Decimal / Lat-Long: a payload of more than 64 bits
+    InvalidLatLong,    // a lat-long text that cannot be held exactly; value: the field that is
+                       // wrong, 1-8 (latitude degrees, minutes, seconds, N/S, longitude degrees,
+                       // minutes, seconds, E/W), 0 when the text fits no form; offset: the
+                       // character where the reading went wrong
 
     // Word streams and lines of words.
     InvalidPayload,    // a payload the encoder cannot frame (tail bits, width or symbol count inconsistent)
@@ -36,6 +40,16 @@ enum class Status : int {
     UnknownError,      // the file cannot be opened or read for another reason
     WordTooLong,       // a word line of 100 units or more; value: its line number, from 1
     TooManyWords,      // more than 2048 word lines; value: the number of word lines
+    // The checked loading of a word list (word_list_check.h) also refuses:
+    WordListForm,      // a file in none of the accepted forms; value: its WordListForm
+    WordListTooLarge,  // a file larger than any word list; value: the limit in bytes
+    WordListEncoding,  // a line that is not UTF-8, or a lone UTF-16 surrogate; value: the line,
+                       // from 1; offset: the byte (UTF-8) or unit (UTF-16) in the line, from 1
+    EmptyWord,         // a line of blanks only; value: the line
+    SpaceInWord,       // a word holding white space; value: the line; offset: the character, from 1
+    HiddenCharacter,   // a word holding a control or invisible character; value, offset: as above
+    DuplicateWord,     // a word repeated; value: the line; offset: the line of its first occurrence
+    TooFewWords,       // fewer than 1024 words; value: the number of words
 };
 
 struct Error {

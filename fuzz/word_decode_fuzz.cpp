@@ -30,7 +30,7 @@ std::uint32_t bitsAt(const std::vector<std::uint32_t>& words, std::uint64_t& k, 
 // compared with the bit-by-bit reading for one width and setting per input.
 void checkDecode(const WordStream& stream, std::uint32_t bits, bool checksum, bool bitByBit) {
     Payload p;
-    const Status status = decodeWordStream(stream, bits, checksum, p);
+    const Status status = decodeWordStream(stream, bits, checksum, p).status;
 
     bool outOfRange = false;
     for (const std::uint32_t v : stream.indices) outOfRange |= v >= kWordValues;

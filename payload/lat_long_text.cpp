@@ -352,7 +352,7 @@ LatLongRead readLatLongText(std::string_view narrowText) {
         }
     }
     if (!read) {
-        result.error = {true, refusal.field, refusal.offset};
+        result.error = {Status::InvalidLatLong, refusal.offset, 0, refusal.field};
         return result;
     }
     store(lat, lon, result.coordinate);

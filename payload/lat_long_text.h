@@ -30,26 +30,20 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/status.h"
 #include "payload/number.h"
 
 namespace morvi {
 
-// Why a text was refused. `field` is the field that is wrong, 1-8 in the order of
-// the eight-line form (1 latitude degrees ... 4 N/S, 5 longitude degrees ... 8
-// E/W), or 0 when the text fits none of the forms (empty, unknown characters,
-// text after the longitude). `offset` is the byte offset in the text where the
-// reading went wrong: the bad character, the start of a number out of range, or
-// the end of the text for a missing field.
-struct LatLongTextError {
-    bool refused = false;
-    std::uint64_t field = 0;
-    std::size_t offset = 0;
-    bool ok() const { return !refused; }
-};
-
+// A refusal is Status::InvalidLatLong. error.value is the field that is wrong,
+// 1-8 in the order of the eight-line form (1 latitude degrees ... 4 N/S, 5
+// longitude degrees ... 8 E/W), or 0 when the text fits none of the forms (empty,
+// unknown characters, text after the longitude). error.offset is the byte offset
+// in the text where the reading went wrong: the bad character, the start of a
+// number out of range, or the end of the text for a missing field.
 struct LatLongRead {
     LatLong coordinate;  // meaningful only when error.ok()
-    LatLongTextError error;
+    Error error;
 };
 
 // Reads a coordinate in one of the forms above; never reads past the text.

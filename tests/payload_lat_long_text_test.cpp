@@ -12,7 +12,10 @@ namespace {
 // The coordinate as decoding shows it, or "refused F@O" (field F at offset O).
 std::string outcome(std::string_view text) {
     const LatLongRead r = readLatLongText(text);
-    if (!r.error.ok()) return "refused " + std::to_string(r.error.field) + "@" + std::to_string(r.error.offset);
+    if (!r.error.ok()) {
+        EXPECT_EQ(r.error.status, Status::InvalidLatLong) << text;
+        return "refused " + std::to_string(r.error.value) + "@" + std::to_string(r.error.offset);
+    }
     std::string shown = formatLatLong(r.coordinate);
     for (std::size_t i = 0; i < shown.size(); ++i)
         if (shown[i] == '\xB0') shown.replace(i, 1, "d");

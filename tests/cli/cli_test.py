@@ -97,10 +97,9 @@ class KnownWords(unittest.TestCase):
     def test_hex_word_under_binary_gives_six_digits(self):
         self.assertEqual(run("decode", "binary", "w31", word_list=numbered_list())[1], b"011111\n")
 
-    def test_decimal_drops_leading_zeros_and_clamps(self):
-        for text, back in [("007", "7"), ("99999999999999999999", "9223372036854775807")]:
-            _, words, _ = run("encode", "decimal", text)
-            self.assertEqual(run("decode", "decimal", stdin=words)[1], (back + "\n").encode())
+    def test_decimal_drops_leading_zeros(self):
+        _, words, _ = run("encode", "decimal", "007")
+        self.assertEqual(run("decode", "decimal", stdin=words)[1], b"7\n")
 
     def test_stdin_drops_one_trailing_line_break(self):
         for stdin in [b"1F", b"1F\n", b"1F\r\n"]:
@@ -114,9 +113,7 @@ class KnownWords(unittest.TestCase):
         crlf = run("encode", "latlong", stdin=b"45\r\n30\r\n15\r\nN\r\n73\r\n58\r\n40\r\nW\r\n")[1]
         self.assertEqual(lf, crlf)
 
-    def test_ansi_unrepresentable_becomes_question_mark(self):
-        _, words, _ = run("encode", "ansi", "a\u4e2db")
-        self.assertEqual(run("decode", "ansi", stdin=words)[1], b"a?b\n")
+    def test_unicode_keeps_what_ansi_cannot_hold(self):
         _, words, _ = run("encode", "unicode", "a\u4e2db")
         self.assertEqual(run("decode", "unicode", stdin=words)[1], "a\u4e2db\n".encode())
 
@@ -124,12 +121,16 @@ class KnownWords(unittest.TestCase):
 class Errors(unittest.TestCase):
     """Every refusal: its first stderr line and its exit status."""
 
-    def check(self, expected_rc, first_line, *args, stdin=b"", word_list=None):
+    def check(self, expected_rc, message, *args, stdin=b"", word_list=None):
+        """One line on standard error: "morvi: ", where, the message, detail."""
         rc, out, err = run(*args, stdin=stdin, word_list=word_list)
         self.assertEqual(rc, expected_rc, err)
-        self.assertEqual(err.decode("utf-8", "replace").splitlines()[0], first_line)
+        lines = err.decode("utf-8", "replace").splitlines()
+        self.assertEqual(len(lines), 1, err)
+        self.assertTrue(lines[0].startswith("morvi: "), err)
+        self.assertIn(message, lines[0])
         self.assertEqual(out, b"")
-        return err.decode("utf-8", "replace")
+        return lines[0]
 
     def test_invalid_strings(self):
         cases = [
@@ -137,7 +138,7 @@ class Errors(unittest.TestCase):
             ("octal", "78", "Invalid Octal String", 1),
             ("decimal", "1.5", "Invalid Decimal String", 1),
             ("decimal", "-5", "Invalid Decimal String", 0),
-            ("hex", "1f", "Invalid Hex String", 1),
+            ("hex", "1g", "Invalid Hex String", 1),
             ("base32", "AB1", "Invalid Base32 String", 2),
             ("base64", "TQ==", "Invalid Base64 String", 2),
             ("hex", "\u00e9A g", "Invalid Hex String", 0),
@@ -146,7 +147,7 @@ class Errors(unittest.TestCase):
         for fmt, text, message, offset in cases:
             with self.subTest(fmt=fmt, text=text):
                 err = self.check(1, message, "encode", fmt, "--", text)
-                self.assertIn("offset %d " % offset, err)
+                self.assertIn("input, character %d: " % (offset + 1), err)
 
     def test_decode_refusals(self):
         _, hex_words, _ = run("encode", "hex", "1F")
@@ -155,15 +156,15 @@ class Errors(unittest.TestCase):
             (["decode", "hex", "w1", "nosuchword"], b"", "Wrong Token used"),
             (["decode", "hex", "w1", "", "w2"], b"", "Wrong Token used"),
             (["decode", "hex"], b"w1  w2\n", "Wrong Token used"),
-            (["decode", "-c", "hex", "w31"], b"", "Data Checksum Mismatch"),
-            (["decode", "-c", "binary", "w130"], b"", "Data Checksum Mismatch"),
+            (["decode", "-c", "hex", "w31"], b"", "Words Too Few For Their Header"),
+            (["decode", "-c", "binary", "w130"], b"", "Words Too Few For Their Header"),
         ]
         for args, stdin, message in cases:
             with self.subTest(args=args):
                 err = self.check(1, message, *args, stdin=stdin, word_list=numbered_list())
                 if message == "Wrong Token used":
                     self.assertIn("token 2", err)
-        self.check(1, "Data Checksum Mismatch", "decode", "-c", "hex", stdin=hex_words)
+        self.check(1, "Data Checksum Mismatch", "decode", "-c", "hex", stdin=long_words)
         # 72 bits do not fit a number.
         self.check(1, "Data Too Long For This Format", "decode", "decimal", stdin=long_words)
         self.check(1, "Data Too Long For This Format", "decode", "latlong", stdin=long_words)
@@ -178,7 +179,8 @@ class Errors(unittest.TestCase):
             self.assertEqual(len(prefix), j)
             rc, out, err = run("decode", "binary", stdin=(prefix + "  w2\n").encode(), word_list=numbered_list())
             self.assertEqual((rc, out), (1, b""), j)
-            self.assertEqual(err.decode().splitlines(), ["Wrong Token used", "token %d is empty" % (n + 1)], j)
+            self.assertEqual(err.decode().splitlines(),
+                             ["morvi: input: Wrong Token used: token %d is empty" % (n + 1)], j)
 
     def test_file_refusals(self):
         missing_dir = os.path.join(TMP, "no-such-dir")
@@ -203,7 +205,7 @@ class Errors(unittest.TestCase):
         self.check(1, "Word List Line Too Long", "encode", "hex", "1F", word_list=too_long)
         self.check(1, "Too Many Words In Word List", "encode", "hex", "1F", word_list=too_many)
         self.check(1, "Word List Too Short", "encode", "hex", "1F", word_list=too_short)
-        self.assertEqual(run("encode", "hex", "01", word_list=too_short)[:2], (0, b"w1\n"))
+        self.check(1, "Word List Too Short", "encode", "hex", "01", word_list=too_short)
 
     def test_usage_errors(self):
         cases = [
@@ -279,6 +281,325 @@ def random_text(rng, alphabet, low, high):
     return "".join(rng.choice(alphabet) for _ in range(rng.randint(low, high)))
 
 
+class CheckedInput(unittest.TestCase):
+    """Input a format cannot hold exactly is refused with where it is wrong,
+    never changed into other data."""
+
+    def refused(self, message, where, *args, stdin=b""):
+        rc, out, err = run(*args, stdin=stdin, word_list=numbered_list())
+        lines = err.decode("utf-8", "replace").splitlines()
+        self.assertEqual((rc, out, len(lines)), (1, b"", 1), err)
+        self.assertTrue(lines[0].startswith("morvi: %s: %s" % (where, message)), lines[0])
+        return lines[0]
+
+    LATLONG_FORMS = [
+        # input, as decoding shows it
+        ("48\n51\n30\nN\n2\n17\n40\nE\n", "48\u00b051'30\"N 2\u00b017'40\"E"),
+        ("48\r\n51\r\n30\r\nn\r\n2\r\n17\r\n40\r\ne\r\n", "48\u00b051'30\"N 2\u00b017'40\"E"),
+        ("48\u00b051'30\"N 2\u00b017'40\"E", "48\u00b051'30\"N 2\u00b017'40\"E"),
+        ("48 d 51' 30\" n, 2d17'40\"e", "48\u00b051'30\"N 2\u00b017'40\"E"),
+        ("48.858333, 2.294444", "48\u00b051'30\"N 2\u00b017'40\"E"),
+        ("48.858333N 2.294444E", "48\u00b051'30\"N 2\u00b017'40\"E"),
+        ("-33.8568, -151.2153", "33\u00b051'24\"S 151\u00b012'55\"W"),
+        ("89\n59\n59\nS\n180\n0\n0\nW", "89\u00b059'59\"S 180\u00b00'0\"W"),
+    ]
+
+    def test_latlong_forms(self):
+        for text, shown in self.LATLONG_FORMS:
+            with self.subTest(text=text):
+                rc, words, err = run("encode", "latlong", stdin=text.encode())
+                self.assertEqual(rc, 0, err)
+                self.assertEqual(run("decode", "latlong", stdin=words)[:2], (0, (shown + "\n").encode()))
+        # As an argument too, a minus sign and all.
+        rc, words, err = run("encode", "latlong", "-33.8568, -151.2153")
+        self.assertEqual(run("decode", "latlong", stdin=words)[1], "33\u00b051'24\"S 151\u00b012'55\"W\n".encode())
+
+    LATLONG_REFUSALS = [
+        # input, where, field named in the message
+        ("48\n51\n30\nN\n2\n17\n40", "input, line 7, character 3", "field 8"),
+        ("48\n51\n30\nN\n2\n17\n40\nE\nextra", "input, line 9, character 1", "not a coordinate"),
+        ("48\n51\n30\nx\n2\n17\n40\nE", "input, line 4, character 1", "field 4"),
+        ("-33\n0\n0\nN\n0\n0\n0\nE", "input, line 1, character 1", "field 1"),
+        ("5.5\n0\n0\nN\n0\n0\n0\nE", "input, line 1, character 2", "field 1"),
+        ("1\nabc\n0\nN\n0\n0\n0\nE", "input, line 2, character 1", "field 2"),
+        ("1\n0\n60\nN\n0\n0\n0\nE", "input, line 3, character 1", "field 3"),
+        ("1\n0\n0\nN\n12345678\n0\n0\nE", "input, line 5, character 1", "field 5"),
+        ("90\n0\n0\nN\n0\n0\n0\nE", "input, line 1, character 1", "field 1"),
+        ("90, 0", "input, character 1", "field 1"),
+        ("0\u00b00'0\"N 180\u00b00'1\"E", "input, character 15", "field 7"),
+        ("0, 180.5", "input, character 4", "field 5"),
+        ("abc", "input, character 1", "field 1"),
+        ("", "input, character 1", "not a coordinate"),
+        ("0\u2032N 0E", "input, character 2", "U+2032"),
+    ]
+
+    def test_latlong_refusals(self):
+        for text, where, field in self.LATLONG_REFUSALS:
+            with self.subTest(text=text):
+                line = self.refused("Invalid Lat-Long String", where, "encode", "latlong", stdin=text.encode())
+                self.assertIn(field, line)
+
+    def test_decimal_range_both_ways(self):
+        top = "18446744073709551615"
+        # 2^63 and 2^64 - 1 were once printed as negative numbers.
+        for text in ["0", "9223372036854775808", top]:
+            with self.subTest(text=text):
+                rc, words, _ = run("encode", "decimal", text)
+                self.assertEqual(run("decode", "decimal", stdin=words)[:2], (0, (text + "\n").encode()))
+        for args, stdin, where, detail in [
+            (["18446744073709551616"], b"", "input", "above 18446744073709551615"),
+            (["99999999999999999999"], b"", "input", "above"),
+            ([], b"", "input", "empty"),
+            ([], b"\n", "input", "empty"),
+            (["-5"], b"", "input, character 1", '"-" is no digit'),
+            (["12a"], b"", "input, character 3", '"a"'),
+            (["1 2"], b"", "input, character 2", '" "'),
+        ]:
+            with self.subTest(args=args, stdin=stdin):
+                line = self.refused("Invalid Decimal String", where, "encode", "decimal", *args, stdin=stdin)
+                self.assertIn(detail, line)
+
+    def test_decoded_number_encodes_again(self):
+        # Every payload of 64 bits prints as a number that encoding takes back.
+        rng = random.Random(64)
+        for _ in range(5):
+            n = rng.randrange(1 << 63, 1 << 64)
+            _, words, _ = run("encode", "decimal", str(n))
+            self.assertEqual(run("decode", "decimal", stdin=words)[1], b"%d\n" % n)
+
+    TEXT_REFUSALS = [
+        # format, stdin, message, where, hint
+        ("unicode", b"caf\xe9", "Text Not UTF-8", "input, character 4", "0xE9"),
+        ("ascii", b"caf\xe9", "Text Not UTF-8", "input, character 4", "as file"),
+        ("ansi", b"\xc0\xaf", "Text Not UTF-8", "input, character 1", "0xC0"),
+        ("unicode", b"\xed\xa0\x80", "Text Not UTF-8", "input, character 1", "0xED"),
+        ("ascii", "a\u4e2db".encode(), "Character Not In Code Page 1252", "input, character 2", "use unicode"),
+        ("ansi", "\U0001F600".encode(), "Character Not In Code Page 1252", "input, character 1", "U+1F600"),
+        ("hex", b"A\xff", "Text Not UTF-8", "input, character 2", "0xFF"),
+    ]
+
+    def test_text_refusals(self):
+        for fmt, stdin, message, where, hint in self.TEXT_REFUSALS:
+            with self.subTest(fmt=fmt, stdin=stdin):
+                self.assertIn(hint, self.refused(message, where, "encode", fmt, stdin=stdin))
+
+    def test_code_page_text_round_trips(self):
+        text = "caf\u00e9 \u20ac \u0152"  # characters code page 1252 has
+        _, words, _ = run("encode", "ascii", text)
+        self.assertEqual(run("decode", "ascii", stdin=words)[1], (text + "\n").encode())
+
+    def test_lone_surrogate_is_refused_on_decode(self):
+        # UTF-16 units 0x0061 0xD800: the second has no pair.
+        # The bits 0x61 0x00 0x00 0xD8 and a zero fill: UTF-16 units 0x0061 0xD800.
+        line = self.refused("Lone Surrogate In Text", "decoded text, unit 2", "decode", "unicode",
+                            "w388", "w0", "w54", "w0")
+        self.assertIn("decode as file", line)
+
+    def test_hex_and_base32_in_either_case(self):
+        for fmt, lower, upper in [("hex", "1f2e", "1F2E"), ("base32", "my7q", "MY7Q")]:
+            with self.subTest(fmt=fmt):
+                rc, words, err = run("encode", fmt, lower)
+                self.assertEqual((rc, words, err), run("encode", fmt, upper))
+                self.assertEqual(run("decode", fmt, stdin=words)[1], (upper + "\n").encode())
+
+    def test_dash_is_standard_input(self):
+        rc, words, err = run("encode", "file", "-", stdin=b"\x00\x01 data\n")
+        self.assertEqual(rc, 0, err)
+        self.assertEqual(words, run("encode", "file", stdin=b"\x00\x01 data\n")[1])
+
+    def test_negative_number_after_format_is_input(self):
+        for args in [["encode", "decimal", "-5"], ["encode", "decimal", "-c", "-1"]]:
+            with self.subTest(args=args):
+                self.refused("Invalid Decimal String", "input, character 1", *args)
+        # Before the format a dash is still an option.
+        rc, _, err = run("encode", "-5", "decimal")
+        self.assertEqual(rc, 2, err)
+
+
+class Messages(unittest.TestCase):
+    """What each refusal says: "morvi: ", where, the system's text, the reason."""
+
+    def test_file_messages_give_the_reason(self):
+        cases = [
+            (["encode", "file", "/nonexistent-morvi/x"], "morvi: /nonexistent-morvi/x: LC Error #1 Path Not Found: "),
+            (["encode", "file", TMP], "morvi: %s: LC Error #2 Unknown Error: Is a directory" % TMP),
+            (["--word-list", os.path.join(TMP, "none.txt"), "encode", "hex", "1F"],
+             "morvi: %s: LC Error #0 File Not Found: No such file or directory" % os.path.join(TMP, "none.txt")),
+        ]
+        for args, start in cases:
+            with self.subTest(args=args):
+                rc, out, err = run(*args)
+                self.assertEqual((rc, out), (1, b""))
+                self.assertTrue(err.decode().startswith(start), err)
+
+    DECODE_REFUSALS = [
+        # words, checksum, list size, message
+        ("", False, 1024, "morvi: input: No Words To Decode"),
+        ("", True, 1024, "morvi: input: No Words To Decode"),
+        ("w31", True, 1024, "morvi: input: Words Too Few For Their Header"),
+        ("w5 w1030", False, 1100, "morvi: input, word 2: Word Carries No Data: \"w1030\" is word 1030"),
+    ]
+
+    def test_decode_refusals_say_what_they_are(self):
+        long_list = os.path.join(TMP, "long.txt")
+        write_word_list(long_list, ["w%d" % k for k in range(1100)])
+        for words, checksum, size, start in self.DECODE_REFUSALS:
+            with self.subTest(words=words, checksum=checksum):
+                flags = ["-c"] if checksum else []
+                rc, out, err = run("decode", "hex", *flags, stdin=words.encode(),
+                                   word_list=long_list if size > 1024 else numbered_list())
+                self.assertEqual((rc, out), (1, b""), err)
+                self.assertTrue(err.decode().startswith(start), err)
+                self.assertNotIn(b"Checksum", err)
+
+    def test_quoted_tokens_show_hidden_characters(self):
+        cases = [
+            ("\ufeffw1", '"\\u{FEFF}w1"'),
+            ("w1\u00a0", '"w1\\u{A0}"'),
+            ("w\t1", '"w\\t1"'),
+            ("w\x011", '"w\\u{1}1"'),
+            ("w\"1", '"w\\"1"'),
+        ]
+        for token, shown in cases:
+            with self.subTest(token=token):
+                rc, _, err = run("decode", "hex", "w2", token, word_list=numbered_list())
+                self.assertEqual(err.decode(), "morvi: input: Wrong Token used: token 2: %s\n" % shown)
+
+    def test_usage_errors_start_with_the_program_name(self):
+        rc, out, err = run("frobnicate")
+        self.assertEqual((rc, out), (2, b""))
+        self.assertEqual(err, b"morvi: unknown command frobnicate: try 'morvi --help'\n")
+
+
+def list_bytes(words, form="utf-16-bom", end="\r\n"):
+    text = "".join(w + end for w in words)
+    if form == "utf-16-bom":
+        return b"\xff\xfe" + text.encode("utf-16-le")
+    if form == "utf-16-nobom":
+        return text.encode("utf-16-le")
+    if form == "utf-16-be":
+        return b"\xfe\xff" + text.encode("utf-16-be")
+    if form == "utf-8-bom":
+        return b"\xef\xbb\xbf" + text.encode("utf-8")
+    return text.encode("utf-8", "surrogatepass")
+
+
+class WordLists(unittest.TestCase):
+    """Lists that cannot work are refused when loaded, with the line; `morvi list`."""
+
+    WORDS = ["w%d" % k for k in range(1024)]
+
+    def list_file(self, data):
+        path = os.path.join(tempfile.mkdtemp(dir=TMP), "list.txt")
+        with open(path, "wb") as f:
+            f.write(data)
+        return path
+
+    ACCEPTED = [
+        ("utf-16-bom", "\r\n"), ("utf-16-bom", "\n"), ("utf-8", "\n"), ("utf-8", "\r\n"), ("utf-8-bom", "\n"),
+    ]
+
+    def test_accepted_forms_give_the_same_words(self):
+        for form, end in self.ACCEPTED:
+            with self.subTest(form=form, end=end):
+                path = self.list_file(list_bytes(self.WORDS, form, end))
+                self.assertEqual(run("encode", "hex", "1F", word_list=path)[:2], (0, b"w31\n"))
+                self.assertEqual(run("decode", "hex", "w31", word_list=path)[:2], (0, b"1F\n"))
+
+    REFUSED = [
+        # change to the numbered list, message, where
+        (lambda w: w[:5] + ["w3"] + w[5:], "Repeated Word In Word List", "line 6", '"w3" is also on line 4'),
+        (lambda w: ["two words"] + w, "Space In Word List Word", "line 1", "character 4"),
+        (lambda w: ["no\u00a0break"] + w, "Space In Word List Word", "line 1", "character 3"),
+        (lambda w: ["   "] + w, "Empty Word In Word List", "line 1", "blanks only"),
+        (lambda w: ["\ufeffw"] + w, "Hidden Character In Word List Word", "line 1", '"\\u{FEFF}w"'),
+        (lambda w: w[:1000], "Word List Too Short", "", "1000 words, at least 1024"),
+        (lambda w: w + ["x%d" % k for k in range(1025)], "Too Many Words In Word List", "line 2049", "2049 words"),
+        (lambda w: ["a" * 100] + w, "Word List Line Too Long", "line 1", "100 units"),
+        (lambda w: ["\ud800x"] + w, "Word List Not UTF-16", "line 1", "lone surrogate"),
+    ]
+
+    def test_refused_lists(self):
+        for change, message, where, detail in self.REFUSED:
+            with self.subTest(message=message, where=where):
+                path = self.list_file(list_bytes(change(list(self.WORDS))).replace(
+                    b"\xef\xbf\xbd", b"") if False else self.encoded(change(list(self.WORDS))))
+                for args in [["encode", "hex", "1F"], ["decode", "hex", "w1"]]:
+                    rc, out, err = run(*args, word_list=path)
+                    line = err.decode()
+                    self.assertEqual((rc, out), (1, b""), err)
+                    self.assertTrue(line.startswith("morvi: %s%s: %s: " % (path, ", " + where if where else "", message)),
+                                    line)
+                    self.assertIn(detail, line)
+
+    def encoded(self, words):
+        text = "".join(w + "\r\n" for w in words)
+        return b"\xff\xfe" + text.encode("utf-16-le", "surrogatepass")
+
+    FORMS = [
+        (list_bytes(WORDS, "utf-16-nobom"), "UTF-16 LE without a byte-order mark"),
+        (list_bytes(WORDS, "utf-16-be"), "UTF-16 BE"),
+        (b"\xff\xfe\x00\x00" + "".join(w + "\n" for w in WORDS).encode("utf-32-le"), "UTF-32 LE"),
+    ]
+
+    def test_other_forms_are_named(self):
+        for data, form in self.FORMS:
+            with self.subTest(form=form):
+                path = self.list_file(data)
+                rc, out, err = run("encode", "hex", "1F", word_list=path)
+                self.assertEqual((rc, out), (1, b""))
+                self.assertTrue(err.decode().startswith(
+                    "morvi: %s: Unsupported Word List Form: the file is %s;" % (path, form)), err)
+
+    def test_code_page_list_is_not_utf8(self):
+        path = self.list_file(b"caf\xe9\n" + "".join(w + "\n" for w in self.WORDS).encode())
+        err = run("encode", "hex", "1F", word_list=path)[2].decode()
+        self.assertTrue(err.startswith("morvi: %s, line 1: Word List Not UTF-8: byte 4" % path), err)
+
+    def test_oversized_list_is_refused_unread(self):
+        # /dev/zero never ends: only a bounded read can refuse it.
+        for path in ["/dev/zero", self.list_file(b"w\n" * (600 * 1024))]:
+            with self.subTest(path=path):
+                rc, out, err = run("encode", "hex", "1F", word_list=path)
+                self.assertEqual((rc, out), (1, b""))
+                self.assertTrue(err.decode().startswith("morvi: %s: Word List Too Large: more than 1048576 bytes" % path),
+                                err)
+
+    def test_list_check_reports_every_problem(self):
+        words = list(self.WORDS)
+        words[10] = "w3"
+        words[20] = "a b"
+        path = self.list_file(list_bytes(words))
+        rc, out, err = run("list", "check", path)
+        self.assertEqual((rc, err), (1, b""))
+        self.assertEqual(out.decode().splitlines(), [
+            "%s, line 11: Repeated Word In Word List: \"w3\" is also on line 4" % path,
+            "%s, line 21: Space In Word List Word: \"a b\" at character 2" % path,
+            "%s: UTF-16 LE, 1024 words; the first four letters do not name every word"
+            " (line 1001 shares them with line 101); 2 problems" % path,
+        ])
+        rc, out, err = run("list", "check", os.path.join(BIN_DIR, "WordList.txt"))
+        self.assertEqual((rc, err), (0, b""))
+        self.assertTrue(out.endswith(b"UTF-16 LE, 1024 words; the first four letters name every word; usable\n"), out)
+
+    def test_list_convert_writes_the_window_form(self):
+        source = self.list_file(list_bytes(self.WORDS, "utf-8", "\n"))
+        target = os.path.join(os.path.dirname(source), "window.txt")
+        self.assertEqual(run("list", "convert", source, target), (0, b"", b""))
+        self.assertEqual(read_bytes(target), list_bytes(self.WORDS, "utf-16-bom", "\r\n"))
+        bad = self.list_file(list_bytes(self.WORDS[:10], "utf-8", "\n"))
+        rc, out, err = run("list", "convert", bad, target + ".2")
+        self.assertEqual(rc, 1)
+        self.assertFalse(os.path.exists(target + ".2"))
+
+    def test_list_usage(self):
+        for args in [["list"], ["list", "check"], ["list", "convert", "a"], ["list", "frob", "a"]]:
+            with self.subTest(args=args):
+                rc, out, err = run(*args)
+                self.assertEqual((rc, out), (2, b""))
+                self.assertTrue(err.startswith(b"morvi: "), err)
+
+
 CP1252 = bytes(range(1, 256)).decode("cp1252", errors="ignore") + "\u0081\u008d\u008f\u0090\u009d"
 
 
@@ -302,7 +623,7 @@ class RoundTrip(unittest.TestCase):
                                  rng.randint(0x10000, 0x10FFFF)])) for _ in range(rng.randint(0, 100))]
         yield "unicode", "".join(units), "".join(units)
         lat = [rng.randint(0, 89), rng.randint(0, 59), rng.randint(0, 59), rng.choice("NS"),
-               rng.randint(0, 65535), rng.randint(0, 59), rng.randint(0, 59), rng.choice("EW")]
+               rng.randint(0, 179), rng.randint(0, 59), rng.randint(0, 59), rng.choice("EW")]
         shown = "%d\u00b0%d'%d\"%s %d\u00b0%d'%d\"%s" % tuple(lat)
         yield "latlong", "\n".join(map(str, lat)), shown
 

@@ -93,24 +93,26 @@ def small_cases(work):
     os.remove(sample)
     check(hex_words.strip() != b"" and file_words.strip() != b"", "words to decode")
 
-    # A word list saved as UTF-8: no unit is a CR, so the whole file is one line.
+    # A word list saved as UTF-8 gives the same words as the window's form.
     with open(words_list, "rb") as f:
         utf8_list = f.read().decode("utf-16").encode("utf-8")
     path = os.path.join(work, "utf8.txt")
     with open(path, "wb") as f:
         f.write(utf8_list)
-    result = run(["--word-list", path, "encode", "hex", "1F"])
-    refused("word list in UTF-8", result, "Word List Line Too Long")
-    check(result[1] == b"", "word list in UTF-8: nothing on standard output")
-    # A short 8-bit list loads as one odd word: too short to encode with.
+    result = run(["--word-list", path, "encode", "hex", "1F2E3D"])
+    check(result[:2] == (0, hex_words), f"word list in UTF-8: {result[:3]!r}")
+    os.remove(path)
+    # A short 8-bit list is refused as soon as it is loaded, whatever the command.
     path = os.path.join(work, "ansi.txt")
     with open(path, "wb") as f:
         f.write(b"cat\r\ndog\r\n")
-    result = run(["--word-list", path, "encode", "hex", "1F"])
-    refused("short 8-bit word list", result, "Word List Too Short")
-    check(result[1] == b"", "short 8-bit word list: nothing on standard output")
-    result = run(["--word-list", path, "decode", "hex", "cat"])
-    refused("short 8-bit word list, decode", result, "Wrong Token used")
+    for args in (["encode", "hex", "1F"], ["decode", "hex", "cat"]):
+        result = run(["--word-list", path] + args)
+        refused("short 8-bit word list, " + args[0], result, "Word List Too Short")
+        check(result[1] == b"", "short 8-bit word list: nothing on standard output")
+    os.remove(path)
+    # Endless or huge lists are refused without being read whole.
+    refused("word list /dev/zero", run(["--word-list", "/dev/zero", "encode", "hex", "1F"]), "Word List Too Large")
 
     # Paths that are folders.
     folder = os.path.join(work, "folder")
@@ -220,7 +222,37 @@ def read_only_folder(file_words):
         shutil.rmtree(place, ignore_errors=True)
 
 
+def out_of_memory_cases(work):
+    """Input larger than the memory allowed: a message and status 1, not an abort.
+    Only for a program without AddressSanitizer, which reserves terabytes of
+    address space and so cannot run under an address-space limit."""
+    with open(MORVI, "rb") as f:
+        if b"__asan_init" in f.read():
+            print("skipped: out of memory cases need the optimised program", file=sys.stderr)
+            return
+    limit = 256 << 20
+
+    def run_limited(args, stdin_path):
+        def limits():
+            resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+        with open(stdin_path, "rb") as inp:
+            p = subprocess.run([MORVI] + args, stdin=inp, capture_output=True, preexec_fn=limits, timeout=300)
+        return p.returncode, p.stdout, p.stderr, 0
+
+    for name, args, stdin in [
+        ("encode file /dev/zero", ["encode", "file", "/dev/zero"], "/dev/null"),
+        ("encode file from endless standard input", ["encode", "file", "-"], "/dev/zero"),
+        ("encode hex from endless standard input", ["encode", "hex"], "/dev/zero"),
+        ("word list /dev/zero", ["--word-list", "/dev/zero", "encode", "hex", "1F"], "/dev/null"),
+    ]:
+        result = run_limited(args, stdin)
+        refused(name, result, "Word List Too Large" if "word list" in name else "Not Enough Memory")
+        check(result[2].startswith(b"morvi: "), f"{name}: message {result[2][:200]!r}")
+        check(result[1] == b"", f"{name}: nothing on standard output")
+
+
 def large_cases(work):
+    out_of_memory_cases(work)
     size = 64 << 20
     data = os.path.join(work, "big.bin")
     with open(data, "wb") as f:

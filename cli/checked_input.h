@@ -1,0 +1,59 @@
+// The command line's checks of what the user types or pipes in, and of what a
+// decode is about to print: nothing is changed on the way silently. Text that is
+// not UTF-8, a character code page 1252 lacks, a decoded lone surrogate, a lat-long
+// field out of range and a number out of range are each refused with where it is.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/word_stream.h"
+
+namespace morvi::cli {
+
+// Why an input was refused, in the shape report() prints: the program's message,
+// where (e.g. "input, character 4") and the detail. Empty text: accepted.
+struct Refusal {
+    std::string text;
+    std::string where;
+    std::string detail;
+    bool refused() const { return !text.empty(); }
+};
+
+// The code point of the well-formed UTF-8 sequence at i, and its length in bytes;
+// length 0 when the byte at i starts none (overlong forms, surrogates and values
+// above U+10FFFF are not well-formed).
+char32_t utf8CodePointAt(std::string_view text, std::size_t i, std::size_t& length);
+
+// UTF-8 to code page 1252, one byte per character. Refuses a byte sequence that
+// is not UTF-8 ("Text Not UTF-8") and a character the code page lacks
+// ("Character Not In Code Page 1252", with the hint to use unicode).
+Refusal narrowFromUtf8(std::string_view utf8, std::string& narrow);
+
+// UTF-8 to UTF-16. Refuses a byte sequence that is not UTF-8.
+Refusal wideFromUtf8(std::string_view utf8, std::u16string& wide);
+
+// Decoded UTF-16 to UTF-8. Refuses a lone surrogate ("Lone Surrogate In Text"),
+// which UTF-8 cannot carry, with the hint to decode as file.
+Refusal utf8FromWide(std::u16string_view wide, std::string& utf8);
+
+// Hex and Base32 digits in either case: the text with a to z made upper case.
+std::string upperCased(std::string_view text);
+
+// The payload of a lat-long in any form readLatLongText reads, from UTF-8.
+// Refuses with "Invalid Lat-Long String", the line and character (from 1) and the
+// field that is wrong.
+Refusal latLongPayload(std::string_view utf8, Payload& payload);
+
+// The payload of a whole number 0 to 18446744073709551615 in decimal digits.
+// Refuses an empty text, any other character and a larger number with "Invalid
+// Decimal String".
+Refusal decimalPayload(std::string_view text, Payload& payload);
+
+// The decimal text of a decoded number of at most 64 bits, read as unsigned, so
+// that every number printed encodes again. Refuses a longer payload ("Data Too
+// Long For This Format").
+Refusal decimalText(const Payload& payload, std::string& text);
+
+}  // namespace morvi::cli

@@ -1,0 +1,34 @@
+// The command line's messages on standard error. Every message is one line:
+//
+//     morvi: [WHERE: ]TEXT[: DETAIL]
+//
+// TEXT is the program's own message ("LC Error #0 File Not Found", "Invalid Hex
+// String"), WHERE the path, line or position it is about, DETAIL the reason the
+// operating system gave or what exactly was wrong. Every front-end file reports
+// through these functions, so that a script can rely on the shape.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace morvi::cli {
+
+// Prints one message as above and flushes standard error.
+void report(std::string_view text, std::string_view where = {}, std::string_view detail = {});
+
+// The same with the operating system's text for errnoValue as the detail
+// ("Permission denied"); no detail when errnoValue is 0.
+void reportOsError(std::string_view text, std::string_view where, int errnoValue);
+
+// The operating system's text for errnoValue, "" for 0.
+std::string osReason(int errnoValue);
+
+// A UTF-8 token as a message shows it, in double quotes: control characters,
+// the byte-order mark, non-breaking and other invisible or unusual spaces, a
+// backslash, a double quote and bytes that are not UTF-8 are escaped (\n, \t,
+// \u{FEFF}, \x{E9}, \\, \"), so that a token that only looks right shows why it
+// is not. A token longer than maxBytes is cut at a character boundary and marked
+// with "...".
+std::string visibleToken(std::string_view utf8, std::size_t maxBytes = 64);
+
+}  // namespace morvi::cli

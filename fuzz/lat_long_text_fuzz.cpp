@@ -1,0 +1,49 @@
+// readLatLongText on any narrow text. What it accepts is a coordinate within the
+// ranges the packed form holds exactly, which survives packing and reads back
+// from its own display text and from its eight-line form; what it refuses names a
+// field 0-8 and an offset within the text (or at its end).
+#include <string>
+#include <string_view>
+
+#include "fuzz/fuzz_util.h"
+#include "payload/lat_long_text.h"
+#include "payload/number.h"
+
+using namespace morvi;
+
+namespace {
+
+bool sameCoordinate(const LatLong& a, const LatLong& b) {
+    return a.latDegrees == b.latDegrees && a.latMinutes == b.latMinutes && a.latSeconds == b.latSeconds &&
+           a.north == b.north && a.lonDegrees == b.lonDegrees && a.lonMinutes == b.lonMinutes &&
+           a.lonSeconds == b.lonSeconds && a.east == b.east;
+}
+
+std::string eightLines(const LatLong& c) {
+    return std::to_string(c.latDegrees) + "\n" + std::to_string(c.latMinutes) + "\n" +
+           std::to_string(c.latSeconds) + "\n" + (c.north ? "N" : "S") + "\r\n" + std::to_string(c.lonDegrees) +
+           "\n" + std::to_string(c.lonMinutes) + "\n" + std::to_string(c.lonSeconds) + "\n" + (c.east ? "e" : "w");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const LatLongRead r = readLatLongText(text);
+    if (!r.error.ok()) {
+        FUZZ_CHECK(r.error.status == Status::InvalidLatLong);
+        FUZZ_CHECK(r.error.value <= 8);
+        FUZZ_CHECK(r.error.offset <= text.size());
+        return 0;
+    }
+    const LatLong& c = r.coordinate;
+    FUZZ_CHECK(c.latDegrees <= 89 && c.latMinutes <= 59 && c.latSeconds <= 59);
+    FUZZ_CHECK(c.lonDegrees <= 180 && c.lonMinutes <= 59 && c.lonSeconds <= 59);
+    FUZZ_CHECK(c.lonDegrees < 180 || (c.lonMinutes == 0 && c.lonSeconds == 0));
+    FUZZ_CHECK(sameCoordinate(unpackLatLong(packLatLong(c)), c));
+    const LatLongRead shown = readLatLongText(formatLatLong(c));
+    FUZZ_CHECK(shown.error.ok() && sameCoordinate(shown.coordinate, c));
+    const LatLongRead lines = readLatLongText(eightLines(c));
+    FUZZ_CHECK(lines.error.ok() && sameCoordinate(lines.coordinate, c));
+    return 0;
+}

@@ -1,0 +1,61 @@
+// checkWordList and loadCheckedWordList on any bytes as a word list file. A list
+// they accept can really be used: 1024 to 2048 distinct words, none empty, none
+// with a space, a control character or a lone surrogate, each found at its own
+// slot; written in the window's form it reads back the same by the window's own
+// reading and by the checked one. Problems come in line order.
+#include <string_view>
+
+#include "core/word_list.h"
+#include "core/word_list_check.h"
+#include "fuzz/fuzz_util.h"
+
+using namespace morvi;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::span<const std::uint8_t> bytes(data, size);
+    const WordListCheck check = checkWordList(bytes);
+    const CheckedWordList load = loadCheckedWordList(bytes);
+    FUZZ_CHECK(load.error.ok() == check.ok());
+    FUZZ_CHECK(check.list.count() <= kMaxWords);
+
+    std::size_t lastLine = 0;
+    for (const WordListProblem& p : check.problems) {
+        if (p.line == 0) continue;  // problems of the whole list
+        FUZZ_CHECK(p.line >= lastLine);
+        lastLine = p.line;
+        if (p.kind == WordListProblemKind::DuplicateWord) FUZZ_CHECK(p.otherLine > 0 && p.otherLine < p.line);
+    }
+    if (!check.ok()) {
+        FUZZ_CHECK(load.list.count() == 0);
+        FUZZ_CHECK(load.error.status == errorOf(check.problems[0], check.form).status);
+        return 0;
+    }
+    FUZZ_CHECK(isAcceptedForm(check.form));
+    const WordList& list = load.list;
+    FUZZ_CHECK(list.count() >= kMinWords && list.count() <= kMaxWords);
+    for (std::uint32_t k = 0; k < list.count(); ++k) {
+        const std::u16string_view w = list.word(k);
+        FUZZ_CHECK(!w.empty() && w.size() <= kMaxWordUnits);
+        for (std::size_t i = 0; i < w.size(); ++i) {
+            const char16_t u = w[i];
+            FUZZ_CHECK(u >= 0x20 && u != 0x7F && u != 0xA0 && u != 0xFEFF);
+            if (u >= 0xD800 && u <= 0xDBFF) {
+                FUZZ_CHECK(i + 1 < w.size() && w[i + 1] >= 0xDC00 && w[i + 1] <= 0xDFFF);
+                ++i;
+            } else {
+                FUZZ_CHECK(u < 0xDC00 || u > 0xDFFF);
+            }
+        }
+        FUZZ_CHECK(list.find(w) == k);
+    }
+    const std::vector<std::uint8_t> written = wordListFileBytes(list);
+    const WordListLoad window = parseWordList(written);
+    const CheckedWordList again = loadCheckedWordList(written);
+    FUZZ_CHECK(window.error.ok() && again.error.ok());
+    FUZZ_CHECK(window.list.count() == list.count() && again.list.count() == list.count());
+    for (std::uint32_t k = 0; k < list.count(); ++k) {
+        FUZZ_CHECK(window.list.word(k) == list.word(k));
+        FUZZ_CHECK(again.list.word(k) == list.word(k));
+    }
+    return 0;
+}

@@ -1,0 +1,230 @@
+#include "core/word_list_check.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace morvi;
+
+namespace {
+
+enum class Encoding { Utf8, Utf8Mark, Utf16LeMark, Utf16LeNoMark, Utf16BeMark, Utf32LeMark };
+
+// Word k of a list of distinct words whose first four letters differ too: k in
+// base 26 as four letters, then "s".
+std::string generatedWord(std::size_t k) {
+    std::string w(4, 'a');
+    for (int i = 3; i >= 0; --i, k /= 26) w[static_cast<std::size_t>(i)] = static_cast<char>('a' + k % 26);
+    return w + "s";
+}
+
+std::u16string utf16Of(const std::string& utf8) {
+    std::u16string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const unsigned char c = static_cast<unsigned char>(utf8[i]);
+        char32_t cp = c;
+        std::size_t n = 1;
+        if (c >= 0xF0) cp = c & 0x07, n = 4;
+        else if (c >= 0xE0) cp = c & 0x0F, n = 3;
+        else if (c >= 0xC0) cp = c & 0x1F, n = 2;
+        for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        i += n;
+        if (cp >= 0x10000) {
+            out.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(cp));
+        }
+    }
+    return out;
+}
+
+// The lines (UTF-8, each then lineEnd), in the encoding. A "\x01" in a line stands
+// for a lone high surrogate in the wide encodings.
+std::vector<std::uint8_t> fileOf(Encoding e, const std::vector<std::string>& lines, const std::string& lineEnd) {
+    std::string text;
+    for (const std::string& l : lines) text += l + lineEnd;
+    std::vector<std::uint8_t> out;
+    if (e == Encoding::Utf8 || e == Encoding::Utf8Mark) {
+        if (e == Encoding::Utf8Mark) out = {0xEF, 0xBB, 0xBF};
+        out.insert(out.end(), text.begin(), text.end());
+        return out;
+    }
+    std::u16string units = utf16Of(text);
+    for (char16_t& u : units)
+        if (u == 1) u = 0xD800;
+    if (e == Encoding::Utf16LeMark) out = {0xFF, 0xFE};
+    if (e == Encoding::Utf16BeMark) out = {0xFE, 0xFF};
+    if (e == Encoding::Utf32LeMark) out = {0xFF, 0xFE, 0, 0};
+    for (const char16_t u : units) {
+        const std::uint8_t lo = static_cast<std::uint8_t>(u & 0xFF), hi = static_cast<std::uint8_t>(u >> 8);
+        if (e == Encoding::Utf16BeMark) {
+            out.insert(out.end(), {hi, lo});
+        } else if (e == Encoding::Utf32LeMark) {
+            out.insert(out.end(), {lo, hi, 0, 0});
+        } else {
+            out.insert(out.end(), {lo, hi});
+        }
+    }
+    return out;
+}
+
+std::string summary(const WordListCheck& check) {
+    std::string s;
+    for (const WordListProblem& p : check.problems) {
+        if (!s.empty()) s += ' ';
+        s += std::string(wordListProblemText(p.kind)) + "@" + std::to_string(p.line);
+        if (p.column != 0) s += ":" + std::to_string(p.column);
+        if (p.otherLine != 0) s += "=" + std::to_string(p.otherLine);
+        if (p.count != 0) s += "#" + std::to_string(p.count);
+    }
+    return s;
+}
+
+struct ListCase {
+    const char* name;
+    Encoding encoding;
+    const char* lineEnd;
+    std::vector<std::string> head;  // lines before the generated words
+    std::size_t words;              // generated words after the head
+    const char* problems;           // summary of every problem; "" for a good list
+};
+
+const ListCase kListCases[] = {
+    {"utf8", Encoding::Utf8, "\n", {}, 1024, ""},
+    {"utf8_mark_crlf", Encoding::Utf8Mark, "\r\n", {}, 1024, ""},
+    {"utf16_window_form", Encoding::Utf16LeMark, "\r\n", {}, 1024, ""},
+    {"utf16_lf", Encoding::Utf16LeMark, "\n", {}, 1024, ""},
+    {"comments_and_empty_lines_skipped", Encoding::Utf8, "\n", {"' a comment", "", "\xC3\xA9t\xC3\xA9"}, 1023, ""},
+    {"most_words", Encoding::Utf8, "\n", {}, 2048, ""},
+    {"repeated_word", Encoding::Utf8, "\n", {"aaafs"}, 1024, "repeated word@7=1"},
+    {"space_in_word", Encoding::Utf8, "\n", {"two words"}, 1023, "word holds white space@1:4"},
+    {"trailing_tab", Encoding::Utf16LeMark, "\r\n", {"anger\t"}, 1023, "word holds white space@1:6"},
+    {"no_break_space", Encoding::Utf8, "\n", {"a\xC2\xA0" "b"}, 1023, "word holds white space@1:2"},
+    {"blanks_only", Encoding::Utf8, "\n", {"   "}, 1024, "empty word@1:1"},
+    {"hidden_mark", Encoding::Utf16LeMark, "\r\n", {"\xEF\xBB\xBF" "anger"}, 1023,
+     "word holds a control or invisible character@1:1"},
+    {"lone_cr", Encoding::Utf8, "\n", {"ab\rc"}, 1023, "word holds a control or invisible character@1:3"},
+    {"too_long", Encoding::Utf8, "\n", {std::string(100, 'x')}, 1023, "word of 100 units or more@1:100"},
+    {"longest", Encoding::Utf8, "\n", {std::string(99, 'x')}, 1023, ""},
+    {"not_utf8", Encoding::Utf8, "\n", {"caf\xE9"}, 1023, "not UTF-8@1:4"},
+    {"lone_surrogate", Encoding::Utf16LeMark, "\r\n", {"ab\x01"}, 1023, "not UTF-16 (a lone surrogate)@1:3"},
+    {"too_few", Encoding::Utf16LeMark, "\r\n", {}, 1023, "fewer than 1024 words@0#1023"},
+    {"empty_file", Encoding::Utf8, "\n", {}, 0, "fewer than 1024 words@0"},
+    {"too_many", Encoding::Utf8, "\n", {"' header"}, 2049, "more than 2048 words@2050#2049"},
+    {"problems_on_two_lines", Encoding::Utf8, "\n", {"a b", "", "aaaas"}, 1023,
+     "word holds white space@1:2 repeated word@4=3"},
+    {"utf16_without_mark", Encoding::Utf16LeNoMark, "\r\n", {}, 1024, "unsupported form@0"},
+    {"utf16_be", Encoding::Utf16BeMark, "\r\n", {}, 1024, "unsupported form@0"},
+    {"utf32_le", Encoding::Utf32LeMark, "\r\n", {}, 1024, "unsupported form@0"},
+};
+
+class ListRows : public testing::TestWithParam<ListCase> {};
+
+TEST_P(ListRows, ReportsEveryProblemWithItsLine) {
+    const ListCase& c = GetParam();
+    std::vector<std::string> lines = c.head;
+    for (std::size_t k = 0; k < c.words; ++k) lines.push_back(generatedWord(k));
+    const std::vector<std::uint8_t> bytes = fileOf(c.encoding, lines, c.lineEnd);
+    const WordListCheck check = checkWordList(bytes);
+    EXPECT_EQ(summary(check), c.problems) << c.name;
+    // The simple loader refuses exactly these lists, with the first problem.
+    const CheckedWordList load = loadCheckedWordList(bytes);
+    EXPECT_EQ(load.error.ok(), check.ok()) << c.name;
+    if (!check.ok()) {
+        EXPECT_EQ(load.error.status, errorOf(check.problems[0], check.form).status) << c.name;
+        EXPECT_EQ(load.list.count(), 0u) << c.name;
+    }
+    if (std::string(c.problems).empty()) {
+        EXPECT_TRUE(check.ok());
+        EXPECT_EQ(check.list.count(), c.head.size() - (c.head.size() > 1 ? 2 : 0) + c.words);
+        EXPECT_EQ(check.list.word(check.list.count() - 1), utf16Of(generatedWord(c.words - 1)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ListRows, testing::ValuesIn(kListCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct FormCase {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    WordListForm form;
+};
+
+const FormCase kFormCases[] = {
+    {"utf16_le", {0xFF, 0xFE, 'a', 0}, WordListForm::Utf16Le},
+    {"utf8_mark", {0xEF, 0xBB, 0xBF, 'a'}, WordListForm::Utf8WithMark},
+    {"ascii", {'a', '\n'}, WordListForm::Utf8},
+    {"utf16_le_no_mark", {'a', 0, 'b', 0, '\r', 0, '\n', 0}, WordListForm::Utf16LeNoMark},
+    {"utf16_be_no_mark", {0, 'a', 0, 'b', 0, '\r', 0, '\n'}, WordListForm::Utf16Be},
+    {"utf32_be", {0, 0, 0xFE, 0xFF, 0, 0, 0, 'a'}, WordListForm::Utf32Be},
+    {"utf32_le_no_mark", {'a', 0, 0, 0, 'b', 0, 0, 0}, WordListForm::Utf32Le},
+    {"zeros", {0, 0, 0, 0, 0, 0, 0, 0}, WordListForm::Binary},
+};
+
+class FormRows : public testing::TestWithParam<FormCase> {};
+
+TEST_P(FormRows, NamesTheFormOfTheFile) {
+    const FormCase& c = GetParam();
+    const WordListCheck check = checkWordList(c.bytes);
+    EXPECT_EQ(wordListFormName(check.form), wordListFormName(c.form)) << c.name;
+    EXPECT_EQ(isAcceptedForm(check.form), check.problems.empty() ||
+                                              check.problems[0].kind != WordListProblemKind::UnsupportedForm);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FormRows, testing::ValuesIn(kFormCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WordListCheck, ErrorOfARepeatedWordGivesBothLines) {
+    std::vector<std::string> lines;
+    for (std::size_t k = 0; k < 1024; ++k) lines.push_back(generatedWord(k));
+    lines.insert(lines.begin() + 5, generatedWord(2));  // line 6 repeats line 3
+    const CheckedWordList load = loadCheckedWordList(fileOf(Encoding::Utf8, lines, "\n"));
+    EXPECT_EQ(load.error.status, Status::DuplicateWord);
+    EXPECT_EQ(load.error.value, 6u);
+    EXPECT_EQ(load.error.offset, 3u);
+}
+
+TEST(WordListCheck, RefusesAFileLargerThanAnyListBeforeReadingIt) {
+    const std::vector<std::uint8_t> big(kMaxWordListBytes + 1, 'a');
+    const WordListCheck check = checkWordList(big);
+    ASSERT_EQ(check.problems.size(), 1u);
+    EXPECT_EQ(check.problems[0].kind, WordListProblemKind::TooLarge);
+    EXPECT_EQ(check.list.count(), 0u);
+}
+
+TEST(WordListCheck, TellsWhetherFourLettersNameEveryWord) {
+    std::vector<std::string> lines;
+    for (std::size_t k = 0; k < 1024; ++k) lines.push_back(generatedWord(k));
+    EXPECT_TRUE(checkWordList(fileOf(Encoding::Utf8, lines, "\n")).uniquePrefixes);
+    lines.push_back("Aaabx");  // shares "aaab" with line 2, letters in either case
+    const WordListCheck check = checkWordList(fileOf(Encoding::Utf8, lines, "\n"));
+    EXPECT_TRUE(check.ok());
+    EXPECT_FALSE(check.uniquePrefixes);
+    EXPECT_EQ(check.prefixLine, 1025u);
+    EXPECT_EQ(check.prefixOtherLine, 2u);
+}
+
+// The window's form written by wordListFileBytes reads back as the same words,
+// both by the checked reading and by the window's own.
+TEST(WordListCheck, WrittenListReadsBackInBothReadings) {
+    std::vector<std::string> lines{"\xC3\xA9t\xC3\xA9", "\xF0\x9F\x98\x80"};
+    for (std::size_t k = 0; k < 1022; ++k) lines.push_back(generatedWord(k));
+    const WordListCheck check = checkWordList(fileOf(Encoding::Utf8Mark, lines, "\r\n"));
+    ASSERT_TRUE(check.ok());
+    const std::vector<std::uint8_t> bytes = wordListFileBytes(check.list);
+    const WordListCheck again = checkWordList(bytes);
+    const WordListLoad window = parseWordList(bytes);
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(again.form, WordListForm::Utf16Le);
+    ASSERT_TRUE(window.error.ok());
+    ASSERT_EQ(again.list.count(), 1024u);
+    ASSERT_EQ(window.list.count(), 1024u);
+    for (std::uint32_t k = 0; k < 1024; ++k) {
+        EXPECT_EQ(again.list.word(k), check.list.word(k));
+        EXPECT_EQ(window.list.word(k), check.list.word(k));
+    }
+}
+
+}  // namespace
