@@ -12,8 +12,8 @@ inline constexpr int kExitFailure = 1;  // the input, the word list or a file wa
 inline constexpr int kExitUsage = 2;    // the command line itself is wrong
 
 // Runs the command with args (argv without the program name, as UTF-8) and
-// returns the exit status. programFolder ends in a separator ("" for the
-// working folder); the default word list is WordList.txt there.
-int run(const std::vector<std::string>& args, const std::string& programFolder);
+// returns the exit status. The word list is the shipped one built into the
+// program unless --word-list names a file.
+int run(const std::vector<std::string>& args);
 
 }  // namespace morvi::cli

@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "cli/report.h"
 #include "cli/word_input.h"
 #include "cli/word_list_file.h"
+#include "core/shipped_word_list.h"
 #include "core/word_stream.h"
 #include "payload/messages.h"
 #include "payload/representation.h"
@@ -43,8 +45,11 @@ bool readStandardInput(std::string& text) {
 
 }  // namespace
 
-std::optional<WordList> loadList(const Options& options, const std::string& programFolder) {
-    return loadCheckedList(options.wordList ? *options.wordList : programFolder + "WordList.txt");
+std::optional<WordList> loadList(const Options& options) {
+    // Without --word-list, the shipped list built into the program: morvi works
+    // from any folder, and no stray WordList.txt can change its words.
+    if (options.wordList) return loadCheckedList(*options.wordList);
+    return checkedListFromBytes(shippedWordListBytes(), "built-in word list");
 }
 
 namespace {
@@ -220,24 +225,24 @@ int decode(const Options& options, const WordList& list) {
 
 namespace {
 
-int runCommand(const std::vector<std::string>& args, const std::string& programFolder) {
+int runCommand(const std::vector<std::string>& args) {
     const ParsedArguments parsed = parseArguments(args);
     if (!parsed.options) return parsed.exitStatus;
     const Options& options = *parsed.options;
     if (options.command == Command::List) return listCommand(options.operands);
-    const std::optional<WordList> list = loadList(options, programFolder);
+    const std::optional<WordList> list = loadList(options);
     if (!list) return kExitFailure;
     return options.command == Command::Encode ? encode(options, *list) : decode(options, *list);
 }
 
 }  // namespace
 
-int run(const std::vector<std::string>& args, const std::string& programFolder) {
+int run(const std::vector<std::string>& args) {
     // Every buffer grows with the input: one too large for the memory at hand is
     // refused, never an abort. No file has been replaced by then (output files
     // are replaced only once complete).
     try {
-        return runCommand(args, programFolder);
+        return runCommand(args);
     } catch (const std::bad_alloc&) {
         std::fflush(stdout);
         report("Not Enough Memory", {}, "the input is too large for the memory available");

@@ -3,16 +3,15 @@
 #pragma once
 
 #include <optional>
-#include <string>
 
 #include "cli/options.h"
 #include "core/word_list.h"
 
 namespace morvi::cli {
 
-// The word list of --word-list, or the default one; reports why it cannot be
-// used on standard error and gives nullopt.
-std::optional<WordList> loadList(const Options& options, const std::string& programFolder);
+// The word list of --word-list, or else the shipped list built into the program;
+// reports why it cannot be used on standard error and gives nullopt.
+std::optional<WordList> loadList(const Options& options);
 
 // Each runs its command and returns the exit status; every refusal is reported
 // on standard error.

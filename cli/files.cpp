@@ -113,24 +113,4 @@ void useBinaryStdio() {
 #endif
 }
 
-#ifdef _WIN32
-std::string programPathWin();  // exe_path_win.cpp
-#endif
-
-std::string programFolder(const char* argv0) {
-    std::string exe;
-#ifdef _WIN32
-    exe = programPathWin();
-#else
-    std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) exe = self.string();
-#endif
-    if (exe.empty() && argv0) exe = argv0;
-    const fs::path p = pathOf(exe);
-    if (!p.has_parent_path()) return "";
-    const std::u8string folder = p.parent_path().u8string();
-    return std::string(folder.begin(), folder.end()) + "/";
-}
-
 }  // namespace morvi::cli

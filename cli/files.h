@@ -35,8 +35,4 @@ bool readWholeStream(std::FILE* stream, TextBuffer& text);
 // Puts the standard streams into binary mode where that differs (Windows).
 void useBinaryStdio();
 
-// The folder of the running program, with a trailing separator, or "" when it
-// cannot be found (argv0 is the fallback).
-std::string programFolder(const char* argv0);
-
 }  // namespace morvi::cli

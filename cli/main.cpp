@@ -15,11 +15,11 @@ int wmain(int argc, wchar_t** argv) {
         args.push_back(morvi::utf16ToUtf8(std::u16string(w.begin(), w.end())));
     }
     morvi::cli::useBinaryStdio();
-    return morvi::cli::run(args, morvi::cli::programFolder(nullptr));
+    return morvi::cli::run(args);
 }
 #else
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    return morvi::cli::run(args, morvi::cli::programFolder(argc > 0 ? argv[0] : nullptr));
+    return morvi::cli::run(args);
 }
 #endif

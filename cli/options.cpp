@@ -5,12 +5,13 @@
 #include "cli/cli.h"
 #include "cli/output.h"
 #include "cli/report.h"
+#include "morvi/version.h"
 
 namespace morvi::cli {
 
 namespace {
 
-constexpr std::string_view kVersion = "morvi 1.0.0";
+constexpr std::string_view kVersion = "morvi " MORVI_VERSION_STRING;
 
 constexpr std::string_view kHelp =
     "Usage: morvi encode FORMAT [INPUT]\n"
@@ -55,7 +56,8 @@ constexpr std::string_view kHelp =
     "\n"
     "Options:\n"
     "  -c, --checksum        the words carry a CRC-8 checksum of the payload\n"
-    "      --word-list PATH  the word list (default: WordList.txt beside morvi)\n"
+    "      --word-list PATH  read the word list from PATH (default: the shipped list,\n"
+    "                        built into morvi)\n"
     "  -o, --output PATH     decode file: write the bytes to PATH, replacing it\n"
     "                        only once the new content is complete and checked\n"
     "                        (a device, a pipe or an open descriptor such as\n"

@@ -5,6 +5,7 @@ packages=(
   cmake make g++ procps googletest libgtest-dev libbenchmark-dev python3 python3-mnemonic
   clang libclang-rt-14-dev
   g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 wine xvfb x11-utils imagemagick
+  dpkg-dev fakeroot file lintian man-db bash-completion msitools wixl
 )
 missing=()
 for p in "${packages[@]}"; do

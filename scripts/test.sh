@@ -2,7 +2,7 @@
 # Builds every tree and runs every test: the portable code and the command line
 # natively under AddressSanitizer and UndefinedBehaviorSanitizer, the large
 # command-line cases in the optimised tree, every fuzz target briefly on its seed
-# inputs, and the Windows program under Wine.
+# inputs, the Debian packages, and the Windows program under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -15,6 +15,8 @@ ctest --preset native-asan -j "$jobs"
 cmake --preset native
 cmake --build --preset native -j "$jobs" --target morvi
 ctest --preset native -L large
+
+scripts/test-deb.sh
 
 scripts/fuzz.sh --smoke
 

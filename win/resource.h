@@ -29,7 +29,4 @@
 #define IDM_END_WORD 133
 #define IDM_FOCUS_INPUT 134
 
-#define MORVI_VERSION_NUMBERS 1, 0, 0, 0
-#define MORVI_VERSION_TEXT "1.0.0"
-
 #endif

@@ -237,6 +237,28 @@ class Errors(unittest.TestCase):
         self.assertEqual((rc, out.startswith(b"morvi ")), (0, True))
 
 
+class ShippedList(unittest.TestCase):
+    def test_program_alone_in_a_folder_uses_its_built_in_list(self):
+        # No WordList.txt beside the program or in the working folder: the
+        # shipped list built into it gives the same words as the file.
+        place = tempfile.mkdtemp(dir=TMP)
+        program = os.path.join(place, "morvi")
+        with open(MORVI, "rb") as src, open(program, "wb") as dst:
+            dst.write(src.read())
+        os.chmod(program, 0o755)
+        elsewhere = tempfile.mkdtemp(dir=TMP)
+        shipped = os.path.join(BIN_DIR, "WordList.txt")
+        for args, stdin in [(["encode", "hex"], b"1F\n"), (["-c", "encode", "ascii", "Hi"], b""),
+                            (["decode", "hex", "anger"], b"")]:
+            with self.subTest(args=args):
+                env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0")
+                alone = subprocess.run([program] + args, input=stdin, capture_output=True, cwd=elsewhere,
+                                       timeout=60, env=env)
+                from_file = run("--word-list", shipped, *args, stdin=stdin)
+                self.assertEqual((alone.returncode, alone.stdout, alone.stderr), from_file)
+                self.assertEqual(alone.returncode, 0, alone.stderr)
+
+
 class Files(unittest.TestCase):
     def test_output_replaced_only_by_complete_content(self):
         folder = tempfile.mkdtemp(dir=TMP)

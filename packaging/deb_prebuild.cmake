@@ -1,0 +1,30 @@
+# Run by CPack once the files of each package are staged: gives every package
+# what Debian wants beside the installed files, which a plain install does not
+# need: man pages compressed, the copyright file and a compressed changelog in
+# usr/share/doc/<package>/.
+foreach(pair IN LISTS CPACK_MORVI_PACKAGE_NAMES)
+  string(REPLACE "=" ";" pair "${pair}")
+  list(GET pair 0 component)
+  list(GET pair 1 package)
+  set(root "${CPACK_TEMPORARY_DIRECTORY}/${component}${CPACK_PACKAGING_INSTALL_PREFIX}")
+  if(NOT IS_DIRECTORY "${root}")
+    continue()
+  endif()
+  file(GLOB_RECURSE pages "${root}/share/man/*.[1-9]")
+  foreach(page IN LISTS pages)
+    execute_process(COMMAND gzip -n -9 -f "${page}" RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR "gzip failed on ${page}")
+    endif()
+  endforeach()
+  set(doc "${root}/share/doc/${package}")
+  file(MAKE_DIRECTORY "${doc}")
+  file(COPY "${CPACK_MORVI_DEB_FILES}/copyright" DESTINATION "${doc}")
+  # A native package (no Debian revision): its changelog is changelog.gz.
+  execute_process(COMMAND gzip -n -9 -c "${CPACK_MORVI_DEB_FILES}/changelog"
+    OUTPUT_FILE "${doc}/changelog.gz" RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "gzip failed on ${CPACK_MORVI_DEB_FILES}/changelog")
+  endif()
+  file(CHMOD "${doc}/copyright" "${doc}/changelog.gz" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+endforeach()
