@@ -98,7 +98,7 @@ void coreFigures() {
 // checksum on, one context of each kind reused throughout.
 void smallPayloadFigures() {
     const morvi::WordListLoad load = morvi::loadWordList("WordList.txt");
-    if (load.status != morvi::WordListStatus::Ok || load.list.count() < 1024) return;
+    if (!load.error.ok() || load.list.count() < 1024) return;
     const morvi::WordTextTable table(load.list);
     constexpr std::size_t kCount = 100000, kSize = 16;
     std::vector<std::uint8_t> payloads(kCount * kSize);

@@ -196,11 +196,14 @@ class StandardStreams(unittest.TestCase):
 
 
 class Large(unittest.TestCase):
-    def peak(self, command, **kwargs):
-        """Exit status and peak memory (bytes) of one command line run by a shell."""
-        p = subprocess.Popen(["bash", "-c", "exec " + command], **kwargs)
-        _, status, usage = os.wait4(p.pid, 0)
-        return os.waitstatus_to_exitcode(status), usage.ru_maxrss * 1024
+    def peak(self, command):
+        """Exit status and peak memory (bytes) of one command line. GNU time measures
+        the program alone: a child of this Python process would count the pages it
+        shares with it."""
+        report = os.path.join(TMP, "peak")
+        status = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report, "bash", "-c", "exec " + command]).returncode
+        with open(report) as f:
+            return status, int(f.read().split()[-1]) * 1024
 
     def test_256_mib_there_and_back_in_flat_memory(self):
         place = folder()
