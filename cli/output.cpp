@@ -370,36 +370,58 @@ bool ByteOutput::writeFd(const void* data, std::size_t size) {
 }
 
 bool ByteOutput::flushHeld() {
-    if (held_.empty()) return true;
+    if (heldSize_ == 0) return true;
     wroteThrough_ = true;
-    const bool ok = writeFd(held_.data(), held_.size());
-    held_.clear();
-    held_.shrink_to_fit();
+    const bool ok = writeFd(held_.get(), heldSize_);
+    heldSize_ = 0;
     return ok;
 }
 
-bool ByteOutput::write(const void* data, std::size_t size) {
-    if (failed_ || fd_ < 0) return false;
-    if (size == 0) return true;
+std::uint8_t* ByteOutput::room(std::size_t& size) {
+    constexpr std::size_t kPiece = 1u << 20;
     if (holding_) {
-        if (held_.size() + size <= kHoldBack) {
-            const auto* p = static_cast<const std::uint8_t*>(data);
-            held_.insert(held_.end(), p, p + size);
-            return true;
+        if (!held_) held_.reset(new std::uint8_t[kHoldBack]);  // left uninitialised: pages come as they fill
+        if (heldSize_ < kHoldBack) {
+            size = kHoldBack - heldSize_;
+            return held_.get() + heldSize_;
         }
         // Too large to hold back: from here on the bytes go out as they come.
         holding_ = false;
-        if (!flushHeld()) {
-            failed_ = true;
-            return false;
-        }
+        if (!flushHeld()) failed_ = true;
+        held_.reset();
+    }
+    if (!piece_) piece_.reset(new std::uint8_t[kPiece]);
+    size = kPiece;
+    return piece_.get();
+}
+
+bool ByteOutput::wrote(std::size_t n) {
+    if (failed_ || fd_ < 0) return false;
+    if (n == 0) return true;
+    if (holding_) {
+        heldSize_ += n;
+        return true;
     }
     if (temp_.empty()) wroteThrough_ = true;
-    if (!writeFd(data, size)) {
+    if (!writeFd(piece_.get(), n)) {
         failed_ = true;
         return false;
     }
     return true;
+}
+
+bool ByteOutput::write(const void* data, std::size_t size) {
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    while (size > 0) {
+        std::size_t n = 0;
+        std::uint8_t* to = room(n);
+        if (n > size) n = size;
+        std::memcpy(to, p, n);
+        if (!wrote(n)) return false;
+        p += n;
+        size -= n;
+    }
+    return !failed_ && fd_ >= 0;
 }
 
 WriteStatus ByteOutput::commit() {
@@ -455,7 +477,8 @@ void ByteOutput::abandon() {
         gTempSet = 0;
         temp_.clear();
     }
-    held_.clear();
+    held_.reset();
+    heldSize_ = 0;
 }
 
 }  // namespace morvi::cli

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -58,6 +59,10 @@ public:
 
     // Takes the next bytes; false on a write error (the output is then abandoned).
     bool write(const void* data, std::size_t size);
+    // Room for the next bytes to be made in place (no copy while they are held
+    // back); size receives its length, at least 1. wrote(n) then takes the first n.
+    std::uint8_t* room(std::size_t& size);
+    bool wrote(std::size_t n);
     // The system's reason for the last failure (0 when none is known).
     int lastErrno() const { return errno_; }
     // Whether bytes have already reached the target (and a failure now leaves them there).
@@ -81,7 +86,9 @@ private:
     bool wroteThrough_ = false;
     bool failed_ = false;
     int errno_ = 0;
-    std::vector<std::uint8_t> held_;
+    std::unique_ptr<std::uint8_t[]> held_;  // kHoldBack bytes, touched only as they fill
+    std::size_t heldSize_ = 0;
+    std::unique_ptr<std::uint8_t[]> piece_;  // room once nothing is held back
     std::string temp_;                // the temporary file, "" when writing into the target
     std::string target_;              // what the temporary file is renamed to
 };

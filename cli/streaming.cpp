@@ -338,14 +338,19 @@ int decodeFileStreaming(const std::vector<std::string>& operands, const std::opt
     const WordTextTable table(list);
     StreamDecoder decoder;
     Error error = decoder.begin(table, 8, settings.checksum);
-    std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[kPiece]);
     bool writeFailed = false;
+    // The decoder writes straight into the output's own room.
+    const auto nextRoom = [&] {
+        std::size_t size = 0;
+        std::uint8_t* at = sink.room(size);
+        return OutBuffer{at, size, 0};
+    };
     const auto decodePiece = [&](const char* data, std::size_t size) {
         InBuffer in{data, size, 0};
         while (error.ok() && !writeFailed && in.pos < in.size) {
-            OutBuffer out{bytes.get(), kPiece, 0};
+            OutBuffer out = nextRoom();
             error = decoder.decode(in, out);
-            if (!sink.write(bytes.get(), out.pos)) writeFailed = true;
+            if (!sink.wrote(out.pos)) writeFailed = true;
         }
     };
 
@@ -377,9 +382,9 @@ int decodeFileStreaming(const std::vector<std::string>& operands, const std::opt
         }
     }
     for (bool done = false; error.ok() && !writeFailed && !readFailed && !done;) {
-        OutBuffer out{bytes.get(), kPiece, 0};
+        OutBuffer out = nextRoom();
         error = decoder.finish(out, done, fromStdin);
-        if (!sink.write(bytes.get(), out.pos)) writeFailed = true;
+        if (!sink.wrote(out.pos)) writeFailed = true;
     }
 
     if (readFailed) {

@@ -201,6 +201,7 @@ Error StreamEncoder::begin(const WordTextTable& table, const StreamEncoding& e) 
     words_ = 0;
     finished_ = false;
     pendingStart_ = pendingEnd_ = 0;
+    out_ = nullptr;
     if (pending_.size() != 2 * table.longestWithSpace() + 16) pending_.assign(2 * table.longestWithSpace() + 16, '\0');
     remaining_ = e.byteCount;
     tailUnused_ = e.tailUnusedBits;
@@ -241,6 +242,13 @@ bool StreamEncoder::put(std::uint32_t value) {
     }
     // The first word has no separator before it.
     const std::size_t skip = words_ == 0 ? 1 : 0;
+    if (pendingEnd_ == 0 && out_ && out_->size - out_->pos >= table_->slotSize()) {
+        // Room enough: straight out, as one block of the slot's size.
+        std::memcpy(static_cast<char*>(out_->data) + out_->pos, table_->spaced(value) + skip, table_->slotSize() - skip);
+        out_->pos += length - skip;
+        ++words_;
+        return true;
+    }
     std::memcpy(pending_.data() + pendingEnd_, table_->spaced(value) + skip, length - skip);
     pendingEnd_ += length - skip;
     ++words_;
@@ -267,12 +275,13 @@ Error StreamEncoder::encode(InBuffer& in, OutBuffer& out) {
     }
     const auto* src = static_cast<const std::uint8_t*>(in.data);
     char* dst = static_cast<char*>(out.data);
+    out_ = &out;
     const std::size_t slot = table_->slotSize();
     for (;;) {
-        if (!drain(out)) return error_;
+        if (pendingEnd_ != pendingStart_ && !drain(out)) return error_;
         // Five bytes make four whole words and leave the fill level as it was. The
         // last byte of the payload (which may end early) never goes this way.
-        if (words_ > 0) {
+        if (words_ > 0 && remaining_ > 5 && in.size - in.pos >= 5) {
             std::size_t blocks = (in.size - in.pos) / 5;
             const std::uint64_t beforeLast = remaining_ > 0 ? (remaining_ - 1) / 5 : 0;
             if (blocks > beforeLast) blocks = beforeLast;
@@ -335,6 +344,7 @@ std::size_t StreamEncoder::finish(OutBuffer& out, Error& error) {
             error_.status = Status::ByteCountMismatch;
         } else {
             finished_ = true;
+            out_ = &out;
             if (bits_ > 0) put(static_cast<std::uint32_t>(acc_ << (kWordBits - bits_)) & kWordMask);
             bits_ = 0;
         }

@@ -145,7 +145,7 @@ public:
     std::uint64_t wordCount() const { return words_; }
 
 private:
-    bool put(std::uint32_t value);  // one word into the pending text; false: no word
+    bool put(std::uint32_t value);  // one word out, or into the pending text; false: no word
     bool drain(OutBuffer& out);     // pending text out; true when all of it went
 
     const WordTextTable* table_ = nullptr;
@@ -158,6 +158,7 @@ private:
     bool finished_ = false;
     std::vector<char> pending_;    // text of words made but not yet written (one word at most)
     std::size_t pendingStart_ = 0, pendingEnd_ = 0;
+    OutBuffer* out_ = nullptr;     // the output of the call under way, for put
 };
 
 class StreamDecoder {
