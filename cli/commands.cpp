@@ -14,11 +14,13 @@
 #include "cli/cli.h"
 #include "cli/files.h"
 #include "cli/output.h"
-#include "cli/streaming.h"
 #include "cli/report.h"
+#include "cli/streaming.h"
 #include "cli/word_input.h"
+#include "cli/word_report.h"
 #include "cli/word_list_file.h"
 #include "core/shipped_word_list.h"
+#include "core/word_reader.h"
 #include "core/word_stream.h"
 #include "payload/messages.h"
 #include "payload/representation.h"
@@ -43,6 +45,14 @@ bool readStandardInput(std::string& text) {
     return true;
 }
 
+std::string_view readFailureMessage(ReadStatus status) {
+    switch (status) {
+        case ReadStatus::FileNotFound: return kMsgFileNotFound;
+        case ReadStatus::PathNotFound: return kMsgPathNotFound;
+        default: return kMsgUnknownError;
+    }
+}
+
 }  // namespace
 
 std::optional<WordList> loadList(const Options& options) {
@@ -53,6 +63,15 @@ std::optional<WordList> loadList(const Options& options) {
 }
 
 namespace {
+
+// Reports a failed read of path, with the system's reason.
+void reportReadFailure(ReadStatus status, const std::string& path, int error) {
+    std::error_code ec;
+    if (status == ReadStatus::UnknownError &&
+        std::filesystem::is_directory(std::filesystem::path(std::u8string(path.begin(), path.end())), ec))
+        error = EISDIR;
+    reportOsError(readFailureMessage(status), path, error);
+}
 
 // The payload of a text input, checked: nothing in the text is changed or lost
 // on the way to the payload.
@@ -94,10 +113,23 @@ int encode(const Options& options, const WordList& list) {
         options.operands.empty() || (options.format == Format::File && options.operands[0] == "-");
     PayloadResult result;
     if (options.format == Format::File) {
-        return encodeFileStreaming(fromStdin ? std::nullopt : std::optional<std::string>(options.operands[0]), list,
-                                   {options.checksum, options.quiet});
-    }
-    {
+        std::vector<std::uint8_t> bytes;
+        if (fromStdin) {
+            if (!readWholeStream(stdin, bytes)) {
+                reportOsError(kMsgUnknownError, "standard input", errno);
+                return kExitFailure;
+            }
+        } else {
+            errno = 0;
+            const ReadStatus read = readWholeFile(options.operands[0], bytes);
+            if (read != ReadStatus::Ok) {
+                reportReadFailure(read, options.operands[0], errno);
+                return kExitFailure;
+            }
+        }
+        // The file's bytes become the payload as they are, without a copy.
+        result.payload = bytesToPayload(std::move(bytes));
+    } else {
         std::string text;
         if (fromStdin) {
             if (!readStandardInput(text)) {
@@ -160,12 +192,9 @@ void reportDecodeFailure(const Error& error, const WordStream& stream, const Wor
     }
 }
 
-}  // namespace
-
-int decode(const Options& options, const WordList& list) {
-    if (options.format == Format::File)
-        return decodeFileStreaming(options.operands, options.output, list, {options.checksum, options.quiet});
-    WordStream stream;
+// The words of the window's exact reading into stream; kExitOk, or the exit
+// status of a refusal already reported.
+int readStrict(const Options& options, const WordList& list, WordStream& stream) {
     if (options.operands.empty()) {
         // Token by token as the words arrive: a line of any length is never held
         // whole, and a bad one is refused without reading the rest.
@@ -178,24 +207,83 @@ int decode(const Options& options, const WordList& list) {
             report(kMsgWrongToken, "input", wrongTokenDetail(input.tokenNumber, input.token));
             return kExitFailure;
         }
+        return kExitOk;
+    }
+    std::string utf8;
+    for (std::size_t i = 0; i < options.operands.size(); ++i) {
+        if (i > 0) utf8.push_back(' ');
+        utf8 += options.operands[i];
+    }
+    const std::u16string text = utf8ToUtf16(utf8);
+    const Error parse = parseWordTokens(text, list, stream);
+    if (!parse.ok()) {
+        report(kMsgWrongToken, "input", describeToken(text, parse.offset, parse.length));
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+// The words read tolerantly and decoded into payload; kExitOk, or the exit
+// status of a refusal already reported with the place of the fault and, with
+// the checksum on, the corrected lines that verify (never applied).
+int readTolerant(const Options& options, const WordList& list, std::uint32_t symbolBits, Payload& payload) {
+    const WordMatcher matcher(list);
+    WordReading reading;
+    if (options.operands.empty()) {
+        if (!readWordsTolerant(stdin, matcher, reading)) {
+            reportOsError(kMsgUnknownError, "standard input", errno);
+            return kExitFailure;
+        }
     } else {
         std::string utf8;
         for (std::size_t i = 0; i < options.operands.size(); ++i) {
             if (i > 0) utf8.push_back(' ');
             utf8 += options.operands[i];
         }
-        const std::u16string text = utf8ToUtf16(utf8);
-        const Error parse = parseWordTokens(text, list, stream);
-        if (!parse.ok()) {
-            report(kMsgWrongToken, "input", describeToken(text, parse.offset, parse.length));
+        readWords(utf8ToUtf16(utf8), matcher, reading);
+    }
+    if (!reading.ok()) {
+        for (const std::string& detail : unknownTokenDetails(reading, matcher)) report(kMsgWrongToken, "input", detail);
+        if (options.checksum && reading.unknownCount == 1) printSuggestions(reading, matcher, symbolBits);
+        return kExitFailure;
+    }
+    const Error decoded = decodeWordStream(reading.stream, symbolBits, options.checksum, payload);
+    if (!decoded.ok()) {
+        reportDecodeFailure(decoded, reading.stream, list);
+        if (options.checksum && !reading.stream.indices.empty()) printSuggestions(reading, matcher, symbolBits);
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+}  // namespace
+
+namespace {
+
+// Decodes the whole line at once, tolerantly unless --strict.
+int decodeWhole(const Options& options, const WordList& list) {
+    const std::uint32_t symbolBits = *symbolBitsFor(options.format);
+    Payload payload;
+    if (options.strict) {
+        WordStream stream;
+        if (const int status = readStrict(options, list, stream); status != kExitOk) return status;
+        const Error decoded = decodeWordStream(stream, symbolBits, options.checksum, payload);
+        if (!decoded.ok()) {
+            reportDecodeFailure(decoded, stream, list);
             return kExitFailure;
         }
+    } else if (const int status = readTolerant(options, list, symbolBits, payload); status != kExitOk) {
+        return status;
     }
-    Payload payload;
-    const Error decoded = decodeWordStream(stream, *symbolBitsFor(options.format), options.checksum, payload);
-    if (!decoded.ok()) {
-        reportDecodeFailure(decoded, stream, list);
-        return kExitFailure;
+    if (options.format == Format::File) {
+        // The payload's bytes are the file: no copy through the rendering.
+        if (!options.output) return printOut(std::string_view(reinterpret_cast<const char*>(payload.bytes.data()),
+                                                               payload.bytes.size()));
+        switch (writeFileAtomically(*options.output, payload.bytes)) {
+            case WriteStatus::Ok: return kExitOk;
+            case WriteStatus::CreationError: reportOsError(kMsgFileCreation, *options.output, errno); return kExitFailure;
+            case WriteStatus::WriteError: reportOsError(kMsgFileWrite, *options.output, errno); return kExitFailure;
+        }
     }
     std::string out;
     if (options.format == Format::Decimal) {
@@ -221,6 +309,24 @@ int decode(const Options& options, const WordList& list) {
     }
     out.push_back('\n');
     return printOut(out);
+}
+
+}  // namespace
+
+int decode(const Options& options, const WordList& list) {
+    if (options.format != Format::File) return decodeWhole(options, list);
+    // Files stream with the exact reading. Words that do not read that way and
+    // fit the held-back buffer (every line a person types) are read again as a
+    // whole, tolerantly, which also brings its suggestions; nothing was written.
+    StreamRetry retry;
+    if (!options.strict) {
+        retry = [&](std::string text) {
+            Options whole = options;
+            whole.operands.assign(1, std::move(text));
+            return decodeWhole(whole, list);
+        };
+    }
+    return decodeFileStreaming(options.operands, options.output, list, {options.checksum, options.quiet}, retry);
 }
 
 namespace {

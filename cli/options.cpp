@@ -40,7 +40,8 @@ constexpr std::string_view kHelp =
     "            word, up to 256 MiB, and refused beyond. Decoded bytes for\n"
     "            standard output are held back until the words check out, up to\n"
     "            16 MiB; beyond that they are written as they come, and a failed\n"
-    "            check still ends with its message and exit status 1\n"
+    "            check still ends with its message and exit status 1. Words of\n"
+    "            more than 16 MiB are read exactly, as with --strict\n"
     "  ascii     text in code page 1252, given and printed as UTF-8; a character\n"
     "  ansi      the code page lacks is refused (use unicode)\n"
     "  unicode   text as UTF-16 code units, given and printed as UTF-8; decoded\n"
@@ -64,6 +65,8 @@ constexpr std::string_view kHelp =
     "                        /dev/stdout is written into, never replaced)\n"
     "  -q, --quiet           no progress on standard error (shown for file work\n"
     "                        of more than a second when it is a terminal)\n"
+    "      --strict          decode: words exactly as the list has them, one space\n"
+    "                        between them (as the window reads them)\n"
     "  -h, --help            show this help\n"
     "      --version         show the version\n"
     "A number with a minus sign after FORMAT is input, not an option.\n"
@@ -78,6 +81,10 @@ constexpr std::string_view kHelp =
     "  list convert IN OUT   write the list IN in the window's form to OUT\n"
     "\n"
     "Words decode only with the format and checksum setting they were made with.\n"
+    "Without --strict, words may be separated by any whitespace or , ; . - _ /,\n"
+    "typed in any letter case, or cut short after their first four letters. A\n"
+    "line that does not decode is refused with the place of the fault; with the\n"
+    "checksum on, the corrected lines that verify are shown, never applied.\n"
     "Messages on standard error start with \"morvi: \", then where, then what.\n"
     "Exit status: 0 done, 1 the input, the word list or a file was refused,\n"
     "2 the command line is wrong.\n";
@@ -143,6 +150,8 @@ ParsedArguments parseArguments(const std::vector<std::string>& args) {
             return exitWith(printOut(std::string(kVersion) + "\n"));
         } else if (a == "-c" || a == "--checksum") {
             options.checksum = true;
+        } else if (a == "--strict") {
+            options.strict = true;
         } else if (a == "-q" || a == "--quiet") {
             options.quiet = true;
         } else if (a == "--word-list" || a.starts_with("--word-list=")) {
@@ -176,6 +185,8 @@ ParsedArguments parseArguments(const std::vector<std::string>& args) {
     if (options.output && (options.command == Command::Encode || options.format != Format::File))
         return exitWith(usageError("--output is only for decode file"));
     if (options.output && options.output->empty()) return exitWith(usageError("--output needs a PATH"));
+    if (options.strict && options.command == Command::Encode)
+        return exitWith(usageError("--strict is only for decode"));
     return {std::move(options), kExitOk};
 }
 

@@ -16,7 +16,8 @@ struct Options {
     Command command = Command::Encode;
     Format format = Format::Hex;
     bool checksum = false;
-    bool quiet = false;  // no progress on standard error
+    bool strict = false;  // decode: the window's exact reading of words
+    bool quiet = false;   // no progress on standard error
     std::optional<std::string> wordList;
     std::optional<std::string> output;
     std::vector<std::string> operands;  // INPUT or WORDS; for List the words after "list"

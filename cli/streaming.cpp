@@ -323,7 +323,7 @@ int encodeFileStreaming(const std::optional<std::string>& path, const WordList& 
 }
 
 int decodeFileStreaming(const std::vector<std::string>& operands, const std::optional<std::string>& output,
-                        const WordList& list, const StreamSettings& settings) {
+                        const WordList& list, const StreamSettings& settings, const StreamRetry& retry) {
     ByteOutput sink;
     if (output) {
         if (sink.openPath(*output) != WriteStatus::Ok) {
@@ -357,12 +357,24 @@ int decodeFileStreaming(const std::vector<std::string>& operands, const std::opt
     bool readFailed = false;
     int readErrno = 0;
     const bool fromStdin = operands.empty();
+    // The text kept for a second reading, while it fits the held-back buffer.
+    std::string kept;
+    std::uint64_t textBytes = 0;
+    const auto keep = [&](const char* data, std::size_t size) {
+        textBytes += size;
+        if (!retry || textBytes > kHoldBack) {
+            std::string().swap(kept);
+            return;
+        }
+        kept.append(data, size);
+    };
     if (!fromStdin) {
         std::string text;
         for (std::size_t i = 0; i < operands.size(); ++i) {
             if (i > 0) text.push_back(' ');
             text += operands[i];
         }
+        keep(text.data(), text.size());
         decodePiece(text.data(), text.size());
     } else {
         const long long size = regularSize(0);
@@ -377,8 +389,16 @@ int decodeFileStreaming(const std::vector<std::string>& operands, const std::opt
                 break;
             }
             if (n == 0) break;
+            keep(text.get(), static_cast<std::size_t>(n));
             decodePiece(text.get(), static_cast<std::size_t>(n));
             progress.add(static_cast<std::uint64_t>(n));
+        }
+        // Words refused early: the rest of a short text, for the second reading.
+        while (retry && !error.ok() && !readFailed && textBytes <= kHoldBack) {
+            const long n = readSome(0, text.get(), kPiece);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            keep(text.get(), static_cast<std::size_t>(n));
         }
     }
     for (bool done = false; error.ok() && !writeFailed && !readFailed && !done;) {
@@ -396,6 +416,10 @@ int decodeFileStreaming(const std::vector<std::string>& operands, const std::opt
         sink.abandon();
         reportOsError(kMsgFileWrite, where, sink.lastErrno());
         return kExitFailure;
+    }
+    if (!error.ok() && retry && textBytes <= kHoldBack && !sink.wroteThrough()) {
+        sink.abandon();
+        return retry(std::move(kept));
     }
     if (!error.ok()) {
         sink.abandon();

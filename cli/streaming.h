@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,10 +27,15 @@ struct StreamSettings {
 // go to standard error.
 int encodeFileStreaming(const std::optional<std::string>& path, const WordList& list, const StreamSettings& settings);
 
+// Another reading of the whole text of words, run when the streamed one fails on
+// a text of at most kHoldBack bytes; returns the exit status.
+using StreamRetry = std::function<int(std::string text)>;
+
 // Decodes the words (the operands joined by spaces, or standard input when there
-// are none) and writes the bytes to output, or to standard output. Returns the
-// exit status.
+// are none) and writes the bytes to output, or to standard output. When the
+// words fail and their text fits kHoldBack, nothing has been written yet: retry,
+// when given, then decides with the whole text. Returns the exit status.
 int decodeFileStreaming(const std::vector<std::string>& operands, const std::optional<std::string>& output,
-                        const WordList& list, const StreamSettings& settings);
+                        const WordList& list, const StreamSettings& settings, const StreamRetry& retry = {});
 
 }  // namespace morvi::cli

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "core/word_list.h"
+#include "core/word_reader.h"
 #include "core/word_stream.h"
 
 namespace morvi::cli {
@@ -30,6 +31,14 @@ inline constexpr std::size_t kQuotedTokenBytes = 64;
 // each looked up in list. Fills stream with the word values. A token longer than
 // any word can be (99 UTF-16 units) is refused as soon as that is clear.
 WordInput readWordTokens(std::FILE* in, const WordList& list, WordStream& stream);
+
+// The words of the stream read tolerantly (readWords), a piece at a time: each
+// piece ends after a separator, so no token is cut, and memory grows with the
+// number of words only. A token longer than any word can be is recorded as
+// unknown from its first bytes and the rest of it skipped. Offsets in reading
+// count UTF-16 units from the start of the stream (after an overlong token cut
+// inside a character, give or take that character). Returns false on a read error.
+bool readWordsTolerant(std::FILE* in, const WordMatcher& matcher, WordReading& reading);
 
 // token for a message: at most kQuotedTokenBytes bytes, cut at a character
 // boundary and followed by "..." when it was longer.

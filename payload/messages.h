@@ -35,6 +35,8 @@ inline constexpr std::string_view kMsgFileWrite = "File Write Error";
 // Our own texts for the cases the program never had a message for.
 inline constexpr std::string_view kMsgTooLongForNumber = "Data Too Long For This Format";
 inline constexpr std::string_view kMsgNoConversion = "No Conversion For This Format";
+// A lat-long text whose fields cannot be read or lie out of range.
+inline constexpr std::string_view kMsgInvalidLatLong = "Invalid Lat-Long String";
 
 // The message of a failure of encodeRepresentation / renderRepresentation in a
 // format (an invalid character names the format's alphabet); empty when ok.

@@ -143,6 +143,37 @@ std::string utf8ToCp1252(std::string_view text) {
     return out;
 }
 
+Utf8Span utf8SpanOfCharacter(std::string_view text, std::size_t index) {
+    std::size_t i = 0;
+    for (std::size_t k = 0; k < index && i < text.size(); ++k) nextCodePoint(text, i);
+    if (i >= text.size()) return {text.size(), 0};
+    std::size_t end = i;
+    nextCodePoint(text, end);
+    return {i, end - i};
+}
+
+TextFault checkUtf8Text(std::string_view text, bool codePage1252) {
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t start = i;
+        const char32_t c = nextCodePoint(text, i);
+        if (c == kMalformed) return {TextFault::Kind::NotUtf8, {start, i - start}};
+        if (codePage1252 && codePointToCp1252(c) < 0) return {TextFault::Kind::NotInCodePage, {start, i - start}};
+    }
+    return {};
+}
+
+std::size_t findLoneSurrogate(std::u16string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i];
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            ++i;
+        } else if (u >= 0xD800 && u <= 0xDFFF) {
+            return i;
+        }
+    }
+    return text.size();
+}
+
 std::u16string utf8ToUtf16(std::string_view text) {
     // At most one unit per byte; written through a pointer, cut to size at the end.
     std::u16string out(text.size(), u'\0');

@@ -4,6 +4,7 @@
 // code page 1252 <-> UTF-8 and UTF-8 <-> UTF-16.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -35,6 +36,30 @@ std::string cp1252ToUtf8(std::string_view text);
 // UTF-8 -> code page 1252: a character the code page cannot represent, and every
 // byte of a malformed sequence, becomes "?".
 std::string utf8ToCp1252(std::string_view text);
+// Where character `index` of utf8ToCp1252(text) came from in text: its byte
+// offset and the length of its sequence (1 for each byte of a malformed one).
+// Past the last character: offset text.size(), length 0.
+struct Utf8Span {
+    std::size_t offset = 0;
+    std::size_t length = 0;
+};
+Utf8Span utf8SpanOfCharacter(std::string_view text, std::size_t index);
+
+// The first character of UTF-8 text that would not come through a conversion
+// unchanged: a byte sequence that is not well-formed UTF-8 (NotUtf8: overlong
+// forms, surrogates, values above U+10FFFF, a cut sequence) or, when
+// codePage1252 is set, a character the code page lacks (NotInCodePage).
+// `at` is its byte offset and length; kind None when there is none.
+struct TextFault {
+    enum class Kind { None, NotUtf8, NotInCodePage };
+    Kind kind = Kind::None;
+    Utf8Span at;
+};
+TextFault checkUtf8Text(std::string_view text, bool codePage1252);
+
+// The index of the first lone surrogate of UTF-16 text (one that UTF-8 cannot
+// carry), or text.size() when there is none.
+std::size_t findLoneSurrogate(std::u16string_view text);
 // UTF-8 -> UTF-16 code units: a malformed sequence becomes U+FFFD.
 std::u16string utf8ToUtf16(std::string_view text);
 // UTF-16 -> UTF-8: a lone surrogate, which UTF-8 cannot carry, becomes U+FFFD.

@@ -74,7 +74,7 @@ for t in "${targets[@]}"; do
   # Targets that parse typed words get the shipped words as a dictionary.
   extra=()
   case "$t" in
-    word_decode) extra=(-dict="$dict") ;;
+    word_decode|word_repair|c_api_decode) extra=(-dict="$dict") ;;
     word_list) extra=(-max_len=8300) ;;  # room for more than 2048 word lines
   esac
   # New inputs go to the first directory only: the committed seeds stay as they are.

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/word_list.h"
@@ -77,6 +78,11 @@ struct AppState {
     int savedFormat = 2;
     bool checksumEnabled = false;
     UINT inputCopyFormat = 0, outputCopyFormat = 0;
+    // The save path the user last chose for Decode / File (Browse, the save
+    // dialog, or typed or pasted into the output edit there). The output edit's
+    // text is written to only while it still reads this path: words left there by
+    // an encode are never taken for a file name.
+    std::wstring chosenSavePath;
     WorkBuffers buffers;
     WordList wordList;
 };

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "win/app_state_win.h"
+#include "win/main_window_win.h"
 
 namespace morvi {
 
@@ -37,6 +38,7 @@ LRESULT apply(const CompletionAction& action, HWND edit, UINT message, WPARAM wP
         SetWindowTextW(main.proposalLabel, wide(completionState().labelText.data()));
         break;
     }
+    showPathFieldUnlessProposals();
     if (action.runConvert)
         SendMessageW(main.window, WM_COMMAND, MAKEWPARAM(kIdConvert, 0),
                      reinterpret_cast<LPARAM>(GetDlgItem(main.window, kIdConvert)));
@@ -76,6 +78,7 @@ LRESULT CALLBACK completionEditProc(HWND edit, UINT message, WPARAM wParam, LPAR
             ShowWindow(main.proposalLabel, SW_HIDE);
             ShowWindow(main.outputEdit, SW_SHOW);
         }
+        showPathFieldUnlessProposals();
         return passOn(edit, message, wParam, lParam);
     case WM_KEYDOWN:
         apply(completionKeyDown(completionState(), wordTrie(), static_cast<unsigned>(wParam)), edit,

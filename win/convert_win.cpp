@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <span>
 #include <string>
@@ -9,7 +10,9 @@
 
 #include "core/word_stream.h"
 #include "win/file_io_win.h"
+#include "payload/lat_long_text.h"
 #include "payload/messages.h"
+#include "payload/number.h"
 #include "payload/radix.h"
 #include "payload/representation.h"
 #include "win/window_messages_win.h"
@@ -43,6 +46,21 @@ std::optional<std::size_t> readWide(HWND edit, wchar_t* buffer, std::size_t capa
     return static_cast<std::size_t>(GetWindowTextW(edit, buffer, static_cast<int>(capacity)));
 }
 
+// Focus to the input edit with the bytes [offset, offset + length) of its narrow
+// text selected. The edit counts UTF-16 units, the text counts bytes: with a
+// double-byte code page they differ, so both ends are converted.
+void selectNarrowRange(std::string_view text, std::size_t offset, std::size_t length) {
+    HWND input = app().main.inputEdit;
+    SetFocus(input);
+    const auto units = [&](std::size_t from, std::size_t count) {
+        return count == 0 ? 0
+                          : MultiByteToWideChar(CP_ACP, 0, text.data() + from, static_cast<int>(count), nullptr, 0);
+    };
+    const int start = units(0, offset);
+    const int end = start + units(offset, length);
+    SendMessageW(input, EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(end));
+}
+
 bool isRadixOrDecimal(Format format) {
     return format == Format::Binary || format == Format::Octal || format == Format::Decimal ||
            format == Format::Hex || format == Format::Base32 || format == Format::Base64;
@@ -56,6 +74,23 @@ bool readPath(HWND edit) {
         return false;
     }
     return true;
+}
+
+// A lat-long is read by the checked reader, so that a text it cannot read (one
+// typed on a single line with Enter, a field out of range) is refused instead of
+// being encoded as some other place; the one-line forms that decoding shows and
+// decimal degrees are read as well.
+std::optional<Payload> latLongPayload(std::string_view text) {
+    const LatLongRead read = readLatLongText(text);
+    if (!read.error.ok()) {
+        showInputMessage(kMsgInvalidLatLong);
+        // The reader names the byte where reading went wrong: that character is
+        // selected, or the caret put at the end for a field that is missing.
+        const std::size_t at = std::min(read.error.offset, text.size());
+        selectNarrowRange(text, at, at < text.size() ? 1 : 0);
+        return std::nullopt;
+    }
+    return valueToPayload(packLatLong(read.coordinate));
 }
 
 // The payload of the input edit for an encodable format; nullopt after a message.
@@ -74,7 +109,7 @@ std::optional<Payload> inputPayload(Format format) {
                 text = b.narrowBuffer.data();
             } else if (format == Format::LatLong) {
                 length = readNarrow(input, b.narrowBuffer.data(), kWindowNarrowBytes);
-                text = b.narrowBuffer.data();
+                if (length) return latLongPayload(std::string_view(b.narrowBuffer.data(), *length));
             } else {  // ASCII, ANSI: straight into the payload buffer
                 auto* buffer = reinterpret_cast<char*>(b.payloadBuffer.data());
                 length = readNarrow(input, buffer, b.payloadBuffer.size());
@@ -151,6 +186,23 @@ void encode(Format format) {
     updateOutputButtons();
 }
 
+// The path to write a decoded file to, into pathBuffer. The output edit's text is
+// used only while it is the path the user chose there (Browse, typing, pasting);
+// otherwise it may be the words of an earlier encode, which must never become a
+// file name, so the save dialog asks. False when the user cancels the dialog
+// (nothing is written, nothing said) or the path is too long.
+bool savePath() {
+    HWND output = app().main.outputEdit;
+    std::wstring shown(static_cast<std::size_t>(GetWindowTextLengthW(output)) + 1, L'\0');
+    shown.resize(static_cast<std::size_t>(GetWindowTextW(output, shown.data(), static_cast<int>(shown.size()))));
+    if (!shown.empty() && shown == app().chosenSavePath) return readPath(output);
+    std::vector<wchar_t>& path = app().buffers.pathBuffer;
+    if (!chooseSavePath()) return false;
+    SetWindowTextW(output, path.data());
+    app().chosenSavePath = path.data();
+    return true;
+}
+
 void decode(Format format) {
     WorkBuffers& b = app().buffers;
     MainWindow& w = app().main;
@@ -208,11 +260,14 @@ void decode(Format format) {
             break;
         }
         case TextForm::Bytes:
-            if (!readPath(w.outputEdit)) return;
+            if (!savePath()) return;
             writeWholeFile(rendered.bytes);
             break;
         case TextForm::None: break;
     }
+    // The output edit changed (or holds the path): its buttons follow it, as
+    // after an encode, so that a decoded result can be copied at once.
+    updateOutputButtons();
 }
 
 }  // namespace
@@ -232,14 +287,8 @@ std::optional<std::uint32_t> validateRadixInput(int validationKind) {
     if (bad == kNoInvalidSymbol) return static_cast<std::uint32_t>(*length);
 
     showInputMessage(kInvalidStringMessages[validationKind]);
-    SetFocus(input);
-    // The edit counts UTF-16 units, the check counts bytes of the narrow text:
-    // with a double-byte code page they differ, so the offset is converted.
-    const int start = bad == 0 ? 0
-                               : MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(bad), nullptr, 0);
-    const int badBytes = IsDBCSLeadByte(static_cast<BYTE>(text[bad])) && bad + 1 < text.size() ? 2 : 1;
-    const int end = start + MultiByteToWideChar(CP_ACP, 0, text.data() + bad, badBytes, nullptr, 0);
-    SendMessageW(input, EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(end));
+    const std::size_t badBytes = IsDBCSLeadByte(static_cast<BYTE>(text[bad])) && bad + 1 < text.size() ? 2 : 1;
+    selectNarrowRange(text, bad, badBytes);
     return std::nullopt;
 }
 

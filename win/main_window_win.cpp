@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <string>
 
 #include "win/completion_edit_win.h"
 #include "win/convert_win.h"
@@ -93,6 +94,16 @@ void selectItem(HWND combo, int index) {
 
 bool hasText(HWND edit) { return GetWindowTextLengthW(edit) > 0; }
 
+std::wstring editText(HWND edit) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(edit)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(edit, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+bool decodingToFile() {
+    return app().mode == Mode::Decode && app().payloadType == 0 && app().format == kRawFileFormat;
+}
+
 void setEditProc(WNDPROC proc) {
     SetWindowLongPtrW(app().main.inputEdit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc));
 }
@@ -154,31 +165,50 @@ void showBrowseButton(bool show) {
     if (w.browseButton) ShowWindow(w.browseButton, show ? SW_SHOW : SW_HIDE);
 }
 
+// Copies the whole text of the edit: a fixed buffer would cut a long text
+// without a word.
 void copyEdit(HWND edit, UINT format) {
-    std::vector<char>& buffer = app().buffers.clipboardText;
     if (format == CF_UNICODETEXT) {
-        auto* units = reinterpret_cast<wchar_t*>(buffer.data());
-        const int length = GetWindowTextW(edit, units, static_cast<int>(kWindowTextUnits));
-        copyTextToClipboard(units, static_cast<std::size_t>(length) + 1, format);
+        const std::wstring text = editText(edit);
+        copyTextToClipboard(text.c_str(), text.size() + 1, format);
     } else {
-        const int length = GetWindowTextA(edit, buffer.data(), static_cast<int>(kWindowNarrowBytes));
-        copyTextToClipboard(buffer.data(), static_cast<std::size_t>(length) + 1, format);
+        // The length the edit reports for narrow text is an upper bound.
+        std::string text(static_cast<std::size_t>(GetWindowTextLengthA(edit)) + 1, '\0');
+        const int length = GetWindowTextA(edit, text.data(), static_cast<int>(text.size()));
+        copyTextToClipboard(text.data(), static_cast<std::size_t>(length) + 1, format);
     }
 }
 
+// A multi-line edit sends no change notification when the program sets its text,
+// so every command that does runs the button rules itself.
 void clearBoth() {
     SetWindowTextW(app().main.inputEdit, L"");
     SetWindowTextW(app().main.outputEdit, L"");
     resetCompletion();
+    updateInputButtons();
+    updateOutputButtons();
 }
 
+void clearOutput() {
+    SetWindowTextW(app().main.outputEdit, L"");
+    updateOutputButtons();
+}
+
+// A cancelled dialog keeps the path already in the edit.
 void browse() {
+    MainWindow& w = app().main;
     if (app().mode == Mode::Encode) {
-        chooseOpenPath();
-        SetWindowTextW(app().main.inputEdit, app().buffers.pathBuffer.data());
+        if (!chooseOpenPath()) return;
+        SetWindowTextW(w.inputEdit, app().buffers.pathBuffer.data());
+        updateInputButtons();
     } else {
-        chooseSavePath();
-        SetWindowTextW(app().main.outputEdit, app().buffers.pathBuffer.data());
+        if (!chooseSavePath()) return;
+        SetWindowTextW(w.outputEdit, app().buffers.pathBuffer.data());
+        app().chosenSavePath = app().buffers.pathBuffer.data();
+        // The chosen path is shown at once, even over proposals on display.
+        ShowWindow(w.proposalLabel, SW_HIDE);
+        ShowWindow(w.outputEdit, SW_SHOW);
+        updateOutputButtons();
     }
 }
 
@@ -221,6 +251,8 @@ void swapOutputIntoInput() {
     GetWindowTextW(app().main.outputEdit, units, static_cast<int>(kWindowTextUnits));
     SetWindowTextW(app().main.outputEdit, L"");
     SetWindowTextW(app().main.inputEdit, units);
+    updateInputButtons();
+    updateOutputButtons();
     sendCommand(IDC_MODE_BUTTON, 0, nullptr);
     sendCommand(IDC_CONVERT, 0, nullptr);
 }
@@ -240,7 +272,12 @@ void onCommand(int id, int code) {
         case IDC_TYPE_COMBO: if (code == CBN_SELCHANGE) changeType(); break;
         case IDC_FORMAT_COMBO: if (code == CBN_SELCHANGE) changeFormat(); break;
         case IDC_INPUT_EDIT: updateInputButtons(); break;
-        case IDC_OUTPUT_EDIT: updateOutputButtons(); break;
+        case IDC_OUTPUT_EDIT:
+            // The edit notifies only changes the user makes: in Decode / File a
+            // typed or pasted path is the user's choice.
+            if (code == EN_CHANGE && decodingToFile()) app().chosenSavePath = editText(w.outputEdit);
+            updateOutputButtons();
+            break;
         case IDC_CONVERT: convertCommand(); break;
         case IDC_SWAP: swapOutputIntoInput(); break;
         case IDC_INPUT_COPY: copyEdit(w.inputEdit, app().inputCopyFormat); break;
@@ -248,7 +285,7 @@ void onCommand(int id, int code) {
         case IDC_INPUT_CLEAR: clearBoth(); break;
         case IDC_OUTPUT_COPY: copyEdit(w.outputEdit, app().outputCopyFormat); break;
         case IDC_OUTPUT_PASTE: SendMessageW(w.outputEdit, WM_PASTE, 0, 0); break;
-        case IDC_OUTPUT_CLEAR: SetWindowTextW(w.outputEdit, L""); break;
+        case IDC_OUTPUT_CLEAR: clearOutput(); break;
         case IDC_BROWSE: browse(); break;
         case IDC_CHECKSUM: toggleChecksum(); break;
         case IDC_INFO: showSplashAgain(); break;
@@ -367,6 +404,15 @@ void applyFormatRules(int payloadType) {
     showBrowseButton(browse);
     EnableWindow(w.outputPaste, writableOutput);
     SendMessageW(w.outputEdit, EM_SETREADONLY, writableOutput ? FALSE : TRUE, 0);
+    showPathFieldUnlessProposals();
+}
+
+void showPathFieldUnlessProposals() {
+    if (!decodingToFile()) return;
+    MainWindow& w = app().main;
+    const bool proposals = hasText(w.proposalLabel);
+    ShowWindow(w.proposalLabel, proposals ? SW_SHOW : SW_HIDE);
+    ShowWindow(w.outputEdit, proposals ? SW_HIDE : SW_SHOW);
 }
 
 void updateInputButtons() {

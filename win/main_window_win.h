@@ -32,6 +32,11 @@ void applyFormatRules(int payloadType);
 void updateInputButtons();
 // Output Clear and output Copy follow whether the output edit has text.
 void updateOutputButtons();
+// In Decode mode with Raw / File the output edit is the save path field: it is
+// shown whenever the proposal label has no proposals, so that the path can be
+// seen, clicked and typed, and the label takes its place while it has some.
+// Does nothing in any other mode, type or format.
+void showPathFieldUnlessProposals();
 
 // Empties the clipboard and places the n units (CF_UNICODETEXT) or n bytes
 // (CF_TEXT) of text, terminator included. Other formats place nothing.

@@ -153,18 +153,20 @@ class Errors(unittest.TestCase):
         _, hex_words, _ = run("encode", "hex", "1F")
         _, long_words, _ = run("encode", "hex", "0123456789ABCDEF01")
         cases = [
-            (["decode", "hex", "w1", "nosuchword"], b"", "Wrong Token used"),
-            (["decode", "hex", "w1", "", "w2"], b"", "Wrong Token used"),
-            (["decode", "hex"], b"w1  w2\n", "Wrong Token used"),
-            (["decode", "-c", "hex", "w31"], b"", "Words Too Few For Their Header"),
-            (["decode", "-c", "binary", "w130"], b"", "Words Too Few For Their Header"),
+            (["decode", "hex", "w1", "nosuchword"], b"", "Wrong Token used", "word 2 of 2: \"nosuchword\""),
+            (["decode", "hex", "--strict", "w1", "nosuchword"], b"", "Wrong Token used", "token 2"),
+            (["decode", "hex", "--strict", "w1", "", "w2"], b"", "Wrong Token used", "token 2"),
+            (["decode", "hex", "--strict"], b"w1  w2\n", "Wrong Token used", "token 2"),
+            # Strict: the checksum's repair search would add its lines.
+            (["decode", "-c", "--strict", "hex", "w31"], b"", "Words Too Few For Their Header", None),
+            (["decode", "-c", "--strict", "binary", "w130"], b"", "Words Too Few For Their Header", None),
         ]
-        for args, stdin, message in cases:
+        for args, stdin, message, where in cases:
             with self.subTest(args=args):
                 err = self.check(1, message, *args, stdin=stdin, word_list=numbered_list())
-                if message == "Wrong Token used":
-                    self.assertIn("token 2", err)
-        self.check(1, "Data Checksum Mismatch", "decode", "-c", "hex", stdin=long_words)
+                if where:
+                    self.assertIn(where, err)
+        self.check(1, "Data Checksum Mismatch", "decode", "-c", "--strict", "hex", stdin=long_words)
         # 72 bits do not fit a number.
         self.check(1, "Data Too Long For This Format", "decode", "decimal", stdin=long_words)
         self.check(1, "Data Too Long For This Format", "decode", "latlong", stdin=long_words)
@@ -177,7 +179,8 @@ class Errors(unittest.TestCase):
             extra = j - (3 * n - 1)
             prefix = " ".join(["w10"] * extra + ["w1"] * (n - extra))
             self.assertEqual(len(prefix), j)
-            rc, out, err = run("decode", "binary", stdin=(prefix + "  w2\n").encode(), word_list=numbered_list())
+            rc, out, err = run("decode", "binary", "--strict", stdin=(prefix + "  w2\n").encode(),
+                               word_list=numbered_list())
             self.assertEqual((rc, out), (1, b""), j)
             self.assertEqual(err.decode().splitlines(),
                              ["morvi: input: Wrong Token used: token %d is empty" % (n + 1)], j)
@@ -235,6 +238,93 @@ class Errors(unittest.TestCase):
             self.assertIn(word.encode(), out)
         rc, out, _ = run("--version")
         self.assertEqual((rc, out.startswith(b"morvi ")), (0, True))
+
+
+class Forgiving(unittest.TestCase):
+    """Words as people type them (the shipped list), faults located, and the
+    corrected lines shown but never applied."""
+
+    LINE = "below aunt brown human wave"  # 12345678901 with the checksum
+    NUMBER = b"12345678901\n"
+
+    def test_typed_forms_decode(self):
+        cases = [
+            (["decimal"], "Fun  lamp\nmovie\tenjoy\n", b"1234567890\n"),
+            (["decimal"], " \u00a0fun,lamp;movie.enjoy\u3000", b"1234567890\n"),
+            (["decimal", "-c"], "BELOW aunt-brow/HUMA wave", self.NUMBER),
+            (["decimal", "-c"], "\r\n".join(self.LINE.split()) + "\r\n", self.NUMBER),
+        ]
+        for args, text, number in cases:
+            with self.subTest(text=text):
+                self.assertEqual(run("decode", *args, stdin=text.encode())[:2], (0, number))
+
+    def test_strict_keeps_the_exact_rules(self):
+        rc, out, err = run("decode", "decimal", "--strict", "Fun lamp movie enjoy")
+        self.assertEqual((rc, out), (1, b""))
+        self.assertEqual(err.decode().splitlines(), ['morvi: input: Wrong Token used: token 1: "Fun"'])
+
+    def test_one_mistake_gets_the_true_line_among_the_suggestions(self):
+        cases = [
+            ("similar word", "below aunt brawn human wave", "Wrong Token used", "word 3: \"brawn\" \u2192 brown"),
+            ("unknown typo", "below aunt brwn human wave", "Wrong Token used", "word 3: \"brwn\" \u2192 brown"),
+            ("swap", "below aunt human brown wave", "Data Checksum Mismatch",
+             "words 3 and 4 swapped: human brown \u2192 brown human"),
+            ("doubled", "below aunt brown brown human wave", "Data Checksum Mismatch",
+             "word 4 removed: brown typed twice"),
+            ("replaced", "below aunt brown human wage", "Data Checksum Mismatch", "word 5: wage \u2192 wave"),
+        ]
+        for kind, line, first, change in cases:
+            with self.subTest(kind=kind):
+                out_path = os.path.join(TMP, "never.txt")
+                rc, out, err = run("decode", "decimal", "-c", stdin=line.encode())
+                self.assertEqual((rc, out), (1, b""))
+                lines = err.decode().splitlines()
+                self.assertTrue(lines[0].startswith("morvi: input: " + first + ": "), lines[0])
+                self.assertIn(change, "\n".join(lines))
+                # The change is named on the line before the whole corrected line.
+                at = [i for i, text in enumerate(lines) if text.endswith(change)][0]
+                self.assertEqual(lines[at + 1], self.LINE)
+                self.assertIn("one wrong line in 256", lines[-1])
+                rc, out, _ = run("decode", "file", "-c", "-o", out_path, stdin=line.encode())
+                self.assertEqual(rc, 1)
+                self.assertFalse(os.path.exists(out_path))
+
+    def test_unknown_token_without_checksum_names_nearest_words_only(self):
+        rc, out, err = run("decode", "decimal", "fun lamq movie enjoy")
+        self.assertEqual((rc, out), (1, b""))
+        self.assertEqual(err.decode().splitlines(), [
+            'morvi: input: Wrong Token used: word 2 of 4: "lamq" is not in the word list; '
+            'nearest: lamp, lab, lady, lake, lava'])
+
+    def test_other_faults_are_named(self):
+        long_list = os.path.join(TMP, "long.txt")
+        write_word_list(long_list, ["w%d" % k for k in range(1100)])
+        cases = [
+            (["hex", "-c"], " \n", "No Words To Decode", False),
+            (["decimal", "-c"], "w1", "Words Too Few For Their Header", True),
+            (["decimal"], "w1023", "Words Too Few For Their Header", False),
+            (["hex"], "w1 w1050", "Word Carries No Data", False),
+        ]
+        for args, text, message, searched in cases:
+            with self.subTest(text=text):
+                rc, out, err = run("decode", *args, stdin=text.encode(), word_list=long_list)
+                self.assertEqual((rc, out), (1, b""))
+                lines = err.decode().splitlines()
+                self.assertIn(message, lines[0])
+                # The repair search answers only with the checksum on.
+                self.assertEqual(len(lines) > 1, searched, lines)
+
+    def test_unknown_token_and_wide_space_at_every_place_around_a_read_boundary(self):
+        # Standard input is read 64 KiB at a time; a separator of several bytes
+        # may be cut by the boundary, and the token count goes on across it.
+        for j in range(65532, 65540):
+            n = (j + 1) // 3
+            extra = j - (3 * n - 1)
+            prefix = " ".join(["w10"] * extra + ["w1"] * (n - extra))
+            text = (prefix + "\u00a0w2 bad w3\n").encode()
+            rc, out, err = run("decode", "binary", stdin=text, word_list=numbered_list())
+            self.assertEqual((rc, out), (1, b""), j)
+            self.assertIn('word %d of %d: "bad"' % (n + 2, n + 3), err.decode(), j)
 
 
 class ShippedList(unittest.TestCase):
@@ -484,7 +574,7 @@ class Messages(unittest.TestCase):
         ]
         for token, shown in cases:
             with self.subTest(token=token):
-                rc, _, err = run("decode", "hex", "w2", token, word_list=numbered_list())
+                rc, _, err = run("decode", "hex", "--strict", "w2", token, word_list=numbered_list())
                 self.assertEqual(err.decode(), "morvi: input: Wrong Token used: token 2: %s\n" % shown)
 
     def test_usage_errors_start_with_the_program_name(self):

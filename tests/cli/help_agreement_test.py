@@ -52,6 +52,11 @@ def section(text, title):
     return lines[start + 1:end]
 
 
+def commands():
+    """The commands of the usage lines of `morvi --help`."""
+    return sorted(set(re.findall(r"(?m)^(?:Usage:)? +morvi ([a-z]+)", help_text())))
+
+
 def listed():
     """The format names and options of `morvi --help`."""
     help = help_text()
@@ -73,12 +78,16 @@ class Completion(unittest.TestCase):
         shutil.rmtree(cls.folder)
 
     def test_offers_what_help_lists(self):
+        self.assertEqual(complete("morvi ", self.folder), commands())
         self.assertEqual(complete("morvi encode ", self.folder), self.formats)
         self.assertEqual(complete("morvi -", self.folder), self.options)
 
     def test_lines(self):
         cases = [
-            ("morvi ", ["decode", "encode"]),
+            ("morvi ", ["decode", "encode", "list"]),
+            ("morvi list ", ["check", "convert"]),
+            ("morvi list check ", ["list.txt"]),
+            ("morvi list convert list.txt ", ["list.txt"]),
             ("morvi en", ["encode"]),
             ("morvi -c decode b", ["base32", "base64", "binary"]),
             ("morvi --ch", ["--checksum"]),
@@ -107,7 +116,8 @@ class ManPage(unittest.TestCase):
         formats_part = page[page.index("\nFORMATS\n"):page.index("\nOPTIONS\n")]
         options_part = page[page.index("\nOPTIONS\n"):page.index("\nEXIT STATUS\n")]
         for name in formats:
-            self.assertRegex(formats_part, r"(?m)^ +" + re.escape(name) + r"\b", name)
+            # A name heads its entry, alone or with its synonyms ("ascii, ansi").
+            self.assertRegex(formats_part, r"(?m)^ +(?:[\w-]+(?:,| or) +)*" + re.escape(name) + r"\b", name)
         for option in options:
             self.assertRegex(options_part, r"(?<![\w-])" + re.escape(option) + r"(?![\w-])", option)
 

@@ -172,12 +172,43 @@ TEST_F(CommandsTest, CopyPutsTheEditTextInTheFormatOfTheRules) {
     EXPECT_EQ(clipboardUnicode(), L"\x3A9 omega");
 }
 
-TEST_F(CommandsTest, CopyOfALongTextStopsAt1999Units) {
-    choose(1, 2, Mode::Encode, false);
-    setText(app().main.inputEdit, std::wstring(2500, L'x'));
-    command(IDC_INPUT_COPY);
-    EXPECT_EQ(clipboardUnicode(), std::wstring(1999, L'x'));
+// Texts longer than the window's 2000-unit buffers, in both clipboard formats and
+// from both edits: nothing is cut.
+struct LongCopyCase {
+    const char* name;
+    int type, format;
+    int copyId;
+    bool narrow;
+};
+
+const LongCopyCase kLongCopies[] = {
+    {"unicode_input", 1, 2, IDC_INPUT_COPY, false},
+    {"unicode_output", 1, 2, IDC_OUTPUT_COPY, false},
+    {"ansi_input", 1, 1, IDC_INPUT_COPY, true},
+    {"ansi_output", 1, 1, IDC_OUTPUT_COPY, true},
+};
+
+class LongCopyTest : public CommandsTest, public testing::WithParamInterface<LongCopyCase> {};
+
+TEST_P(LongCopyTest, CopyTakesTheWholeText) {
+    const LongCopyCase& c = GetParam();
+    choose(c.type, c.format, Mode::Encode, false);
+    HWND edit = c.copyId == IDC_INPUT_COPY ? app().main.inputEdit : app().main.outputEdit;
+    std::wstring wide;
+    std::string narrow;
+    for (int i = 0; i < 2500; ++i) {
+        wide += static_cast<wchar_t>(i % 7 == 6 ? L'\x3A9' : L'a' + i % 26);
+        narrow += static_cast<char>(i % 7 == 6 ? '\xE9' : 'a' + i % 26);
+    }
+    if (c.narrow) setNarrowText(edit, narrow);
+    else setText(edit, wide);
+    command(c.copyId);
+    if (c.narrow) EXPECT_EQ(clipboardNarrow(), narrow);
+    else EXPECT_EQ(clipboardUnicode(), wide);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, LongCopyTest, testing::ValuesIn(kLongCopies),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CommandsTest, PasteInsertsTheClipboardAndFocusEnablesInputPaste) {
     const wchar_t text_[] = L"pasted";
@@ -247,9 +278,121 @@ TEST_F(CommandsTest, BrowseOpensForEncodeAndSavesForDecode) {
     EXPECT_TRUE(gDialog.flags & OFN_OVERWRITEPROMPT);
     EXPECT_EQ(text(app().main.outputEdit), L"C:\\data\\new.bin");
 
-    gDialogAnswer = nullptr;  // cancelled: the edit is emptied
+    gDialogAnswer = nullptr;  // cancelled: the path already there stays
     command(IDC_BROWSE);
-    EXPECT_EQ(text(app().main.outputEdit), L"");
+    EXPECT_EQ(gDialog.calls, 3);
+    EXPECT_EQ(text(app().main.outputEdit), L"C:\\data\\new.bin");
+    setMode(Mode::Encode);
+    command(IDC_BROWSE);
+    EXPECT_EQ(text(app().main.inputEdit), L"C:\\data\\in.bin");
+}
+
+// The button rules run after every change the commands make to an edit, not
+// only after the changes the edit itself reports. Each case starts from "12"
+// typed and converted (Raw / Decimal), all five buttons enabled.
+struct EditChangeCase {
+    const char* name;
+    Mode mode;
+    int commandId;
+    int code;
+    const wchar_t* dialogAnswer;
+    bool inputButtons, outputButtons;
+};
+
+const EditChangeCase kEditChanges[] = {
+    {"input_clear_button", Mode::Encode, IDC_INPUT_CLEAR, BN_CLICKED, nullptr, false, false},
+    {"alt_c", Mode::Encode, IDC_INPUT_CLEAR, 1, nullptr, false, false},
+    {"output_clear_button", Mode::Encode, IDC_OUTPUT_CLEAR, BN_CLICKED, nullptr, true, false},
+};
+
+class EditChangeTest : public CommandsTest, public testing::WithParamInterface<EditChangeCase> {};
+
+TEST_P(EditChangeTest, ButtonsFollowTheNewText) {
+    const EditChangeCase& c = GetParam();
+    choose(0, 2, Mode::Encode, false);
+    SetFocus(app().main.modeButton);  // away from the edit, as after a click on a button
+    SendMessageW(app().main.inputEdit, WM_CHAR, L'1', 0);
+    SendMessageW(app().main.inputEdit, WM_CHAR, L'2', 0);
+    command(IDC_CONVERT);
+    ASSERT_FALSE(text(app().main.outputEdit).empty());
+    const int buttons[] = {IDC_INPUT_COPY, IDC_INPUT_CLEAR, IDC_CONVERT, IDC_OUTPUT_COPY, IDC_OUTPUT_CLEAR};
+    for (int id : buttons) ASSERT_TRUE(IsWindowEnabled(control(id))) << id;
+
+    command(c.commandId, c.code);
+    for (int id : {IDC_INPUT_COPY, IDC_INPUT_CLEAR, IDC_CONVERT})
+        EXPECT_EQ(IsWindowEnabled(control(id)) != 0, c.inputButtons) << id;
+    for (int id : {IDC_OUTPUT_COPY, IDC_OUTPUT_CLEAR})
+        EXPECT_EQ(IsWindowEnabled(control(id)) != 0, c.outputButtons) << id;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EditChangeTest, testing::ValuesIn(kEditChanges),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Browse into an empty edit: the path it puts there enables that edit's buttons.
+TEST_F(CommandsTest, BrowsedPathEnablesTheButtonsOfItsEdit) {
+    setFileDialogHook(answerDialog);
+    gDialogAnswer = L"C:\\data\\in.bin";
+    choose(0, 6, Mode::Encode, false);
+    command(IDC_BROWSE);
+    EXPECT_TRUE(IsWindowEnabled(control(IDC_CONVERT)));
+    EXPECT_TRUE(IsWindowEnabled(control(IDC_INPUT_COPY)));
+    setMode(Mode::Decode);
+    command(IDC_BROWSE);
+    EXPECT_TRUE(IsWindowEnabled(control(IDC_OUTPUT_CLEAR)));
+    EXPECT_TRUE(IsWindowEnabled(control(IDC_OUTPUT_COPY)));
+}
+
+// In Decode / File the output edit is where the save path is seen, clicked and
+// typed: it lies on top whenever the completion shows no proposals.
+TEST_F(CommandsTest, SavePathFieldIsShownUnlessProposalsAre) {
+    setFileDialogHook(answerDialog);
+    choose(0, 6, Mode::Decode, false);
+    HWND output = app().main.outputEdit, label = app().main.proposalLabel;
+    RECT r;
+    GetWindowRect(output, &r);
+    POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ScreenToClient(main(), &centre);
+    const auto onTop = [&] { return ChildWindowFromPointEx(main(), centre, CWP_SKIPINVISIBLE); };
+
+    SetFocus(app().main.inputEdit);
+    EXPECT_TRUE(IsWindowVisible(output));
+    EXPECT_FALSE(IsWindowVisible(label));
+    EXPECT_EQ(onTop(), output);
+
+    // Typing into the field reaches it.
+    for (wchar_t ch : std::wstring(L"C:\\out.bin")) SendMessageW(output, WM_CHAR, ch, 1);
+    EXPECT_EQ(text(output), L"C:\\out.bin");
+
+    // Letters of a word bring proposals over it; ending the word takes them away.
+    SendMessageW(app().main.inputEdit, WM_CHAR, L'a', 1);
+    SendMessageW(app().main.inputEdit, WM_CHAR, L'b', 1);
+    EXPECT_FALSE(text(label).empty());
+    EXPECT_TRUE(IsWindowVisible(label));
+    EXPECT_FALSE(IsWindowVisible(output));
+
+    // A path chosen with Browse shows at once, proposals or not.
+    gDialogAnswer = L"C:\\data\\chosen.bin";
+    command(IDC_BROWSE);
+    EXPECT_TRUE(IsWindowVisible(output));
+    EXPECT_FALSE(IsWindowVisible(label));
+    EXPECT_EQ(onTop(), output);
+    EXPECT_EQ(text(output), L"C:\\data\\chosen.bin");
+
+    // Proposals on display cover it again; a pick takes them away.
+    SendMessageW(app().main.inputEdit, WM_CHAR, L'o', 1);
+    EXPECT_TRUE(IsWindowVisible(label));
+    SendMessageW(app().main.inputEdit, WM_CHAR, L'1', 1);
+    EXPECT_EQ(text(label), L"");
+    EXPECT_TRUE(IsWindowVisible(output));
+    EXPECT_FALSE(IsWindowVisible(label));
+    EXPECT_EQ(text(output), L"C:\\data\\chosen.bin");
+
+    // Other formats keep the label in Decode mode.
+    selectFormat(3);
+    SetFocus(app().main.modeButton);
+    SetFocus(app().main.inputEdit);
+    EXPECT_TRUE(IsWindowVisible(label));
+    EXPECT_FALSE(IsWindowVisible(output));
 }
 
 TEST_F(CommandsTest, FocusCommandsMoveTheFocus) {

@@ -179,7 +179,7 @@ TEST_F(CompletionEdit, RefusalsTypeNothingAndShowInvalid) {
             EXPECT_EQ(gBoxes[0].text, L"Invalid");
             EXPECT_EQ(gBoxes[0].caption, L"Morvi");
             EXPECT_EQ(gBoxes[0].style, static_cast<UINT>(MB_OK));
-            EXPECT_EQ(gBoxes[0].owner, c.ownedByEdit ? input() : nullptr);
+            EXPECT_EQ(gBoxes[0].owner, c.ownedByEdit ? input() : app().main.window);
             EXPECT_EQ(GetFocus(), input());
         }
     }

@@ -122,7 +122,7 @@ TEST_F(CompletionWindowTest, LettersOnlyFromTheListAndSpacesOnlyAfterWords) {
     type(L"9");
     EXPECT_EQ(text(input()), L"ab");
     ASSERT_EQ(boxes().size(), 2u);
-    EXPECT_EQ(boxes()[0].owner, nullptr);
+    EXPECT_EQ(boxes()[0].owner, main());
     EXPECT_EQ(boxes()[1].owner, input());
     for (const BoxRecord& box : boxes()) {
         EXPECT_EQ(box.text, L"Invalid");

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "core/word_stream.h"
 #include "tests/win/window_fixture.h"
+#include "win/file_io_win.h"
 #include "win/resource.h"
 
 namespace morvi::test {
@@ -25,6 +28,12 @@ protected:
     void convert(const std::wstring& typed) {
         setText(input(), typed);
         command(IDC_CONVERT);
+    }
+    // Replaces the edit's text key by key, as the user types it.
+    static void typeInto(HWND edit, const std::wstring& typed) {
+        SendMessageW(edit, EM_SETSEL, 0, -1);
+        SendMessageW(edit, WM_CHAR, VK_BACK, 1);
+        for (wchar_t ch : typed) SendMessageW(edit, WM_CHAR, ch, 1);
     }
     void expectOneBox(const wchar_t* text, HWND owner, const wchar_t* caption, UINT style) {
         ASSERT_EQ(boxes().size(), 1u);
@@ -160,13 +169,81 @@ TEST_F(ConvertTest, DecodeFailuresReadChecksumMismatch) {
     expectOneBox(L"Data Checksum Mismatch", main(), L"Morvi", MB_OK);
 }
 
-TEST_F(ConvertTest, DecodeKeepsTheOutputButtonsAsTheyWere) {
+TEST_F(ConvertTest, DecodedResultCanBeCopiedWithItsButton) {
     choose(0, 3, Mode::Decode, false);
     convert(wordsAt({31}));
     EXPECT_EQ(text(output()), L"1F");
+    EXPECT_TRUE(IsWindowEnabled(control(IDC_OUTPUT_COPY)));
+    EXPECT_TRUE(IsWindowEnabled(control(IDC_OUTPUT_CLEAR)));
+    command(IDC_OUTPUT_COPY);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    ASSERT_NE(data, nullptr);
+    EXPECT_STREQ(static_cast<const wchar_t*>(GlobalLock(data)), L"1F");
+    GlobalUnlock(data);
+    CloseClipboard();
+
+    // A refused decode leaves the output and its buttons as they were.
+    command(IDC_OUTPUT_CLEAR);
+    convert(L"notaword");
+    boxes().clear();
     EXPECT_FALSE(IsWindowEnabled(control(IDC_OUTPUT_COPY)));
-    EXPECT_FALSE(IsWindowEnabled(control(IDC_OUTPUT_CLEAR)));
 }
+
+// Object / Lat-Long: the eight lines, the one-line form decoding shows and decimal
+// degrees give the same words; what cannot be read, or lies out of range, is
+// refused instead of being encoded as some other place.
+struct LatLongCase {
+    const char* name;
+    const wchar_t* input;
+    bool accepted;
+};
+
+// 48°51'30"N 2°17'40"E.
+const wchar_t kEightLines[] = L"48\r\n51\r\n30\r\nN\r\n2\r\n17\r\n40\r\nE";
+const wchar_t kShown[] = L"48\xB0" L"51'30\"N 2\xB0" L"17'40\"E";
+
+const LatLongCase kLatLongCases[] = {
+    {"eight_lines", kEightLines, true},
+    {"eight_lines_lf", L"48\n51\n30\nN\n2\n17\n40\nE", true},
+    {"as_decoding_shows_it", kShown, true},
+    {"ascii_marks", L"48d51'30\"N 2d17'40\"E", true},
+    {"decimal_degrees", L"48.858333, 2.294444", true},
+    {"lines_typed_with_enter", L"453015N735840W", false},
+    {"minutes_60", L"48\r\n60\r\n30\r\nN\r\n2\r\n17\r\n40\r\nE", false},
+    {"latitude_90", L"90\r\n0\r\n0\r\nN\r\n2\r\n17\r\n40\r\nE", false},
+    {"lower_case_hemisphere", L"48\r\n51\r\n30\r\nn\r\n2\r\n17\r\n40\r\ne", true},
+    {"other_hemisphere_letter", L"48\r\n51\r\n30\r\nX\r\n2\r\n17\r\n40\r\nE", false},
+    {"seven_lines", L"48\r\n51\r\n30\r\nN\r\n2\r\n17\r\n40", false},
+    {"word_for_a_number", L"48\r\nfifty\r\n30\r\nN\r\n2\r\n17\r\n40\r\nE", false},
+};
+
+class LatLongTest : public ConvertTest, public testing::WithParamInterface<LatLongCase> {};
+
+TEST_P(LatLongTest, ReadsWhatItShowsAndRefusesWhatItCannotRead) {
+    const LatLongCase& c = GetParam();
+    choose(3, 0, Mode::Encode, true);
+    convert(kEightLines);
+    ASSERT_TRUE(boxes().empty());
+    const std::wstring place = text(output());
+
+    setText(output(), L"earlier");
+    convert(c.input);
+    if (!c.accepted) {
+        expectOneBox(L"Invalid Lat-Long String", main(), L"Morvi", MB_OK);
+        EXPECT_EQ(text(output()), L"earlier");
+        EXPECT_EQ(GetFocus(), input());
+        return;
+    }
+    ASSERT_TRUE(boxes().empty()) << std::string(boxes()[0].text.begin(), boxes()[0].text.end());
+    EXPECT_EQ(text(output()), place);
+    setMode(Mode::Decode);
+    convert(place);
+    EXPECT_EQ(text(output()), kShown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LatLongTest, testing::ValuesIn(kLatLongCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConvertTest, WordsReadUnderAnotherFormatGiveOtherOutput) {
     choose(0, 0, Mode::Decode, false);
@@ -315,7 +392,7 @@ protected:
         ASSERT_TRUE(boxes().empty()) << std::string(boxes()[0].text.begin(), boxes()[0].text.end());
         const std::wstring words = text(output());
         setMode(Mode::Decode);
-        setText(output(), target);
+        typeInto(output(), target);
         convert(words);
         ASSERT_TRUE(boxes().empty()) << std::string(boxes()[0].text.begin(), boxes()[0].text.end());
         EXPECT_EQ(text(output()), target);
@@ -345,9 +422,9 @@ TEST_F(FileConvertTest, FileThatCannotBeOpenedIsReported) {
     choose(0, 6, Mode::Encode, false);
     setText(output(), L"earlier");
     convert(path(L"missing.bin"));
-    expectOneBox(L"LC Error #0 File Not Found", nullptr, L"Morvi Error", MB_ICONWARNING);
+    expectOneBox(L"LC Error #0 File Not Found", main(), L"Morvi Error", MB_ICONWARNING);
     convert(path(L"nofolder\\missing.bin"));
-    expectOneBox(L"LC Error #1 Path Not Found", nullptr, L"Morvi Error", MB_ICONWARNING);
+    expectOneBox(L"LC Error #1 Path Not Found", main(), L"Morvi Error", MB_ICONWARNING);
     EXPECT_EQ(text(output()), L"earlier");
 }
 
@@ -358,16 +435,16 @@ TEST_F(FileConvertTest, FileThatCannotBeWrittenIsReportedAndNothingIsLeft) {
     const std::wstring words = text(output());
     setMode(Mode::Decode);
 
-    setText(output(), path(L"nofolder\\out.bin"));
+    typeInto(output(), path(L"nofolder\\out.bin"));
     convert(words);
-    expectOneBox(L"File Creation Error", nullptr, L"Morvi Error", MB_OK);
+    expectOneBox(L"File Creation Error", main(), L"Morvi Error", MB_OK);
 
     // A folder in the way cannot be replaced by the file: it stays, and so
     // does no temporary file.
     CreateDirectoryW(path(L"sub").c_str(), nullptr);
-    setText(output(), path(L"sub"));
+    typeInto(output(), path(L"sub"));
     convert(words);
-    expectOneBox(L"File Creation Error", nullptr, L"Morvi Error", MB_OK);
+    expectOneBox(L"File Creation Error", main(), L"Morvi Error", MB_OK);
     EXPECT_TRUE(GetFileAttributesW(path(L"sub").c_str()) & FILE_ATTRIBUTE_DIRECTORY);
     EXPECT_EQ(filesIn(), std::vector<std::wstring>{L"in.bin"});
 }
@@ -384,6 +461,210 @@ TEST_F(FileConvertTest, LargeFileGrowsThePayloadBufferAndIsRefusedForItsWords) {
     expectOneBox(L"Too Many Words (more than 2000)", main(), L"Morvi", MB_OK);
     EXPECT_EQ(app().buffers.payloadBuffer.size(), 5000u);
     EXPECT_EQ(text(output()), L"earlier");
+}
+
+// The save dialog of Decode / File, answered by the test: records the calls and
+// the file name the dialog was opened with.
+struct SaveDialog {
+    int calls = 0;
+    std::wstring proposed;
+    std::wstring answer;  // empty: cancelled
+};
+SaveDialog gSave;
+
+BOOL answerSave(OPENFILENAMEW& dialog, bool save) {
+    EXPECT_TRUE(save);
+    ++gSave.calls;
+    gSave.proposed = dialog.lpstrFile;
+    if (gSave.answer.empty()) return FALSE;
+    wcscpy_s(dialog.lpstrFile, dialog.nMaxFile, gSave.answer.c_str());
+    return TRUE;
+}
+
+// Where Decode / File writes: the path the user put into the output edit, never
+// the words an encode left there; without a path of the user's, the save dialog.
+enum class PathStep { None, Typed, Browsed, TypedThenModeToggled, TypedThenEncoded };
+
+struct SavePathCase {
+    const char* name;
+    PathStep step;
+    bool dialogAnswers;    // the save dialog, if it opens, names chosen.bin; else it is cancelled
+    int dialogCalls;       // Browse included
+    const wchar_t* written;  // the file that holds the payload afterwards; nullptr: none
+};
+
+const SavePathCase kSavePaths[] = {
+    {"words_in_the_output_ask_for_a_path", PathStep::None, true, 1, L"chosen.bin"},
+    {"cancelled_dialog_writes_nothing", PathStep::None, false, 1, nullptr},
+    {"typed_path", PathStep::Typed, true, 0, L"typed.bin"},
+    {"browsed_path", PathStep::Browsed, true, 1, L"chosen.bin"},
+    {"typed_path_survives_a_mode_toggle", PathStep::TypedThenModeToggled, true, 0, L"typed.bin"},
+    {"words_of_a_later_encode_ask_again", PathStep::TypedThenEncoded, true, 1, L"chosen.bin"},
+};
+
+class SavePathTest : public FileConvertTest, public testing::WithParamInterface<SavePathCase> {};
+
+TEST_P(SavePathTest, WritesOnlyWhereTheUserChose) {
+    const SavePathCase& c = GetParam();
+    setFileDialogHook(answerSave);
+    gSave = {};
+    gSave.answer = c.dialogAnswers ? path(L"chosen.bin") : L"";
+    const std::vector<std::uint8_t> bytes = randomBytes(30);
+    writeFile(path(L"in.bin"), bytes);
+    choose(0, 6, Mode::Encode, false);
+    convert(path(L"in.bin"));
+    const std::wstring words = text(output());
+    ASSERT_FALSE(words.empty());
+
+    setMode(Mode::Decode);
+    if (c.step != PathStep::None && c.step != PathStep::Browsed) typeInto(output(), path(L"typed.bin"));
+    if (c.step == PathStep::Browsed) command(IDC_BROWSE);
+    if (c.step == PathStep::TypedThenModeToggled) {
+        setMode(Mode::Encode);
+        setMode(Mode::Decode);
+    }
+    if (c.step == PathStep::TypedThenEncoded) {
+        setMode(Mode::Encode);
+        convert(path(L"in.bin"));
+        setMode(Mode::Decode);
+    }
+    const std::wstring before = text(output());
+    convert(words);
+
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(gSave.calls, c.dialogCalls);
+    if (gSave.calls > 0) {
+        EXPECT_EQ(gSave.proposed, L"") << "the words are no file name";
+    }
+    std::vector<std::wstring> expected{L"in.bin"};
+    if (c.written) expected.push_back(c.written);
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::wstring> found = filesIn();
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, expected);
+    if (c.written) {
+        EXPECT_EQ(readFile(path(c.written)), bytes);
+        EXPECT_EQ(text(output()), path(c.written));
+    } else {
+        EXPECT_EQ(text(output()), before);
+    }
+    if (GetFileAttributesW(words.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        ADD_FAILURE() << "a file named after the words was written";
+        DeleteFileW(words.c_str());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SavePathTest, testing::ValuesIn(kSavePaths),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Every box shown while the main window exists is owned by it (or by its input
+// edit), with the text, caption and style it always had: the window is disabled
+// while the box is up, so keys meant for the box cannot reach the edit behind.
+class OwnedBoxTest;
+struct OwnedBoxCase {
+    const char* name;
+    void (*show)(OwnedBoxTest& t);
+    const wchar_t* text;
+    const wchar_t* caption;
+    UINT style;
+};
+
+class OwnedBoxTest : public FileConvertTest, public testing::WithParamInterface<OwnedBoxCase> {
+public:
+    using MainWindowTest::choose;
+    using FileConvertTest::path;
+    void encodeFile(const std::wstring& name) {
+        choose(0, 6, Mode::Encode, false);
+        convert(name);
+    }
+    void decodeFileTo(const std::wstring& target) {
+        writeFile(path(L"in.bin"), randomBytes(10));
+        encodeFile(path(L"in.bin"));
+        const std::wstring words = text(output());
+        setMode(Mode::Decode);
+        typeInto(output(), target);
+        convert(words);
+    }
+};
+
+const OwnedBoxCase kOwnedBoxes[] = {
+    {"file_not_found", [](OwnedBoxTest& t) { t.encodeFile(L"C:\\missing.bin"); },
+     L"LC Error #0 File Not Found", L"Morvi Error", MB_ICONWARNING},
+    {"path_not_found",
+     [](OwnedBoxTest& t) { t.encodeFile(L"C:\\no\\such\\folder.bin"); },
+     L"LC Error #1 Path Not Found", L"Morvi Error", MB_ICONWARNING},
+    {"file_creation",
+     [](OwnedBoxTest& t) { t.decodeFileTo(t.path(L"nofolder\\out.bin")); },
+     L"File Creation Error", L"Morvi Error", MB_OK},
+    {"letter_no_word_has",
+     [](OwnedBoxTest& t) {
+         t.choose(0, 3, Mode::Decode, false);
+         SetFocus(app().main.inputEdit);
+         SendMessageW(app().main.inputEdit, WM_CHAR, L'a', 1);
+         SendMessageW(app().main.inputEdit, WM_CHAR, L'b', 1);
+         SendMessageW(app().main.inputEdit, WM_CHAR, L'q', 1);
+     },
+     L"Invalid", L"Morvi", MB_OK},
+};
+
+TEST_P(OwnedBoxTest, OwnedByTheMainWindow) {
+    const OwnedBoxCase& c = GetParam();
+    c.show(*this);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].owner, main());
+    EXPECT_EQ(boxes()[0].text, c.text);
+    EXPECT_EQ(boxes()[0].caption, c.caption);
+    EXPECT_EQ(boxes()[0].style, c.style);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OwnedBoxTest, testing::ValuesIn(kOwnedBoxes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The same with a real box: while it is up the main window takes no input, and
+// Enter meant for the box closes the box instead of reaching Convert.
+struct RealBox {
+    HWND owner = nullptr;
+    bool mainEnabled = true;
+    std::wstring text;
+    int shown = 0;
+};
+RealBox gRealBox;
+HHOOK gCbtHook = nullptr;
+
+LRESULT CALLBACK watchBox(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_ACTIVATE) {
+        HWND dialog = reinterpret_cast<HWND>(wParam);
+        wchar_t className[16] = {};
+        GetClassNameW(dialog, className, 16);
+        if (std::wstring(className) == L"#32770") {
+            ++gRealBox.shown;
+            gRealBox.owner = GetWindow(dialog, GW_OWNER);
+            gRealBox.mainEnabled = IsWindowEnabled(app().main.window) != 0;
+            wchar_t shown[200] = {};
+            GetDlgItemTextW(dialog, 0xFFFF, shown, 200);
+            gRealBox.text = shown;
+            // Enter, as the user presses it: the box's default button takes it.
+            PostMessageW(dialog, WM_KEYDOWN, VK_RETURN, 1);
+            PostMessageW(dialog, WM_KEYUP, VK_RETURN, 0xC0000001);
+        }
+    }
+    return CallNextHookEx(gCbtHook, code, wParam, lParam);
+}
+
+TEST_F(FileConvertTest, RealBoxDisablesTheMainWindowWhileItIsUp) {
+    choose(0, 6, Mode::Encode, false);
+    setText(input(), path(L"missing.bin"));
+    setMessageBoxHook(nullptr);
+    gRealBox = {};
+    gCbtHook = SetWindowsHookExW(WH_CBT, watchBox, nullptr, GetCurrentThreadId());
+    ASSERT_NE(gCbtHook, nullptr);
+    command(IDC_CONVERT);
+    UnhookWindowsHookEx(gCbtHook);
+    EXPECT_EQ(gRealBox.shown, 1);
+    EXPECT_EQ(gRealBox.owner, main());
+    EXPECT_FALSE(gRealBox.mainEnabled);
+    EXPECT_EQ(gRealBox.text, L"LC Error #0 File Not Found");
+    EXPECT_TRUE(IsWindowEnabled(main()));
 }
 
 }  // namespace

@@ -173,8 +173,11 @@ TEST_P(StoredSettingsTest, WindowStartsInTheStoredState) {
     EXPECT_EQ(app().payloadType, c.type);
     EXPECT_EQ(app().format, c.format);
     EXPECT_EQ(text(app().main.checksumButton), c.checksumText);
-    EXPECT_EQ(IsWindowVisible(app().main.proposalLabel) != 0, decode);
-    EXPECT_EQ(IsWindowVisible(app().main.outputEdit) != 0, !decode);
+    // In Decode / File the output edit is the save path field, on top while the
+    // label has no proposals, as at start.
+    const bool labelShown = decode && !(c.type == 0 && c.format == 6);
+    EXPECT_EQ(IsWindowVisible(app().main.proposalLabel) != 0, labelShown);
+    EXPECT_EQ(IsWindowVisible(app().main.outputEdit) != 0, !labelShown);
     const auto proc = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(app().main.inputEdit, GWLP_WNDPROC));
     EXPECT_EQ(proc, decode ? completionEditProc : app().main.savedEditProc);
     EXPECT_EQ((GetWindowLongW(app().main.outputEdit, GWL_STYLE) & ES_READONLY) == 0, c.outputWritable);

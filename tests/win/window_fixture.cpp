@@ -67,6 +67,11 @@ std::vector<std::optional<std::uint32_t>> storedSettings() {
 void MainWindowTest::SetUp() {
     gBoxes.clear();
     setMessageBoxHook(recordBox);
+    // A real file dialog would wait for a user until the test times out.
+    setFileDialogHook([](OPENFILENAMEW&, bool save) -> BOOL {
+        ADD_FAILURE() << "a file dialog opened unanswered (save: " << save << ")";
+        return FALSE;
+    });
     sandboxRegistry();
 }
 

@@ -1,0 +1,93 @@
+#include "cli/word_report.h"
+
+#include <cstdio>
+
+#include "cli/report.h"
+#include "cli/word_input.h"
+#include "core/repair.h"
+#include "payload/text.h"
+
+namespace morvi::cli {
+
+namespace {
+
+// Unknown tokens named one by one; the rest are counted.
+constexpr std::size_t kNamedUnknown = 5;
+
+std::string wordText(const WordMatcher& matcher, std::uint32_t slot) {
+    return utf16ToUtf8(matcher.list().word(slot));
+}
+
+std::string changeText(const Change& c, const WordReading& reading, const WordMatcher& matcher) {
+    const std::string at = std::to_string(c.word);
+    switch (c.kind) {
+        case ChangeKind::Replaced:
+            return "word " + at + ": " + wordText(matcher, c.from) + " \u2192 " + wordText(matcher, c.to);
+        case ChangeKind::Filled:
+            return "word " + at + ": " + visibleToken(utf16ToUtf8(reading.unknown[0].token)) + " \u2192 " +
+                   wordText(matcher, c.to);
+        case ChangeKind::Swapped:
+            return "words " + at + " and " + std::to_string(c.word + 1) + " swapped: " + wordText(matcher, c.from) +
+                   " " + wordText(matcher, c.to) + " \u2192 " + wordText(matcher, c.to) + " " +
+                   wordText(matcher, c.from);
+        case ChangeKind::Removed:
+            return "word " + at + " removed: " + wordText(matcher, c.from) + " typed twice";
+    }
+    return {};
+}
+
+std::string countOf(std::size_t n, const char* one) {
+    return std::to_string(n) + " " + one + (n == 1 ? "" : "s");
+}
+
+}  // namespace
+
+std::vector<std::string> unknownTokenDetails(const WordReading& reading, const WordMatcher& matcher) {
+    std::vector<std::string> details;
+    const std::string total = std::to_string(reading.tokenCount());
+    for (std::size_t i = 0; i < reading.unknown.size() && i < kNamedUnknown; ++i) {
+        const UnknownToken& u = reading.unknown[i];
+        std::string detail = "word " + std::to_string(u.tokenNumber) + " of " + total + ": " +
+                             visibleToken(utf16ToUtf8(u.token)) + " is not in the word list";
+        const std::vector<std::uint32_t> near = matcher.nearest(u.token);
+        if (near.empty()) {
+            detail += " (no word is near it)";
+        } else {
+            detail += "; nearest:";
+            for (std::size_t k = 0; k < near.size(); ++k) detail += (k ? ", " : " ") + wordText(matcher, near[k]);
+        }
+        details.push_back(std::move(detail));
+    }
+    if (reading.unknownCount > kNamedUnknown)
+        details.push_back("and " + countOf(reading.unknownCount - kNamedUnknown, "more unknown token") + " in the " +
+                          total + " words");
+    return details;
+}
+
+std::string suggestionText(const WordReading& reading, const WordMatcher& matcher, std::uint32_t symbolBits) {
+    if (reading.tokenCount() > kMaxRepairWords)
+        return "No search for likely mistakes in a line of more than " + std::to_string(kMaxRepairWords) +
+               " words.\n";
+    const std::vector<Suggestion> found = suggestRepairs(reading, matcher, symbolBits);
+    if (found.empty()) return "No line with one likely mistake undone verifies.\n";
+    std::string out = found.size() == 1 ? "One line with one likely mistake undone verifies (not applied):\n"
+                                        : std::to_string(found.size()) +
+                                              " lines with one likely mistake undone verify, likeliest first "
+                                              "(not applied):\n";
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        out += std::to_string(i + 1) + ". " + changeText(found[i].change, reading, matcher) + "\n";
+        std::u16string line;
+        renderWords(found[i].stream, matcher.list(), line);
+        out += utf16ToUtf8(line) + "\n";
+    }
+    out += "A CRC-8 lets about one wrong line in 256 through: check a suggestion against the source.\n";
+    return out;
+}
+
+void printSuggestions(const WordReading& reading, const WordMatcher& matcher, std::uint32_t symbolBits) {
+    const std::string text = suggestionText(reading, matcher, symbolBits);
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+}
+
+}  // namespace morvi::cli

@@ -1,0 +1,29 @@
+// What the command line says about a line of words that does not decode: where
+// each unknown token is and the words nearest to it, and, with the checksum on,
+// the corrected lines that verify. Nothing is applied.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/word_reader.h"
+
+namespace morvi::cli {
+
+// One detail per unknown token named (the first five): its place ("word 7 of
+// 12"), the token as typed and its nearest words; then, when there are more,
+// one that counts the rest. For report(kMsgWrongToken, "input", detail).
+std::vector<std::string> unknownTokenDetails(const WordReading& reading, const WordMatcher& matcher);
+
+// The suggestions of the repair search for a line read with the checksum on,
+// as lines of their own on standard error: a line that says how many verify,
+// then for each its change ("1. word 7: lamp → lamb") and the whole corrected
+// line, ready to copy; last, what a CRC-8 lets through. Only a line saying that
+// none verifies (or that the line is too long to search) when there are none.
+void printSuggestions(const WordReading& reading, const WordMatcher& matcher, std::uint32_t symbolBits);
+
+// The text printSuggestions prints.
+std::string suggestionText(const WordReading& reading, const WordMatcher& matcher, std::uint32_t symbolBits);
+
+}  // namespace morvi::cli

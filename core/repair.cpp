@@ -1,0 +1,282 @@
+#include "core/repair.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+namespace morvi {
+
+namespace {
+
+std::size_t sharedPrefix(std::u16string_view a, std::u16string_view b) {
+    std::size_t n = 0;
+    while (n < a.size() && n < b.size() && foldCase(a[n]) == foldCase(b[n])) ++n;
+    return n;
+}
+
+// The checksum of the line as typed, and what each stream bit adds to the
+// CRC of the payload bytes, so that a candidate that changes words only
+// outside the header is checked with a few look-ups instead of a decode. The
+// CRC has no initial value or final XOR, so it is linear: the CRC of the
+// changed bytes is the old one XOR the CRC of the change alone.
+class LineCheck {
+public:
+    LineCheck(const std::vector<std::uint32_t>& values, std::uint32_t symbolBits)
+        : values_(values), symbolBits_(symbolBits) {
+        for (const std::uint32_t v : values) outOfRange_ += v >= kWordValues;
+        const std::uint32_t fieldBits = padFieldBits(symbolBits);
+        header_ = 8 + fieldBits;
+        headerWords_ = (header_ + kWordBits - 1) / kWordBits;
+        Payload payload;
+        const Error decoded = decodeWordStream(WordStream{inRange(values)}, symbolBits, true, payload);
+        structureOk_ = decoded.ok() || decoded.status == Status::ChecksumMismatch;
+        if (!structureOk_) return;
+        std::uint64_t k = 0;
+        stored_ = bitsAt(k, 8);
+        actual_ = crc8(payload.bytes);
+        // bitCrc_[p]: the CRC of the payload bytes with only payload bit p set.
+        // A bit in byte j moves through the remaining bytes as zeros.
+        const std::size_t bytes = payload.bytes.size();
+        bitCrc_.assign(8 * bytes, 0);
+        std::uint8_t basis[8];
+        for (int b = 0; b < 8; ++b) {
+            const std::uint8_t one = static_cast<std::uint8_t>(0x80 >> b);
+            basis[b] = crc8(std::span<const std::uint8_t>(&one, 1));
+        }
+        for (std::size_t j = bytes; j-- > 0;) {
+            for (int b = 0; b < 8; ++b) {
+                bitCrc_[8 * j + b] = basis[b];
+                const std::uint8_t zero = 0;
+                // One more zero byte after this one for the byte before it.
+                std::uint8_t next = basis[b];
+                next = crcStep(next, zero);
+                basis[b] = next;
+            }
+        }
+    }
+
+    // Whether the line verifies with word i set to v (a word outside the header).
+    bool withWord(std::size_t i, std::uint32_t v) const {
+        if (!fast(i)) return decodes(replaced(i, v));
+        const std::uint32_t old = values_[i];
+        if (v >= kWordValues || outOfRange_ - (old >= kWordValues) != 0) return false;
+        return (actual_ ^ delta(i, old ^ v)) == stored_;
+    }
+
+    bool withSwap(std::size_t i) const {
+        if (!fast(i)) {
+            std::vector<std::uint32_t> line = values_;
+            std::swap(line[i], line[i + 1]);
+            return decodes(line);
+        }
+        if (outOfRange_ != 0) return false;
+        const std::uint32_t d = values_[i] ^ values_[i + 1];
+        return (actual_ ^ delta(i, d) ^ delta(i + 1, d)) == stored_;
+    }
+
+    bool decodes(const std::vector<std::uint32_t>& line) const {
+        Payload payload;
+        return decodeWordStream(WordStream{line}, symbolBits_, true, payload).ok();
+    }
+
+    std::vector<std::uint32_t> replaced(std::size_t i, std::uint32_t v) const {
+        std::vector<std::uint32_t> line = values_;
+        line[i] = v;
+        return line;
+    }
+
+private:
+    static std::vector<std::uint32_t> inRange(const std::vector<std::uint32_t>& values) {
+        std::vector<std::uint32_t> line = values;
+        for (std::uint32_t& v : line) v &= kWordValues - 1;
+        return line;
+    }
+    static std::uint8_t crcStep(std::uint8_t crc, std::uint8_t byte) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) ? (crc >> 1) ^ 0x8C : crc >> 1;
+        return crc;
+    }
+    bool fast(std::size_t i) const { return structureOk_ && i >= headerWords_; }
+    std::uint32_t bitsAt(std::uint64_t& k, unsigned n) const {
+        std::uint32_t v = 0;
+        for (unsigned b = 0; b < n; ++b, ++k) {
+            const std::size_t w = static_cast<std::size_t>(k / kWordBits);
+            const std::uint32_t word = w < values_.size() ? values_[w] & (kWordValues - 1) : 0;
+            v = (v << 1) | ((word >> (kWordBits - 1 - k % kWordBits)) & 1u);
+        }
+        return v;
+    }
+    // The CRC change from XOR-ing d into word i: its bits past the payload
+    // bytes (the zero fill) are not in the CRC.
+    std::uint8_t delta(std::size_t i, std::uint32_t d) const {
+        std::uint8_t crc = 0;
+        for (unsigned b = 0; b < kWordBits; ++b) {
+            if (((d >> (kWordBits - 1 - b)) & 1u) == 0) continue;
+            const std::uint64_t p = std::uint64_t{kWordBits} * i + b - header_;
+            if (p < bitCrc_.size()) crc ^= bitCrc_[static_cast<std::size_t>(p)];
+        }
+        return crc;
+    }
+
+    const std::vector<std::uint32_t>& values_;
+    std::uint32_t symbolBits_;
+    std::size_t outOfRange_ = 0;
+    std::uint32_t header_ = 0;
+    std::size_t headerWords_ = 0;
+    bool structureOk_ = false;
+    std::uint8_t stored_ = 0;
+    std::uint8_t actual_ = 0;
+    std::vector<std::uint8_t> bitCrc_;
+};
+
+struct Candidate {
+    Change change;
+    std::size_t cost;
+    std::size_t prefix;  // units shared with what was typed
+};
+
+// Cost of a replacement by edit distance: one letter, two letters, or only the
+// first letters in common.
+std::size_t replacementCost(std::size_t distance) {
+    return distance <= 1 ? 2 : distance == 2 ? 4 : 6;
+}
+
+// The slots a suggestion may use: the first slot of each word, below 1024.
+std::vector<std::uint32_t> usableSlots(const WordList& list) {
+    const std::uint32_t usable = std::min<std::uint32_t>(list.count(), kWordValues);
+    std::vector<std::uint32_t> slots;
+    for (std::uint32_t k = 0; k < usable; ++k)
+        if (list.find(list.word(k)) == k) slots.push_back(k);
+    return slots;
+}
+
+RepairSearch::Similar similarWords(const WordList& list, const std::vector<std::uint32_t>& slots,
+                                   std::uint32_t v) {
+    RepairSearch::Similar similar;
+    const std::u16string_view word = list.word(v);
+    for (const std::uint32_t k : slots) {
+        if (k == v || list.word(k) == word) continue;
+        const std::size_t d = editDistance(word, list.word(k), kSimilarDistance);
+        if (d <= kSimilarDistance || sharedPrefix(word, list.word(k)) >= kSimilarPrefix) similar.push_back({k, d});
+    }
+    return similar;
+}
+
+std::vector<Suggestion> search(const WordReading& reading, const WordMatcher& matcher, std::uint32_t symbolBits,
+                               std::size_t max, const std::vector<RepairSearch::Similar>* table,
+                               const std::vector<std::uint32_t>* usable) {
+    std::vector<Suggestion> out;
+    if (symbolBits == 0 || reading.unknownCount > 1 || max == 0 || reading.tokenCount() > kMaxRepairWords)
+        return out;
+    const WordList& list = matcher.list();
+    const std::vector<std::uint32_t>& typed = reading.stream.indices;
+    const std::size_t n = typed.size();
+    std::optional<std::size_t> unknownAt;
+    if (reading.unknownCount == 1) {
+        if (reading.unknown.empty()) return out;
+        unknownAt = reading.unknown[0].tokenNumber - 1;
+        if (*unknownAt >= n) return out;
+    }
+    std::vector<std::uint32_t> values = typed;
+    if (unknownAt) values[*unknownAt] = 0;  // a stand-in; every word is tried there
+    const LineCheck check(values, symbolBits);
+    if (!unknownAt && check.decodes(values)) return out;
+
+    const std::vector<std::uint32_t> ownSlots = usable ? std::vector<std::uint32_t>() : usableSlots(list);
+    const std::vector<std::uint32_t>& slots = usable ? *usable : ownSlots;
+
+    std::vector<Candidate> found;
+    if (unknownAt) {
+        std::u16string token = reading.unknown[0].token;
+        for (char16_t& c : token) c = foldCase(c);
+        for (const std::uint32_t k : slots) {
+            if (!check.withWord(*unknownAt, k)) continue;
+            std::u16string word(list.word(k));
+            for (char16_t& c : word) c = foldCase(c);
+            const std::size_t d = editDistance(token, word, 8);
+            found.push_back({{ChangeKind::Filled, *unknownAt + 1, WordReading::kUnknownValue, k},
+                             2 * d, sharedPrefix(token, list.word(k))});
+        }
+    } else {
+        // Without a table, the similar words of each slot in the line are found
+        // once per slot.
+        std::vector<RepairSearch::Similar> lineSimilar(table ? 0 : list.count());
+        std::vector<bool> known(table ? 0 : list.count(), false);
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint32_t v = values[i];
+            if (v >= list.count()) continue;
+            if (!table && !known[v]) {
+                known[v] = true;
+                lineSimilar[v] = similarWords(list, slots, v);
+            }
+            const RepairSearch::Similar& similar = table ? (*table)[v] : lineSimilar[v];
+            for (const auto& [k, d] : similar) {
+                if (!check.withWord(i, k)) continue;
+                found.push_back({{ChangeKind::Replaced, i + 1, v, k}, replacementCost(d),
+                                 sharedPrefix(list.word(v), list.word(k))});
+            }
+        }
+        for (std::size_t i = 0; i + 1 < n; ++i) {
+            if (values[i] == values[i + 1] || !check.withSwap(i)) continue;
+            found.push_back({{ChangeKind::Swapped, i + 1, values[i], values[i + 1]}, 2, 0});
+        }
+        // A run of one word: taking out any of its copies gives the same line.
+        for (std::size_t i = 0; i + 1 < n; ++i) {
+            if (values[i] != values[i + 1] || (i > 0 && values[i - 1] == values[i])) continue;
+            std::vector<std::uint32_t> line = values;
+            line.erase(line.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            if (check.decodes(line)) found.push_back({{ChangeKind::Removed, i + 2, values[i], values[i]}, 1, 0});
+        }
+    }
+
+    std::sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) {
+        if (a.cost != b.cost) return a.cost < b.cost;
+        if (a.prefix != b.prefix) return a.prefix > b.prefix;
+        if (a.change.word != b.change.word) return a.change.word < b.change.word;
+        return a.change.to < b.change.to;
+    });
+    std::vector<std::vector<std::uint8_t>> seen;  // the data of each suggestion
+    for (const Candidate& c : found) {
+        if (out.size() == max) break;
+        Suggestion s;
+        s.change = c.change;
+        s.cost = c.cost;
+        s.stream.indices = values;
+        const std::size_t i = c.change.word - 1;
+        switch (c.change.kind) {
+            case ChangeKind::Replaced:
+            case ChangeKind::Filled: s.stream.indices[i] = c.change.to; break;
+            case ChangeKind::Swapped: std::swap(s.stream.indices[i], s.stream.indices[i + 1]); break;
+            case ChangeKind::Removed: s.stream.indices.erase(s.stream.indices.begin() + static_cast<std::ptrdiff_t>(i)); break;
+        }
+        // Lines that differ only in the zero fill after the payload carry the
+        // same data: the likeliest stands for all of them.
+        Payload payload;
+        if (!decodeWordStream(s.stream, symbolBits, true, payload).ok()) continue;
+        if (std::find(seen.begin(), seen.end(), payload.bytes) != seen.end()) continue;
+        seen.push_back(std::move(payload.bytes));
+        out.push_back(std::move(s));
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<Suggestion> suggestRepairs(const WordReading& reading, const WordMatcher& matcher,
+                                       std::uint32_t symbolBits, std::size_t max) {
+    return search(reading, matcher, symbolBits, max, nullptr, nullptr);
+}
+
+RepairSearch::RepairSearch(const WordMatcher& matcher) : matcher_(matcher) {
+    const WordList& list = matcher.list();
+    slots_ = usableSlots(list);
+    similar_.resize(list.count());
+    for (std::uint32_t v = 0; v < list.count(); ++v) similar_[v] = similarWords(list, slots_, v);
+}
+
+std::vector<Suggestion> RepairSearch::suggest(const WordReading& reading, std::uint32_t symbolBits,
+                                              std::size_t max) const {
+    return search(reading, matcher_, symbolBits, max, &similar_, &slots_);
+}
+
+}  // namespace morvi

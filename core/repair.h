@@ -1,0 +1,87 @@
+// Checksum-guided repair of a line of words that does not decode: the likely
+// human mistakes are undone one at a time, and only the lines whose checksum
+// verifies are kept. Nothing is applied: the caller shows the suggestions.
+//
+// A CRC-8 lets about one wrong line in 256 through, so a suggestion is a line
+// that verifies, not a proof that it is the line that was meant.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "core/word_reader.h"
+#include "core/word_stream.h"
+
+namespace morvi {
+
+enum class ChangeKind {
+    Replaced,  // the word at `word` was `from`, similar to `to`
+    Swapped,   // the words at `word` and `word` + 1 change places (`from`, `to` are their slots)
+    Filled,    // the unknown token at `word` becomes `to` (`from` is WordReading::kUnknownValue)
+    Removed,   // the word at `word` was `from` typed twice: the second of the two goes
+};
+
+struct Change {
+    ChangeKind kind = ChangeKind::Replaced;
+    std::size_t word = 0;  // position in the line as typed, from 1
+    std::uint32_t from = 0;
+    std::uint32_t to = 0;
+};
+
+struct Suggestion {
+    WordStream stream;  // the whole corrected line, which decodes with its checksum
+    Change change;
+    std::size_t cost = 0;  // lower is likelier: the order of the suggestions
+};
+
+// Two words are similar when their edit distance with transposition is at most
+// this, or when they share their first kSimilarPrefix units (letter case ignored).
+inline constexpr std::size_t kSimilarDistance = 2;
+inline constexpr std::size_t kSimilarPrefix = 3;
+
+// The longest line searched: lines a person types. A longer line gets no
+// suggestions (the search grows with the number of words times the similar
+// words of each).
+inline constexpr std::size_t kMaxRepairWords = 4096;
+
+// The corrected lines of a line read with the checksum on, best first, at
+// most max of them. Tried: each word replaced by a similar word, two
+// neighbouring words swapped, the one unknown token replaced by any word of
+// the first 1024 slots, one word typed twice in a row removed.
+//
+// No suggestions for a line with more than one unknown token, a line of more
+// than kMaxRepairWords words, a line that already decodes, or a symbolBits of
+// 0. Suggestions are ordered by cost (a doubled word; a swap or a one-letter
+// replacement; a two-letter one; a replacement sharing only the first
+// letters; the unknown token's replacements by their distance from what was
+// typed), then by the longer prefix shared with the word typed, then by
+// position. Every suggestion is checked with decodeWordStream before it is
+// returned, and of lines that give the same data (they differ only in the zero
+// fill after the payload) only the first is kept.
+std::vector<Suggestion> suggestRepairs(const WordReading& reading, const WordMatcher& matcher,
+                                       std::uint32_t symbolBits, std::size_t max = 5);
+
+// The same search for a program that repairs many lines: the similar words of
+// every slot are found once, when it is made (about half a million distance
+// computations for a list of 1024 words). The matcher must outlive it.
+class RepairSearch {
+public:
+    explicit RepairSearch(const WordMatcher& matcher);
+
+    // What suggestRepairs gives for reading, matcher and symbolBits.
+    std::vector<Suggestion> suggest(const WordReading& reading, std::uint32_t symbolBits,
+                                    std::size_t max = 5) const;
+
+    // The slot's similar words, each with its edit distance (kSimilarDistance + 1
+    // for a word that only shares the first letters), in slot order.
+    using Similar = std::vector<std::pair<std::uint32_t, std::size_t>>;
+    const Similar& similar(std::uint32_t slot) const { return similar_[slot]; }
+
+private:
+    const WordMatcher& matcher_;
+    std::vector<Similar> similar_;     // per slot of the list
+    std::vector<std::uint32_t> slots_;  // the slots a suggestion may use
+};
+
+}  // namespace morvi

@@ -1,0 +1,94 @@
+// morvi_decode and morvi_decode_alloc, the library's entry points for words
+// typed by anyone, on any bytes, in every format, with the checksum on and off,
+// against the shipped list. The first input byte picks the format and the flag;
+// the rest is the line of words.
+//
+// Both buffer protocols must agree byte for byte; a buffer one byte short is
+// refused without a write past it; a refusal names a known status with its
+// message and, for an unknown word, points at exactly that word. Whatever
+// decodes must encode again and decode to the same text: nothing is given out
+// that cannot be given back. Lat-long is the one exception: any 64 bits decode
+// to some coordinate, and one outside the ranges is refused when typed.
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz/fuzz_util.h"
+#include "morvi/morvi.h"
+
+namespace {
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    const int format = MORVI_FORMAT_BINARY + data[0] % 11;
+    const unsigned flags = (data[0] / 11) % 2 ? MORVI_FLAG_CHECKSUM : 0u;
+    const char* words = reinterpret_cast<const char*>(data + 1);
+    const std::string_view line(words, size - 1);
+
+    void* allocated = nullptr;
+    std::size_t allocatedSize = 0;
+    morvi_error error{};
+    const int status = morvi_decode_alloc(nullptr, format, words, line.size(), flags, &allocated, &allocatedSize,
+                                          &error);
+    FUZZ_CHECK(error.status == status);
+    FUZZ_CHECK(error.message != nullptr);
+    FUZZ_CHECK(std::strcmp(morvi_status_name(status), "MORVI_ERROR_UNKNOWN") != 0);
+
+    if (status != MORVI_OK) {
+        FUZZ_CHECK(allocated == nullptr && allocatedSize == 0);
+        FUZZ_CHECK(status != MORVI_ERROR_NULL_ARGUMENT && status != MORVI_ERROR_INVALID_ARGUMENT &&
+                   status != MORVI_ERROR_BUFFER_TOO_SMALL);
+        if (status == MORVI_ERROR_UNKNOWN_WORD) {
+            FUZZ_CHECK(error.offset + error.length <= line.size());
+            FUZZ_CHECK(error.offset == 0 || line[error.offset - 1] == ' ');
+            FUZZ_CHECK(error.offset + error.length == line.size() || line[error.offset + error.length] == ' ');
+            FUZZ_CHECK(line.substr(error.offset, error.length).find(' ') == std::string_view::npos);
+        } else if (status == MORVI_ERROR_LONE_SURROGATE) {
+            FUZZ_CHECK(format == MORVI_FORMAT_UNICODE && error.offset % 2 == 0 && error.length == 2);
+        } else {
+            FUZZ_CHECK(error.offset == 0 && error.length == 0);
+        }
+        // The caller's buffer gives the same refusal.
+        char small[8];
+        std::size_t got = 1;
+        FUZZ_CHECK(morvi_decode(nullptr, format, words, line.size(), flags, small, sizeof small, &got, nullptr) ==
+                   status);
+        FUZZ_CHECK(got == 0);
+        return 0;
+    }
+    FUZZ_CHECK(static_cast<const char*>(allocated)[allocatedSize] == '\0');
+    const std::string decoded(static_cast<const char*>(allocated), allocatedSize);
+    morvi_free(allocated);
+
+    // The caller's buffer: one byte short is refused untouched, the exact size fits.
+    std::vector<char> buffer(allocatedSize + 2, '\x5A');
+    std::size_t got = 0;
+    FUZZ_CHECK(morvi_decode(nullptr, format, words, line.size(), flags, buffer.data(), allocatedSize, &got,
+                            nullptr) == MORVI_ERROR_BUFFER_TOO_SMALL);
+    FUZZ_CHECK(got == allocatedSize);
+    for (const char c : buffer) FUZZ_CHECK(c == '\x5A');
+    FUZZ_CHECK(morvi_decode(nullptr, format, words, line.size(), flags, buffer.data(), allocatedSize + 1, &got,
+                            nullptr) == MORVI_OK);
+    FUZZ_CHECK(got == allocatedSize);
+    FUZZ_CHECK(std::memcmp(buffer.data(), decoded.data(), allocatedSize) == 0);
+    FUZZ_CHECK(buffer[allocatedSize] == '\0' && buffer[allocatedSize + 1] == '\x5A');
+
+    char* again = nullptr;
+    std::size_t againSize = 0;
+    const int encoded =
+        morvi_encode_alloc(nullptr, format, decoded.data(), decoded.size(), flags, &again, &againSize, nullptr);
+    FUZZ_CHECK(encoded == MORVI_OK || (format == MORVI_FORMAT_LATLONG && encoded == MORVI_ERROR_INVALID_NUMBER));
+    if (encoded == MORVI_OK) {
+        void* back = nullptr;
+        std::size_t backSize = 0;
+        FUZZ_CHECK(morvi_decode_alloc(nullptr, format, again, againSize, flags, &back, &backSize, nullptr) ==
+                   MORVI_OK);
+        FUZZ_CHECK(std::string(static_cast<const char*>(back), backSize) == decoded);
+        morvi_free(again);
+        morvi_free(back);
+    }
+    return 0;
+}

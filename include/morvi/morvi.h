@@ -1,0 +1,250 @@
+/* Morvi: data to a line of ordinary words and back.
+
+   A payload (the bytes of a file, or the text of a format such as hex or
+   Base64) is framed by an optional CRC-8 byte and a padding count, cut into
+   10-bit values, and each value is shown as the word at that position of a word
+   list. Decoding reads the words back to the payload. The words do not record
+   the format or the checksum setting: decode with the ones used to encode.
+
+   Conventions of every call:
+   - Text in and out is UTF-8. Words are separated by exactly one space
+     (U+0020), with none before the first or after the last.
+   - Calls return a morvi_status (MORVI_OK is 0). Bad input is an error value,
+     never a crash; a call that fails leaves its outputs empty (NULL, 0).
+   - Every `morvi_error* error` argument may be NULL; when given, it is filled
+     on every return, success included.
+   - Output comes two ways: into a buffer the caller owns (morvi_encode,
+     morvi_decode), or into a buffer the library allocates and the caller gives
+     back with morvi_free (morvi_encode_alloc, morvi_decode_alloc).
+   - The library keeps no global state apart from the shipped word list, made
+     once on first use. A word list handle may be shared by threads that only
+     read it; the calls are otherwise reentrant. */
+#ifndef MORVI_H
+#define MORVI_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "morvi/version.h"
+
+#if defined(_WIN32) && !defined(MORVI_STATIC)
+#  if defined(MORVI_BUILDING)
+#    define MORVI_API __declspec(dllexport)
+#  else
+#    define MORVI_API __declspec(dllimport)
+#  endif
+#elif defined(__GNUC__)
+#  define MORVI_API __attribute__((visibility("default")))
+#else
+#  define MORVI_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---- Version ---------------------------------------------------------- */
+
+/* The version of the library actually linked, as MORVI_VERSION_NUMBER gives
+   the version of the headers compiled against (1.2.3 is 10203). */
+MORVI_API unsigned morvi_version_number(void);
+/* "1.2.3": static storage, never freed. */
+MORVI_API const char* morvi_version_string(void);
+
+/* ---- Status codes ----------------------------------------------------- */
+
+/* The values are fixed: new codes are only ever added. */
+typedef enum morvi_status {
+    MORVI_OK = 0,
+
+    /* The caller's side of the call. */
+    MORVI_ERROR_NULL_ARGUMENT = 1,    /* a required pointer is NULL */
+    MORVI_ERROR_INVALID_ARGUMENT = 2, /* an unknown format or flag */
+    MORVI_ERROR_BUFFER_TOO_SMALL = 3, /* *out_size holds the size needed */
+    MORVI_ERROR_OUT_OF_MEMORY = 4,
+
+    /* The payload or the words. offset/length locate the fault in the input. */
+    MORVI_ERROR_INVALID_SYMBOL = 10,      /* a character outside the format's alphabet */
+    MORVI_ERROR_NO_CONVERSION = 11,       /* the format has no conversion for this payload */
+    MORVI_ERROR_TOO_LONG_FOR_NUMBER = 12, /* decimal or latlong: more than 64 bits decoded */
+    MORVI_ERROR_UNKNOWN_WORD = 13,        /* a word that is not in the list (length 0: empty) */
+    MORVI_ERROR_NO_WORD_FOR_VALUE = 14,   /* encode: the list has no word for `value` */
+    MORVI_ERROR_CHECKSUM_MISMATCH = 15,   /* the CRC-8 in the words does not match */
+    MORVI_ERROR_MALFORMED = 16,           /* too few words for the padding count they carry */
+    MORVI_ERROR_VALUE_OUT_OF_RANGE = 17,  /* a word from position 1024 on */
+    MORVI_ERROR_INVALID_NUMBER = 18,      /* decimal above 18446744073709551615, or a
+                                             lat-long that cannot be read; value: the
+                                             lat-long field (1-8) or 0 */
+
+    /* Word lists. value: the line (from 1) of the problem, unless said. */
+    MORVI_ERROR_FILE_NOT_FOUND = 20,
+    MORVI_ERROR_PATH_NOT_FOUND = 21,
+    MORVI_ERROR_READ_FAILED = 22,        /* the file exists but cannot be read */
+    MORVI_ERROR_WORD_TOO_LONG = 23,      /* a word of 100 UTF-16 units or more; offset:
+                                            its length */
+    MORVI_ERROR_TOO_MANY_WORDS = 24,     /* value: the number of words, more than 2048 */
+    MORVI_ERROR_WORD_LIST_FORM = 25,     /* neither UTF-16 LE with a byte-order mark nor UTF-8 */
+    MORVI_ERROR_WORD_LIST_TOO_LARGE = 26, /* more than 1 MiB; value: the limit in bytes */
+    MORVI_ERROR_WORD_LIST_ENCODING = 27, /* a line that is not UTF-8, or a lone UTF-16
+                                            surrogate; offset: its byte or unit, from 1 */
+    MORVI_ERROR_EMPTY_WORD = 28,         /* a line of blanks only */
+    MORVI_ERROR_SPACE_IN_WORD = 29,      /* offset: the character, from 1 */
+    MORVI_ERROR_HIDDEN_CHARACTER = 30,   /* a control or invisible character; offset: as above */
+    MORVI_ERROR_DUPLICATE_WORD = 31,     /* offset: the line of its first occurrence */
+    MORVI_ERROR_TOO_FEW_WORDS = 32,      /* value: the number of words, fewer than 1024 */
+
+    /* Text that would not come through unchanged: refused rather than altered. */
+    MORVI_ERROR_NOT_UTF8 = 40,          /* input bytes that are not UTF-8 */
+    MORVI_ERROR_NOT_IN_CODE_PAGE = 41,  /* ascii, ansi: a character code page 1252 lacks */
+    MORVI_ERROR_LONE_SURROGATE = 42     /* unicode decode: a lone surrogate, which UTF-8
+                                           cannot carry (decode as bytes instead) */
+} morvi_status;
+
+/* The enumerator's name ("MORVI_ERROR_UNKNOWN_WORD"), or "MORVI_ERROR_UNKNOWN"
+   for a value that is not a status. Static storage, never NULL. */
+MORVI_API const char* morvi_status_name(int status);
+
+/* A fault, with where it is. */
+typedef struct morvi_error {
+    int status;          /* a morvi_status */
+    size_t offset;       /* byte offset in the input where the fault starts: the bad
+                            character (encode), the unknown word (decode); else 0 */
+    size_t length;       /* its length in bytes (0 for an empty word); else 0 */
+    uint64_t value;      /* MORVI_ERROR_NO_WORD_FOR_VALUE: the value; else 0 */
+    const char* message; /* the message a user is shown ("Wrong Token used",
+                            "Invalid Hex String", ...); "" for MORVI_OK. Static
+                            storage, never NULL */
+} morvi_error;
+
+/* ---- Formats and flags ------------------------------------------------ */
+
+/* How the payload is written. Every text format reads and writes UTF-8. */
+typedef enum morvi_format {
+    MORVI_FORMAT_BINARY = 1,  /* digits 0 and 1 */
+    MORVI_FORMAT_OCTAL = 2,   /* digits 0 to 7 */
+    MORVI_FORMAT_DECIMAL = 3, /* a whole number, 0 to 18446744073709551615 */
+    MORVI_FORMAT_HEX = 4,     /* 0 to 9 and A to F, upper case */
+    MORVI_FORMAT_BASE32 = 5,  /* A to Z and 2 to 7, no padding */
+    MORVI_FORMAT_BASE64 = 6,  /* A to Z, a to z, 0 to 9, + and /, no padding */
+    MORVI_FORMAT_BYTES = 7,   /* any bytes, as they are (a file's contents) */
+    MORVI_FORMAT_ASCII = 8,   /* text, carried as code page 1252 (one byte a
+                                 character; a character it lacks is refused) */
+    MORVI_FORMAT_ANSI = 9,    /* the same as ASCII */
+    MORVI_FORMAT_UNICODE = 10, /* text, carried as UTF-16 (two bytes a unit) */
+    MORVI_FORMAT_LATLONG = 11  /* eight lines (LF or CR LF): latitude degrees,
+                                  minutes, seconds, N or S, then longitude degrees,
+                                  minutes, seconds, E or W; or one line as
+                                  decoding gives it (degrees, the degree sign
+                                  U+00B0, minutes ', seconds ", N or S, a space,
+                                  the same for E or W), or decimal degrees
+                                  "48.858333, 2.294444" (rounded to the second) */
+} morvi_format;
+
+/* The format of a name as the command line spells it, in any case: "binary",
+   "octal", "decimal", "hex", "base32", "base64", "bytes" (or "file"), "ascii",
+   "ansi", "unicode", "latlong" (or "lat-long"). 0 for NULL or any other name. */
+MORVI_API int morvi_format_from_name(const char* name);
+/* "binary" ... "latlong"; NULL for a value that is not a format. */
+MORVI_API const char* morvi_format_name(int format);
+
+/* Flags of encode and decode, ORed together. Bits not named here are refused
+   with MORVI_ERROR_INVALID_ARGUMENT, so that a newer flag never passes unseen
+   through an older library. */
+#define MORVI_FLAG_CHECKSUM 0x1u /* the words carry a CRC-8 of the payload */
+
+/* ---- Word lists ------------------------------------------------------- */
+
+/* A loaded word list: the word at position k stands for the value k. */
+typedef struct morvi_word_list morvi_word_list;
+
+/* The list shipped with Morvi (1024 words), made on first use. Static storage:
+   never freed (morvi_word_list_free must not be given it). NULL only when
+   memory runs out on the first call. Every `list` argument below may also be
+   NULL, which means this list. */
+MORVI_API const morvi_word_list* morvi_word_list_shipped(void);
+
+/* Loads a word list file and checks that every word can be typed and decoded
+   back. Accepted: UTF-16 LE with a byte-order mark, or UTF-8 (with or without
+   one); one word a line (LF or CR LF); lines starting with an apostrophe and
+   empty lines skipped; 1024 to 2048 words, each of 1 to 99 UTF-16 units, none
+   repeated, none holding white space or an invisible character. On MORVI_OK
+   *list is a new handle for morvi_word_list_free; on failure it is NULL and the
+   error names the first problem and its line. Statuses: the word-list statuses
+   above, MORVI_ERROR_NULL_ARGUMENT, MORVI_ERROR_OUT_OF_MEMORY. */
+MORVI_API int morvi_word_list_load_file(const char* path, morvi_word_list** list,
+                                        morvi_error* error);
+
+/* The same from the file's bytes in memory (copied: the caller keeps them).
+   `bytes` may be NULL when size is 0. */
+MORVI_API int morvi_word_list_load_memory(const void* bytes, size_t size,
+                                          morvi_word_list** list, morvi_error* error);
+
+/* Frees a list from morvi_word_list_load_*; NULL is ignored. */
+MORVI_API void morvi_word_list_free(morvi_word_list* list);
+
+/* The number of words in the list; NULL: the shipped list. */
+MORVI_API size_t morvi_word_list_count(const morvi_word_list* list);
+
+/* The word at position index in UTF-8, zero-terminated, with its length in
+   *size when size is not NULL. Owned by the list. NULL past the end. */
+MORVI_API const char* morvi_word_list_word(const morvi_word_list* list, size_t index,
+                                           size_t* size);
+
+/* ---- Encode and decode ------------------------------------------------ */
+
+/* Encodes `input` (the text of `format`, or any bytes for MORVI_FORMAT_BYTES)
+   to a line of words of `list` (NULL: the shipped list). `input` may be NULL
+   when input_size is 0; the input is taken whole (no line break is dropped).
+
+   Output into the caller's buffer: on MORVI_OK, out holds *out_size bytes and a
+   terminating zero (so out_capacity must be at least *out_size + 1). When it is
+   smaller, the call returns MORVI_ERROR_BUFFER_TOO_SMALL, writes nothing and
+   sets *out_size to the size needed (without the zero); pass out = NULL,
+   out_capacity = 0 to ask for the size. On any other failure *out_size is 0.
+
+   Statuses: MORVI_ERROR_INVALID_SYMBOL (offset, length: the character),
+   MORVI_ERROR_INVALID_NUMBER (offset: where the reading stopped),
+   MORVI_ERROR_NOT_UTF8, MORVI_ERROR_NOT_IN_CODE_PAGE (offset, length: the
+   character), MORVI_ERROR_NO_WORD_FOR_VALUE (value; a list of fewer than 1024 words),
+   MORVI_ERROR_INVALID_ARGUMENT, MORVI_ERROR_NULL_ARGUMENT,
+   MORVI_ERROR_BUFFER_TOO_SMALL, MORVI_ERROR_OUT_OF_MEMORY. */
+MORVI_API int morvi_encode(const morvi_word_list* list, int format, const void* input,
+                           size_t input_size, unsigned flags, char* out,
+                           size_t out_capacity, size_t* out_size, morvi_error* error);
+
+/* The same, into a buffer the library allocates: on MORVI_OK *out is a
+   zero-terminated buffer of *out_size bytes (plus the zero) for morvi_free; on
+   failure *out is NULL and *out_size 0. */
+MORVI_API int morvi_encode_alloc(const morvi_word_list* list, int format, const void* input,
+                                 size_t input_size, unsigned flags, char** out,
+                                 size_t* out_size, morvi_error* error);
+
+/* Decodes a line of words back to the payload in `format`: its text in UTF-8,
+   or for MORVI_FORMAT_BYTES the bytes as they are. The words must be given
+   exactly as encode wrote them: one space between words, no line break.
+   Buffers as for morvi_encode (a terminating zero follows the output, bytes
+   included). Text that is not valid UTF-8 matches no word.
+
+   Statuses: MORVI_ERROR_UNKNOWN_WORD (offset, length: the word),
+   MORVI_ERROR_CHECKSUM_MISMATCH, MORVI_ERROR_MALFORMED (no words, or too few
+   for their padding count), MORVI_ERROR_VALUE_OUT_OF_RANGE,
+   MORVI_ERROR_TOO_LONG_FOR_NUMBER, MORVI_ERROR_LONE_SURROGATE,
+   MORVI_ERROR_INVALID_ARGUMENT, MORVI_ERROR_NULL_ARGUMENT,
+   MORVI_ERROR_BUFFER_TOO_SMALL, MORVI_ERROR_OUT_OF_MEMORY. */
+MORVI_API int morvi_decode(const morvi_word_list* list, int format, const char* words,
+                           size_t words_size, unsigned flags, void* out,
+                           size_t out_capacity, size_t* out_size, morvi_error* error);
+
+/* The same, into a buffer the library allocates (see morvi_encode_alloc). */
+MORVI_API int morvi_decode_alloc(const morvi_word_list* list, int format, const char* words,
+                                 size_t words_size, unsigned flags, void** out,
+                                 size_t* out_size, morvi_error* error);
+
+/* Frees a buffer from morvi_encode_alloc or morvi_decode_alloc; NULL is ignored. */
+MORVI_API void morvi_free(void* buffer);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* MORVI_H */

@@ -1,0 +1,206 @@
+// Morvi for C++: a thin header-only layer over the C API of morvi/morvi.h.
+//
+// It sits on the C API rather than on the library's internals so that the
+// shared library exports one plain C interface: a program built with another
+// compiler or standard library links it the same way, and the library can
+// change inside without breaking it. Needs C++17.
+//
+// Nothing here throws for bad input: every operation returns a Result that
+// holds either the value or the Error with its message and position. Memory
+// exhaustion inside std::string may still throw std::bad_alloc, as anywhere.
+#ifndef MORVI_HPP
+#define MORVI_HPP
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "morvi/morvi.h"
+
+namespace morvi {
+// The inline namespace gives these names their own link names, apart from the
+// library's internals, which also live in morvi:: (a program that links the
+// static library gets both).
+inline namespace v1 {
+
+enum class Format : int {
+    Binary = MORVI_FORMAT_BINARY,
+    Octal = MORVI_FORMAT_OCTAL,
+    Decimal = MORVI_FORMAT_DECIMAL,
+    Hex = MORVI_FORMAT_HEX,
+    Base32 = MORVI_FORMAT_BASE32,
+    Base64 = MORVI_FORMAT_BASE64,
+    Bytes = MORVI_FORMAT_BYTES,
+    Ascii = MORVI_FORMAT_ASCII,
+    Ansi = MORVI_FORMAT_ANSI,
+    Unicode = MORVI_FORMAT_UNICODE,
+    LatLong = MORVI_FORMAT_LATLONG,
+};
+
+// Options of encode and decode.
+struct Options {
+    bool checksum = false;  // the words carry a CRC-8 of the payload
+};
+
+// A fault and where it is (see morvi_error): status, byte offset and length in
+// the input, the value without a word, and the message a user is shown.
+struct Error {
+    morvi_status status = MORVI_OK;
+    std::size_t offset = 0;
+    std::size_t length = 0;
+    std::uint64_t value = 0;
+    std::string message;
+
+    // "MORVI_ERROR_UNKNOWN_WORD", ...
+    const char* name() const { return morvi_status_name(status); }
+
+    static Error from(const morvi_error& e) {
+        return Error{static_cast<morvi_status>(e.status), e.offset, e.length, e.value,
+                     e.message ? e.message : ""};
+    }
+};
+
+// Either a value (ok()) or an error. value() of a failed result is empty.
+template <class T>
+class Result {
+public:
+    Result(T value) : value_(std::move(value)) {}
+    Result(Error error) : error_(std::move(error)) {}
+
+    bool ok() const { return error_.status == MORVI_OK; }
+    explicit operator bool() const { return ok(); }
+    const T& value() const& { return value_; }
+    T&& value() && { return std::move(value_); }
+    const Error& error() const { return error_; }
+
+private:
+    T value_{};
+    Error error_{};
+};
+
+// A word list: an owning handle (moved, not copied). A default-made WordList,
+// and WordList::shipped(), stand for the shipped list.
+class WordList {
+public:
+    WordList() = default;
+    WordList(WordList&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+    WordList& operator=(WordList&& other) noexcept {
+        if (this != &other) {
+            morvi_word_list_free(handle_);
+            handle_ = std::exchange(other.handle_, nullptr);
+        }
+        return *this;
+    }
+    WordList(const WordList&) = delete;
+    WordList& operator=(const WordList&) = delete;
+    ~WordList() { morvi_word_list_free(handle_); }
+
+    // The shipped list.
+    static WordList shipped() { return WordList(); }
+
+    // Loads a word list file (see morvi_word_list_load_file).
+    static Result<WordList> fromFile(const std::string& path) {
+        morvi_word_list* handle = nullptr;
+        morvi_error error{};
+        if (morvi_word_list_load_file(path.c_str(), &handle, &error) != MORVI_OK)
+            return Error::from(error);
+        return WordList(handle);
+    }
+
+    // The same from the bytes of such a file.
+    static Result<WordList> fromMemory(const void* bytes, std::size_t size) {
+        morvi_word_list* handle = nullptr;
+        morvi_error error{};
+        if (morvi_word_list_load_memory(bytes, size, &handle, &error) != MORVI_OK)
+            return Error::from(error);
+        return WordList(handle);
+    }
+    static Result<WordList> fromMemory(const std::vector<std::uint8_t>& bytes) {
+        return fromMemory(bytes.data(), bytes.size());
+    }
+
+    std::size_t count() const { return morvi_word_list_count(handle_); }
+    // The word at position index in UTF-8; empty past the end.
+    std::string_view word(std::size_t index) const {
+        std::size_t size = 0;
+        const char* w = morvi_word_list_word(handle_, index, &size);
+        return w ? std::string_view(w, size) : std::string_view();
+    }
+
+    // The C handle (nullptr: the shipped list), still owned by this object.
+    const morvi_word_list* handle() const { return handle_; }
+
+private:
+    explicit WordList(morvi_word_list* handle) : handle_(handle) {}
+    morvi_word_list* handle_ = nullptr;
+};
+
+namespace detail {
+
+inline unsigned flagsOf(Options options) { return options.checksum ? MORVI_FLAG_CHECKSUM : 0u; }
+
+template <class Out, class Call>
+Result<Out> collect(Call call) {
+    void* buffer = nullptr;
+    std::size_t size = 0;
+    morvi_error error{};
+    if (call(&buffer, &size, &error) != MORVI_OK) return Error::from(error);
+    const auto* bytes = static_cast<const unsigned char*>(buffer);
+    Out out(bytes, bytes + size);
+    morvi_free(buffer);
+    return out;
+}
+
+}  // namespace detail
+
+// Encodes the text of a format (UTF-8) to a line of words.
+inline Result<std::string> encode(Format format, std::string_view text, Options options = {},
+                                  const WordList& list = {}) {
+    return detail::collect<std::string>([&](void** out, std::size_t* size, morvi_error* error) {
+        char* words = nullptr;
+        const int status = morvi_encode_alloc(list.handle(), static_cast<int>(format), text.data(), text.size(),
+                                              detail::flagsOf(options), &words, size, error);
+        *out = words;
+        return status;
+    });
+}
+
+// Encodes any bytes (Format::Bytes) to a line of words.
+inline Result<std::string> encodeBytes(const void* data, std::size_t size, Options options = {},
+                                       const WordList& list = {}) {
+    return encode(Format::Bytes, std::string_view(static_cast<const char*>(data), size), options, list);
+}
+inline Result<std::string> encodeBytes(const std::vector<std::uint8_t>& bytes, Options options = {},
+                                       const WordList& list = {}) {
+    return encodeBytes(bytes.data(), bytes.size(), options, list);
+}
+
+// Decodes a line of words to the text of a format (UTF-8; for Format::Bytes the
+// bytes, in a string).
+inline Result<std::string> decode(Format format, std::string_view words, Options options = {},
+                                  const WordList& list = {}) {
+    return detail::collect<std::string>([&](void** out, std::size_t* size, morvi_error* error) {
+        return morvi_decode_alloc(list.handle(), static_cast<int>(format), words.data(), words.size(),
+                                  detail::flagsOf(options), out, size, error);
+    });
+}
+
+// Decodes a line of words to the bytes they carry.
+inline Result<std::vector<std::uint8_t>> decodeBytes(std::string_view words, Options options = {},
+                                                     const WordList& list = {}) {
+    return detail::collect<std::vector<std::uint8_t>>([&](void** out, std::size_t* size, morvi_error* error) {
+        return morvi_decode_alloc(list.handle(), MORVI_FORMAT_BYTES, words.data(), words.size(),
+                                  detail::flagsOf(options), out, size, error);
+    });
+}
+
+// The version of the linked library ("1.2.3").
+inline const char* version() { return morvi_version_string(); }
+
+}  // namespace v1
+}  // namespace morvi
+
+#endif  // MORVI_HPP

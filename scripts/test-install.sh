@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Installs the library from the optimised tree into an empty temporary prefix,
+# then builds the examples against that prefix alone, as a user of the
+# installed library would (examples/c with pkg-config, examples/cpp with
+# find_package, shared and static), and runs them. Also checks that the
+# installed shared library exports the API and nothing else.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source=$PWD
+
+cmake --preset native >/dev/null
+cmake --build --preset native -j 2 --target morvi_shared morvi_static
+
+prefix=$(mktemp -d)
+work=$(mktemp -d)
+trap 'rm -rf "$prefix" "$work"' EXIT
+for component in library development; do
+  cmake --install build/native --prefix "$prefix" --component "$component" >/dev/null
+done
+
+pc=$(find "$prefix" -name morvi.pc)
+libdir=$(dirname "$(dirname "$pc")")
+expected="1F -> spoil buyer -> 1F (morvi $(sed -n 's/^project(Morvi VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt))"
+failures=0
+check() {  # name, command...
+  local name=$1; shift
+  local got
+  if ! got=$("$@" 2>&1) || [ "$got" != "$expected" ]; then
+    echo "FAIL $name: got '$got', expected '$expected'" >&2
+    failures=$((failures + 1))
+  else
+    echo "ok   $name: $got"
+  fi
+}
+
+# C, with pkg-config, from a folder outside the source tree.
+cp "$source/examples/c/example.c" "$work/"
+(cd "$work" && PKG_CONFIG_PATH="$libdir/pkgconfig" \
+  cc -std=c99 -Wall -Wextra -pedantic -Werror example.c $(PKG_CONFIG_PATH="$libdir/pkgconfig" pkg-config --cflags --libs morvi) -o example_c)
+check "C example (pkg-config)" env LD_LIBRARY_PATH="$libdir" "$work/example_c"
+
+# C++, with find_package.
+cmake -S "$source/examples/cpp" -B "$work/cpp" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$work/cpp" -j 2 >/dev/null
+check "C++ example (find_package, shared)" "$work/cpp/example"
+check "C++ example (find_package, static)" "$work/cpp/example_static"
+
+# The shared library's exports: morvi_* functions only.
+so=$(find "$libdir" -name 'libmorvi.so.*.*.*')
+others=$(nm -D --defined-only "$so" | awk '{print $3}' | grep -v '^morvi_' || true)
+if [ -n "$others" ]; then
+  echo "FAIL exports: $(echo "$others" | head -5 | tr '\n' ' ')" >&2
+  failures=$((failures + 1))
+else
+  echo "ok   exports: $(nm -D --defined-only "$so" | wc -l) symbols, all morvi_*"
+fi
+soname=$(objdump -p "$so" | awk '/SONAME/ {print $2}')
+if [ "$soname" != "libmorvi.so.$(sed -n 's/^project(Morvi VERSION \([0-9]*\).*/\1/p' CMakeLists.txt)" ]; then
+  echo "FAIL soname: $soname" >&2
+  failures=$((failures + 1))
+else
+  echo "ok   soname: $soname"
+fi
+
+passed=$(( 5 - failures ))
+echo "install: $passed passed, $failures failed"
+[ "$failures" -eq 0 ]

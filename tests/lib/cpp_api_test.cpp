@@ -1,0 +1,80 @@
+// The C++ layer: results that carry the value or the error, word lists as
+// owning handles, and the same words as the C API gives.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "morvi/morvi.hpp"
+
+namespace {
+
+TEST(CppApi, EncodeAndDecodeText) {
+    const morvi::Result<std::string> words = morvi::encode(morvi::Format::Hex, "1F", {true});
+    ASSERT_TRUE(words.ok()) << words.error().message;
+    EXPECT_EQ(words.value(), "spoil buyer");
+    const morvi::Result<std::string> back = morvi::decode(morvi::Format::Hex, words.value(), {true});
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back.value(), "1F");
+}
+
+TEST(CppApi, BytesThereAndBack) {
+    const std::vector<std::uint8_t> bytes = {0, 1, 2, 0xFE, 0xFF, 0};
+    const auto words = morvi::encodeBytes(bytes);
+    ASSERT_TRUE(words.ok());
+    const auto back = morvi::decodeBytes(words.value());
+    ASSERT_TRUE(back.ok());
+    EXPECT_EQ(back.value(), bytes);
+}
+
+TEST(CppApi, ErrorCarriesStatusMessageAndPosition) {
+    const auto bad = morvi::decode(morvi::Format::Hex, "anger bogus");
+    ASSERT_FALSE(bad.ok());
+    EXPECT_EQ(bad.error().status, MORVI_ERROR_UNKNOWN_WORD);
+    EXPECT_STREQ(bad.error().name(), "MORVI_ERROR_UNKNOWN_WORD");
+    EXPECT_EQ(bad.error().message, "Wrong Token used");
+    EXPECT_EQ(bad.error().offset, 6u);
+    EXPECT_EQ(bad.error().length, 5u);
+    EXPECT_TRUE(bad.value().empty());
+
+    const auto symbol = morvi::encode(morvi::Format::Base32, "MZ1");
+    ASSERT_FALSE(symbol);
+    EXPECT_EQ(symbol.error().message, "Invalid Base32 String");
+    EXPECT_EQ(symbol.error().offset, 2u);
+}
+
+TEST(CppApi, WordListsAreOwnedAndMoved) {
+    std::string text;  // UTF-8, one word a line: w0 ... w1099
+    for (int k = 0; k < 1100; ++k) text += "w" + std::to_string(k) + "\n";
+    const std::vector<std::uint8_t> file(text.begin(), text.end());
+    morvi::Result<morvi::WordList> loaded = morvi::WordList::fromMemory(file);
+    ASSERT_TRUE(loaded.ok()) << loaded.error().message;
+    morvi::WordList list = std::move(loaded).value();
+    EXPECT_EQ(list.count(), 1100u);
+    EXPECT_EQ(list.word(1099), "w1099");
+    EXPECT_EQ(list.word(1100), "");
+
+    morvi::WordList other = std::move(list);
+    EXPECT_EQ(other.count(), 1100u);
+    EXPECT_EQ(list.count(), 1024u);  // a moved-from list is the shipped one
+    list = std::move(other);
+    EXPECT_EQ(list.count(), 1100u);
+
+    const auto words = morvi::encode(morvi::Format::Hex, "1F", {}, list);
+    ASSERT_TRUE(words.ok());
+    EXPECT_EQ(words.value(), "w31");
+
+    const auto tooFew = morvi::WordList::fromMemory(std::vector<std::uint8_t>{'a', '\n', 'b'});
+    ASSERT_FALSE(tooFew.ok());
+    EXPECT_EQ(tooFew.error().status, MORVI_ERROR_TOO_FEW_WORDS);
+    EXPECT_EQ(tooFew.error().value, 2u);
+
+    EXPECT_EQ(morvi::WordList::shipped().word(31), "anger");
+    const auto missing = morvi::WordList::fromFile("no/such/folder/WordList.txt");
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error().status, MORVI_ERROR_PATH_NOT_FOUND);
+}
+
+}  // namespace

@@ -1,0 +1,179 @@
+#include "core/repair.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/word_reader.h"
+
+namespace morvi {
+namespace {
+
+// The shipped list (beside the test program): its similar words are the
+// ones people confuse.
+const WordList& shippedList() {
+    static const WordList list = [] {
+        WordListLoad load = loadWordList("WordList.txt");
+        EXPECT_TRUE(load.error.ok());
+        return std::move(load.list);
+    }();
+    return list;
+}
+
+// The words of a random payload of byteCount bytes, checksum on.
+std::vector<std::uint32_t> randomLine(std::mt19937& rng, std::size_t byteCount, std::uint32_t symbolBits) {
+    Payload p;
+    p.symbolBits = symbolBits;
+    p.bytes.resize(byteCount);
+    for (auto& b : p.bytes) b = static_cast<std::uint8_t>(rng());
+    const std::uint64_t bits = 8ull * byteCount;
+    if (symbolBits <= kWordBits) {
+        // Whole symbols only: the spare bits of the last byte are zero.
+        const std::uint64_t used = bits / symbolBits * symbolBits;
+        p.tailUnusedBits = static_cast<std::uint32_t>(bits - used);
+        if (used % 8 == 0 && p.tailUnusedBits > 0) p.bytes.resize(used / 8), p.tailUnusedBits = 0;
+        if (!p.bytes.empty()) p.bytes.back() &= static_cast<std::uint8_t>(0xFF << p.tailUnusedBits);
+        p.symbolCount = p.bitCount() / symbolBits;
+    }
+    WordStream stream;
+    EXPECT_TRUE(encodeWordStream(p, true, stream).ok());
+    return stream.indices;
+}
+
+bool decodes(const std::vector<std::uint32_t>& values, std::uint32_t symbolBits) {
+    Payload p;
+    return decodeWordStream(WordStream{values}, symbolBits, true, p).ok();
+}
+
+WordReading readingOf(const std::vector<std::uint32_t>& values) {
+    WordReading r;
+    r.stream.indices = values;
+    return r;
+}
+
+std::vector<std::uint8_t> dataOf(const std::vector<std::uint32_t>& values, std::uint32_t symbolBits) {
+    Payload p;
+    decodeWordStream(WordStream{values}, symbolBits, true, p);
+    return p.bytes;
+}
+
+// Whether a suggestion gives the data of line: a line that differs only in the
+// zero fill after the payload stands for it.
+bool hasLine(const std::vector<Suggestion>& found, const std::vector<std::uint32_t>& line, std::uint32_t symbolBits) {
+    const std::vector<std::uint8_t> data = dataOf(line, symbolBits);
+    return std::any_of(found.begin(), found.end(),
+                       [&](const Suggestion& s) { return dataOf(s.stream.indices, symbolBits) == data; });
+}
+
+// One mistake of each kind at every position of short lines, for symbol
+// widths whose headers differ (the first two words hold the header): the true
+// line is among the suggestions whenever the mistake itself fails to verify,
+// and every suggestion decodes.
+TEST(Repair, FindsTheTrueLineForEachKindAtEveryPosition) {
+    const WordList& list = shippedList();
+    const WordMatcher matcher(list);
+    const RepairSearch prepared(matcher);
+    std::mt19937 rng(10);
+    for (const std::uint32_t symbolBits : {1u, 4u, 8u, 16u}) {
+        const std::vector<std::uint32_t> truth = randomLine(rng, 6, symbolBits);
+        for (std::size_t i = 0; i < truth.size(); ++i) {
+            struct Mistake {
+                const char* kind;
+                WordReading reading;
+            };
+            std::vector<Mistake> mistakes;
+            std::vector<std::uint32_t> v = truth;
+            for (std::uint32_t k = 0; k < list.count() && v[i] == truth[i]; ++k)
+                if (k != truth[i] && editDistance(list.word(k), list.word(truth[i]), 2) <= 2) v[i] = k;
+            if (v[i] != truth[i]) mistakes.push_back({"similar", readingOf(v)});
+            if (i + 1 < truth.size() && truth[i] != truth[i + 1]) {
+                v = truth;
+                std::swap(v[i], v[i + 1]);
+                mistakes.push_back({"swap", readingOf(v)});
+            }
+            v = truth;
+            v.insert(v.begin() + static_cast<std::ptrdiff_t>(i), truth[i]);
+            mistakes.push_back({"doubled", readingOf(v)});
+            WordReading typo = readingOf(truth);
+            typo.stream.indices[i] = WordReading::kUnknownValue;
+            typo.unknownCount = 1;
+            typo.unknown.push_back({i + 1, 0, list.word(truth[i]).size() + 1, std::u16string(list.word(truth[i])) + u"q"});
+            mistakes.push_back({"typo", typo});
+
+            for (const Mistake& m : mistakes) {
+                SCOPED_TRACE(std::string(m.kind) + " at word " + std::to_string(i + 1) + ", symbol bits " +
+                             std::to_string(symbolBits));
+                const std::vector<Suggestion> found = suggestRepairs(m.reading, matcher, symbolBits, 100);
+                for (const Suggestion& s : found) EXPECT_TRUE(decodes(s.stream.indices, symbolBits));
+                const std::vector<Suggestion> again = prepared.suggest(m.reading, symbolBits, 100);
+                ASSERT_EQ(again.size(), found.size());
+                for (std::size_t k = 0; k < found.size(); ++k)
+                    EXPECT_EQ(again[k].stream.indices, found[k].stream.indices);
+                if (m.reading.ok() && decodes(m.reading.stream.indices, symbolBits)) {
+                    EXPECT_TRUE(found.empty());
+                    continue;
+                }
+                EXPECT_TRUE(hasLine(found, truth, symbolBits));
+            }
+        }
+    }
+}
+
+TEST(Repair, RanksAndNamesTheChange) {
+    const WordList& list = shippedList();
+    const WordMatcher matcher(list);
+    const auto slot = [&](const char16_t* w) { return *list.find(w); };
+    // 12345678901 as decimal (1-bit symbols) with the checksum on.
+    const std::vector<std::uint32_t> truth = {slot(u"below"), slot(u"aunt"), slot(u"brown"), slot(u"human"),
+                                              slot(u"wave")};
+    ASSERT_TRUE(decodes(truth, 1));
+    struct Case {
+        const char* name;
+        std::vector<std::uint32_t> typed;
+        Change first;
+    };
+    const Case cases[] = {
+        {"doubled_first", {truth[0], truth[1], truth[2], truth[2], truth[3], truth[4]},
+         {ChangeKind::Removed, 4, truth[2], truth[2]}},
+        {"swap", {truth[0], truth[1], truth[3], truth[2], truth[4]},
+         {ChangeKind::Swapped, 3, truth[3], truth[2]}},
+        {"one_letter", {truth[0], truth[1], truth[2], truth[3], slot(u"wage")},
+         {ChangeKind::Replaced, 5, slot(u"wage"), truth[4]}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Suggestion> found = suggestRepairs(readingOf(c.typed), matcher, 1);
+        ASSERT_FALSE(found.empty());
+        EXPECT_LE(found.size(), 5u);
+        EXPECT_EQ(found[0].stream.indices, truth);
+        EXPECT_EQ(found[0].change.kind, c.first.kind);
+        EXPECT_EQ(found[0].change.word, c.first.word);
+        EXPECT_EQ(found[0].change.from, c.first.from);
+        EXPECT_EQ(found[0].change.to, c.first.to);
+        for (std::size_t k = 1; k < found.size(); ++k) EXPECT_LE(found[k - 1].cost, found[k].cost);
+    }
+}
+
+TEST(Repair, NothingToSearch) {
+    const WordList& list = shippedList();
+    const WordMatcher matcher(list);
+    std::mt19937 rng(3);
+    const std::vector<std::uint32_t> truth = randomLine(rng, 10, 8);
+    WordReading twoUnknown = readingOf(truth);
+    twoUnknown.stream.indices[2] = twoUnknown.stream.indices[4] = WordReading::kUnknownValue;
+    twoUnknown.unknownCount = 2;
+    twoUnknown.unknown = {{3, 0, 2, u"xx"}, {5, 0, 2, u"yy"}};
+    EXPECT_TRUE(suggestRepairs(twoUnknown, matcher, 8).empty());
+    EXPECT_TRUE(suggestRepairs(readingOf(truth), matcher, 8).empty());  // already decodes
+    EXPECT_TRUE(suggestRepairs(readingOf({}), matcher, 8).empty());
+    std::vector<std::uint32_t> broken = truth;
+    broken[5] ^= 1;
+    EXPECT_TRUE(suggestRepairs(readingOf(broken), matcher, 0).empty());
+    EXPECT_TRUE(suggestRepairs(readingOf(std::vector<std::uint32_t>(kMaxRepairWords + 1, 7)), matcher, 8).empty());
+}
+
+}  // namespace
+}  // namespace morvi
