@@ -64,15 +64,6 @@ std::optional<WordList> loadList(const Options& options) {
 
 namespace {
 
-// Reports a failed read of path, with the system's reason.
-void reportReadFailure(ReadStatus status, const std::string& path, int error) {
-    std::error_code ec;
-    if (status == ReadStatus::UnknownError &&
-        std::filesystem::is_directory(std::filesystem::path(std::u8string(path.begin(), path.end())), ec))
-        error = EISDIR;
-    reportOsError(readFailureMessage(status), path, error);
-}
-
 // The payload of a text input, checked: nothing in the text is changed or lost
 // on the way to the payload.
 Refusal textPayload(Format format, const std::string& text, PayloadResult& result) {
@@ -111,25 +102,12 @@ int encode(const Options& options, const WordList& list) {
     // "-" names standard input where a file is expected.
     const bool fromStdin =
         options.operands.empty() || (options.format == Format::File && options.operands[0] == "-");
-    PayloadResult result;
     if (options.format == Format::File) {
-        std::vector<std::uint8_t> bytes;
-        if (fromStdin) {
-            if (!readWholeStream(stdin, bytes)) {
-                reportOsError(kMsgUnknownError, "standard input", errno);
-                return kExitFailure;
-            }
-        } else {
-            errno = 0;
-            const ReadStatus read = readWholeFile(options.operands[0], bytes);
-            if (read != ReadStatus::Ok) {
-                reportReadFailure(read, options.operands[0], errno);
-                return kExitFailure;
-            }
-        }
-        // The file's bytes become the payload as they are, without a copy.
-        result.payload = bytesToPayload(std::move(bytes));
-    } else {
+        return encodeFileStreaming(fromStdin ? std::nullopt : std::optional<std::string>(options.operands[0]), list,
+                                   {options.checksum, options.quiet});
+    }
+    PayloadResult result;
+    {
         std::string text;
         if (fromStdin) {
             if (!readStandardInput(text)) {

@@ -360,9 +360,11 @@ int decodeFileStreaming(const std::vector<std::string>& operands, const std::opt
     // The text kept for a second reading, while it fits the held-back buffer.
     std::string kept;
     std::uint64_t textBytes = 0;
+    // A file on standard input is read again from its start instead.
+    const bool rereadable = fromStdin && regularSize(0) >= 0;
     const auto keep = [&](const char* data, std::size_t size) {
         textBytes += size;
-        if (!retry || textBytes > kHoldBack) {
+        if (!retry || rereadable || textBytes > kHoldBack) {
             std::string().swap(kept);
             return;
         }
@@ -419,6 +421,13 @@ int decodeFileStreaming(const std::vector<std::string>& operands, const std::opt
     }
     if (!error.ok() && retry && textBytes <= kHoldBack && !sink.wroteThrough()) {
         sink.abandon();
+        if (rereadable) {
+            kept.resize(static_cast<std::size_t>(textBytes));
+            if (!rewind(0) || readFull(0, kept.data(), kept.size()) != static_cast<long long>(kept.size())) {
+                reportOsError(kMsgUnknownError, "standard input", errno);
+                return kExitFailure;
+            }
+        }
         return retry(std::move(kept));
     }
     if (!error.ok()) {
