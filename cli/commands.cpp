@@ -45,14 +45,6 @@ bool readStandardInput(std::string& text) {
     return true;
 }
 
-std::string_view readFailureMessage(ReadStatus status) {
-    switch (status) {
-        case ReadStatus::FileNotFound: return kMsgFileNotFound;
-        case ReadStatus::PathNotFound: return kMsgPathNotFound;
-        default: return kMsgUnknownError;
-    }
-}
-
 }  // namespace
 
 std::optional<WordList> loadList(const Options& options) {

@@ -58,7 +58,7 @@ std::string streamEncode(const WordTextTable& table, const Payload& p, bool chec
     Error e = enc.begin(table, {p.symbolBits, checksum, p.bytes.size(), p.tailUnusedBits, crc8(p.bytes)});
     FUZZ_CHECK(e.ok());
     std::string text;
-    std::vector<char> room(table.longestWithSpace() + 5000);
+    std::vector<char> room(table.longestWithSpace() + 6000);  // past any piece size
     for (std::size_t at = 0; at < p.bytes.size();) {
         const std::size_t n = std::min(p.bytes.size() - at, sizes.next());
         InBuffer in{p.bytes.data() + at, n, 0};
@@ -83,7 +83,7 @@ void streamDecodeBack(const WordTextTable& table, const std::string& text, const
                       PieceSizes& sizes) {
     StreamDecoder dec;
     FUZZ_CHECK(dec.begin(table, p.symbolBits, checksum).ok());
-    std::vector<std::uint8_t> bytes, room(5000);
+    std::vector<std::uint8_t> bytes, room(6000);  // past any piece size
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t n = std::min(text.size() - at, sizes.next());
         InBuffer in{text.data() + at, n, 0};
