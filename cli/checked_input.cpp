@@ -143,9 +143,10 @@ Refusal latLongPayload(std::string_view utf8, Payload& payload) {
         }
     }
     const bool lines = narrow.find('\n') != std::string::npos;
-    const std::string where =
+    std::string where =
         lines ? "input, line " + std::to_string(line) + ", character " + std::to_string(column)
               : "input, character " + std::to_string(column);
+    if (read.error.offset >= narrow.size()) where = "input, at its end";  // a field is missing
     static constexpr std::string_view kExpected[] = {
         "not a coordinate: give eight lines, 48\xC2\xB0" "51'30\"N 2\xC2\xB0" "17'40\"E or 48.858333, 2.294444",
         "latitude degrees, 0 to 89",

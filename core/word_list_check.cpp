@@ -1,7 +1,7 @@
 #include "core/word_list_check.h"
 
+#include <algorithm>
 #include <string>
-#include <unordered_map>
 
 namespace morvi {
 
@@ -247,8 +247,13 @@ WordListCheck checkWordList(std::span<const std::uint8_t> fileBytes) {
                                     : result.form == WordListForm::Utf8WithMark ? unitsOfUtf8(fileBytes.subspan(3))
                                                                                 : unitsOfUtf8(fileBytes);
 
-    std::unordered_map<std::u16string, std::size_t> firstLineOf;
-    std::unordered_map<std::u16string, std::size_t> prefixLineOf;
+    // Every word into one pool first: repeats and shared prefixes are then found
+    // by sorting, without a map entry (and an allocation) per word.
+    struct Entry {
+        std::size_t offset, length, line;
+    };
+    std::u16string pool;
+    std::vector<Entry> entries;
     std::u16string word;
     std::size_t line = 0;
     for (std::size_t p = 0; p <= units.size();) {
@@ -273,27 +278,58 @@ WordListCheck checkWordList(std::span<const std::uint8_t> fileBytes) {
             tooMany.line = line;
             result.problems.push_back(std::move(tooMany));
         }
-        if (result.wordCount <= kMaxWords) result.list.add(word);
-        const auto [first, fresh] = firstLineOf.emplace(word, line);
-        if (!fresh) {
-            WordListProblem repeated;
-            repeated.kind = WordListProblemKind::DuplicateWord;
-            repeated.line = line;
-            repeated.otherLine = first->second;
-            repeated.word = word;
-            result.problems.push_back(std::move(repeated));
-        } else {
-            std::u16string prefix = word.substr(0, 4);
-            for (char16_t& u : prefix) u = foldAscii(u);
-            const auto [earlier, unique] = prefixLineOf.emplace(prefix, line);
-            if (!unique && result.uniquePrefixes) {
-                result.uniquePrefixes = false;
-                result.prefixLine = line;
-                result.prefixOtherLine = earlier->second;
-            }
-        }
+        entries.push_back({pool.size(), word.size(), line});
+        pool += word;
         p = next;
     }
+    const std::u16string_view all(pool);
+    const auto wordOf = [&](const Entry& e) { return all.substr(e.offset, e.length); };
+
+    // Repeats: in a run of equal words (kept in line order), all but the first.
+    std::vector<std::size_t> order(entries.size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t x, std::size_t y) { return wordOf(entries[x]) < wordOf(entries[y]); });
+    std::vector<bool> repeated(entries.size(), false);
+    for (std::size_t i = 1, first = 0; i < order.size(); ++i) {
+        if (wordOf(entries[order[i]]) != wordOf(entries[order[first]])) {
+            first = i;
+            continue;
+        }
+        repeated[order[i]] = true;
+        WordListProblem p;
+        p.kind = WordListProblemKind::DuplicateWord;
+        p.line = entries[order[i]].line;
+        p.otherLine = entries[order[first]].line;
+        p.word = std::u16string(wordOf(entries[order[i]]));
+        result.problems.push_back(std::move(p));
+    }
+    std::stable_sort(result.problems.begin(), result.problems.end(),
+                     [](const WordListProblem& x, const WordListProblem& y) { return x.line < y.line; });
+
+    // Shared prefixes among the distinct words: the earliest line whose first four
+    // letters an earlier word already has, and the first line that has them.
+    std::vector<std::u16string> prefixes(entries.size());
+    std::vector<std::size_t> distinct;
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        if (repeated[k]) continue;
+        prefixes[k] = std::u16string(wordOf(entries[k]).substr(0, 4));
+        for (char16_t& u : prefixes[k]) u = foldAscii(u);
+        distinct.push_back(k);
+    }
+    std::stable_sort(distinct.begin(), distinct.end(),
+                     [&](std::size_t x, std::size_t y) { return prefixes[x] < prefixes[y]; });
+    for (std::size_t i = 1; i < distinct.size(); ++i) {
+        if (prefixes[distinct[i]] != prefixes[distinct[i - 1]]) continue;
+        if (i >= 2 && prefixes[distinct[i - 2]] == prefixes[distinct[i]]) continue;  // not the second of its run
+        const std::size_t second = entries[distinct[i]].line;
+        if (result.uniquePrefixes || second < result.prefixLine) {
+            result.uniquePrefixes = false;
+            result.prefixLine = second;
+            result.prefixOtherLine = entries[distinct[i - 1]].line;
+        }
+    }
+
     for (WordListProblem& p : result.problems)
         if (p.kind == WordListProblemKind::TooManyWords) p.count = result.wordCount;
     if (result.wordCount < kMinWords) {
@@ -302,6 +338,8 @@ WordListCheck checkWordList(std::span<const std::uint8_t> fileBytes) {
         tooFew.count = result.wordCount;
         result.problems.push_back(std::move(tooFew));
     }
+    if (result.problems.empty())
+        for (const Entry& e : entries) result.list.add(wordOf(e));
     return result;
 }
 

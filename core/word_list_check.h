@@ -76,7 +76,7 @@ std::string_view wordListProblemText(WordListProblemKind kind);
 
 struct WordListCheck {
     WordListForm form = WordListForm::Utf8;
-    WordList list;                          // the words read, in order, at most 2048
+    WordList list;                          // the words in order; empty unless ok()
     std::vector<WordListProblem> problems;  // every problem, by line; empty for a good list
     std::size_t wordCount = 0;              // word lines, including those past 2048
 

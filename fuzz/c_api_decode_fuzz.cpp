@@ -1,7 +1,7 @@
 // morvi_decode and morvi_decode_alloc, the library's entry points for words
 // typed by anyone, on any bytes, in every format, with the checksum on and off,
-// against the shipped list. The first input byte picks the format and the flag;
-// the rest is the line of words.
+// read exactly and tolerantly, against the shipped list. The first input byte
+// picks the format and the flags; the rest is the line of words.
 //
 // Both buffer protocols must agree byte for byte; a buffer one byte short is
 // refused without a write past it; a refusal names a known status with its
@@ -9,6 +9,9 @@
 // decodes must encode again and decode to the same text: nothing is given out
 // that cannot be given back. Lat-long is the one exception: any 64 bits decode
 // to some coordinate, and one outside the ranges is refused when typed.
+//
+// A short line that does not decode also goes through morvi_decode_suggest:
+// the same status, and every corrected line it offers decodes exactly.
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -19,12 +22,45 @@
 
 namespace {
 
+// The repair search grows with the line: short lines keep the run fast.
+constexpr std::size_t kMaxSuggestLine = 200;
+
+void checkSuggestions(int format, std::string_view line, unsigned flags, int status) {
+    morvi_suggestions* found = nullptr;
+    morvi_error error{};
+    FUZZ_CHECK(morvi_decode_suggest(nullptr, format, line.data(), line.size(), flags, &found, &error) == status);
+    FUZZ_CHECK(error.status == status && found != nullptr);
+    const std::size_t count = morvi_suggestions_count(found);
+    FUZZ_CHECK(count <= 5);
+    FUZZ_CHECK(count == 0 || (flags & MORVI_FLAG_CHECKSUM) != 0);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::size_t size = 0;
+        const char* fixed = morvi_suggestions_line(found, i, &size);
+        FUZZ_CHECK(fixed != nullptr && fixed[size] == '\0');
+        FUZZ_CHECK(morvi_suggestions_change(found, i, nullptr) != nullptr);
+        void* out = nullptr;
+        std::size_t outSize = 0;
+        const int again = morvi_decode_alloc(nullptr, format, fixed, size, MORVI_FLAG_CHECKSUM, &out, &outSize,
+                                             nullptr);
+        // The line verifies; its payload may still lack a text form.
+        FUZZ_CHECK(again != MORVI_ERROR_UNKNOWN_WORD && again != MORVI_ERROR_CHECKSUM_MISMATCH &&
+                   again != MORVI_ERROR_MALFORMED);
+        morvi_free(out);
+    }
+    for (std::size_t i = 0; i < morvi_suggestions_nearest_count(found); ++i)
+        FUZZ_CHECK(morvi_suggestions_nearest(found, i, nullptr) != nullptr);
+    FUZZ_CHECK(morvi_suggestions_line(found, count, nullptr) == nullptr);
+    morvi_suggestions_free(found);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const int format = MORVI_FORMAT_BINARY + data[0] % 11;
-    const unsigned flags = (data[0] / 11) % 2 ? MORVI_FLAG_CHECKSUM : 0u;
+    const unsigned flags = ((data[0] / 11) % 2 ? MORVI_FLAG_CHECKSUM : 0u) |
+                           ((data[0] / 22) % 2 ? MORVI_FLAG_TOLERANT : 0u);
+    const bool tolerant = (flags & MORVI_FLAG_TOLERANT) != 0;
     const char* words = reinterpret_cast<const char*>(data + 1);
     const std::string_view line(words, size - 1);
 
@@ -41,7 +77,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(allocated == nullptr && allocatedSize == 0);
         FUZZ_CHECK(status != MORVI_ERROR_NULL_ARGUMENT && status != MORVI_ERROR_INVALID_ARGUMENT &&
                    status != MORVI_ERROR_BUFFER_TOO_SMALL);
-        if (status == MORVI_ERROR_UNKNOWN_WORD) {
+        if (status == MORVI_ERROR_UNKNOWN_WORD && tolerant) {
+            // A token among any separators: located, numbered, never empty.
+            FUZZ_CHECK(error.offset + error.length <= line.size() && error.length > 0 && error.value >= 1);
+            FUZZ_CHECK(line.substr(error.offset, error.length).find(' ') == std::string_view::npos);
+        } else if (status == MORVI_ERROR_NOT_UTF8) {
+            FUZZ_CHECK(tolerant && error.offset < line.size() && error.length >= 1);
+        } else if (status == MORVI_ERROR_UNKNOWN_WORD) {
             FUZZ_CHECK(error.offset + error.length <= line.size());
             FUZZ_CHECK(error.offset == 0 || line[error.offset - 1] == ' ');
             FUZZ_CHECK(error.offset + error.length == line.size() || line[error.offset + error.length] == ' ');
@@ -57,6 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(morvi_decode(nullptr, format, words, line.size(), flags, small, sizeof small, &got, nullptr) ==
                    status);
         FUZZ_CHECK(got == 0);
+        if (line.size() <= kMaxSuggestLine) checkSuggestions(format, line, flags, status);
         return 0;
     }
     FUZZ_CHECK(static_cast<const char*>(allocated)[allocatedSize] == '\0');
@@ -78,13 +121,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     char* again = nullptr;
     std::size_t againSize = 0;
+    const unsigned encodeFlags = flags & MORVI_FLAG_CHECKSUM;
     const int encoded =
-        morvi_encode_alloc(nullptr, format, decoded.data(), decoded.size(), flags, &again, &againSize, nullptr);
+        morvi_encode_alloc(nullptr, format, decoded.data(), decoded.size(), encodeFlags, &again, &againSize, nullptr);
     FUZZ_CHECK(encoded == MORVI_OK || (format == MORVI_FORMAT_LATLONG && encoded == MORVI_ERROR_INVALID_NUMBER));
     if (encoded == MORVI_OK) {
         void* back = nullptr;
         std::size_t backSize = 0;
-        FUZZ_CHECK(morvi_decode_alloc(nullptr, format, again, againSize, flags, &back, &backSize, nullptr) ==
+        FUZZ_CHECK(morvi_decode_alloc(nullptr, format, again, againSize, encodeFlags, &back, &backSize, nullptr) ==
                    MORVI_OK);
         FUZZ_CHECK(std::string(static_cast<const char*>(back), backSize) == decoded);
         morvi_free(again);

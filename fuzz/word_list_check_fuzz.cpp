@@ -14,9 +14,7 @@ using namespace morvi;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> bytes(data, size);
     const WordListCheck check = checkWordList(bytes);
-    const CheckedWordList load = loadCheckedWordList(bytes);
-    FUZZ_CHECK(load.error.ok() == check.ok());
-    FUZZ_CHECK(check.list.count() <= kMaxWords);
+    FUZZ_CHECK(check.list.count() <= kMaxWords && (check.ok() || check.list.count() == 0));
 
     std::size_t lastLine = 0;
     for (const WordListProblem& p : check.problems) {
@@ -25,11 +23,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         lastLine = p.line;
         if (p.kind == WordListProblemKind::DuplicateWord) FUZZ_CHECK(p.otherLine > 0 && p.otherLine < p.line);
     }
+    // The simple loader is a second full reading: for small inputs only, where it
+    // costs little, and for every usable list.
     if (!check.ok()) {
-        FUZZ_CHECK(load.list.count() == 0);
-        FUZZ_CHECK(load.error.status == errorOf(check.problems[0], check.form).status);
+        if (size < 512) {
+            const CheckedWordList load = loadCheckedWordList(bytes);
+            FUZZ_CHECK(load.list.count() == 0);
+            FUZZ_CHECK(load.error.status == errorOf(check.problems[0], check.form).status);
+        }
         return 0;
     }
+    const CheckedWordList load = loadCheckedWordList(bytes);
+    FUZZ_CHECK(load.error.ok());
     FUZZ_CHECK(isAcceptedForm(check.form));
     const WordList& list = load.list;
     FUZZ_CHECK(list.count() >= kMinWords && list.count() <= kMaxWords);

@@ -19,9 +19,11 @@
 #include <string_view>
 #include <vector>
 
+#include "core/repair.h"
 #include "core/shipped_word_list.h"
 #include "core/word_list_check.h"
 #include "core/word_list.h"
+#include "core/word_reader.h"
 #include "core/word_stream.h"
 #include "payload/lat_long_text.h"
 #include "payload/messages.h"
@@ -32,13 +34,27 @@
 struct morvi_word_list {
     morvi::WordList list;
     std::vector<std::string> utf8;  // the words again in UTF-8, for morvi_word_list_word
+    // The lookups of tolerant reading, made with the handle: it is read-only
+    // after that, like the rest of the handle, and points into `list`, which
+    // never moves again.
+    std::unique_ptr<morvi::WordMatcher> matcher;
+};
+
+struct morvi_suggestions {
+    struct Entry {
+        std::string line;    // the whole corrected line
+        std::string change;  // what was changed, in words
+        std::size_t word = 0;
+    };
+    std::vector<Entry> entries;
+    std::vector<std::string> nearest;  // nearest words to the first unknown token
 };
 
 namespace {
 
 using morvi::Format;
 
-constexpr unsigned kKnownFlags = MORVI_FLAG_CHECKSUM;
+constexpr unsigned kKnownFlags = MORVI_FLAG_CHECKSUM | MORVI_FLAG_TOLERANT;
 
 struct FormatEntry {
     int id;
@@ -149,11 +165,12 @@ int report(morvi_error* error, int status) { return report(error, Fault{status})
 // A handle for a parsed list, with the words again in UTF-8: made whole before
 // it is handed out, and never written after, so that threads may share it.
 morvi_word_list* makeHandle(morvi::WordList&& list) {
-    auto* handle = new morvi_word_list;
+    auto handle = std::make_unique<morvi_word_list>();
     handle->utf8.reserve(list.count());
     for (std::uint32_t k = 0; k < list.count(); ++k) handle->utf8.push_back(morvi::utf16ToUtf8(list.word(k)));
     handle->list = std::move(list);
-    return handle;
+    handle->matcher = std::make_unique<morvi::WordMatcher>(handle->list);
+    return handle.release();
 }
 
 // The shipped list, made on first use (nullptr if memory ran out then).
@@ -256,7 +273,10 @@ Fault checkText(std::string_view text, bool codePage1252) {
 }
 
 Fault encodeToWords(const morvi_word_list* list, Format format, std::string_view input,
-                    bool checksum, std::string& words) {
+                    unsigned flags, std::string& words) {
+    // Tolerance is a way of reading words: encode has none to read.
+    if ((flags & MORVI_FLAG_TOLERANT) != 0) return Fault{MORVI_ERROR_INVALID_ARGUMENT};
+    const bool checksum = (flags & MORVI_FLAG_CHECKSUM) != 0;
     morvi::PayloadResult result;
     if (format == Format::Decimal) {
         if (const Fault f = decimalPayload(input, result.payload); f.status != MORVI_OK) return f;
@@ -323,11 +343,63 @@ Fault unknownWordAt(std::string_view words, std::size_t index) {
     return Fault{MORVI_ERROR_UNKNOWN_WORD, start, end - start};
 }
 
-Fault decodeFromWords(const morvi_word_list* list, Format format, std::string_view words,
-                      bool checksum, std::string& out) {
-    morvi::WordStream stream;
-    const morvi::Error parse = morvi::parseWordTokens(morvi::utf8ToUtf16(words), list->list, stream);
-    if (!parse.ok()) return unknownWordAt(words, static_cast<std::size_t>(parse.value));
+// The byte offset in valid UTF-8 text of the UTF-16 unit `unit` (a sequence of
+// four bytes is two units).
+std::size_t byteOfUnit(std::string_view text, std::size_t unit) {
+    std::size_t i = 0;
+    for (std::size_t units = 0; i < text.size() && units < unit;) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const std::size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        units += length == 4 ? 2 : 1;
+        i += length;
+    }
+    return i < text.size() ? i : text.size();
+}
+
+// The words as people type them (see core/word_reader.h). Offsets are kept
+// in bytes of the caller's text, so text that is not UTF-8 is refused first:
+// it has no offsets to give back. The first unknown token is the fault, with
+// its number (from 1) in `value`.
+Fault readTolerant(const morvi_word_list* list, std::string_view words, morvi::WordReading& reading) {
+    if (const Fault f = checkText(words, false); f.status != MORVI_OK) return f;
+    morvi::readWords(morvi::utf8ToUtf16(words), *list->matcher, reading);
+    if (reading.ok()) return Fault{};
+    const morvi::UnknownToken& u = reading.unknown.front();
+    const std::size_t start = byteOfUnit(words, u.offset);
+    const std::size_t end = byteOfUnit(words, u.offset + u.length);
+    return Fault{MORVI_ERROR_UNKNOWN_WORD, start, end - start, u.tokenNumber};
+}
+
+// The exact words, one space between them. When a word is unknown and
+// `whole` is set, the rest of the line is read too, each token either a word
+// as it is or unknown, for the repair search.
+Fault readExact(const morvi_word_list* list, std::string_view words, morvi::WordReading& reading, bool whole) {
+    const morvi::Error parse = morvi::parseWordTokens(morvi::utf8ToUtf16(words), list->list, reading.stream);
+    if (parse.ok()) return Fault{};
+    const Fault fault = unknownWordAt(words, static_cast<std::size_t>(parse.value));
+    if (!whole) return fault;
+    reading = morvi::WordReading();
+    for (std::size_t start = 0;;) {
+        std::size_t end = words.find(' ', start);
+        if (end == std::string_view::npos) end = words.size();
+        const std::u16string token = morvi::utf8ToUtf16(words.substr(start, end - start));
+        const std::optional<morvi::WordMatch> match = list->matcher->match(token);
+        if (match && match->kind == morvi::MatchKind::Exact) {
+            reading.stream.indices.push_back(match->slot);
+        } else {
+            reading.stream.indices.push_back(morvi::WordReading::kUnknownValue);
+            if (reading.unknown.size() < morvi::WordReading::kKeptUnknown)
+                reading.unknown.push_back(morvi::UnknownToken{reading.stream.count(), start, end - start, token});
+            ++reading.unknownCount;
+        }
+        if (end == words.size()) break;
+        start = end + 1;
+    }
+    return fault;
+}
+
+// The payload of word values, in the format's text.
+Fault decodeStream(const morvi::WordStream& stream, Format format, bool checksum, std::string& out) {
     morvi::Payload payload;
     switch (morvi::decodeWordStream(stream, *morvi::symbolBitsFor(format), checksum, payload).status) {
         case morvi::Status::Ok: break;
@@ -362,22 +434,84 @@ Fault decodeFromWords(const morvi_word_list* list, Format format, std::string_vi
     return Fault{};
 }
 
-using Operation = Fault (*)(const morvi_word_list*, Format, std::string_view, bool, std::string&);
+Fault decodeFromWords(const morvi_word_list* list, Format format, std::string_view words, unsigned flags,
+                      std::string& out) {
+    morvi::WordReading reading;
+    const Fault read = (flags & MORVI_FLAG_TOLERANT) != 0 ? readTolerant(list, words, reading)
+                                                          : readExact(list, words, reading, false);
+    if (read.status != MORVI_OK) return read;
+    return decodeStream(reading.stream, format, (flags & MORVI_FLAG_CHECKSUM) != 0, out);
+}
+
+std::string wordText(const morvi_word_list* list, std::uint32_t slot) {
+    return slot < list->utf8.size() ? list->utf8[slot] : std::string();
+}
+
+// A change of a suggestion, as a person reads it: "word 3: anger → able".
+std::string changeText(const morvi::Change& c, const morvi::WordReading& reading, const morvi_word_list* list) {
+    const std::string at = std::to_string(c.word);
+    const std::string arrow = " \u2192 ";
+    switch (c.kind) {
+        case morvi::ChangeKind::Replaced:
+            return "word " + at + ": " + wordText(list, c.from) + arrow + wordText(list, c.to);
+        case morvi::ChangeKind::Filled:
+            return "word " + at + ": " + morvi::utf16ToUtf8(reading.unknown.front().token) + arrow +
+                   wordText(list, c.to);
+        case morvi::ChangeKind::Swapped:
+            return "words " + at + " and " + std::to_string(c.word + 1) + " swapped: " + wordText(list, c.from) +
+                   " " + wordText(list, c.to) + arrow + wordText(list, c.to) + " " + wordText(list, c.from);
+        case morvi::ChangeKind::Removed:
+            return "word " + at + " removed: " + wordText(list, c.from) + " typed twice";
+    }
+    return {};
+}
+
+// Decodes as decodeFromWords does, and on a fault of the words gathers what
+// may help: the nearest words to the first unknown token and, with the
+// checksum on, the corrected lines that verify.
+Fault diagnose(const morvi_word_list* list, Format format, std::string_view words, unsigned flags,
+               morvi_suggestions& found) {
+    const bool checksum = (flags & MORVI_FLAG_CHECKSUM) != 0;
+    morvi::WordReading reading;
+    Fault fault = (flags & MORVI_FLAG_TOLERANT) != 0 ? readTolerant(list, words, reading)
+                                                     : readExact(list, words, reading, true);
+    if (fault.status == MORVI_ERROR_NOT_UTF8) return fault;
+    if (fault.status == MORVI_OK) {
+        std::string out;
+        fault = decodeStream(reading.stream, format, checksum, out);
+    }
+    if (fault.status == MORVI_OK) return fault;
+    if (!reading.unknown.empty())
+        for (const std::uint32_t slot : list->matcher->nearest(reading.unknown.front().token))
+            found.nearest.push_back(wordText(list, slot));
+    if (checksum && reading.tokenCount() <= morvi::kMaxRepairWords) {
+        for (const morvi::Suggestion& s :
+             morvi::suggestRepairs(reading, *list->matcher, *morvi::symbolBitsFor(format))) {
+            std::u16string line;
+            if (!morvi::renderWords(s.stream, list->list, line).ok()) continue;
+            found.entries.push_back({morvi::utf16ToUtf8(line), changeText(s.change, reading, list), s.change.word});
+        }
+    }
+    return fault;
+}
+
+template <class Out>
+using Operation = Fault (*)(const morvi_word_list*, Format, std::string_view, unsigned, Out&);
 
 // Checks the arguments every operation shares and runs it, the result in `out`.
-Fault runOperation(Operation operation, const morvi_word_list* list, int formatId, const void* input,
-                   std::size_t inputSize, unsigned flags, std::string& out) {
+template <class Out>
+Fault runOperation(Operation<Out> operation, const morvi_word_list* list, int formatId, const void* input,
+                   std::size_t inputSize, unsigned flags, Out& out) {
     if (!input && inputSize > 0) return Fault{MORVI_ERROR_NULL_ARGUMENT};
     const std::optional<Format> format = formatOf(formatId);
     if (!format || (flags & ~kKnownFlags) != 0) return Fault{MORVI_ERROR_INVALID_ARGUMENT};
     if (!list) list = shippedList();
     if (!list) return Fault{MORVI_ERROR_OUT_OF_MEMORY};
     const std::string_view text(static_cast<const char*>(input), inputSize);
-    return operation(list, *format, inputSize > 0 ? text : std::string_view(), (flags & MORVI_FLAG_CHECKSUM) != 0,
-                     out);
+    return operation(list, *format, inputSize > 0 ? text : std::string_view(), flags, out);
 }
 
-int intoBuffer(Operation operation, const morvi_word_list* list, int format, const void* input,
+int intoBuffer(Operation<std::string> operation, const morvi_word_list* list, int format, const void* input,
                std::size_t inputSize, unsigned flags, void* out, std::size_t capacity, std::size_t* outSize,
                morvi_error* error) {
     if (outSize) *outSize = 0;
@@ -401,7 +535,7 @@ int intoBuffer(Operation operation, const morvi_word_list* list, int format, con
     }
 }
 
-int intoAllocation(Operation operation, const morvi_word_list* list, int format, const void* input,
+int intoAllocation(Operation<std::string> operation, const morvi_word_list* list, int format, const void* input,
                    std::size_t inputSize, unsigned flags, void** out, std::size_t* outSize,
                    morvi_error* error) {
     if (out) *out = nullptr;
@@ -554,5 +688,60 @@ int morvi_decode_alloc(const morvi_word_list* list, int format, const char* word
 }
 
 void morvi_free(void* buffer) { std::free(buffer); }
+
+int morvi_decode_suggest(const morvi_word_list* list, int format, const char* words, size_t words_size,
+                         unsigned flags, morvi_suggestions** suggestions, morvi_error* error) {
+    if (suggestions) *suggestions = nullptr;
+    try {
+        if (!suggestions) return report(error, MORVI_ERROR_NULL_ARGUMENT);
+        auto found = std::make_unique<morvi_suggestions>();
+        const Fault fault = runOperation<morvi_suggestions>(diagnose, list, format, words, words_size, flags, *found);
+        switch (fault.status) {
+            case MORVI_ERROR_NULL_ARGUMENT:
+            case MORVI_ERROR_INVALID_ARGUMENT:
+            case MORVI_ERROR_OUT_OF_MEMORY: break;
+            default: *suggestions = found.release();
+        }
+        return report(error, fault);
+    } catch (...) {
+        return report(error, MORVI_ERROR_OUT_OF_MEMORY);
+    }
+}
+
+size_t morvi_suggestions_count(const morvi_suggestions* suggestions) {
+    return suggestions ? suggestions->entries.size() : 0;
+}
+
+namespace {
+const char* entryText(const std::string* text, size_t* size) {
+    if (size) *size = text ? text->size() : 0;
+    return text ? text->c_str() : nullptr;
+}
+}  // namespace
+
+const char* morvi_suggestions_line(const morvi_suggestions* suggestions, size_t index, size_t* size) {
+    const bool in = suggestions && index < suggestions->entries.size();
+    return entryText(in ? &suggestions->entries[index].line : nullptr, size);
+}
+
+const char* morvi_suggestions_change(const morvi_suggestions* suggestions, size_t index, size_t* size) {
+    const bool in = suggestions && index < suggestions->entries.size();
+    return entryText(in ? &suggestions->entries[index].change : nullptr, size);
+}
+
+size_t morvi_suggestions_word(const morvi_suggestions* suggestions, size_t index) {
+    return suggestions && index < suggestions->entries.size() ? suggestions->entries[index].word : 0;
+}
+
+size_t morvi_suggestions_nearest_count(const morvi_suggestions* suggestions) {
+    return suggestions ? suggestions->nearest.size() : 0;
+}
+
+const char* morvi_suggestions_nearest(const morvi_suggestions* suggestions, size_t index, size_t* size) {
+    const bool in = suggestions && index < suggestions->nearest.size();
+    return entryText(in ? &suggestions->nearest[index] : nullptr, size);
+}
+
+void morvi_suggestions_free(morvi_suggestions* suggestions) { delete suggestions; }
 
 }  // extern "C"

@@ -76,6 +76,7 @@ for t in "${targets[@]}"; do
   case "$t" in
     word_decode|word_repair|c_api_decode) extra=(-dict="$dict") ;;
     word_list) extra=(-max_len=8300) ;;  # room for more than 2048 word lines
+    word_list_check) extra=(-max_len=4600) ;;  # room for a usable list of short UTF-8 words
   esac
   # New inputs go to the first directory only: the committed seeds stay as they are.
   if "$bin" "${limit[@]}" -print_final_stats=1 "${extra[@]}" \

@@ -151,6 +151,23 @@ MORVI_API const char* morvi_format_name(int format);
    with MORVI_ERROR_INVALID_ARGUMENT, so that a newer flag never passes unseen
    through an older library. */
 #define MORVI_FLAG_CHECKSUM 0x1u /* the words carry a CRC-8 of the payload */
+/* Decode only (encode refuses it with MORVI_ERROR_INVALID_ARGUMENT): read the
+   words as people type them. Any run of white space or of the marks , ; . - _ /
+   (a mark a word of the list holds is part of that word) separates words;
+   letter case is ignored; a word may be cut short after its first four letters
+   when no other word starts the same way. Input that is not UTF-8 is refused
+   with MORVI_ERROR_NOT_UTF8 (offset, length: the first bad byte). An unknown
+   token gives MORVI_ERROR_UNKNOWN_WORD with offset and length locating it in
+   bytes and `value` holding its word number, from 1; morvi_decode_suggest
+   names the nearest words.
+
+   Without this flag decoding keeps the exact rules. That is the default for
+   the library, unlike the command line, because a program usually decodes
+   lines that a program wrote: a line that is not word for word what encode
+   gives is better refused than silently read in a way its writer did not
+   mean, and the calls keep the behaviour they had before this flag existed.
+   A program that takes lines typed by people sets it. */
+#define MORVI_FLAG_TOLERANT 0x2u
 
 /* ---- Word lists ------------------------------------------------------- */
 
@@ -221,7 +238,8 @@ MORVI_API int morvi_encode_alloc(const morvi_word_list* list, int format, const 
 
 /* Decodes a line of words back to the payload in `format`: its text in UTF-8,
    or for MORVI_FORMAT_BYTES the bytes as they are. The words must be given
-   exactly as encode wrote them: one space between words, no line break.
+   exactly as encode wrote them: one space between words, no line break
+   (unless flags hold MORVI_FLAG_TOLERANT, which see).
    Buffers as for morvi_encode (a terminating zero follows the output, bytes
    included). Text that is not valid UTF-8 matches no word.
 
@@ -229,6 +247,7 @@ MORVI_API int morvi_encode_alloc(const morvi_word_list* list, int format, const 
    MORVI_ERROR_CHECKSUM_MISMATCH, MORVI_ERROR_MALFORMED (no words, or too few
    for their padding count), MORVI_ERROR_VALUE_OUT_OF_RANGE,
    MORVI_ERROR_TOO_LONG_FOR_NUMBER, MORVI_ERROR_LONE_SURROGATE,
+   MORVI_ERROR_NOT_UTF8 (only with MORVI_FLAG_TOLERANT),
    MORVI_ERROR_INVALID_ARGUMENT, MORVI_ERROR_NULL_ARGUMENT,
    MORVI_ERROR_BUFFER_TOO_SMALL, MORVI_ERROR_OUT_OF_MEMORY. */
 MORVI_API int morvi_decode(const morvi_word_list* list, int format, const char* words,
@@ -242,6 +261,56 @@ MORVI_API int morvi_decode_alloc(const morvi_word_list* list, int format, const 
 
 /* Frees a buffer from morvi_encode_alloc or morvi_decode_alloc; NULL is ignored. */
 MORVI_API void morvi_free(void* buffer);
+
+/* ---- Help for a line that does not decode ----------------------------- */
+
+/* What may help with a line that does not decode: the nearest words to its
+   first unknown token, and lines with one likely typing mistake undone (a word
+   replaced by a similar one, two neighbours swapped, the one unknown token
+   replaced, a doubled word removed) whose checksum verifies. */
+typedef struct morvi_suggestions morvi_suggestions;
+
+/* Decodes `words` as morvi_decode does with the same arguments (MORVI_FLAG_TOLERANT
+   included) and returns the same status and error, without the payload. On a
+   status of the words, and on MORVI_OK, *suggestions is a new handle for
+   morvi_suggestions_free (empty for MORVI_OK and MORVI_ERROR_NOT_UTF8); on
+   MORVI_ERROR_NULL_ARGUMENT, MORVI_ERROR_INVALID_ARGUMENT and
+   MORVI_ERROR_OUT_OF_MEMORY it is NULL.
+
+   Nothing is applied: the call still fails with the decode's status, and a
+   suggestion is for a person to check. Corrected lines come only with
+   MORVI_FLAG_CHECKSUM (without a checksum every line decodes to something),
+   only for a line with at most one unknown token and at most 4096 words, best
+   first, at most 5. A CRC-8 lets about one wrong line in 256 through: a line
+   that verifies is likely, not proven, to be the one meant. */
+MORVI_API int morvi_decode_suggest(const morvi_word_list* list, int format, const char* words,
+                                   size_t words_size, unsigned flags,
+                                   morvi_suggestions** suggestions, morvi_error* error);
+
+/* The number of corrected lines; 0 for NULL. */
+MORVI_API size_t morvi_suggestions_count(const morvi_suggestions* suggestions);
+/* Corrected line `index` (from 0), whole, its words one space apart, in UTF-8
+   and zero-terminated, with its length in *size when size is not NULL. Owned
+   by the handle. NULL (and *size 0) past the end. */
+MORVI_API const char* morvi_suggestions_line(const morvi_suggestions* suggestions, size_t index,
+                                             size_t* size);
+/* What line `index` changes, for a person ("word 3: anger -> able", the arrow
+   being U+2192; "words 2 and 3 swapped: ..."; "word 4 removed: ... typed
+   twice"), as the line above. */
+MORVI_API const char* morvi_suggestions_change(const morvi_suggestions* suggestions, size_t index,
+                                               size_t* size);
+/* The word number (from 1, in the line as given) where line `index` changes;
+   0 past the end. */
+MORVI_API size_t morvi_suggestions_word(const morvi_suggestions* suggestions, size_t index);
+/* The number of nearest words to the first unknown token (at most 5; 0 when
+   there is none, or no word of the list is near it). */
+MORVI_API size_t morvi_suggestions_nearest_count(const morvi_suggestions* suggestions);
+/* Nearest word `index`, nearest first: a word of the list, owned by the
+   handle, as morvi_suggestions_line gives its text. */
+MORVI_API const char* morvi_suggestions_nearest(const morvi_suggestions* suggestions, size_t index,
+                                                size_t* size);
+/* Frees a handle of morvi_decode_suggest; NULL is ignored. */
+MORVI_API void morvi_suggestions_free(morvi_suggestions* suggestions);
 
 #ifdef __cplusplus
 }

@@ -43,6 +43,7 @@ enum class Format : int {
 // Options of encode and decode.
 struct Options {
     bool checksum = false;  // the words carry a CRC-8 of the payload
+    bool tolerant = false;  // decode: read words as people type them (MORVI_FLAG_TOLERANT)
 };
 
 // A fault and where it is (see morvi_error): status, byte offset and length in
@@ -140,7 +141,9 @@ private:
 
 namespace detail {
 
-inline unsigned flagsOf(Options options) { return options.checksum ? MORVI_FLAG_CHECKSUM : 0u; }
+inline unsigned flagsOf(Options options) {
+    return (options.checksum ? MORVI_FLAG_CHECKSUM : 0u) | (options.tolerant ? MORVI_FLAG_TOLERANT : 0u);
+}
 
 template <class Out, class Call>
 Result<Out> collect(Call call) {
@@ -156,7 +159,8 @@ Result<Out> collect(Call call) {
 
 }  // namespace detail
 
-// Encodes the text of a format (UTF-8) to a line of words.
+// Encodes the text of a format (UTF-8) to a line of words. options.tolerant is
+// refused (MORVI_ERROR_INVALID_ARGUMENT).
 inline Result<std::string> encode(Format format, std::string_view text, Options options = {},
                                   const WordList& list = {}) {
     return detail::collect<std::string>([&](void** out, std::size_t* size, morvi_error* error) {
@@ -195,6 +199,49 @@ inline Result<std::vector<std::uint8_t>> decodeBytes(std::string_view words, Opt
         return morvi_decode_alloc(list.handle(), MORVI_FORMAT_BYTES, words.data(), words.size(),
                                   detail::flagsOf(options), out, size, error);
     });
+}
+
+// A corrected line that verifies (see morvi_decode_suggest).
+struct Suggestion {
+    std::string line;    // the whole line
+    std::string change;  // what changed, for a person ("word 3: anger \u2192 able")
+    std::size_t word = 0;  // where, from 1
+};
+
+// What a decode found wrong with a line, and what may help. error.status is
+// MORVI_OK when the line decodes.
+struct Diagnosis {
+    Error error;
+    std::vector<std::string> nearest;     // to the first unknown token, nearest first
+    std::vector<Suggestion> suggestions;  // best first; only with options.checksum
+};
+
+// Decodes as decode() does and, for a line that fails, gathers the nearest
+// words and the corrected lines. Nothing is applied.
+inline Diagnosis suggest(Format format, std::string_view words, Options options = {},
+                         const WordList& list = {}) {
+    Diagnosis d;
+    morvi_suggestions* found = nullptr;
+    morvi_error error{};
+    morvi_decode_suggest(list.handle(), static_cast<int>(format), words.data(), words.size(),
+                         detail::flagsOf(options), &found, &error);
+    d.error = Error::from(error);
+    std::size_t size = 0;
+    for (std::size_t i = 0; i < morvi_suggestions_nearest_count(found); ++i) {
+        const char* w = morvi_suggestions_nearest(found, i, &size);
+        d.nearest.emplace_back(w, size);
+    }
+    for (std::size_t i = 0; i < morvi_suggestions_count(found); ++i) {
+        Suggestion s;
+        const char* line = morvi_suggestions_line(found, i, &size);
+        s.line.assign(line, size);
+        const char* change = morvi_suggestions_change(found, i, &size);
+        s.change.assign(change, size);
+        s.word = morvi_suggestions_word(found, i);
+        d.suggestions.push_back(std::move(s));
+    }
+    morvi_suggestions_free(found);
+    return d;
 }
 
 // The version of the linked library ("1.2.3").

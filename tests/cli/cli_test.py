@@ -428,7 +428,7 @@ class CheckedInput(unittest.TestCase):
 
     LATLONG_REFUSALS = [
         # input, where, field named in the message
-        ("48\n51\n30\nN\n2\n17\n40", "input, line 7, character 3", "field 8"),
+        ("48\n51\n30\nN\n2\n17\n40", "input, at its end", "field 8"),
         ("48\n51\n30\nN\n2\n17\n40\nE\nextra", "input, line 9, character 1", "not a coordinate"),
         ("48\n51\n30\nx\n2\n17\n40\nE", "input, line 4, character 1", "field 4"),
         ("-33\n0\n0\nN\n0\n0\n0\nE", "input, line 1, character 1", "field 1"),
@@ -441,7 +441,7 @@ class CheckedInput(unittest.TestCase):
         ("0\u00b00'0\"N 180\u00b00'1\"E", "input, character 15", "field 7"),
         ("0, 180.5", "input, character 4", "field 5"),
         ("abc", "input, character 1", "field 1"),
-        ("", "input, character 1", "not a coordinate"),
+        ("", "input, at its end", "not a coordinate"),
         ("0\u2032N 0E", "input, character 2", "U+2032"),
     ]
 
