@@ -12,10 +12,18 @@ namespace morvi::bench {
 
 using Figure = std::function<void()>;
 
-std::vector<std::pair<std::string, Figure>>& registry();
+struct Entry {
+    std::string name;
+    Figure figure;
+    bool onlyWhenNamed = false;  // too long for every run: only when an argument names it
+};
+
+std::vector<Entry>& registry();
 
 struct Register {
-    Register(std::string name, Figure figure) { registry().emplace_back(std::move(name), std::move(figure)); }
+    Register(std::string name, Figure figure, bool onlyWhenNamed = false) {
+        registry().push_back({std::move(name), std::move(figure), onlyWhenNamed});
+    }
 };
 
 // Seconds of processor time of the fastest of `rounds` calls of fn. Processor time,

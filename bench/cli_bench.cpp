@@ -1,13 +1,18 @@
-// The real `morvi` program on a 16 MiB file of random bytes: encode the file to
-// words (written to a file) and decode the words back (to a file through standard
-// output, and with --output, which flushes the file to the disk before renaming
-// it into place). Each figure is the processor time (user and system) of the
-// whole process, best of three runs, so that it compares with the core figures.
-#include <cstdio>
-#include <cstdlib>
+// The real `morvi` program beside `base64` on a 16 MiB file of random bytes, runs
+// alternating so that both see the same machine: the median wall time of each
+// command, each writing its output to a file through standard output, and the
+// ratio. Then the peak resident memory of `morvi encode file` and
+// `morvi decode file -o` for the same file; `bench large` adds a 1 GiB file
+// (2 GiB of disk in the temporary folder and a minute or two).
 #include <sys/resource.h>
 #include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -22,58 +27,140 @@ namespace fs = std::filesystem;
 
 std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
 
-// Processor seconds used so far by the finished child processes.
-double childSeconds() {
+struct Run {
+    bool ok = false;
+    double wall = 0;       // seconds
+    double processor = 0;  // user + system seconds
+    long peakKiB = 0;
+};
+
+// Runs a shell command line and measures that shell's child alone.
+Run runShell(const std::string& command) {
+    Run r;
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::execl("/bin/sh", "sh", "-c", ("exec " + command).c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
     rusage usage{};
-    ::getrusage(RUSAGE_CHILDREN, &usage);
+    if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid) return r;
+    r.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    r.processor = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    r.peakKiB = usage.ru_maxrss;
+    r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return r;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+fs::path morviPath() {
+    std::error_code ec;
+    const fs::path morvi = fs::read_symlink("/proc/self/exe", ec).parent_path() / "morvi";
+    return !ec && fs::exists(morvi) ? morvi : fs::path();
+}
+
+void writeRandomFile(const fs::path& path, std::uint64_t bytes) {
+    std::ofstream out(path, std::ios::binary);
+    std::mt19937_64 rng(42);
+    std::vector<std::uint64_t> block(1 << 17);
+    for (std::uint64_t done = 0; done < bytes;) {
+        for (auto& w : block) w = rng();
+        const std::uint64_t n = std::min<std::uint64_t>(bytes - done, block.size() * 8);
+        out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(n));
+        done += n;
+    }
+}
+
+bool sameFiles(const fs::path& a, const fs::path& b) {
+    return runShell("cmp -s " + quoted(a) + " " + quoted(b)).ok;
+}
+
+// Peak memory of encoding a file and decoding its words back with -o, and whether
+// the bytes came back.
+void memoryFigures(const std::string& exe, const fs::path& dir, std::uint64_t bytes, const char* label) {
+    const fs::path input = dir / "mem.bin", words = dir / "mem.words", output = dir / "mem.out";
+    writeRandomFile(input, bytes);
+    const Run enc = runShell(exe + " -q encode file " + quoted(input) + " > " + quoted(words));
+    const Run dec = runShell(exe + " -q decode file -o " + quoted(output) + " < " + quoted(words));
+    const bool same = enc.ok && dec.ok && sameFiles(input, output);
+    std::printf("peak memory, %s file: encode %.1f MiB, decode -o %.1f MiB (goal 32)%s\n", label,
+                enc.peakKiB / 1024.0, dec.peakKiB / 1024.0, same ? "" : "  ROUND TRIP FAILED");
+    std::error_code ec;
+    for (const fs::path& p : {input, words, output}) fs::remove(p, ec);
+}
+
+fs::path benchFolder() {
+    const fs::path dir = fs::temp_directory_path() / ("morvi-bench-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    return dir;
 }
 
 void cliFigures() {
-    std::error_code ec;
-    const fs::path morvi = fs::read_symlink("/proc/self/exe", ec).parent_path() / "morvi";
-    if (ec || !fs::exists(morvi)) {
+    const fs::path morvi = morviPath();
+    if (morvi.empty()) {
         std::printf("morvi: the program is not built beside bench\n");
         return;
     }
-    const fs::path dir = fs::temp_directory_path() / ("morvi-bench-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const fs::path dir = benchFolder();
     const fs::path input = dir / "input.bin", words = dir / "words.txt", output = dir / "output.bin";
+    const fs::path b64 = dir / "input.b64", b64back = dir / "b64.bin";
+    constexpr std::uint64_t kBytes = 16u << 20;
+    writeRandomFile(input, kBytes);
 
-    constexpr std::size_t kBytes = 16u << 20;
-    std::vector<char> bytes(kBytes);
-    std::mt19937_64 rng(42);
-    for (auto& b : bytes) b = static_cast<char>(rng());
-    std::ofstream(input, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-
-    const std::string exe = quoted(morvi);
-    bool ok = true;
-    const auto timed = [&](const std::string& command) {
-        double best = 1e300;
-        for (int round = 0; round < 3; ++round) {
-            const double before = childSeconds();
-            ok = ok && std::system(command.c_str()) == 0;
-            const double took = childSeconds() - before;
-            if (took < best) best = took;
-        }
-        return best;
+    const std::string exe = quoted(morvi) + " -q";
+    const std::string commands[4] = {
+        exe + " encode file " + quoted(input) + " > " + quoted(words),
+        "base64 -w0 " + quoted(input) + " > " + quoted(b64),
+        exe + " decode file < " + quoted(words) + " > " + quoted(output),
+        "base64 -d " + quoted(b64) + " > " + quoted(b64back),
     };
-    const double encode = timed(exe + " encode file " + quoted(input) + " > " + quoted(words));
-    const double decode = timed(exe + " decode file < " + quoted(words) + " > " + quoted(output));
-    const double decodeOutput = timed(exe + " decode file --output " + quoted(output) + " < " + quoted(words));
-
-    std::ifstream back(output, std::ios::binary);
-    const std::vector<char> got((std::istreambuf_iterator<char>(back)), std::istreambuf_iterator<char>());
-    if (!ok || got != bytes) std::printf("morvi: round trip FAILED\n");
+    constexpr int kRounds = 9;
+    std::vector<double> wall[4], processor[4];
+    bool ok = true;
+    for (int round = 0; round < kRounds; ++round) {
+        for (int k = 0; k < 4; ++k) {
+            const Run r = runShell(commands[k]);
+            ok = ok && r.ok;
+            wall[k].push_back(r.wall);
+            processor[k].push_back(r.processor);
+        }
+    }
+    if (!ok || !sameFiles(input, output) || !sameFiles(input, b64back)) std::printf("cli: round trip FAILED\n");
+    const char* names[4] = {"morvi encode file", "base64 -w0", "morvi decode file", "base64 -d"};
+    std::printf("16 MiB random file, median of %d alternating runs (wall / processor seconds):\n", kRounds);
+    for (int k = 0; k < 4; ++k)
+        std::printf("  %-18s %.3f s / %.3f s\n", names[k], median(wall[k]), median(processor[k]));
+    const double mb = kBytes / 1e6;
+    std::printf("morvi encode file %.0f MB/s, %.2f x base64 -w0 (goal 2.0)\n", mb / median(wall[0]),
+                median(wall[0]) / median(wall[1]));
+    std::printf("morvi decode file %.0f MB/s, %.2f x base64 -d (goal 3.2)\n", mb / median(wall[2]),
+                median(wall[2]) / median(wall[3]));
+    std::printf("text: %.2f bytes of words per byte, base64 %.2f\n", fs::file_size(words) / double(kBytes),
+                fs::file_size(b64) / double(kBytes));
+    std::error_code ec;
     fs::remove_all(dir, ec);
 
-    const double mb = kBytes / 1e6;
-    std::printf("morvi encode file %.0f MB/s\n", mb / encode);
-    std::printf("morvi decode file %.0f MB/s\n", mb / decode);
-    std::printf("morvi decode file --output %.0f MB/s\n", mb / decodeOutput);
+    const fs::path memDir = benchFolder();
+    memoryFigures(quoted(morvi), memDir, kBytes, "16 MiB");
+    fs::remove_all(memDir, ec);
+}
+
+void largeFigures() {
+    const fs::path morvi = morviPath();
+    if (morvi.empty()) return;
+    const fs::path dir = benchFolder();
+    memoryFigures(quoted(morvi), dir, std::uint64_t{1} << 30, "1 GiB");
+    std::error_code ec;
+    fs::remove_all(dir, ec);
 }
 
 morvi::bench::Register reg("cli", cliFigures);
+morvi::bench::Register large("large", largeFigures, /*onlyWhenNamed=*/true);
 
 }  // namespace

@@ -1,9 +1,16 @@
 // Word code core: 16 MiB of random bytes as 8-bit symbols, payload to word text
-// (encode + render) and word text to payload (parse + decode), with the shipped list.
+// and word text to payload with the shipped list: through the streaming codec
+// (UTF-8 text, 1 MiB pieces, what the command line uses) and through the
+// whole-buffer functions (UTF-16 text, what the window uses). Then many small
+// payloads, each encoded and decoded back with the checksum on.
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <random>
+#include <string>
 
 #include "bench/bench.h"
+#include "core/stream_codec.h"
 #include "core/word_stream.h"
 
 namespace {
@@ -37,10 +44,93 @@ void coreFigures() {
     });
     if (!ok || back.bytes != payload.bytes) std::printf("core: round trip FAILED\n");
     const double mb = kBytes / 1e6;
-    std::printf("encode %.0f MB/s\n", mb / encode);
-    std::printf("decode %.0f MB/s\n", mb / decode);
+    std::printf("whole-buffer encode %.0f MB/s\n", mb / encode);
+    std::printf("whole-buffer decode %.0f MB/s\n", mb / decode);
+
+    const morvi::WordTextTable table(load.list);
+    constexpr std::size_t kPiece = 1u << 20;
+    std::string utf8;
+    std::vector<char> room(kPiece);
+    morvi::StreamEncoder enc;
+    const double streamEncode = morvi::bench::bestSeconds(5, [&] {
+        utf8.clear();
+        morvi::Error e = enc.begin(table, {8, true, kBytes, 0, morvi::crc8(payload.bytes)});
+        morvi::InBuffer in{payload.bytes.data(), kBytes, 0};
+        while (e.ok() && in.pos < in.size) {
+            morvi::OutBuffer out{room.data(), room.size(), 0};
+            e = enc.encode(in, out);
+            utf8.append(room.data(), out.pos);
+        }
+        for (std::size_t left = 1; e.ok() && left > 0;) {
+            morvi::OutBuffer out{room.data(), room.size(), 0};
+            left = enc.finish(out, e);
+            utf8.append(room.data(), out.pos);
+        }
+        ok = ok && e.ok();
+    });
+    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint8_t> piece(kPiece);
+    morvi::StreamDecoder dec;
+    const double streamDecode = morvi::bench::bestSeconds(5, [&] {
+        bytes.clear();
+        morvi::Error e = dec.begin(table, 8, true);
+        for (std::size_t at = 0; e.ok() && at < utf8.size(); at += kPiece) {
+            morvi::InBuffer in{utf8.data() + at, std::min(kPiece, utf8.size() - at), 0};
+            while (e.ok() && in.pos < in.size) {
+                morvi::OutBuffer out{piece.data(), piece.size(), 0};
+                e = dec.decode(in, out);
+                bytes.insert(bytes.end(), piece.data(), piece.data() + out.pos);
+            }
+        }
+        for (bool done = false; e.ok() && !done;) {
+            morvi::OutBuffer out{piece.data(), piece.size(), 0};
+            e = dec.finish(out, done, false);
+            bytes.insert(bytes.end(), piece.data(), piece.data() + out.pos);
+        }
+        ok = ok && e.ok();
+    });
+    if (!ok || bytes != payload.bytes) std::printf("core: streamed round trip FAILED\n");
+    std::printf("stream encode %.0f MB/s (goal 500)\n", mb / streamEncode);
+    std::printf("stream decode %.0f MB/s (goal 250)\n", mb / streamDecode);
+}
+
+// 100,000 random 16-byte payloads, each encoded to words and decoded back with the
+// checksum on, one context of each kind reused throughout.
+void smallPayloadFigures() {
+    const morvi::WordListLoad load = morvi::loadWordList("WordList.txt");
+    if (!load.error.ok() || load.list.count() < 1024) return;
+    const morvi::WordTextTable table(load.list);
+    constexpr std::size_t kCount = 100000, kSize = 16;
+    std::vector<std::uint8_t> payloads(kCount * kSize);
+    std::mt19937_64 rng(7);
+    for (auto& b : payloads) b = static_cast<std::uint8_t>(rng());
+    morvi::StreamEncoder enc;
+    morvi::StreamDecoder dec;
+    char text[512];
+    std::uint8_t back[64];
+    bool ok = true;
+    const double took = morvi::bench::bestSeconds(5, [&] {
+        for (std::size_t k = 0; k < kCount; ++k) {
+            const std::uint8_t* p = payloads.data() + k * kSize;
+            morvi::Error e = enc.begin(table, {8, true, kSize, 0, morvi::crc8({p, kSize})});
+            morvi::InBuffer in{p, kSize, 0};
+            morvi::OutBuffer out{text, sizeof text, 0};
+            e = enc.encode(in, out);
+            enc.finish(out, e);
+            dec.begin(table, 8, true);
+            morvi::InBuffer words{text, out.pos, 0};
+            morvi::OutBuffer bytes{back, sizeof back, 0};
+            dec.decode(words, bytes);
+            bool done = false;
+            e = dec.finish(bytes, done, false);
+            ok = ok && e.ok() && done && bytes.pos == kSize && std::memcmp(back, p, kSize) == 0;
+        }
+    });
+    if (!ok) std::printf("small payloads: round trip FAILED\n");
+    std::printf("100000 random 16-byte payloads there and back, checksum on: %.1f ms (goal 10)\n", 1e3 * took);
 }
 
 morvi::bench::Register reg("core", coreFigures);
+morvi::bench::Register small("small", smallPayloadFigures);
 
 }  // namespace

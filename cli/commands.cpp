@@ -15,6 +15,7 @@
 #include "cli/files.h"
 #include "cli/output.h"
 #include "cli/report.h"
+#include "cli/streaming.h"
 #include "cli/word_input.h"
 #include "cli/word_report.h"
 #include "cli/word_list_file.h"
@@ -44,14 +45,6 @@ bool readStandardInput(std::string& text) {
     return true;
 }
 
-std::string_view readFailureMessage(ReadStatus status) {
-    switch (status) {
-        case ReadStatus::FileNotFound: return kMsgFileNotFound;
-        case ReadStatus::PathNotFound: return kMsgPathNotFound;
-        default: return kMsgUnknownError;
-    }
-}
-
 }  // namespace
 
 std::optional<WordList> loadList(const Options& options) {
@@ -62,15 +55,6 @@ std::optional<WordList> loadList(const Options& options) {
 }
 
 namespace {
-
-// Reports a failed read of path, with the system's reason.
-void reportReadFailure(ReadStatus status, const std::string& path, int error) {
-    std::error_code ec;
-    if (status == ReadStatus::UnknownError &&
-        std::filesystem::is_directory(std::filesystem::path(std::u8string(path.begin(), path.end())), ec))
-        error = EISDIR;
-    reportOsError(readFailureMessage(status), path, error);
-}
 
 // The payload of a text input, checked: nothing in the text is changed or lost
 // on the way to the payload.
@@ -110,25 +94,12 @@ int encode(const Options& options, const WordList& list) {
     // "-" names standard input where a file is expected.
     const bool fromStdin =
         options.operands.empty() || (options.format == Format::File && options.operands[0] == "-");
-    PayloadResult result;
     if (options.format == Format::File) {
-        std::vector<std::uint8_t> bytes;
-        if (fromStdin) {
-            if (!readWholeStream(stdin, bytes)) {
-                reportOsError(kMsgUnknownError, "standard input", errno);
-                return kExitFailure;
-            }
-        } else {
-            errno = 0;
-            const ReadStatus read = readWholeFile(options.operands[0], bytes);
-            if (read != ReadStatus::Ok) {
-                reportReadFailure(read, options.operands[0], errno);
-                return kExitFailure;
-            }
-        }
-        // The file's bytes become the payload as they are, without a copy.
-        result.payload = bytesToPayload(std::move(bytes));
-    } else {
+        return encodeFileStreaming(fromStdin ? std::nullopt : std::optional<std::string>(options.operands[0]), list,
+                                   {options.checksum, options.quiet});
+    }
+    PayloadResult result;
+    {
         std::string text;
         if (fromStdin) {
             if (!readStandardInput(text)) {
@@ -257,7 +228,10 @@ int readTolerant(const Options& options, const WordList& list, std::uint32_t sym
 
 }  // namespace
 
-int decode(const Options& options, const WordList& list) {
+namespace {
+
+// Decodes the whole line at once, tolerantly unless --strict.
+int decodeWhole(const Options& options, const WordList& list) {
     const std::uint32_t symbolBits = *symbolBitsFor(options.format);
     Payload payload;
     if (options.strict) {
@@ -305,6 +279,24 @@ int decode(const Options& options, const WordList& list) {
     }
     out.push_back('\n');
     return printOut(out);
+}
+
+}  // namespace
+
+int decode(const Options& options, const WordList& list) {
+    if (options.format != Format::File) return decodeWhole(options, list);
+    // Files stream with the exact reading. Words that do not read that way and
+    // fit the held-back buffer (every line a person types) are read again as a
+    // whole, tolerantly, which also brings its suggestions; nothing was written.
+    StreamRetry retry;
+    if (!options.strict) {
+        retry = [&](std::string text) {
+            Options whole = options;
+            whole.operands.assign(1, std::move(text));
+            return decodeWhole(whole, list);
+        };
+    }
+    return decodeFileStreaming(options.operands, options.output, list, {options.checksum, options.quiet}, retry);
 }
 
 namespace {

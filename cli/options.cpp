@@ -34,7 +34,14 @@ constexpr std::string_view kHelp =
     "  base32    A to Z and 2 to 7 (either case), no padding\n"
     "  base64    A to Z, a to z, 0 to 9, + and /, no padding\n"
     "  file      encode: INPUT is the path of a file (- for standard input);\n"
-    "            decode: the bytes go to --output, or to standard output\n"
+    "            decode: the bytes go to --output, or to standard output. A file\n"
+    "            of any size streams through fixed buffers; input that cannot be\n"
+    "            read twice (a pipe, a terminal) is held in memory for the first\n"
+    "            word, up to 256 MiB, and refused beyond. Decoded bytes for\n"
+    "            standard output are held back until the words check out, up to\n"
+    "            16 MiB; beyond that they are written as they come, and a failed\n"
+    "            check still ends with its message and exit status 1. Words of\n"
+    "            more than 16 MiB are read exactly, as with --strict\n"
     "  ascii     text in code page 1252, given and printed as UTF-8; a character\n"
     "  ansi      the code page lacks is refused (use unicode)\n"
     "  unicode   text as UTF-16 code units, given and printed as UTF-8; decoded\n"
@@ -53,7 +60,11 @@ constexpr std::string_view kHelp =
     "      --word-list PATH  read the word list from PATH (default: the shipped list,\n"
     "                        built into morvi)\n"
     "  -o, --output PATH     decode file: write the bytes to PATH, replacing it\n"
-    "                        only once the new content is complete\n"
+    "                        only once the new content is complete and checked\n"
+    "                        (a device, a pipe or an open descriptor such as\n"
+    "                        /dev/stdout is written into, never replaced)\n"
+    "  -q, --quiet           no progress on standard error (shown for file work\n"
+    "                        of more than a second when it is a terminal)\n"
     "      --strict          decode: words exactly as the list has them, one space\n"
     "                        between them (as the window reads them)\n"
     "  -h, --help            show this help\n"
@@ -141,6 +152,8 @@ ParsedArguments parseArguments(const std::vector<std::string>& args) {
             options.checksum = true;
         } else if (a == "--strict") {
             options.strict = true;
+        } else if (a == "-q" || a == "--quiet") {
+            options.quiet = true;
         } else if (a == "--word-list" || a.starts_with("--word-list=")) {
             if (!valueOf("--word-list", options.wordList)) return exitWith(usageError("--word-list needs a PATH"));
         } else if (a == "-o" || a == "--output" || a.starts_with("--output=")) {

@@ -17,6 +17,7 @@ struct Options {
     Format format = Format::Hex;
     bool checksum = false;
     bool strict = false;  // decode: the window's exact reading of words
+    bool quiet = false;   // no progress on standard error
     std::optional<std::string> wordList;
     std::optional<std::string> output;
     std::vector<std::string> operands;  // INPUT or WORDS; for List the words after "list"

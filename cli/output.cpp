@@ -1,6 +1,7 @@
 #include "cli/output.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -17,6 +18,8 @@
 #include <process.h>
 #include <sys/stat.h>
 #else
+#include <climits>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,57 +28,6 @@
 namespace morvi::cli {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-std::FILE* openForWriting(const fs::path& path) {
-#ifdef _WIN32
-    return _wfopen(path.c_str(), L"wb");
-#else
-    return std::fopen(path.c_str(), "wb");
-#endif
-}
-
-#ifdef _WIN32
-int openExclusive(const fs::path& path) {
-    return _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-}
-int writeSome(int fd, const std::uint8_t* data, std::size_t size) {
-    const unsigned chunk = size > (1u << 30) ? (1u << 30) : static_cast<unsigned>(size);
-    return _write(fd, data, chunk);
-}
-int syncFile(int fd) { return _commit(fd); }
-int closeFile(int fd) { return _close(fd); }
-int processId() { return _getpid(); }
-// Whether this user may write into the existing file: opened without truncating,
-// so nothing in it changes.
-bool mayWriteInto(const fs::path& path) {
-    const int fd = _wopen(path.c_str(), _O_WRONLY | _O_BINARY);
-    if (fd < 0) return false;
-    _close(fd);
-    return true;
-}
-#else
-int openExclusive(const fs::path& path) {
-    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-}
-long writeSome(int fd, const std::uint8_t* data, std::size_t size) { return ::write(fd, data, size); }
-int syncFile(int fd) { return ::fsync(fd); }
-int closeFile(int fd) { return ::close(fd); }
-int processId() { return static_cast<int>(::getpid()); }
-bool mayWriteInto(const fs::path& path) { return ::access(path.c_str(), W_OK) == 0; }
-#endif
-
-WriteStatus writeIntoExisting(const fs::path& target, const std::vector<std::uint8_t>& bytes) {
-    std::FILE* file = openForWriting(target);
-    if (!file) return WriteStatus::CreationError;
-    const bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const bool flushed = std::fflush(file) == 0;
-    const bool closed = std::fclose(file) == 0;
-    return ok && flushed && closed ? WriteStatus::Ok : WriteStatus::WriteError;
-}
-
-}  // namespace
 
 void printError(std::string_view message, std::string_view detail) { report(message, {}, detail); }
 
@@ -145,63 +97,388 @@ int writeWords(const WordStream& stream, const WordList& list) {
 }
 
 WriteStatus writeFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    fs::path target = pathOf(path);
-    std::error_code ec;
-    if (target.filename().empty() || fs::is_directory(target, ec)) return WriteStatus::CreationError;
-    // A symbolic link to a file: the file it names gets the new content, and the
-    // link stays (a rename over the link would replace the link instead).
-    if (fs::is_symlink(fs::symlink_status(target, ec))) {
-        const fs::path resolved = fs::canonical(target, ec);
-        if (!ec) target = resolved;
-    }
-    const fs::file_status existing = fs::status(target, ec);
-    if (fs::exists(existing) && !fs::is_regular_file(existing)) {
-        // A device or a pipe (/dev/null, /dev/stdout, a FIFO) is written into, never
-        // replaced: a file renamed over it would take its place.
-        return writeIntoExisting(target, bytes);
-    }
-    // A file this user may not write is not replaced either: the rename would
-    // otherwise get past its read-only mark.
-    if (fs::is_regular_file(existing) && !mayWriteInto(target)) return WriteStatus::CreationError;
-    fs::path temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = target;
-        temp += ".morvi-" + std::to_string(processId()) + "-" + std::to_string(attempt) + ".tmp";
-        fd = openExclusive(temp);
-        if (fd < 0 && errno != EEXIST) break;
-    }
-    if (fd < 0) return WriteStatus::CreationError;
-
-    bool ok = true;
-    for (std::size_t done = 0; ok && done < bytes.size();) {
-        const long wrote = writeSome(fd, bytes.data() + done, bytes.size() - done);
-        if (wrote <= 0) {
-            if (wrote < 0 && errno == EINTR) continue;
-            ok = false;
-        } else {
-            done += static_cast<std::size_t>(wrote);
-        }
-    }
-    ok = ok && syncFile(fd) == 0;
-    ok = closeFile(fd) == 0 && ok;
-    if (ok) {
-        // A replaced file keeps its permissions.
-        const fs::file_status old = fs::status(target, ec);
-        if (!ec && fs::is_regular_file(old)) fs::permissions(temp, old.permissions(), ec);
-        fs::rename(temp, target, ec);
-        ok = !ec;
-    }
-    if (!ok) {
-        fs::remove(temp, ec);
+    ByteOutput out;
+    const WriteStatus opened = out.openPath(path);
+    if (opened != WriteStatus::Ok) return opened;
+    if (!out.write(bytes.data(), bytes.size())) {
+        const int err = out.lastErrno();
+        out.abandon();
+        errno = err;
         return WriteStatus::WriteError;
     }
-    return WriteStatus::Ok;
+    const WriteStatus done = out.commit();
+    errno = out.lastErrno();
+    return done;
 }
 
 bool writeAll(std::FILE* stream, const void* data, std::size_t size) {
     const bool ok = size == 0 || std::fwrite(data, 1, size, stream) == size;
     return std::fflush(stream) == 0 && ok;
+}
+
+namespace {
+
+// The temporary file of the output under way, removed by the signal handler when
+// the program is interrupted: a plain buffer, as a handler may only use such.
+char gTempPath[8192];
+volatile std::sig_atomic_t gTempSet = 0;
+
+extern "C" void removeTempAndDie(int signal) {
+    if (gTempSet) {
+#ifdef _WIN32
+        _unlink(gTempPath);
+#else
+        ::unlink(gTempPath);
+#endif
+    }
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+void watchSignals() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    std::signal(SIGINT, removeTempAndDie);
+    std::signal(SIGTERM, removeTempAndDie);
+#ifdef SIGHUP
+    std::signal(SIGHUP, removeTempAndDie);
+#endif
+}
+
+void rememberTemp(const std::string& path) {
+    gTempSet = 0;
+    if (path.size() >= sizeof gTempPath) return;  // too long to clean: no path was ever this long
+    std::memcpy(gTempPath, path.c_str(), path.size() + 1);
+    gTempSet = 1;
+    watchSignals();
+}
+
+#ifndef _WIN32
+
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+// The descriptor a path names when it lies in this process's descriptor folder
+// (/dev/fd/N, /proc/self/fd/N, /dev/stdout's target), or -1.
+int descriptorNamed(const std::string& path) {
+    char real[PATH_MAX];
+    if (!::realpath(folderOf(path).c_str(), real)) return -1;
+    const std::string folder = real;
+    if (folder != "/proc/self/fd" && folder != "/proc/" + std::to_string(::getpid()) + "/fd") return -1;
+    const std::string name = path.substr(path.find_last_of('/') + 1);
+    if (name.empty() || name.size() > 9 || name.find_first_not_of("0123456789") != std::string::npos) return -1;
+    return std::atoi(name.c_str());
+}
+
+// Whether st is the file an open standard stream writes to.
+int standardStreamOf(const struct stat& st) {
+    for (const int fd : {1, 2}) {
+        struct stat other;
+        if (::fstat(fd, &other) == 0 && other.st_dev == st.st_dev && other.st_ino == st.st_ino) return fd;
+    }
+    return -1;
+}
+
+struct Target {
+    enum Kind { Refused, Descriptor, Stream, Regular, New } kind = Refused;
+    std::string path;  // Stream, Regular, New: the path to open or create
+    int fd = -1;       // Descriptor
+    struct stat st {}; // Regular
+};
+
+// Follows symbolic links one by one (a dangling one names the file to create),
+// stopping at a descriptor, a device or FIFO, a regular file or nothing.
+Target resolve(const std::string& path) {
+    Target t;
+    std::string current = path;
+    for (int depth = 0; depth < 40; ++depth) {
+        if (const int fd = descriptorNamed(current); fd >= 0) {
+            t.kind = Target::Descriptor;
+            t.fd = fd;
+            return t;
+        }
+        struct stat st;
+        if (::lstat(current.c_str(), &st) != 0) {
+            if (errno != ENOENT) return t;
+            t.kind = Target::New;
+            t.path = current;
+            return t;
+        }
+        if (S_ISLNK(st.st_mode)) {
+            std::vector<char> link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
+            const ssize_t n = ::readlink(current.c_str(), link.data(), link.size());
+            if (n <= 0 || static_cast<std::size_t>(n) >= link.size()) return t;
+            const std::string to(link.data(), static_cast<std::size_t>(n));
+            current = to[0] == '/' ? to : folderOf(current) + "/" + to;
+            continue;
+        }
+        if (S_ISDIR(st.st_mode)) {
+            errno = EISDIR;
+            return t;
+        }
+        if (S_ISREG(st.st_mode)) {
+            if (const int fd = standardStreamOf(st); fd >= 0) {
+                t.kind = Target::Descriptor;
+                t.fd = fd;
+                return t;
+            }
+            t.kind = Target::Regular;
+            t.path = current;
+            t.st = st;
+            return t;
+        }
+        t.kind = Target::Stream;
+        t.path = current;
+        return t;
+    }
+    return t;  // a loop of links
+}
+
+#endif
+
+}  // namespace
+
+ByteOutput::~ByteOutput() {
+    if (fd_ >= 0 || !temp_.empty()) abandon();
+}
+
+void ByteOutput::openStandardOutput() {
+    std::fflush(stdout);
+    fd_ = 1;
+    ownsFd_ = false;
+    holding_ = true;
+}
+
+WriteStatus ByteOutput::openPath(const std::string& path) {
+    errno = 0;
+    const WriteStatus status = openPathAt(path);
+    if (status != WriteStatus::Ok) errno_ = errno;
+    return status;
+}
+
+WriteStatus ByteOutput::openPathAt(const std::string& path) {
+#ifdef _WIN32
+    const fs::path p = pathOf(path);
+    std::error_code ec;
+    if (p.filename().empty() || fs::is_directory(p, ec)) return WriteStatus::CreationError;
+    const fs::file_status existing = fs::status(p, ec);
+    if (fs::exists(existing) && !fs::is_regular_file(existing)) {
+        fd_ = _wopen(p.c_str(), _O_WRONLY | _O_BINARY);
+        if (fd_ < 0) return WriteStatus::CreationError;
+        ownsFd_ = true;
+        holding_ = true;
+        return WriteStatus::Ok;
+    }
+    if (fs::exists(existing)) {
+        const int probe = _wopen(p.c_str(), _O_WRONLY | _O_BINARY);
+        if (probe < 0) return WriteStatus::CreationError;
+        _close(probe);
+    }
+    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+        fs::path temp = p.parent_path() / (".morvi-" + std::to_string(_getpid()) + "-" + std::to_string(attempt));
+        fd_ = _wopen(temp.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+        if (fd_ >= 0) {
+            const std::u8string t = temp.u8string();
+            temp_.assign(t.begin(), t.end());
+        } else if (errno != EEXIST) {
+            break;
+        }
+    }
+    if (fd_ < 0) return WriteStatus::CreationError;
+    ownsFd_ = true;
+    target_ = path;
+    rememberTemp(temp_);
+    return WriteStatus::Ok;
+#else
+    if (path.empty() || path.back() == '/') {
+        errno = EISDIR;
+        return WriteStatus::CreationError;
+    }
+    const Target t = resolve(path);
+    switch (t.kind) {
+        case Target::Refused:
+            return WriteStatus::CreationError;
+        case Target::Descriptor: {
+            const int flags = ::fcntl(t.fd, F_GETFL);
+            if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY) return WriteStatus::CreationError;
+            fd_ = t.fd;
+            ownsFd_ = false;
+            holding_ = true;
+            return WriteStatus::Ok;
+        }
+        case Target::Stream:
+            fd_ = ::open(t.path.c_str(), O_WRONLY | O_CLOEXEC);
+            if (fd_ < 0) return WriteStatus::CreationError;
+            ownsFd_ = true;
+            holding_ = true;
+            return WriteStatus::Ok;
+        case Target::Regular:
+            // A file this user may not write is not replaced either: the rename would
+            // otherwise get past its read-only mark.
+            if (::access(t.path.c_str(), W_OK) != 0) return WriteStatus::CreationError;
+            break;
+        case Target::New:
+            break;
+    }
+    // A short name beside the target, so that a target name as long as the file
+    // system allows still leaves room for it.
+    std::string temp = folderOf(t.path) + "/.morvi-XXXXXX";
+    fd_ = ::mkstemp(temp.data());
+    if (fd_ < 0) return WriteStatus::CreationError;
+    ::fcntl(fd_, F_SETFD, FD_CLOEXEC);
+    ownsFd_ = true;
+    temp_ = temp;
+    target_ = t.path;
+    rememberTemp(temp_);
+    if (t.kind == Target::Regular) {
+        // The replaced file keeps its owner, group and mode where this user may set
+        // them (the owner first: a change of owner clears the set-user-ID bit).
+        if (::fchown(fd_, t.st.st_uid, t.st.st_gid) != 0) (void)::fchown(fd_, static_cast<uid_t>(-1), t.st.st_gid);
+        ::fchmod(fd_, t.st.st_mode & 07777);
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd_, 0666 & ~mask);
+    }
+    return WriteStatus::Ok;
+#endif
+}
+
+bool ByteOutput::writeFd(const void* data, std::size_t size) {
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    while (size > 0) {
+#ifdef _WIN32
+        const unsigned chunk = size > (1u << 30) ? (1u << 30) : static_cast<unsigned>(size);
+        const int wrote = _write(fd_, p, chunk);
+#else
+        const ssize_t wrote = ::write(fd_, p, size);
+#endif
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) {
+            errno_ = wrote < 0 ? errno : ENOSPC;
+            return false;
+        }
+        p += wrote;
+        size -= static_cast<std::size_t>(wrote);
+    }
+    return true;
+}
+
+bool ByteOutput::flushHeld() {
+    if (heldSize_ == 0) return true;
+    wroteThrough_ = true;
+    const bool ok = writeFd(held_.get(), heldSize_);
+    heldSize_ = 0;
+    return ok;
+}
+
+std::uint8_t* ByteOutput::room(std::size_t& size) {
+    constexpr std::size_t kPiece = 1u << 20;
+    if (holding_) {
+        if (!held_) held_.reset(new std::uint8_t[kHoldBack]);  // left uninitialised: pages come as they fill
+        if (heldSize_ < kHoldBack) {
+            size = kHoldBack - heldSize_;
+            return held_.get() + heldSize_;
+        }
+        // Too large to hold back: from here on the bytes go out as they come.
+        holding_ = false;
+        if (!flushHeld()) failed_ = true;
+        held_.reset();
+    }
+    if (!piece_) piece_.reset(new std::uint8_t[kPiece]);
+    size = kPiece;
+    return piece_.get();
+}
+
+bool ByteOutput::wrote(std::size_t n) {
+    if (failed_ || fd_ < 0) return false;
+    if (n == 0) return true;
+    if (holding_) {
+        heldSize_ += n;
+        return true;
+    }
+    if (temp_.empty()) wroteThrough_ = true;
+    if (!writeFd(piece_.get(), n)) {
+        failed_ = true;
+        return false;
+    }
+    return true;
+}
+
+bool ByteOutput::write(const void* data, std::size_t size) {
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    while (size > 0) {
+        std::size_t n = 0;
+        std::uint8_t* to = room(n);
+        if (n > size) n = size;
+        std::memcpy(to, p, n);
+        if (!wrote(n)) return false;
+        p += n;
+        size -= n;
+    }
+    return !failed_ && fd_ >= 0;
+}
+
+WriteStatus ByteOutput::commit() {
+    if (fd_ < 0) return WriteStatus::WriteError;
+    bool ok = !failed_ && flushHeld();
+    if (temp_.empty()) {
+        if (ownsFd_) ok = (
+#ifdef _WIN32
+            _close(fd_)
+#else
+            ::close(fd_)
+#endif
+            == 0) && ok;
+        fd_ = -1;
+        return ok ? WriteStatus::Ok : WriteStatus::WriteError;
+    }
+#ifdef _WIN32
+    ok = _commit(fd_) == 0 && ok;
+    ok = _close(fd_) == 0 && ok;
+#else
+    ok = ::fsync(fd_) == 0 && ok;
+    ok = ::close(fd_) == 0 && ok;
+#endif
+    if (!ok && errno_ == 0) errno_ = errno;
+    fd_ = -1;
+    if (ok) {
+        std::error_code ec;
+        fs::rename(pathOf(temp_), pathOf(target_), ec);
+        ok = !ec;
+        if (ec) errno_ = ec.value();
+    }
+    if (!ok) {
+        abandon();
+        return WriteStatus::WriteError;
+    }
+    gTempSet = 0;
+    temp_.clear();
+    return WriteStatus::Ok;
+}
+
+void ByteOutput::abandon() {
+    if (fd_ >= 0 && ownsFd_) {
+#ifdef _WIN32
+        _close(fd_);
+#else
+        ::close(fd_);
+#endif
+    }
+    fd_ = -1;
+    if (!temp_.empty()) {
+        std::error_code ec;
+        fs::remove(pathOf(temp_), ec);
+        gTempSet = 0;
+        temp_.clear();
+    }
+    held_.reset();
+    heldSize_ = 0;
 }
 
 }  // namespace morvi::cli

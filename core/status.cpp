@@ -15,6 +15,7 @@ std::string_view statusName(Status status) {
         case Status::Malformed: return "malformed word stream";
         case Status::ValueOutOfRange: return "word value out of range";
         case Status::ChecksumMismatch: return "checksum mismatch";
+        case Status::ByteCountMismatch: return "byte count mismatch";
         case Status::FileNotFound: return "file not found";
         case Status::PathNotFound: return "path not found";
         case Status::UnknownError: return "unknown error";

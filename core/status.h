@@ -25,12 +25,14 @@ enum class Status : int {
     // Word streams and lines of words.
     InvalidPayload,    // a payload the encoder cannot frame (tail bits, width or symbol count inconsistent)
     UnknownWord,       // a token that is no word of the list; offset, length: the token in the
-                       // text (UTF-16 units); value: its number, counted from 0
+                       // text (UTF-16 units; bytes of UTF-8 text for the streaming decoder);
+                       // value: its number, counted from 0
     NoWordForValue,    // rendering: the list has no word for the value `value` (a list of < 1024 words)
     Malformed,         // the stream's header asks for more bits than the stream holds, or width 0
     ValueOutOfRange,   // value: a word value of 1024 or more (a word from slot 1024 on);
                        // offset: its position in the stream, counted from 0
     ChecksumMismatch,  // the checksum is on and the recomputed CRC-8 differs from the stored one
+    ByteCountMismatch, // streaming encoder: more or fewer payload bytes than announced when it began
 
     // Word lists and files.
     FileNotFound,      // the file does not exist

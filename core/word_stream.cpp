@@ -125,9 +125,10 @@ inline std::uint64_t lowLanes(std::size_t n) { return (std::uint64_t{1} << (16 *
 
 }  // namespace
 
-std::uint8_t crc8(std::span<const std::uint8_t> bytes) {
+std::uint8_t crc8(std::span<const std::uint8_t> bytes) { return crc8Continue(0, bytes); }
+
+std::uint8_t crc8Continue(std::uint8_t crc, std::span<const std::uint8_t> bytes) {
     const auto& t = kCrcTables;
-    std::uint8_t crc = 0;
     const std::uint8_t* p = bytes.data();
     std::size_t n = bytes.size();
     for (; n >= 8; n -= 8, p += 8) {

@@ -44,6 +44,9 @@ struct WordStream {
 
 // CRC-8/MAXIM: reflected polynomial 0x8C, initial value 0, no final XOR.
 std::uint8_t crc8(std::span<const std::uint8_t> bytes);
+// The same continued from the register crc of the bytes before:
+// crc8Continue(crc8(a), b) == crc8(a followed by b).
+std::uint8_t crc8Continue(std::uint8_t crc, std::span<const std::uint8_t> bytes);
 
 // Bit length of floor(10 / symbolBits): the width of the padCount field.
 std::uint32_t padFieldBits(std::uint32_t symbolBits);

@@ -1,12 +1,17 @@
 // The round trip: a payload made consistent from the fuzz input (symbol width,
 // checksum setting, bytes, whole symbols only) encodes, renders with the shipped
 // list, parses and decodes back to itself. The encoder's words are also compared
-// with the stream built one field at a time with appendBits.
+// with the stream built one field at a time with appendBits, and the streaming
+// codec, fed and drained in pieces of sizes drawn from the input, must give the
+// same text and the same payload.
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "core/stream_codec.h"
 #include "core/word_stream.h"
 #include "fuzz/fuzz_util.h"
+#include "payload/text.h"
 
 using namespace morvi;
 
@@ -30,6 +35,73 @@ WordStream encodePlainly(const Payload& p, bool checksum) {
                    8 - p.tailUnusedBits);
     s.indices.resize(word + (bit > 0 ? 1 : 0));
     return s;
+}
+
+// Piece sizes from a seed: mostly small, sometimes zero, now and then large.
+class PieceSizes {
+public:
+    explicit PieceSizes(std::uint32_t seed) : state_(seed | 1) {}
+    std::size_t next() {
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 17;
+        state_ ^= state_ << 5;
+        const std::uint32_t r = state_ % 64;
+        return r < 4 ? 0 : r < 60 ? r % 17 : 1000 + state_ % 5000;
+    }
+
+private:
+    std::uint32_t state_;
+};
+
+std::string streamEncode(const WordTextTable& table, const Payload& p, bool checksum, PieceSizes& sizes) {
+    StreamEncoder enc;
+    Error e = enc.begin(table, {p.symbolBits, checksum, p.bytes.size(), p.tailUnusedBits, crc8(p.bytes)});
+    FUZZ_CHECK(e.ok());
+    std::string text;
+    std::vector<char> room(table.longestWithSpace() + 6000);  // past any piece size
+    for (std::size_t at = 0; at < p.bytes.size();) {
+        const std::size_t n = std::min(p.bytes.size() - at, sizes.next());
+        InBuffer in{p.bytes.data() + at, n, 0};
+        do {
+            OutBuffer out{room.data(), 1 + sizes.next(), 0};
+            e = enc.encode(in, out);
+            FUZZ_CHECK(e.ok());
+            text.append(room.data(), out.pos);
+        } while (in.pos < in.size);
+        at += n;
+    }
+    for (std::size_t left = 1; left > 0;) {
+        OutBuffer out{room.data(), 1 + sizes.next(), 0};
+        left = enc.finish(out, e);
+        FUZZ_CHECK(e.ok());
+        text.append(room.data(), out.pos);
+    }
+    return text;
+}
+
+void streamDecodeBack(const WordTextTable& table, const std::string& text, const Payload& p, bool checksum,
+                      PieceSizes& sizes) {
+    StreamDecoder dec;
+    FUZZ_CHECK(dec.begin(table, p.symbolBits, checksum).ok());
+    std::vector<std::uint8_t> bytes, room(6000);  // past any piece size
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t n = std::min(text.size() - at, sizes.next());
+        InBuffer in{text.data() + at, n, 0};
+        do {
+            OutBuffer out{room.data(), 1 + sizes.next(), 0};
+            FUZZ_CHECK(dec.decode(in, out).ok());
+            bytes.insert(bytes.end(), room.data(), room.data() + out.pos);
+        } while (in.pos < in.size);
+        at += n;
+    }
+    for (bool done = false; !done;) {
+        OutBuffer out{room.data(), 1 + sizes.next(), 0};
+        FUZZ_CHECK(dec.finish(out, done, false).ok());
+        bytes.insert(bytes.end(), room.data(), room.data() + out.pos);
+    }
+    FUZZ_CHECK(bytes == p.bytes);
+    FUZZ_CHECK(dec.tailUnusedBits() == p.tailUnusedBits);
+    FUZZ_CHECK(dec.symbolCount() == p.symbolCount);
 }
 
 }  // namespace
@@ -72,6 +144,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(back.tailUnusedBits == p.tailUnusedBits);
     FUZZ_CHECK(back.symbolCount == p.symbolCount);
     FUZZ_CHECK(back.symbolBits == p.symbolBits);
+
+    static const WordTextTable table(list);
+    PieceSizes sizes(static_cast<std::uint32_t>(shape) * 0x01000193u ^ cut ^ static_cast<std::uint32_t>(size) << 16);
+    const std::string streamed = streamEncode(table, p, checksum, sizes);
+    FUZZ_CHECK(streamed == utf16ToUtf8(text));
+    if (p.symbolBits <= 32) streamDecodeBack(table, streamed, p, checksum, sizes);
 
     // The same bytes with a symbol count straight from the input: accepted only
     // when it is exactly the number of symbols in the payload bits.

@@ -1,0 +1,244 @@
+#!/usr/bin/env python3
+"""Files through the real morvi, a piece at a time: where -o writes (into
+descriptors, devices and FIFOs; through dangling links; beside a long name;
+nothing left behind by a signal; owner, group and mode kept), what standard
+output gets when the words do not check out, and input that cannot be read
+twice. With --large: a 256 MiB file there and back byte for byte within a bound
+on memory, a payload past the held-back buffer, and a pipe past its limit.
+
+usage: streaming_test.py MORVI [--large]
+"""
+import os
+import signal
+import stat
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+MORVI = None
+LARGE = False
+TMP = None
+HELD_BACK = 16 << 20          # bytes of output held back until the words check out
+UNSEEKABLE_LIMIT = 256 << 20  # bytes of a pipe held for the first word
+
+
+def run(*args, stdin=b""):
+    """Runs morvi with stdin as its input: bytes, or an open file given as it is."""
+    env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0:" + os.environ.get("ASAN_OPTIONS", ""))
+    feed = {"input": stdin} if isinstance(stdin, bytes) else {"stdin": stdin}
+    p = subprocess.run([MORVI, *args], capture_output=True, timeout=300, env=env, **feed)
+    return p.returncode, p.stdout, p.stderr
+
+
+def folder():
+    return tempfile.mkdtemp(dir=TMP)
+
+
+def leftovers(path):
+    return [f for f in os.listdir(path) if f.startswith(".morvi-")]
+
+
+def words_for(data, checksum=False):
+    args = ["encode", "file"] + (["-c"] if checksum else [])
+    rc, out, err = run(*args, stdin=data)
+    assert rc == 0, err
+    return out
+
+
+def wrong_checksum(words):
+    """The same words with one changed in the middle: they decode, but do not check out."""
+    tokens = words.split()
+    k = len(tokens) // 2
+    tokens[k] = b"able" if tokens[k] != b"able" else b"about"
+    return b" ".join(tokens) + b"\n"
+
+
+class OutputTargets(unittest.TestCase):
+    def test_open_descriptors_are_written_into(self):
+        """/dev/stdout, /dev/stderr and /dev/fd/N keep what their file held and
+        add the bytes where the descriptor stands (appending for >>)."""
+        words = words_for(b"new bytes\n", checksum=True)
+        for target, fd in [("/dev/stdout", 1), ("/dev/stderr", 2), ("/dev/fd/5", 5)]:
+            with self.subTest(target=target):
+                place = folder()
+                log = os.path.join(place, "log")
+                with open(log, "wb") as f:
+                    f.write(b"earlier line\n")
+                with open(log, "ab") as out:
+                    redirect = {1: {"stdout": out}, 2: {"stderr": out}, 5: {"pass_fds": (5,)}}[fd]
+                    if fd == 5:
+                        os.dup2(out.fileno(), 5)
+                    try:
+                        p = subprocess.run([MORVI, "decode", "file", "-c", "-o", target], input=words,
+                                           stdout=redirect.get("stdout", subprocess.PIPE),
+                                           stderr=redirect.get("stderr", subprocess.PIPE),
+                                           pass_fds=redirect.get("pass_fds", ()), timeout=60)
+                    finally:
+                        if fd == 5:
+                            os.close(5)
+                self.assertEqual(p.returncode, 0)
+                with open(log, "rb") as f:
+                    self.assertEqual(f.read(), b"earlier line\nnew bytes\n")
+                self.assertEqual(sorted(os.listdir(place)), ["log"])
+
+    def test_fifo_is_written_into(self):
+        place = folder()
+        fifo = os.path.join(place, "pipe")
+        os.mkfifo(fifo)
+        reader = subprocess.Popen(["cat", fifo], stdout=subprocess.PIPE)
+        rc, _, err = run("decode", "file", "-o", fifo, stdin=words_for(b"through a pipe", checksum=False))
+        self.assertEqual((rc, err), (0, b""))
+        self.assertEqual(reader.communicate(timeout=30)[0], b"through a pipe")
+        self.assertTrue(stat.S_ISFIFO(os.stat(fifo).st_mode))
+
+    def test_dangling_link_creates_the_file_it_names(self):
+        place = folder()
+        os.mkdir(os.path.join(place, "sub"))
+        link = os.path.join(place, "link")
+        os.symlink("sub/target.bin", link)
+        self.assertEqual(run("decode", "file", "-o", link, stdin=words_for(b"made"))[0], 0)
+        self.assertTrue(os.path.islink(link))
+        with open(os.path.join(place, "sub", "target.bin"), "rb") as f:
+            self.assertEqual(f.read(), b"made")
+        self.assertEqual(leftovers(place) + leftovers(os.path.join(place, "sub")), [])
+
+    def test_longest_file_name_is_accepted(self):
+        place = folder()
+        target = os.path.join(place, "n" * 245)
+        rc, _, err = run("decode", "file", "-o", target, stdin=words_for(b"long name"))
+        self.assertEqual((rc, err), (0, b""))
+        with open(target, "rb") as f:
+            self.assertEqual(f.read(), b"long name")
+        self.assertEqual(leftovers(place), [])
+
+    def test_replaced_file_keeps_owner_group_and_mode(self):
+        place = folder()
+        target = os.path.join(place, "kept.bin")
+        with open(target, "wb") as f:
+            f.write(b"old")
+        os.chmod(target, 0o640)
+        if os.geteuid() == 0:
+            os.chown(target, 65534, 65534)
+        before = os.stat(target)
+        self.assertEqual(run("decode", "file", "-o", target, stdin=words_for(b"new"))[0], 0)
+        after = os.stat(target)
+        self.assertEqual((after.st_uid, after.st_gid, stat.S_IMODE(after.st_mode)),
+                         (before.st_uid, before.st_gid, 0o640))
+        self.assertNotEqual(after.st_ino, before.st_ino)  # replaced, not written over
+
+    def test_new_file_gets_the_usual_mode(self):
+        place = folder()
+        target = os.path.join(place, "fresh.bin")
+        old = os.umask(0o022)
+        try:
+            self.assertEqual(run("decode", "file", "-o", target, stdin=words_for(b"x"))[0], 0)
+        finally:
+            os.umask(old)
+        self.assertEqual(stat.S_IMODE(os.stat(target).st_mode), 0o644)
+
+    def test_signals_leave_no_temporary_file(self):
+        words = words_for(os.urandom(1 << 16), checksum=False)
+        for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+            with self.subTest(signal=sig.name):
+                place = folder()
+                target = os.path.join(place, "out.bin")
+                p = subprocess.Popen([MORVI, "decode", "file", "-o", target], stdin=subprocess.PIPE,
+                                     stderr=subprocess.PIPE)
+                p.stdin.write(words[: len(words) // 2])
+                p.stdin.flush()
+                for _ in range(100):  # until the temporary file is there
+                    if leftovers(place):
+                        break
+                    time.sleep(0.05)
+                self.assertNotEqual(leftovers(place), [])
+                p.send_signal(sig)
+                p.wait(timeout=30)
+                p.stdin.close()
+                p.stderr.close()
+                self.assertEqual(p.returncode, -sig)
+                self.assertEqual(os.listdir(place), [])
+
+
+class StandardStreams(unittest.TestCase):
+    def test_failed_check_gives_no_output(self):
+        rc, out, err = run("decode", "file", "-c", stdin=wrong_checksum(words_for(os.urandom(5000), checksum=True)))
+        self.assertEqual((rc, out), (1, b""))
+        self.assertIn(b"Data Checksum Mismatch", err)
+
+    def test_input_read_once_or_twice_gives_the_same_words(self):
+        """A file named, a file on standard input (read twice), and a pipe (held)."""
+        data = os.urandom(300000)
+        path = os.path.join(folder(), "in.bin")
+        with open(path, "wb") as f:
+            f.write(data)
+        for checksum in ([], ["-c"]):
+            named = run("encode", "file", *checksum, path)
+            with open(path, "rb") as f:
+                redirected = run("encode", "file", *checksum, stdin=f)
+            piped = subprocess.run(f"cat '{path}' | '{MORVI}' encode file {' '.join(checksum)}", shell=True,
+                                   capture_output=True, timeout=60)
+            self.assertEqual(named[0], 0)
+            self.assertEqual(redirected[:2], named[:2])
+            self.assertEqual((piped.returncode, piped.stdout), named[:2])
+
+    def test_word_operands_decode_like_standard_input(self):
+        words = words_for(b"operands", checksum=True)
+        rc, out, _ = run("decode", "file", "-c", *words.decode().split())
+        self.assertEqual((rc, out), (0, b"operands"))
+
+    def test_no_progress_when_standard_error_is_not_a_terminal(self):
+        data = os.urandom(1 << 20)
+        rc, words, err = run("encode", "file", stdin=data)
+        self.assertEqual((rc, err), (0, b""))
+        self.assertEqual(run("decode", "file", "--quiet", stdin=words), (0, data, b""))
+
+
+class Large(unittest.TestCase):
+    def peak(self, command):
+        """Exit status and peak memory (bytes) of one command line. GNU time measures
+        the program alone: a child of this Python process would count the pages it
+        shares with it."""
+        report = os.path.join(TMP, "peak")
+        status = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report, "bash", "-c", "exec " + command]).returncode
+        with open(report) as f:
+            return status, int(f.read().split()[-1]) * 1024
+
+    def test_256_mib_there_and_back_in_flat_memory(self):
+        place = folder()
+        data, words, back = (os.path.join(place, n) for n in ("in.bin", "in.words", "back.bin"))
+        subprocess.run(f"head -c {256 << 20} /dev/urandom > '{data}'", shell=True, check=True)
+        rc, enc = self.peak(f"'{MORVI}' encode file -c '{data}' > '{words}'")
+        self.assertEqual(rc, 0)
+        rc, dec = self.peak(f"'{MORVI}' decode file -c -o '{back}' < '{words}'")
+        self.assertEqual(rc, 0)
+        print(f"256 MiB: peak memory encode {enc >> 20} MiB, decode -o {dec >> 20} MiB", file=sys.stderr)
+        self.assertLess(enc, 32 << 20)
+        self.assertLess(dec, 32 << 20)
+        self.assertEqual(subprocess.run(["cmp", data, back]).returncode, 0)
+
+    def test_payload_past_the_held_back_buffer_still_fails_its_check(self):
+        data = os.urandom(HELD_BACK + (1 << 20))
+        rc, out, err = run("decode", "file", "-c", stdin=wrong_checksum(words_for(data, checksum=True)))
+        self.assertEqual(rc, 1)
+        self.assertIn(b"Data Checksum Mismatch", err)
+        self.assertGreaterEqual(len(out), HELD_BACK)  # written as it came, as the help says
+
+    def test_pipe_past_its_limit_is_refused(self):
+        p = subprocess.run(f"head -c {UNSEEKABLE_LIMIT + 1} /dev/zero | '{MORVI}' encode file", shell=True,
+                           capture_output=True, timeout=300)
+        self.assertEqual((p.returncode, p.stdout), (1, b""))
+        self.assertIn(b"Input Too Large To Read Twice", p.stderr)
+
+
+if __name__ == "__main__":
+    MORVI = sys.argv[1]
+    LARGE = "--large" in sys.argv[2:]
+    with tempfile.TemporaryDirectory() as TMP:
+        loader = unittest.TestLoader()
+        suite = unittest.TestSuite()
+        for case in ([Large] if LARGE else [OutputTargets, StandardStreams]):
+            suite.addTests(loader.loadTestsFromTestCase(case))
+        result = unittest.TextTestRunner(verbosity=2).run(suite)
+        sys.exit(0 if result.wasSuccessful() else 1)
