@@ -511,9 +511,9 @@ TEST_F(FileConvertTest, ReadOnlyFileIsRefusedAndKept) {
     convert(path(L"in.bin"));
     const std::wstring words = text(output());
     setMode(Mode::Decode);
-    setText(output(), path(L"out.bin"));
+    typeInto(output(), path(L"out.bin"));
     convert(words);
-    expectOneBox(L"File Creation Error", nullptr, L"Morvi Error", MB_OK);
+    expectOneBox(L"File Creation Error", main(), L"Morvi Error", MB_OK);
     EXPECT_EQ(readFile(path(L"out.bin")), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
     EXPECT_EQ(filesIn().size(), 2u);
 }
