@@ -24,8 +24,6 @@ fs::path pathOf(const std::string& utf8) {
     return fs::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
-namespace {
-
 std::FILE* openForReading(const fs::path& path) {
 #ifdef _WIN32
     return _wfopen(path.c_str(), L"rb");
@@ -33,6 +31,8 @@ std::FILE* openForReading(const fs::path& path) {
     return std::fopen(path.c_str(), "rb");
 #endif
 }
+
+namespace {
 
 // The size of the stream when it is a regular file (0 when unknown), so that a
 // file is read into a buffer of the right size at once.

@@ -15,6 +15,10 @@ namespace morvi::cli {
 // The path named by a UTF-8 string.
 std::filesystem::path pathOf(const std::string& utf8);
 
+// Opens the file at path for reading in binary mode; null when it cannot be opened
+// (errno says why).
+std::FILE* openForReading(const std::filesystem::path& path);
+
 enum class ReadStatus { Ok, FileNotFound, PathNotFound, UnknownError };
 
 // Reads the whole file at path into bytes. A missing file gives FileNotFound, a

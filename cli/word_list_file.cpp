@@ -21,14 +21,6 @@ namespace {
 
 enum class ListRead { Ok, Refused };
 
-std::FILE* openForReading(const fs::path& path) {
-#ifdef _WIN32
-    return _wfopen(path.c_str(), L"rb");
-#else
-    return std::fopen(path.c_str(), "rb");
-#endif
-}
-
 // Reads at most kMaxWordListBytes + 1 bytes: a larger file (or /dev/zero) is known
 // to be too large without holding it whole.
 ListRead readBounded(const std::string& path, std::vector<std::uint8_t>& bytes) {
