@@ -2,7 +2,7 @@
 // and word text to payload with the shipped list: through the streaming codec
 // (UTF-8 text, 1 MiB pieces, what the command line uses) and through the
 // whole-buffer functions (UTF-16 text, what the window uses). Then many small
-// payloads, each encoded and decoded back with the checksum on.
+// payloads, each encoded and decoded back with the checksum on through the library's public calls.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +12,7 @@
 #include "bench/bench.h"
 #include "core/stream_codec.h"
 #include "core/word_stream.h"
+#include "morvi/morvi.h"
 
 namespace {
 
@@ -95,39 +96,30 @@ void coreFigures() {
 }
 
 // 100,000 random 16-byte payloads, each encoded to words and decoded back with the
-// checksum on, one context of each kind reused throughout.
+// checksum on, through the library's public calls with the caller's buffers (as
+// a program that embeds Morvi makes them), against the shipped list.
 void smallPayloadFigures() {
-    const morvi::WordListLoad load = morvi::loadWordList("WordList.txt");
-    if (!load.error.ok() || load.list.count() < 1024) return;
-    const morvi::WordTextTable table(load.list);
     constexpr std::size_t kCount = 100000, kSize = 16;
     std::vector<std::uint8_t> payloads(kCount * kSize);
     std::mt19937_64 rng(7);
     for (auto& b : payloads) b = static_cast<std::uint8_t>(rng());
-    morvi::StreamEncoder enc;
-    morvi::StreamDecoder dec;
     char text[512];
     std::uint8_t back[64];
     bool ok = true;
     const double took = morvi::bench::bestSeconds(5, [&] {
         for (std::size_t k = 0; k < kCount; ++k) {
             const std::uint8_t* p = payloads.data() + k * kSize;
-            morvi::Error e = enc.begin(table, {8, true, kSize, 0, morvi::crc8({p, kSize})});
-            morvi::InBuffer in{p, kSize, 0};
-            morvi::OutBuffer out{text, sizeof text, 0};
-            e = enc.encode(in, out);
-            enc.finish(out, e);
-            dec.begin(table, 8, true);
-            morvi::InBuffer words{text, out.pos, 0};
-            morvi::OutBuffer bytes{back, sizeof back, 0};
-            dec.decode(words, bytes);
-            bool done = false;
-            e = dec.finish(bytes, done, false);
-            ok = ok && e.ok() && done && bytes.pos == kSize && std::memcmp(back, p, kSize) == 0;
+            std::size_t words = 0, bytes = 0;
+            ok = ok && morvi_encode(nullptr, MORVI_FORMAT_BYTES, p, kSize, MORVI_FLAG_CHECKSUM, text, sizeof text,
+                                    &words, nullptr) == MORVI_OK;
+            ok = ok && morvi_decode(nullptr, MORVI_FORMAT_BYTES, text, words, MORVI_FLAG_CHECKSUM, back, sizeof back,
+                                    &bytes, nullptr) == MORVI_OK;
+            ok = ok && bytes == kSize && std::memcmp(back, p, kSize) == 0;
         }
     });
     if (!ok) std::printf("small payloads: round trip FAILED\n");
-    std::printf("100000 random 16-byte payloads there and back, checksum on: %.1f ms (goal 10)\n", 1e3 * took);
+    std::printf("100000 random 16-byte payloads there and back, checksum on, morvi_encode + morvi_decode: "
+                "%.1f ms (goal 10)\n", 1e3 * took);
 }
 
 morvi::bench::Register reg("core", coreFigures);

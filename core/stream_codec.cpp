@@ -71,6 +71,7 @@ WordTextTable::WordTextTable(const WordList& list) : list_(&list) {
     while (slotSize_ < longest_) slotSize_ *= 2;
     spaced_.assign(kWordValues * slotSize_, '\0');
     spacedLength_.assign(kWordValues, 0);
+    complete_ = usable == kWordValues;
     for (std::uint32_t k = 0; k < usable; ++k) {
         spaced_[k * slotSize_] = ' ';
         std::memcpy(&spaced_[k * slotSize_ + 1], utf8[k].data(), utf8[k].size());
@@ -664,6 +665,113 @@ void StreamDecoder::finishSome(OutBuffer& out, bool& done, bool dropLineBreak) {
     }
     emit(out, 0);
     done = bits_ == 0;
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+constexpr std::uint32_t kByteFieldBits = 1;  // padFieldBits(8)
+}  // namespace
+
+std::size_t encodedBytesBound(const WordTextTable& table, std::size_t size, bool checksum) {
+    const std::uint64_t bits = 8ull * size + (checksum ? 8u : 0u) + kByteFieldBits;
+    return static_cast<std::size_t>((bits + kWordBits - 1) / kWordBits) * table.slotSize();
+}
+
+std::size_t encodeWholeBytes(const WordTextTable& table, std::span<const std::uint8_t> bytes, bool checksum,
+                             char* out) {
+    const std::uint64_t d = (8ull * bytes.size() + (checksum ? 8u : 0u) + kByteFieldBits) % kWordBits;
+    const std::uint32_t padCount = d != 0 ? static_cast<std::uint32_t>((kWordBits - d) / 8) : 0;
+    std::uint64_t acc = checksum ? crc8(bytes) : 0;
+    unsigned bits = (checksum ? 8u : 0u) + kByteFieldBits;
+    acc = (acc << kByteFieldBits) | padCount;
+    // Every word goes out with the space before it, as one block of the slot's
+    // size; the first space is dropped at the end.
+    char* o = out;
+    const std::size_t slot = table.slotSize();
+    const auto word = [&](std::uint32_t v) {
+        if (slot == 16)
+            std::memcpy(o, table.spaced(v), 16);
+        else
+            std::memcpy(o, table.spaced(v), slot);
+        o += table.lengthWithSpace(v);
+    };
+    for (const std::uint8_t b : bytes) {
+        acc = (acc << 8) | b;
+        bits += 8;
+        if (bits >= kWordBits) {
+            bits -= kWordBits;
+            word(static_cast<std::uint32_t>(acc >> bits) & kWordMask);
+        }
+    }
+    if (bits > 0) word(static_cast<std::uint32_t>(acc << (kWordBits - bits)) & kWordMask);
+    const std::size_t length = static_cast<std::size_t>(o - out) - 1;
+    std::memmove(out, out + 1, length);
+    return length;
+}
+
+std::optional<std::size_t> decodeWholeBytes(const WordTextTable& table, std::string_view text, bool checksum,
+                                            std::uint8_t* out) {
+    const std::size_t n = text.size();
+    if (n == 0 || n > kMaxWholeBytesText) return std::nullopt;
+    // A copy with spaces after the end, so that every token is read eight bytes at
+    // a time and ends at a space.
+    char buf[kMaxWholeBytesText + 32];
+    std::memcpy(buf, text.data(), n);
+    std::memset(buf + n, ' ', 32);
+    const char* p = buf;
+    const char* const end = buf + n;
+    const unsigned headerBits = (checksum ? 8u : 0u) + kByteFieldBits;
+
+    std::uint64_t acc = 0;
+    unsigned bits = 0;
+    std::uint64_t words = 0;
+    std::uint32_t header = 0;
+    std::uint8_t* o = out;
+    for (;;) {
+        std::uint64_t head = load8(p);
+        std::uint32_t tail = 0;
+        std::size_t length;
+        if (const std::uint64_t m = spaceBytes(head)) {
+            length = static_cast<std::size_t>(std::countr_zero(m)) / 8;
+            head &= lowBytes(length);
+        } else {
+            const std::uint64_t second = load8(p + 8);
+            length = 8 + static_cast<std::size_t>(std::countr_zero(spaceBytes(second) | (std::uint64_t{1} << 63))) / 8;
+            if (length > 12) return std::nullopt;
+            tail = static_cast<std::uint32_t>(second & lowBytes(length - 8));
+        }
+        const std::uint32_t slot = table.probe(head, tail, length);
+        if (slot == WordTextTable::kNoSlot) return std::nullopt;
+        if (words++ == 0) {
+            // The header lies in the first word.
+            header = slot >> (kWordBits - headerBits);
+            acc = slot;
+            bits = kWordBits - headerBits;
+        } else {
+            // A word brings 10 bits to the 0-9 held: one byte out, or two. The
+            // second is stored every time and kept only when it is due.
+            acc = (acc << kWordBits) | slot;
+            bits += kWordBits;
+            const unsigned two = bits >= 16 ? 1u : 0u;
+            o[0] = static_cast<std::uint8_t>(acc >> (bits - 8));
+            o[1] = static_cast<std::uint8_t>(acc >> ((bits - 16) & 63));
+            o += 1 + two;
+            bits -= 8 + 8 * two;
+        }
+        p += length;
+        if (p == end) break;
+        ++p;
+    }
+    // Without the checksum a first word alone holds a byte.
+    if (bits >= 8) *o++ = static_cast<std::uint8_t>(acc >> (bits - 8));
+    const std::uint32_t padCount = header & ((1u << kByteFieldBits) - 1);
+    const std::uint64_t streamBits = kWordBits * words;
+    const std::uint64_t needed = headerBits + 8ull * padCount;
+    if (streamBits < needed) return std::nullopt;
+    const std::size_t size = static_cast<std::size_t>((streamBits - needed) / 8);
+    if (checksum && crc8({out, size}) != (header >> kByteFieldBits)) return std::nullopt;
+    return size;
 }
 
 }  // namespace morvi

@@ -65,6 +65,8 @@ public:
     explicit WordTextTable(const WordList& list);
 
     const WordList& list() const { return *list_; }
+    // Whether every value below 1024 has a word (the encoder then never fails).
+    bool complete() const { return complete_; }
     // The slot of a token, if any.
     std::optional<std::uint32_t> find(std::string_view token) const;
 
@@ -103,6 +105,7 @@ private:
     std::size_t slotSize_ = 16;
     std::size_t longest_ = 0;
     std::size_t longestToken_ = 0;
+    bool complete_ = false;
     bool buildIndex(const std::vector<std::string>& utf8, const std::vector<std::uint32_t>& slots,
                     std::size_t size, std::uint64_t multiplier);
 
@@ -230,5 +233,34 @@ private:
     std::uint64_t tokenOffset_ = 0;   // its offset in the text
     std::string refused_;
 };
+
+// A whole small payload of bytes (8-bit symbols) to its words and back in one
+// call, without allocation: the short direct way for the library's encode and
+// decode of bytes. The text is that of encodeWordStream + renderWords in UTF-8.
+
+// The most text encodeWholeBytes writes for size bytes (it may store up to a
+// slot past the last word, within this bound).
+std::size_t encodedBytesBound(const WordTextTable& table, std::size_t size, bool checksum);
+
+// Writes the words of bytes (single spaces, no line break) to out, which must
+// have room for encodedBytesBound; returns the text's length. Only for a list
+// with a word for every value below 1024 (WordTextTable::complete()).
+std::size_t encodeWholeBytes(const WordTextTable& table, std::span<const std::uint8_t> bytes, bool checksum,
+                             char* out);
+
+// The longest text decodeWholeBytes takes.
+inline constexpr std::size_t kMaxWholeBytesText = 4096;
+
+// Room decodeWholeBytes may use for a text of size bytes (more than the payload:
+// the fill is written too).
+inline std::size_t decodedBytesBound(std::size_t textSize) { return textSize * 5 / 8 + 16; }
+
+// Decodes a whole line of words, exactly as encodeWholeBytes writes them, into
+// out (room for decodedBytesBound(text.size())). Returns the payload's size;
+// nothing for a text longer than kMaxWholeBytesText and for any line that is not that plain case (a token the table does not
+// find at once, an empty line, too few words, a checksum mismatch): the general
+// way then decides, and names the fault.
+std::optional<std::size_t> decodeWholeBytes(const WordTextTable& table, std::string_view text, bool checksum,
+                                            std::uint8_t* out);
 
 }  // namespace morvi

@@ -12,6 +12,12 @@
 //
 // A short line that does not decode also goes through morvi_decode_suggest:
 // the same status, and every corrected line it offers decodes exactly.
+//
+// For bytes read exactly, the streaming calls, fed in pieces and drained into
+// buffers of sizes drawn from the line, give the same status, the same place
+// of an unknown word and the same bytes; and the streaming encoder writes the
+// words morvi_encode writes.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -51,6 +57,95 @@ void checkSuggestions(int format, std::string_view line, unsigned flags, int sta
         FUZZ_CHECK(morvi_suggestions_nearest(found, i, nullptr) != nullptr);
     FUZZ_CHECK(morvi_suggestions_line(found, count, nullptr) == nullptr);
     morvi_suggestions_free(found);
+}
+
+// Piece and buffer sizes from a seed: mostly small, sometimes zero (a buffer
+// gets one more byte), now and then large.
+class PieceSizes {
+public:
+    explicit PieceSizes(std::uint32_t seed) : state_(seed | 1) {}
+    std::size_t next() {
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 17;
+        state_ ^= state_ << 5;
+        const std::uint32_t r = state_ % 64;
+        return r < 4 ? 0 : r < 60 ? r % 17 : 500 + state_ % 3000;
+    }
+
+private:
+    std::uint32_t state_;
+};
+
+struct Streamed {
+    int status = MORVI_OK;
+    morvi_error error{};
+    std::string out;
+};
+
+template <class Step, class Finish>
+Streamed pump(std::string_view input, PieceSizes& sizes, Step step, Finish finish) {
+    Streamed s;
+    std::vector<char> room(4000);
+    for (std::size_t at = 0; s.status == MORVI_OK && at < input.size();) {
+        const std::size_t n = std::min(input.size() - at, sizes.next());
+        morvi_in_buffer in{input.data() + at, n, 0};
+        do {
+            morvi_out_buffer out{room.data(), 1 + sizes.next(), 0};
+            s.status = step(&in, &out, &s.error);
+            FUZZ_CHECK(out.pos <= out.size && in.pos <= in.size);
+            s.out.append(room.data(), out.pos);
+        } while (s.status == MORVI_OK && in.pos < in.size);
+        at += n;
+    }
+    for (std::size_t remaining = 1; s.status == MORVI_OK && remaining > 0;) {
+        morvi_out_buffer out{room.data(), 1 + sizes.next(), 0};
+        s.status = finish(&out, &remaining, &s.error);
+        s.out.append(room.data(), out.pos);
+    }
+    return s;
+}
+
+void checkStreamed(std::string_view line, unsigned flags, int status, const morvi_error& whole,
+                   const std::string& decoded) {
+    PieceSizes sizes(morvi_crc8(0, line.data(), line.size()) * 2654435761u + static_cast<std::uint32_t>(line.size()));
+    morvi_stream_decoder* dec = nullptr;
+    FUZZ_CHECK(morvi_stream_decoder_create(nullptr, &dec, nullptr) == MORVI_OK);
+    FUZZ_CHECK(morvi_stream_decoder_begin(dec, flags, nullptr) == MORVI_OK);
+    const Streamed s = pump(
+        line, sizes,
+        [&](morvi_in_buffer* in, morvi_out_buffer* out, morvi_error* e) { return morvi_stream_decode(dec, in, out, e); },
+        [&](morvi_out_buffer* out, std::size_t* left, morvi_error* e) {
+            return morvi_stream_decode_finish(dec, out, left, e);
+        });
+    morvi_stream_decoder_free(dec);
+    FUZZ_CHECK(s.status == status && s.error.status == status);
+    if (status == MORVI_ERROR_UNKNOWN_WORD) {
+        FUZZ_CHECK(s.error.offset == whole.offset);
+        // A token longer than any word is refused before its end may have come.
+        FUZZ_CHECK(s.error.length == whole.length || (whole.length > 200 && s.error.length > 200));
+    }
+    if (status != MORVI_OK) return;
+    FUZZ_CHECK(s.out == decoded);
+
+    // The same bytes encoded again through the streaming encoder.
+    morvi_stream_encoder* enc = nullptr;
+    FUZZ_CHECK(morvi_stream_encoder_create(nullptr, &enc, nullptr) == MORVI_OK);
+    FUZZ_CHECK(morvi_stream_encoder_begin(enc, flags, decoded.size(), morvi_crc8(0, decoded.data(), decoded.size()),
+                                          nullptr) == MORVI_OK);
+    const Streamed words = pump(
+        decoded, sizes,
+        [&](morvi_in_buffer* in, morvi_out_buffer* out, morvi_error* e) { return morvi_stream_encode(enc, in, out, e); },
+        [&](morvi_out_buffer* out, std::size_t* left, morvi_error* e) {
+            return morvi_stream_encode_finish(enc, out, left, e);
+        });
+    morvi_stream_encoder_free(enc);
+    FUZZ_CHECK(words.status == MORVI_OK);
+    char* again = nullptr;
+    std::size_t againSize = 0;
+    FUZZ_CHECK(morvi_encode_alloc(nullptr, MORVI_FORMAT_BYTES, decoded.data(), decoded.size(), flags, &again,
+                                  &againSize, nullptr) == MORVI_OK);
+    FUZZ_CHECK(words.out == std::string_view(again, againSize));
+    morvi_free(again);
 }
 
 }  // namespace
@@ -99,12 +194,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(morvi_decode(nullptr, format, words, line.size(), flags, small, sizeof small, &got, nullptr) ==
                    status);
         FUZZ_CHECK(got == 0);
+        if (format == MORVI_FORMAT_BYTES && !tolerant) checkStreamed(line, flags, status, error, {});
         if (line.size() <= kMaxSuggestLine) checkSuggestions(format, line, flags, status);
         return 0;
     }
     FUZZ_CHECK(static_cast<const char*>(allocated)[allocatedSize] == '\0');
     const std::string decoded(static_cast<const char*>(allocated), allocatedSize);
     morvi_free(allocated);
+    if (format == MORVI_FORMAT_BYTES && !tolerant) checkStreamed(line, flags, status, error, decoded);
 
     // The caller's buffer: one byte short is refused untouched, the exact size fits.
     std::vector<char> buffer(allocatedSize + 2, '\x5A');

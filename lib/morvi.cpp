@@ -21,6 +21,7 @@
 
 #include "core/repair.h"
 #include "core/shipped_word_list.h"
+#include "core/stream_codec.h"
 #include "core/word_list_check.h"
 #include "core/word_list.h"
 #include "core/word_reader.h"
@@ -38,6 +39,32 @@ struct morvi_word_list {
     // after that, like the rest of the handle, and points into `list`, which
     // never moves again.
     std::unique_ptr<morvi::WordMatcher> matcher;
+    // The words in UTF-8 with their perfect-hash index, for the streams and the
+    // short direct way of small payloads of bytes; also made with the handle.
+    std::unique_ptr<morvi::WordTextTable> table;
+};
+
+// A stream context: the core's codec and where the caller is in the order of
+// calls. `failure` holds the error that ended the stream, repeated until the
+// next begin.
+enum class StreamStage { Idle, Running, Finishing, Done };
+
+struct morvi_stream_encoder {
+    const morvi_word_list* list = nullptr;
+    morvi::StreamEncoder core;
+    StreamStage stage = StreamStage::Idle;
+    std::uint64_t announced = 0;
+    int failure = MORVI_OK;
+    std::uint64_t failureValue = 0;
+};
+
+struct morvi_stream_decoder {
+    const morvi_word_list* list = nullptr;
+    morvi::StreamDecoder core;
+    StreamStage stage = StreamStage::Idle;
+    int failure = MORVI_OK;
+    std::size_t failureOffset = 0, failureLength = 0;
+    std::uint64_t failureValue = 0;
 };
 
 struct morvi_suggestions {
@@ -82,6 +109,8 @@ constexpr const char* kMsgNullArgument = "Missing Argument";
 constexpr const char* kMsgInvalidArgument = "Invalid Argument";
 constexpr const char* kMsgBufferTooSmall = "Buffer Too Small";
 constexpr const char* kMsgOutOfMemory = "Out Of Memory";
+constexpr const char* kMsgCallOrder = "Call Out Of Order";
+constexpr const char* kMsgSizeMismatch = "Payload Size Mismatch";
 constexpr const char* kMsgNoWordForValue = "Word List Too Short";
 // The word-list refusals, as the command line words them.
 constexpr const char* kMsgWordTooLong = "Word List Line Too Long";
@@ -112,6 +141,8 @@ const char* messageOf(int status) {
         case MORVI_ERROR_INVALID_ARGUMENT: return kMsgInvalidArgument;
         case MORVI_ERROR_BUFFER_TOO_SMALL: return kMsgBufferTooSmall;
         case MORVI_ERROR_OUT_OF_MEMORY: return kMsgOutOfMemory;
+        case MORVI_ERROR_CALL_ORDER: return kMsgCallOrder;
+        case MORVI_ERROR_SIZE_MISMATCH: return kMsgSizeMismatch;
         case MORVI_ERROR_NO_CONVERSION: return cText(morvi::kMsgNoConversion);
         case MORVI_ERROR_TOO_LONG_FOR_NUMBER: return cText(morvi::kMsgTooLongForNumber);
         case MORVI_ERROR_UNKNOWN_WORD: return cText(morvi::kMsgWrongToken);
@@ -170,6 +201,7 @@ morvi_word_list* makeHandle(morvi::WordList&& list) {
     for (std::uint32_t k = 0; k < list.count(); ++k) handle->utf8.push_back(morvi::utf16ToUtf8(list.word(k)));
     handle->list = std::move(list);
     handle->matcher = std::make_unique<morvi::WordMatcher>(handle->list);
+    handle->table = std::make_unique<morvi::WordTextTable>(handle->list);
     return handle.release();
 }
 
@@ -557,6 +589,98 @@ int intoAllocation(Operation<std::string> operation, const morvi_word_list* list
     }
 }
 
+// The short direct way for small payloads of bytes, the common case of a
+// program that turns keys or ids into words: no allocation, no conversion to
+// UTF-16, the text written straight from the list's table. It is taken only
+// where it gives what the general way gives; anything else (a list short of
+// words, a line that does not decode plainly, a large payload) goes the general
+// way, which also names every fault.
+constexpr std::size_t kDirectBytes = 1024;
+constexpr std::size_t kDirectText = 8192;
+
+bool directCase(int format, unsigned flags, const void* input, std::size_t inputSize, const void* out,
+                std::size_t capacity, const std::size_t* outSize) {
+    return format == MORVI_FORMAT_BYTES && (flags & ~MORVI_FLAG_CHECKSUM) == 0 && outSize &&
+           (input || inputSize == 0) && (out || capacity == 0);
+}
+
+// MORVI_OK or MORVI_ERROR_BUFFER_TOO_SMALL when the direct way took the call,
+// -1 when the general way must.
+int encodeDirect(const morvi_word_list* list, const void* input, std::size_t inputSize, unsigned flags,
+                 char* out, std::size_t capacity, std::size_t* outSize, morvi_error* error) {
+    if (inputSize > kDirectBytes) return -1;
+    if (!list) list = shippedList();
+    if (!list || !list->table->complete()) return -1;
+    const bool checksum = (flags & MORVI_FLAG_CHECKSUM) != 0;
+    const std::size_t bound = morvi::encodedBytesBound(*list->table, inputSize, checksum);
+    char local[kDirectText];
+    char* dst = capacity > bound ? out : bound <= sizeof local ? local : nullptr;
+    if (!dst) return -1;
+    const std::size_t n = morvi::encodeWholeBytes(
+        *list->table, {static_cast<const std::uint8_t*>(input), inputSize}, checksum, dst);
+    *outSize = n;
+    if (capacity < n + 1) return report(error, MORVI_ERROR_BUFFER_TOO_SMALL);
+    if (dst != out) std::memcpy(out, dst, n);
+    out[n] = '\0';
+    return report(error, MORVI_OK);
+}
+
+int decodeDirect(const morvi_word_list* list, const char* words, std::size_t wordsSize, unsigned flags,
+                 void* out, std::size_t capacity, std::size_t* outSize, morvi_error* error) {
+    if (wordsSize == 0 || wordsSize > morvi::kMaxWholeBytesText) return -1;
+    if (!list) list = shippedList();
+    if (!list) return -1;
+    std::uint8_t local[morvi::decodedBytesBound(morvi::kMaxWholeBytesText)];
+    const std::optional<std::size_t> n = morvi::decodeWholeBytes(
+        *list->table, {words, wordsSize}, (flags & MORVI_FLAG_CHECKSUM) != 0, local);
+    if (!n) return -1;
+    *outSize = *n;
+    if (capacity < *n + 1) return report(error, MORVI_ERROR_BUFFER_TOO_SMALL);
+    std::memcpy(out, local, *n);
+    static_cast<char*>(out)[*n] = '\0';
+    return report(error, MORVI_OK);
+}
+
+// The checks every stream step shares: the buffers are whole and consistent.
+int checkBuffers(const morvi_in_buffer* in, const morvi_out_buffer* out) {
+    if (!out || (!out->dst && out->size > 0) || (in && !in->src && in->size > 0)) return MORVI_ERROR_NULL_ARGUMENT;
+    if (out->pos > out->size || (in && in->pos > in->size)) return MORVI_ERROR_INVALID_ARGUMENT;
+    return MORVI_OK;
+}
+
+// The status and place of a failure of the core's stream codecs.
+Fault streamFault(const morvi::Error& e, std::uint64_t announced) {
+    switch (e.status) {
+        case morvi::Status::NoWordForValue: return Fault{MORVI_ERROR_NO_WORD_FOR_VALUE, 0, 0, e.value};
+        case morvi::Status::ByteCountMismatch: return Fault{MORVI_ERROR_SIZE_MISMATCH, 0, 0, announced};
+        // The core counts words from 0; the library's word numbers start at 1.
+        case morvi::Status::UnknownWord: return Fault{MORVI_ERROR_UNKNOWN_WORD, e.offset, e.length, e.value + 1};
+        case morvi::Status::ValueOutOfRange: return Fault{MORVI_ERROR_VALUE_OUT_OF_RANGE, 0, 0, e.value};
+        case morvi::Status::ChecksumMismatch: return Fault{MORVI_ERROR_CHECKSUM_MISMATCH};
+        case morvi::Status::Malformed: return Fault{MORVI_ERROR_MALFORMED};
+        default: return Fault{MORVI_ERROR_INVALID_ARGUMENT};
+    }
+}
+
+int failEncoder(morvi_stream_encoder* enc, const morvi::Error& e, morvi_error* error) {
+    const Fault f = streamFault(e, enc->announced);
+    enc->failure = f.status;
+    enc->failureValue = f.value;
+    return report(error, f);
+}
+
+int failDecoder(morvi_stream_decoder* dec, const morvi::Error& e, morvi_error* error) {
+    const Fault f = streamFault(e, 0);
+    dec->failure = f.status;
+    dec->failureOffset = f.offset;
+    dec->failureLength = f.length;
+    dec->failureValue = f.value;
+    return report(error, f);
+}
+
+morvi::InBuffer coreIn(const morvi_in_buffer& in) { return {in.src, in.size, in.pos}; }
+morvi::OutBuffer coreOut(const morvi_out_buffer& out) { return {out.dst, out.size, out.pos}; }
+
 }  // namespace
 
 extern "C" {
@@ -572,6 +696,8 @@ const char* morvi_status_name(int status) {
         case MORVI_ERROR_INVALID_ARGUMENT: return "MORVI_ERROR_INVALID_ARGUMENT";
         case MORVI_ERROR_BUFFER_TOO_SMALL: return "MORVI_ERROR_BUFFER_TOO_SMALL";
         case MORVI_ERROR_OUT_OF_MEMORY: return "MORVI_ERROR_OUT_OF_MEMORY";
+        case MORVI_ERROR_CALL_ORDER: return "MORVI_ERROR_CALL_ORDER";
+        case MORVI_ERROR_SIZE_MISMATCH: return "MORVI_ERROR_SIZE_MISMATCH";
         case MORVI_ERROR_INVALID_SYMBOL: return "MORVI_ERROR_INVALID_SYMBOL";
         case MORVI_ERROR_NO_CONVERSION: return "MORVI_ERROR_NO_CONVERSION";
         case MORVI_ERROR_TOO_LONG_FOR_NUMBER: return "MORVI_ERROR_TOO_LONG_FOR_NUMBER";
@@ -662,6 +788,10 @@ const char* morvi_word_list_word(const morvi_word_list* list, size_t index, size
 
 int morvi_encode(const morvi_word_list* list, int format, const void* input, size_t input_size,
                  unsigned flags, char* out, size_t out_capacity, size_t* out_size, morvi_error* error) {
+    if (directCase(format, flags, input, input_size, out, out_capacity, out_size)) {
+        const int status = encodeDirect(list, input, input_size, flags, out, out_capacity, out_size, error);
+        if (status >= 0) return status;
+    }
     return intoBuffer(encodeToWords, list, format, input, input_size, flags, out, out_capacity, out_size, error);
 }
 
@@ -679,6 +809,10 @@ int morvi_encode_alloc(const morvi_word_list* list, int format, const void* inpu
 
 int morvi_decode(const morvi_word_list* list, int format, const char* words, size_t words_size,
                  unsigned flags, void* out, size_t out_capacity, size_t* out_size, morvi_error* error) {
+    if (directCase(format, flags, words, words_size, out, out_capacity, out_size)) {
+        const int status = decodeDirect(list, words, words_size, flags, out, out_capacity, out_size, error);
+        if (status >= 0) return status;
+    }
     return intoBuffer(decodeFromWords, list, format, words, words_size, flags, out, out_capacity, out_size, error);
 }
 
@@ -743,5 +877,154 @@ const char* morvi_suggestions_nearest(const morvi_suggestions* suggestions, size
 }
 
 void morvi_suggestions_free(morvi_suggestions* suggestions) { delete suggestions; }
+
+
+uint8_t morvi_crc8(uint8_t crc, const void* data, size_t size) {
+    if (!data || size == 0) return crc;
+    return morvi::crc8Continue(crc, {static_cast<const std::uint8_t*>(data), size});
+}
+
+int morvi_stream_encoder_create(const morvi_word_list* list, morvi_stream_encoder** encoder, morvi_error* error) {
+    if (encoder) *encoder = nullptr;
+    if (!encoder) return report(error, MORVI_ERROR_NULL_ARGUMENT);
+    if (!list) list = shippedList();
+    if (!list) return report(error, MORVI_ERROR_OUT_OF_MEMORY);
+    auto* made = new (std::nothrow) morvi_stream_encoder;
+    if (!made) return report(error, MORVI_ERROR_OUT_OF_MEMORY);
+    made->list = list;
+    *encoder = made;
+    return report(error, MORVI_OK);
+}
+
+void morvi_stream_encoder_free(morvi_stream_encoder* encoder) { delete encoder; }
+
+int morvi_stream_encoder_begin(morvi_stream_encoder* encoder, unsigned flags, uint64_t payload_size, uint8_t crc,
+                               morvi_error* error) {
+    if (!encoder) return report(error, MORVI_ERROR_NULL_ARGUMENT);
+    if ((flags & ~MORVI_FLAG_CHECKSUM) != 0) return report(error, MORVI_ERROR_INVALID_ARGUMENT);
+    encoder->stage = StreamStage::Idle;
+    encoder->failure = MORVI_OK;
+    encoder->announced = payload_size;
+    const bool checksum = (flags & MORVI_FLAG_CHECKSUM) != 0;
+    try {
+        const morvi::Error e =
+            encoder->core.begin(*encoder->list->table, {8, checksum, payload_size, 0, checksum ? crc : std::uint8_t{0}});
+        // A size the stream's bit count cannot hold.
+        if (!e.ok()) return report(error, MORVI_ERROR_INVALID_ARGUMENT);
+    } catch (...) {
+        return report(error, MORVI_ERROR_OUT_OF_MEMORY);
+    }
+    encoder->stage = StreamStage::Running;
+    return report(error, MORVI_OK);
+}
+
+int morvi_stream_encode(morvi_stream_encoder* encoder, morvi_in_buffer* in, morvi_out_buffer* out,
+                        morvi_error* error) {
+    if (!encoder || !in) return report(error, MORVI_ERROR_NULL_ARGUMENT);
+    if (const int bad = checkBuffers(in, out)) return report(error, bad);
+    if (encoder->failure != MORVI_OK) return report(error, Fault{encoder->failure, 0, 0, encoder->failureValue});
+    if (encoder->stage != StreamStage::Running) return report(error, MORVI_ERROR_CALL_ORDER);
+    morvi::InBuffer i = coreIn(*in);
+    morvi::OutBuffer o = coreOut(*out);
+    const morvi::Error e = encoder->core.encode(i, o);
+    in->pos = i.pos;
+    out->pos = o.pos;
+    return e.ok() ? report(error, MORVI_OK) : failEncoder(encoder, e, error);
+}
+
+int morvi_stream_encode_finish(morvi_stream_encoder* encoder, morvi_out_buffer* out, size_t* remaining,
+                               morvi_error* error) {
+    if (remaining) *remaining = 0;
+    if (!encoder || !remaining) return report(error, MORVI_ERROR_NULL_ARGUMENT);
+    if (const int bad = checkBuffers(nullptr, out)) return report(error, bad);
+    if (encoder->failure != MORVI_OK) return report(error, Fault{encoder->failure, 0, 0, encoder->failureValue});
+    if (encoder->stage == StreamStage::Idle) return report(error, MORVI_ERROR_CALL_ORDER);
+    morvi::OutBuffer o = coreOut(*out);
+    morvi::Error e;
+    const std::size_t left = encoder->core.finish(o, e);
+    out->pos = o.pos;
+    if (!e.ok()) return failEncoder(encoder, e, error);
+    encoder->stage = left > 0 ? StreamStage::Finishing : StreamStage::Done;
+    *remaining = left;
+    return report(error, MORVI_OK);
+}
+
+int morvi_stream_decoder_create(const morvi_word_list* list, morvi_stream_decoder** decoder, morvi_error* error) {
+    if (decoder) *decoder = nullptr;
+    if (!decoder) return report(error, MORVI_ERROR_NULL_ARGUMENT);
+    if (!list) list = shippedList();
+    if (!list) return report(error, MORVI_ERROR_OUT_OF_MEMORY);
+    auto* made = new (std::nothrow) morvi_stream_decoder;
+    if (!made) return report(error, MORVI_ERROR_OUT_OF_MEMORY);
+    made->list = list;
+    *decoder = made;
+    return report(error, MORVI_OK);
+}
+
+void morvi_stream_decoder_free(morvi_stream_decoder* decoder) { delete decoder; }
+
+int morvi_stream_decoder_begin(morvi_stream_decoder* decoder, unsigned flags, morvi_error* error) {
+    if (!decoder) return report(error, MORVI_ERROR_NULL_ARGUMENT);
+    if ((flags & ~MORVI_FLAG_CHECKSUM) != 0) return report(error, MORVI_ERROR_INVALID_ARGUMENT);
+    decoder->stage = StreamStage::Idle;
+    decoder->failure = MORVI_OK;
+    try {
+        if (!decoder->core.begin(*decoder->list->table, 8, (flags & MORVI_FLAG_CHECKSUM) != 0).ok())
+            return report(error, MORVI_ERROR_INVALID_ARGUMENT);
+    } catch (...) {
+        return report(error, MORVI_ERROR_OUT_OF_MEMORY);
+    }
+    decoder->stage = StreamStage::Running;
+    return report(error, MORVI_OK);
+}
+
+namespace {
+int repeatFailure(const morvi_stream_decoder* d, morvi_error* error) {
+    return report(error, Fault{d->failure, d->failureOffset, d->failureLength, d->failureValue});
+}
+}  // namespace
+
+int morvi_stream_decode(morvi_stream_decoder* decoder, morvi_in_buffer* in, morvi_out_buffer* out,
+                        morvi_error* error) {
+    if (!decoder || !in) return report(error, MORVI_ERROR_NULL_ARGUMENT);
+    if (const int bad = checkBuffers(in, out)) return report(error, bad);
+    if (decoder->failure != MORVI_OK) return repeatFailure(decoder, error);
+    if (decoder->stage != StreamStage::Running) return report(error, MORVI_ERROR_CALL_ORDER);
+    morvi::InBuffer i = coreIn(*in);
+    morvi::OutBuffer o = coreOut(*out);
+    morvi::Error e;
+    try {
+        e = decoder->core.decode(i, o);  // a refused token is copied for the core's callers
+    } catch (...) {
+        return report(error, MORVI_ERROR_OUT_OF_MEMORY);
+    }
+    in->pos = i.pos;
+    out->pos = o.pos;
+    return e.ok() ? report(error, MORVI_OK) : failDecoder(decoder, e, error);
+}
+
+int morvi_stream_decode_finish(morvi_stream_decoder* decoder, morvi_out_buffer* out, size_t* remaining,
+                               morvi_error* error) {
+    if (remaining) *remaining = 0;
+    if (!decoder || !remaining) return report(error, MORVI_ERROR_NULL_ARGUMENT);
+    if (const int bad = checkBuffers(nullptr, out)) return report(error, bad);
+    if (decoder->failure != MORVI_OK) return repeatFailure(decoder, error);
+    if (decoder->stage == StreamStage::Idle) return report(error, MORVI_ERROR_CALL_ORDER);
+    if (decoder->stage == StreamStage::Done) return report(error, MORVI_OK);
+    morvi::OutBuffer o = coreOut(*out);
+    bool done = false;
+    morvi::Error e;
+    try {
+        // The exact rules: a line break after the last word is no part of a line.
+        e = decoder->core.finish(o, done, false);
+    } catch (...) {
+        return report(error, MORVI_ERROR_OUT_OF_MEMORY);
+    }
+    out->pos = o.pos;
+    if (!e.ok()) return failDecoder(decoder, e, error);
+    decoder->stage = done ? StreamStage::Done : StreamStage::Finishing;
+    *remaining = done ? 0 : 1;
+    return report(error, MORVI_OK);
+}
 
 }  // extern "C"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
 
@@ -315,3 +316,100 @@ TEST(StreamCodec, Crc8ContinuesAcrossPieces) {
 }
 
 }  // namespace
+
+namespace {
+
+// The whole-buffer reading of a text of 8-bit symbols: the bytes, or nothing
+// when it does not decode.
+std::optional<std::vector<std::uint8_t>> wholeBufferBytes(const WordList& list, std::string_view text,
+                                                          bool checksum) {
+    WordStream stream;
+    Payload p;
+    if (!parseWordTokens(utf8ToUtf16(text), list, stream).ok()) return std::nullopt;
+    if (!decodeWordStream(stream, 8, checksum, p).ok()) return std::nullopt;
+    return p.bytes;
+}
+
+}  // namespace
+
+// The one-call codec of small payloads writes the text of the whole-buffer codec
+// and reads it back, for every size around a word boundary and both checksum
+// settings, with short words and with words past the 8- and 16-byte blocks.
+TEST(WholeBytes, RoundTripMatchesTheWholeBufferCodec) {
+    std::mt19937 rng(11);
+    const WordList lists[] = {numberedList(1024), mixedList()};
+    for (const WordList& list : lists) {
+        const WordTextTable table(list);
+        ASSERT_TRUE(table.complete());
+        for (std::size_t size = 0; size < 80; ++size) {
+            for (const bool checksum : {false, true}) {
+                Payload p;
+                p.bytes.resize(size);
+                for (auto& b : p.bytes) b = static_cast<std::uint8_t>(rng());
+                p.symbolCount = size;
+                WordStream stream;
+                ASSERT_TRUE(encodeWordStream(p, checksum, stream).ok());
+                std::u16string wide;
+                ASSERT_TRUE(renderWords(stream, list, wide).ok());
+
+                std::vector<char> text(encodedBytesBound(table, size, checksum));
+                const std::size_t length = encodeWholeBytes(table, p.bytes, checksum, text.data());
+                const std::string_view line(text.data(), length);
+                ASSERT_EQ(line, utf16ToUtf8(wide)) << "size " << size;
+
+                std::vector<std::uint8_t> back(decodedBytesBound(length));
+                const std::optional<std::size_t> got = decodeWholeBytes(table, line, checksum, back.data());
+                // Words of more than 12 bytes are left to the general way.
+                if (!got) {
+                    EXPECT_EQ(&list, &lists[1]) << "size " << size;
+                    continue;
+                }
+                back.resize(*got);
+                EXPECT_EQ(back, p.bytes) << "size " << size << " checksum " << checksum;
+            }
+        }
+    }
+}
+
+// Whatever the one-call decoder takes, the whole-buffer codec reads the same
+// way; every fault is left to the general way, which names it.
+TEST(WholeBytes, LeavesEveryFaultToTheGeneralWay) {
+    const WordList list = numberedList(1100);
+    const WordTextTable table(list);
+    const std::uint8_t payload[] = {0xC0, 0xFF, 0xEE, 0x01, 0x02};
+    std::vector<char> room(encodedBytesBound(table, sizeof payload, true));
+    const std::string good(room.data(), encodeWholeBytes(table, payload, true, room.data()));
+    std::string flipped = good;
+    flipped.replace(flipped.rfind(' ') + 1, std::string::npos, "w7");
+    const struct {
+        const char* name;
+        std::string text;
+        bool checksum;
+        bool decodes;
+    } cases[] = {
+        {"clean", good, true, true},
+        {"clean_without_checksum", good, false, true},
+        {"checksum_mismatch", flipped, true, false},
+        {"empty", "", true, false},
+        {"one_space", " ", false, false},
+        {"trailing_space", good + " ", true, false},
+        {"leading_space", " " + good, true, false},
+        {"double_space", "w1  w2", false, false},
+        {"line_break", good + "\n", true, false},
+        {"unknown_word", "w1 nope w2", false, false},
+        {"word_past_1023", "w1 w1050", false, false},
+        {"too_few_words_for_pad_count", "w2", true, false},
+        {"nul_inside", std::string("w1\0", 3), false, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::uint8_t> out(decodedBytesBound(c.text.size()));
+        const std::optional<std::size_t> got = decodeWholeBytes(table, c.text, c.checksum, out.data());
+        const auto whole = wholeBufferBytes(list, c.text, c.checksum);
+        EXPECT_EQ(got.has_value(), c.decodes) << c.name;
+        if (got) {
+            ASSERT_TRUE(whole) << c.name;
+            out.resize(*got);
+            EXPECT_EQ(out, *whole) << c.name;
+        }
+    }
+}

@@ -62,6 +62,9 @@ typedef enum morvi_status {
     MORVI_ERROR_INVALID_ARGUMENT = 2, /* an unknown format or flag */
     MORVI_ERROR_BUFFER_TOO_SMALL = 3, /* *out_size holds the size needed */
     MORVI_ERROR_OUT_OF_MEMORY = 4,
+    MORVI_ERROR_CALL_ORDER = 5,       /* a stream call out of order (see Streaming) */
+    MORVI_ERROR_SIZE_MISMATCH = 6,    /* encode stream: more or fewer payload bytes than
+                                         announced; value: the size announced */
 
     /* The payload or the words. offset/length locate the fault in the input. */
     MORVI_ERROR_INVALID_SYMBOL = 10,      /* a character outside the format's alphabet */
@@ -311,6 +314,136 @@ MORVI_API const char* morvi_suggestions_nearest(const morvi_suggestions* suggest
                                                 size_t* size);
 /* Frees a handle of morvi_decode_suggest; NULL is ignored. */
 MORVI_API void morvi_suggestions_free(morvi_suggestions* suggestions);
+
+/* ---- Streaming -------------------------------------------------------- */
+
+/* Bytes in, words out and back, a piece at a time, through buffers the caller
+   owns, so that a payload of any size needs only the fixed memory of a
+   context. Only the binary payload streams (MORVI_FORMAT_BYTES: any bytes, as
+   they are); the text of a stream is that of morvi_encode, read by the exact
+   rules (MORVI_FLAG_TOLERANT is refused).
+
+   Each step takes an input buffer and an output buffer and advances their
+   `pos` by what it read and wrote; `src`/`dst` may be NULL only when
+   `size` is 0, and `pos` must not pass `size` (MORVI_ERROR_NULL_ARGUMENT,
+   MORVI_ERROR_INVALID_ARGUMENT, and nothing moves). A step returns when its
+   input is used up or its output is full: call it again with more room and
+   the rest of the input.
+
+   The order of calls: create, then for each stream begin, any number of
+   steps, and finish until it reports nothing remaining; then begin again for
+   the next stream (a context is reused without allocating). A call out of that
+   order (a step before begin or after finish, for instance) returns
+   MORVI_ERROR_CALL_ORDER and changes nothing. Any other failure is final for
+   the stream: every later step and finish returns the same error, until the
+   next begin.
+
+   A context belongs to one thread at a time; the word list must outlive it. */
+typedef struct morvi_in_buffer {
+    const void* src; /* the input */
+    size_t size;     /* its size in bytes */
+    size_t pos;      /* bytes read so far; the call moves it */
+} morvi_in_buffer;
+
+typedef struct morvi_out_buffer {
+    void* dst;   /* where output goes */
+    size_t size; /* its capacity in bytes */
+    size_t pos;  /* bytes written so far; the call moves it */
+} morvi_out_buffer;
+
+/* The CRC-8 that MORVI_FLAG_CHECKSUM carries, continued over `size` more bytes:
+   start with crc 0, then give each piece in turn, so that
+   morvi_crc8(morvi_crc8(0, a), b) is the CRC of a followed by b. `data` may be
+   NULL when size is 0. */
+MORVI_API uint8_t morvi_crc8(uint8_t crc, const void* data, size_t size);
+
+typedef struct morvi_stream_encoder morvi_stream_encoder;
+
+/* A new encoding context for the words of `list` (NULL: the shipped list) in
+   *encoder, for morvi_stream_encoder_free; NULL on failure. Statuses:
+   MORVI_ERROR_NULL_ARGUMENT, MORVI_ERROR_OUT_OF_MEMORY. */
+MORVI_API int morvi_stream_encoder_create(const morvi_word_list* list, morvi_stream_encoder** encoder,
+                                          morvi_error* error);
+/* Frees a context; NULL is ignored. */
+MORVI_API void morvi_stream_encoder_free(morvi_stream_encoder* encoder);
+
+/* Starts a stream of `payload_size` bytes (the words begin with a field that
+   depends on it). With MORVI_FLAG_CHECKSUM in flags, `crc` is the CRC-8 of the
+   whole payload (morvi_crc8), because the checksum comes first in the words:
+   a file is read twice, once for its CRC and once for its bytes. Without the
+   flag `crc` is ignored. Allowed at any time; drops a stream under way.
+   Statuses: MORVI_ERROR_INVALID_ARGUMENT (a flag other than
+   MORVI_FLAG_CHECKSUM, or a payload_size of 2^60 bytes or more),
+   MORVI_ERROR_NULL_ARGUMENT, MORVI_ERROR_OUT_OF_MEMORY. */
+MORVI_API int morvi_stream_encoder_begin(morvi_stream_encoder* encoder, unsigned flags, uint64_t payload_size,
+                                         uint8_t crc, morvi_error* error);
+
+/* Reads payload bytes from `in` and writes words to `out` (UTF-8, one space
+   between words, no terminating zero), until `in` is used up or `out` is full.
+   A word that does not fit is kept and comes first in the next call. Statuses:
+   MORVI_ERROR_SIZE_MISMATCH (`in` holds more bytes than the stream has left;
+   none is read), MORVI_ERROR_NO_WORD_FOR_VALUE (value: the value; a list of
+   fewer than 1024 words), MORVI_ERROR_CALL_ORDER (before begin, or once
+   finish was called), MORVI_ERROR_NULL_ARGUMENT,
+   MORVI_ERROR_INVALID_ARGUMENT. */
+MORVI_API int morvi_stream_encode(morvi_stream_encoder* encoder, morvi_in_buffer* in, morvi_out_buffer* out,
+                                  morvi_error* error);
+
+/* Once every payload byte has been given: writes the last words to `out` and
+   sets *remaining to the number of bytes still to be written (call again with
+   more room while it is not 0; then the stream is done). Statuses:
+   MORVI_ERROR_SIZE_MISMATCH (fewer bytes came than announced),
+   MORVI_ERROR_NO_WORD_FOR_VALUE, MORVI_ERROR_CALL_ORDER (before begin),
+   MORVI_ERROR_NULL_ARGUMENT, MORVI_ERROR_INVALID_ARGUMENT; *remaining is 0 on
+   any failure. */
+MORVI_API int morvi_stream_encode_finish(morvi_stream_encoder* encoder, morvi_out_buffer* out,
+                                         size_t* remaining, morvi_error* error);
+
+typedef struct morvi_stream_decoder morvi_stream_decoder;
+
+/* A new decoding context for the words of `list` (NULL: the shipped list), as
+   morvi_stream_encoder_create. */
+MORVI_API int morvi_stream_decoder_create(const morvi_word_list* list, morvi_stream_decoder** decoder,
+                                          morvi_error* error);
+/* Frees a context; NULL is ignored. */
+MORVI_API void morvi_stream_decoder_free(morvi_stream_decoder* decoder);
+
+/* Starts a stream of words, with the checksum setting of the encoding side
+   (MORVI_FLAG_CHECKSUM or 0). Allowed at any time; drops a stream under way.
+   Statuses: MORVI_ERROR_INVALID_ARGUMENT (MORVI_FLAG_TOLERANT or an unknown
+   flag), MORVI_ERROR_NULL_ARGUMENT. */
+MORVI_API int morvi_stream_decoder_begin(morvi_stream_decoder* decoder, unsigned flags, morvi_error* error);
+
+/* Reads words from `in` and writes payload bytes to `out`, until `in` is used
+   up or `out` is full. A word may be cut anywhere by the end of `in`: it is
+   kept and completed by the next call. The bytes near the end of the stream
+   (at most three) come only with finish, once the stream's end is known.
+
+   The payload is checked only at finish: bytes written before it are not to
+   be trusted (nor acted on) until finish returns MORVI_OK.
+
+   Statuses: MORVI_ERROR_UNKNOWN_WORD (offset, length: the word in bytes,
+   counted from the start of the stream's text; value: its number, from 1),
+   MORVI_ERROR_VALUE_OUT_OF_RANGE (a word from position 1024 on; value: that
+   position), MORVI_ERROR_CALL_ORDER (before begin, or once finish was
+   called), MORVI_ERROR_NULL_ARGUMENT, MORVI_ERROR_INVALID_ARGUMENT. */
+MORVI_API int morvi_stream_decode(morvi_stream_decoder* decoder, morvi_in_buffer* in, morvi_out_buffer* out,
+                                  morvi_error* error);
+
+/* The end of the words: reads the last word, checks the stream and its
+   checksum and writes the last bytes to `out`. *remaining is not 0 while
+   bytes remain for a call with more room; 0 once the stream is done.
+
+   Only MORVI_OK with *remaining 0 means the payload came whole and (with the
+   checksum on) verified. On any failure, every byte this stream has written,
+   in earlier calls too, is to be thrown away: it may be wrong. Statuses:
+   MORVI_ERROR_CHECKSUM_MISMATCH, MORVI_ERROR_MALFORMED (no words, or too few
+   for their padding count), MORVI_ERROR_UNKNOWN_WORD and
+   MORVI_ERROR_VALUE_OUT_OF_RANGE (the last word, as for morvi_stream_decode),
+   MORVI_ERROR_CALL_ORDER (before begin), MORVI_ERROR_NULL_ARGUMENT,
+   MORVI_ERROR_INVALID_ARGUMENT; *remaining is 0 on any failure. */
+MORVI_API int morvi_stream_decode_finish(morvi_stream_decoder* decoder, morvi_out_buffer* out,
+                                         size_t* remaining, morvi_error* error);
 
 #ifdef __cplusplus
 }

@@ -244,6 +244,119 @@ inline Diagnosis suggest(Format format, std::string_view words, Options options 
     return d;
 }
 
+// Streaming: bytes in, words out and back, a piece at a time, through buffers
+// the caller owns (see "Streaming" in morvi.h for the order of calls and what
+// each error means). Each step advances in.pos and out.pos.
+using InBuffer = morvi_in_buffer;
+using OutBuffer = morvi_out_buffer;
+
+// The CRC-8 of the checksum, continued over more bytes (start with 0).
+inline std::uint8_t crc8(const void* data, std::size_t size, std::uint8_t crc = 0) {
+    return morvi_crc8(crc, data, size);
+}
+
+// An encoding context, reused stream after stream: an owning handle (moved,
+// not copied). The word list must outlive it.
+class StreamEncoder {
+public:
+    StreamEncoder() = default;
+    StreamEncoder(StreamEncoder&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+    StreamEncoder& operator=(StreamEncoder&& other) noexcept {
+        if (this != &other) {
+            morvi_stream_encoder_free(handle_);
+            handle_ = std::exchange(other.handle_, nullptr);
+        }
+        return *this;
+    }
+    StreamEncoder(const StreamEncoder&) = delete;
+    StreamEncoder& operator=(const StreamEncoder&) = delete;
+    ~StreamEncoder() { morvi_stream_encoder_free(handle_); }
+
+    static Result<StreamEncoder> create(const WordList& list = {}) {
+        StreamEncoder made;
+        morvi_error error{};
+        if (morvi_stream_encoder_create(list.handle(), &made.handle_, &error) != MORVI_OK)
+            return Error::from(error);
+        return Result<StreamEncoder>(std::move(made));
+    }
+
+    // A stream of payloadSize bytes; with options.checksum, crc is the CRC-8 of
+    // all of them (crc8()). options.tolerant is refused.
+    Error begin(std::uint64_t payloadSize, Options options = {}, std::uint8_t crc = 0) {
+        morvi_error error{};
+        morvi_stream_encoder_begin(handle_, detail::flagsOf(options), payloadSize, crc, &error);
+        return Error::from(error);
+    }
+    // Bytes from in, words to out.
+    Error encode(InBuffer& in, OutBuffer& out) {
+        morvi_error error{};
+        morvi_stream_encode(handle_, &in, &out, &error);
+        return Error::from(error);
+    }
+    // The last words; call again with more room while remaining is not 0.
+    Error finish(OutBuffer& out, std::size_t& remaining) {
+        morvi_error error{};
+        morvi_stream_encode_finish(handle_, &out, &remaining, &error);
+        return Error::from(error);
+    }
+
+    morvi_stream_encoder* handle() const { return handle_; }
+
+private:
+    morvi_stream_encoder* handle_ = nullptr;
+};
+
+// A decoding context, as StreamEncoder.
+class StreamDecoder {
+public:
+    StreamDecoder() = default;
+    StreamDecoder(StreamDecoder&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+    StreamDecoder& operator=(StreamDecoder&& other) noexcept {
+        if (this != &other) {
+            morvi_stream_decoder_free(handle_);
+            handle_ = std::exchange(other.handle_, nullptr);
+        }
+        return *this;
+    }
+    StreamDecoder(const StreamDecoder&) = delete;
+    StreamDecoder& operator=(const StreamDecoder&) = delete;
+    ~StreamDecoder() { morvi_stream_decoder_free(handle_); }
+
+    static Result<StreamDecoder> create(const WordList& list = {}) {
+        StreamDecoder made;
+        morvi_error error{};
+        if (morvi_stream_decoder_create(list.handle(), &made.handle_, &error) != MORVI_OK)
+            return Error::from(error);
+        return Result<StreamDecoder>(std::move(made));
+    }
+
+    // A stream of words; options.checksum as on the encoding side.
+    Error begin(Options options = {}) {
+        morvi_error error{};
+        morvi_stream_decoder_begin(handle_, detail::flagsOf(options), &error);
+        return Error::from(error);
+    }
+    // Words from in, bytes to out. Not to be trusted before finish succeeds.
+    Error decode(InBuffer& in, OutBuffer& out) {
+        morvi_error error{};
+        morvi_stream_decode(handle_, &in, &out, &error);
+        return Error::from(error);
+    }
+    // The end of the words: the check, and the last bytes; call again with more
+    // room while remaining is not 0. On an error, every byte of the stream is
+    // to be thrown away.
+    Error finish(OutBuffer& out, std::size_t& remaining) {
+        morvi_error error{};
+        morvi_stream_decode_finish(handle_, &out, &remaining, &error);
+        return Error::from(error);
+    }
+
+    morvi_stream_decoder* handle() const { return handle_; }
+
+private:
+    morvi_stream_decoder* handle_ = nullptr;
+};
+
 // The version of the linked library ("1.2.3").
 inline const char* version() { return morvi_version_string(); }
 

@@ -1,0 +1,416 @@
+// The streaming calls as a C program sees them: pieces of any size in and out,
+// a word cut by the end of a piece, an output too small for the next word, the
+// faults located, the checksum verdict at the end, calls out of order refused.
+// Also the short direct way of morvi_encode and morvi_decode for small payloads
+// of bytes, which must give what the general way gives.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "morvi/morvi.h"
+#include "morvi/morvi.hpp"
+
+namespace {
+
+struct Streamed {
+    int status = MORVI_OK;
+    morvi_error error{};
+    std::string out;
+};
+
+// Feeds `input` in pieces of 1 to maxPiece bytes, with output buffers of 1 to
+// maxRoom bytes, and collects everything written.
+template <class Step, class Finish>
+Streamed pump(const std::string& input, std::mt19937& rng, std::size_t maxPiece, std::size_t maxRoom, Step step,
+              Finish finish) {
+    Streamed s;
+    std::vector<char> room(maxRoom);
+    for (std::size_t at = 0; s.status == MORVI_OK && at < input.size();) {
+        const std::size_t n = std::min<std::size_t>(input.size() - at, 1 + rng() % maxPiece);
+        morvi_in_buffer in{input.data() + at, n, 0};
+        while (s.status == MORVI_OK && in.pos < in.size) {
+            morvi_out_buffer out{room.data(), 1 + rng() % maxRoom, 0};
+            s.status = step(&in, &out, &s.error);
+            s.out.append(room.data(), out.pos);
+        }
+        at += n;
+    }
+    for (std::size_t remaining = 1; s.status == MORVI_OK && remaining > 0;) {
+        morvi_out_buffer out{room.data(), 1 + rng() % maxRoom, 0};
+        s.status = finish(&out, &remaining, &s.error);
+        s.out.append(room.data(), out.pos);
+    }
+    return s;
+}
+
+Streamed streamEncode(morvi_stream_encoder* enc, const std::string& bytes, unsigned flags, std::mt19937& rng,
+                      std::size_t maxPiece = 40, std::size_t maxRoom = 64) {
+    const std::uint8_t crc = morvi_crc8(0, bytes.data(), bytes.size());
+    if (const int status = morvi_stream_encoder_begin(enc, flags, bytes.size(), crc, nullptr)) return {status};
+    return pump(
+        bytes, rng, maxPiece, maxRoom,
+        [&](morvi_in_buffer* in, morvi_out_buffer* out, morvi_error* e) { return morvi_stream_encode(enc, in, out, e); },
+        [&](morvi_out_buffer* out, std::size_t* left, morvi_error* e) {
+            return morvi_stream_encode_finish(enc, out, left, e);
+        });
+}
+
+Streamed streamDecode(morvi_stream_decoder* dec, const std::string& words, unsigned flags, std::mt19937& rng,
+                      std::size_t maxPiece = 40, std::size_t maxRoom = 24) {
+    if (const int status = morvi_stream_decoder_begin(dec, flags, nullptr)) return {status};
+    return pump(
+        words, rng, maxPiece, maxRoom,
+        [&](morvi_in_buffer* in, morvi_out_buffer* out, morvi_error* e) { return morvi_stream_decode(dec, in, out, e); },
+        [&](morvi_out_buffer* out, std::size_t* left, morvi_error* e) {
+            return morvi_stream_decode_finish(dec, out, left, e);
+        });
+}
+
+std::string wholeEncode(const std::string& bytes, unsigned flags) {
+    char* out = nullptr;
+    std::size_t size = 0;
+    EXPECT_EQ(morvi_encode_alloc(nullptr, MORVI_FORMAT_BYTES, bytes.data(), bytes.size(), flags, &out, &size, nullptr),
+              MORVI_OK);
+    std::string words(out ? out : "", size);
+    morvi_free(out);
+    return words;
+}
+
+std::string randomBytes(std::size_t n, std::mt19937& rng) {
+    std::string s(n, '\0');
+    for (char& c : s) c = static_cast<char>(rng());
+    return s;
+}
+
+class CStream : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(morvi_stream_encoder_create(nullptr, &enc, nullptr), MORVI_OK);
+        ASSERT_EQ(morvi_stream_decoder_create(nullptr, &dec, nullptr), MORVI_OK);
+    }
+    void TearDown() override {
+        morvi_stream_encoder_free(enc);
+        morvi_stream_decoder_free(dec);
+    }
+    morvi_stream_encoder* enc = nullptr;
+    morvi_stream_decoder* dec = nullptr;
+};
+
+// The words are those of morvi_encode, and they come back, whatever the pieces
+// and the room (1 byte of each included), one pair of contexts reused throughout.
+TEST_F(CStream, RoundTripInPiecesOfAnySize) {
+    std::mt19937 rng(5);
+    const struct {
+        std::size_t maxPiece, maxRoom;
+    } shapes[] = {{1, 1}, {3, 2}, {40, 64}, {5000, 5000}};
+    for (const auto& shape : shapes) {
+        for (const std::size_t size : {0, 1, 2, 4, 5, 6, 16, 99, 1000, 4099}) {
+            for (const unsigned flags : {0u, unsigned{MORVI_FLAG_CHECKSUM}}) {
+                const std::string bytes = randomBytes(size, rng);
+                const Streamed words = streamEncode(enc, bytes, flags, rng, shape.maxPiece, shape.maxRoom);
+                ASSERT_EQ(words.status, MORVI_OK) << size;
+                ASSERT_EQ(words.out, wholeEncode(bytes, flags)) << size << " piece " << shape.maxPiece;
+                const Streamed back = streamDecode(dec, words.out, flags, rng, shape.maxPiece, shape.maxRoom);
+                ASSERT_EQ(back.status, MORVI_OK) << size << " " << back.error.message;
+                ASSERT_EQ(back.out, bytes) << size << " piece " << shape.maxPiece;
+            }
+        }
+    }
+}
+
+// A full output buffer ends the call with what was done; the next call goes on.
+TEST_F(CStream, OutputTooSmallReturnsWithProgress) {
+    const std::string bytes = "0123456789";
+    ASSERT_EQ(morvi_stream_encoder_begin(enc, 0, bytes.size(), 0, nullptr), MORVI_OK);
+    morvi_in_buffer in{bytes.data(), bytes.size(), 0};
+    char room[3];
+    std::string words;
+    for (int calls = 0; in.pos < in.size; ++calls) {
+        ASSERT_LT(calls, 100);
+        morvi_out_buffer out{room, sizeof room, 0};
+        ASSERT_EQ(morvi_stream_encode(enc, &in, &out, nullptr), MORVI_OK);
+        EXPECT_GT(out.pos, 0u);
+        words.append(room, out.pos);
+    }
+    std::size_t remaining = 1;
+    while (remaining > 0) {
+        morvi_out_buffer out{room, sizeof room, 0};
+        ASSERT_EQ(morvi_stream_encode_finish(enc, &out, &remaining, nullptr), MORVI_OK);
+        words.append(room, out.pos);
+    }
+    EXPECT_EQ(words, wholeEncode(bytes, 0));
+
+    ASSERT_EQ(morvi_stream_decoder_begin(dec, 0, nullptr), MORVI_OK);
+    in = {words.data(), words.size(), 0};
+    morvi_out_buffer none{nullptr, 0, 0};
+    ASSERT_EQ(morvi_stream_decode(dec, &in, &none, nullptr), MORVI_OK);
+    EXPECT_LT(in.pos, in.size) << "stops when the output is full";
+    std::string back;
+    std::size_t remaining2 = 1;
+    while (in.pos < in.size) {
+        morvi_out_buffer out{room, 1, 0};
+        ASSERT_EQ(morvi_stream_decode(dec, &in, &out, nullptr), MORVI_OK);
+        back.append(room, out.pos);
+    }
+    while (remaining2 > 0) {
+        morvi_out_buffer out{room, 1, 0};
+        ASSERT_EQ(morvi_stream_decode_finish(dec, &out, &remaining2, nullptr), MORVI_OK);
+        back.append(room, out.pos);
+    }
+    EXPECT_EQ(back, bytes);
+}
+
+// Faults of the words: located in the whole text however it was cut, final for
+// the stream (every later call says the same), and the next stream is clean.
+TEST_F(CStream, FaultsOfTheWords) {
+    const std::string good = wholeEncode("The payload", MORVI_FLAG_CHECKSUM);
+    const std::size_t third = good.find(' ', good.find(' ') + 1) + 1;
+    std::string swapped = good;  // the first two words swapped
+    const std::size_t first = good.find(' ');
+    const std::string w1 = good.substr(0, first), w2 = good.substr(first + 1, third - first - 2);
+    swapped.replace(0, third - 1, w2 + " " + w1);
+    const struct {
+        const char* name;
+        std::string words;
+        int status;
+        std::size_t offset, length;
+        std::uint64_t value;
+    } cases[] = {
+        {"unknown_word", good.substr(0, third) + "zzzz" + good.substr(third - 1), MORVI_ERROR_UNKNOWN_WORD, third,
+         4, 3},
+        {"unknown_last_word", good + " zzzz", MORVI_ERROR_UNKNOWN_WORD, good.size() + 1, 4, 0},
+        {"empty_word", good.substr(0, third) + " " + good.substr(third), MORVI_ERROR_UNKNOWN_WORD, third, 0, 3},
+        {"line_break_at_end", good + "\n", MORVI_ERROR_UNKNOWN_WORD, good.rfind(' ') + 1,
+         good.size() - good.rfind(' '), 0},
+        {"checksum_mismatch", swapped, MORVI_ERROR_CHECKSUM_MISMATCH, 0, 0, 0},
+        {"no_words", "", MORVI_ERROR_MALFORMED, 0, 0, 0},
+    };
+    std::mt19937 rng(3);
+    for (const auto& c : cases) {
+        for (const std::size_t piece : {1, 3, 1000}) {
+            const Streamed s = streamDecode(dec, c.words, MORVI_FLAG_CHECKSUM, rng, piece, 8);
+            EXPECT_EQ(s.status, c.status) << c.name << " piece " << piece;
+            EXPECT_EQ(s.error.status, c.status) << c.name;
+            EXPECT_STRNE(s.error.message, "") << c.name;
+            EXPECT_EQ(s.error.offset, c.offset) << c.name << " piece " << piece;
+            EXPECT_EQ(s.error.length, c.length) << c.name << " piece " << piece;
+            if (c.value != 0) EXPECT_EQ(s.error.value, c.value) << c.name;
+
+            // Final until the next begin.
+            char room[8];
+            morvi_out_buffer out{room, sizeof room, 0};
+            std::size_t remaining = 7;
+            morvi_error again{};
+            EXPECT_EQ(morvi_stream_decode_finish(dec, &out, &remaining, &again), c.status) << c.name;
+            EXPECT_EQ(again.offset, c.offset) << c.name;
+            EXPECT_EQ(remaining, 0u);
+            EXPECT_EQ(out.pos, 0u);
+        }
+    }
+    const Streamed clean = streamDecode(dec, good, MORVI_FLAG_CHECKSUM, rng);
+    EXPECT_EQ(clean.status, MORVI_OK);
+    EXPECT_EQ(clean.out, "The payload");
+}
+
+// The bytes a failed stream gave out before the check are not the payload: the
+// decoder wrote most of them before it could know.
+TEST_F(CStream, ChecksumMismatchComesAtFinishAfterOutput) {
+    std::mt19937 rng(9);
+    const std::string bytes = randomBytes(200, rng);
+    std::string words = wholeEncode(bytes, MORVI_FLAG_CHECKSUM);
+    const std::size_t last = words.rfind(' ');
+    words = words.substr(0, last) + " " + morvi_word_list_word(nullptr, 0, nullptr);  // another last word
+    ASSERT_NE(words, wholeEncode(bytes, MORVI_FLAG_CHECKSUM));
+    ASSERT_EQ(morvi_stream_decoder_begin(dec, MORVI_FLAG_CHECKSUM, nullptr), MORVI_OK);
+    std::vector<char> room(1000);
+    morvi_in_buffer in{words.data(), words.size(), 0};
+    morvi_out_buffer out{room.data(), room.size(), 0};
+    ASSERT_EQ(morvi_stream_decode(dec, &in, &out, nullptr), MORVI_OK);
+    EXPECT_GT(out.pos, 190u);
+    std::size_t remaining = 0;
+    morvi_error error{};
+    EXPECT_EQ(morvi_stream_decode_finish(dec, &out, &remaining, &error), MORVI_ERROR_CHECKSUM_MISMATCH);
+    EXPECT_STREQ(error.message, "Data Checksum Mismatch");
+    EXPECT_EQ(remaining, 0u);
+}
+
+// Calls out of order are refused as values and change nothing: the stream
+// that follows is whole.
+TEST_F(CStream, CallsOutOfOrderAreRefused) {
+    char room[64];
+    const char bytes[] = "ab";
+    const auto step = [&](const char* what) -> int {
+        morvi_in_buffer in{bytes, 2, 0};
+        morvi_out_buffer out{room, sizeof room, 0};
+        std::size_t remaining = 0;
+        const std::string w = what;
+        if (w == "encode") return morvi_stream_encode(enc, &in, &out, nullptr);
+        if (w == "encode_finish") return morvi_stream_encode_finish(enc, &out, &remaining, nullptr);
+        if (w == "decode") return morvi_stream_decode(dec, &in, &out, nullptr);
+        return morvi_stream_decode_finish(dec, &out, &remaining, nullptr);
+    };
+    // Before any begin.
+    for (const char* what : {"encode", "encode_finish", "decode", "decode_finish"})
+        EXPECT_EQ(step(what), MORVI_ERROR_CALL_ORDER) << what;
+
+    ASSERT_EQ(morvi_stream_encoder_begin(enc, 0, 4, 0, nullptr), MORVI_OK);
+    ASSERT_EQ(step("encode"), MORVI_OK);
+    std::size_t remaining = 0;
+    morvi_out_buffer out{room, sizeof room, 0};
+    morvi_error error{};
+    EXPECT_EQ(morvi_stream_encode_finish(enc, &out, &remaining, &error), MORVI_ERROR_SIZE_MISMATCH);
+    EXPECT_EQ(error.value, 4u);
+
+    ASSERT_EQ(morvi_stream_encoder_begin(enc, 0, 2, 0, nullptr), MORVI_OK);
+    ASSERT_EQ(step("encode"), MORVI_OK);
+    ASSERT_EQ(step("encode_finish"), MORVI_OK);
+    EXPECT_EQ(step("encode"), MORVI_ERROR_CALL_ORDER) << "after finish";
+    EXPECT_EQ(step("encode_finish"), MORVI_OK) << "a finished stream stays finished";
+
+    ASSERT_EQ(morvi_stream_encoder_begin(enc, 0, 1, 0, nullptr), MORVI_OK);
+    EXPECT_EQ(step("encode"), MORVI_ERROR_SIZE_MISMATCH) << "two bytes for a stream of one";
+
+    ASSERT_EQ(morvi_stream_decoder_begin(dec, 0, nullptr), MORVI_OK);
+    const std::string words = wholeEncode("ab", 0);
+    morvi_in_buffer in{words.data(), words.size(), 0};
+    out = {room, sizeof room, 0};
+    ASSERT_EQ(morvi_stream_decode(dec, &in, &out, nullptr), MORVI_OK);
+    ASSERT_EQ(morvi_stream_decode_finish(dec, &out, &remaining, nullptr), MORVI_OK);
+    EXPECT_EQ(std::string(room, out.pos), "ab");
+    EXPECT_EQ(step("decode"), MORVI_ERROR_CALL_ORDER) << "after finish";
+}
+
+// Arguments: missing pointers, a position past the end, flags a stream cannot
+// honour. Each is refused without touching the stream.
+TEST_F(CStream, BadArgumentsAreRefused) {
+    char room[8];
+    morvi_in_buffer in{"x", 1, 0};
+    morvi_in_buffer past{"x", 1, 2};
+    morvi_in_buffer noData{nullptr, 1, 0};
+    morvi_out_buffer out{room, sizeof room, 0};
+    morvi_out_buffer outPast{room, sizeof room, 9};
+    morvi_out_buffer noRoom{nullptr, 4, 0};
+    std::size_t remaining = 0;
+    ASSERT_EQ(morvi_stream_encoder_begin(enc, 0, 1, 0, nullptr), MORVI_OK);
+    ASSERT_EQ(morvi_stream_decoder_begin(dec, 0, nullptr), MORVI_OK);
+    const struct {
+        const char* name;
+        int status, expected;
+    } cases[] = {
+        {"encoder_create_null", morvi_stream_encoder_create(nullptr, nullptr, nullptr), MORVI_ERROR_NULL_ARGUMENT},
+        {"begin_null", morvi_stream_encoder_begin(nullptr, 0, 1, 0, nullptr), MORVI_ERROR_NULL_ARGUMENT},
+        {"encode_tolerant", morvi_stream_encoder_begin(enc, MORVI_FLAG_TOLERANT, 1, 0, nullptr),
+         MORVI_ERROR_INVALID_ARGUMENT},
+        {"decode_tolerant", morvi_stream_decoder_begin(dec, MORVI_FLAG_TOLERANT, nullptr),
+         MORVI_ERROR_INVALID_ARGUMENT},
+        {"unknown_flag", morvi_stream_decoder_begin(dec, 0x80, nullptr), MORVI_ERROR_INVALID_ARGUMENT},
+        {"huge_size", morvi_stream_encoder_begin(enc, 0, ~std::uint64_t{0}, 0, nullptr),
+         MORVI_ERROR_INVALID_ARGUMENT},
+        {"in_null", morvi_stream_encode(enc, nullptr, &out, nullptr), MORVI_ERROR_NULL_ARGUMENT},
+        {"out_null", morvi_stream_decode(dec, &in, nullptr, nullptr), MORVI_ERROR_NULL_ARGUMENT},
+        {"in_data_null", morvi_stream_decode(dec, &noData, &out, nullptr), MORVI_ERROR_NULL_ARGUMENT},
+        {"out_data_null", morvi_stream_encode(enc, &in, &noRoom, nullptr), MORVI_ERROR_NULL_ARGUMENT},
+        {"in_pos_past_size", morvi_stream_encode(enc, &past, &out, nullptr), MORVI_ERROR_INVALID_ARGUMENT},
+        {"out_pos_past_size", morvi_stream_decode_finish(dec, &outPast, &remaining, nullptr),
+         MORVI_ERROR_INVALID_ARGUMENT},
+        {"remaining_null", morvi_stream_encode_finish(enc, &out, nullptr, nullptr), MORVI_ERROR_NULL_ARGUMENT},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.status, c.expected) << c.name;
+    EXPECT_EQ(out.pos, 0u);
+    EXPECT_EQ(in.pos, 0u);
+    morvi_stream_encoder_free(nullptr);
+    morvi_stream_decoder_free(nullptr);
+}
+
+TEST(CStreamCrc, ContinuesOverPieces) {
+    const std::string bytes = "a payload cut in three";
+    const std::uint8_t whole = morvi_crc8(0, bytes.data(), bytes.size());
+    std::uint8_t crc = morvi_crc8(0, bytes.data(), 5);
+    crc = morvi_crc8(crc, nullptr, 0);
+    crc = morvi_crc8(crc, bytes.data() + 5, 10);
+    crc = morvi_crc8(crc, bytes.data() + 15, bytes.size() - 15);
+    EXPECT_EQ(crc, whole);
+    EXPECT_EQ(morvi::crc8(bytes.data(), bytes.size()), whole);
+}
+
+// The C++ layer: the same stream through its classes.
+TEST(CppStream, RoundTrip) {
+    auto enc = morvi::StreamEncoder::create();
+    auto dec = morvi::StreamDecoder::create();
+    ASSERT_TRUE(enc.ok() && dec.ok());
+    morvi::StreamEncoder e = std::move(enc).value();
+    morvi::StreamDecoder d = std::move(dec).value();
+    const std::string bytes(300, '\x5a');
+    const morvi::Options checked{true};
+    ASSERT_TRUE(e.begin(bytes.size(), checked, morvi::crc8(bytes.data(), bytes.size())).status == MORVI_OK);
+    std::vector<char> room(4096);
+    morvi::InBuffer in{bytes.data(), bytes.size(), 0};
+    morvi::OutBuffer out{room.data(), room.size(), 0};
+    std::size_t remaining = 0;
+    EXPECT_EQ(e.encode(in, out).status, MORVI_OK);
+    EXPECT_EQ(e.finish(out, remaining).status, MORVI_OK);
+    EXPECT_EQ(remaining, 0u);
+    const std::string words(room.data(), out.pos);
+    EXPECT_EQ(words, wholeEncode(bytes, MORVI_FLAG_CHECKSUM));
+
+    ASSERT_EQ(d.begin(checked).status, MORVI_OK);
+    std::vector<char> back(400);
+    in = {words.data(), words.size(), 0};
+    out = {back.data(), back.size(), 0};
+    EXPECT_EQ(d.decode(in, out).status, MORVI_OK);
+    EXPECT_EQ(d.finish(out, remaining).status, MORVI_OK);
+    EXPECT_EQ(std::string(back.data(), out.pos), bytes);
+
+    morvi::StreamDecoder none;  // a context that was never made
+    EXPECT_EQ(none.begin().status, MORVI_ERROR_NULL_ARGUMENT);
+}
+
+// morvi_encode and morvi_decode take a short way for small payloads of bytes:
+// the same text and bytes as the general way (the allocating calls, and the
+// code page text "ascii", which carries the same bytes), the same buffer rules.
+TEST(CDirect, SmallBytesAgreeWithTheGeneralWay) {
+    std::mt19937 rng(21);
+    for (std::size_t size = 0; size <= 200; ++size) {
+        for (const unsigned flags : {0u, unsigned{MORVI_FLAG_CHECKSUM}}) {
+            const std::string bytes = randomBytes(size, rng);
+            const std::string general = wholeEncode(bytes, flags);
+            std::vector<char> text(general.size() + 1, '#');
+            std::size_t got = 0;
+            ASSERT_EQ(morvi_encode(nullptr, MORVI_FORMAT_BYTES, bytes.data(), size, flags, text.data(),
+                                   text.size(), &got, nullptr),
+                      MORVI_OK);
+            ASSERT_EQ(std::string(text.data(), got), general) << size;
+            EXPECT_EQ(text[got], '\0');
+            // One byte short: the size, and nothing written.
+            std::vector<char> shortOf(general.size(), '#');
+            EXPECT_EQ(morvi_encode(nullptr, MORVI_FORMAT_BYTES, bytes.data(), size, flags, shortOf.data(),
+                                   shortOf.size(), &got, nullptr),
+                      MORVI_ERROR_BUFFER_TOO_SMALL);
+            EXPECT_EQ(got, general.size());
+            EXPECT_EQ(std::string(shortOf.begin(), shortOf.end()), std::string(general.size(), '#'));
+
+            std::vector<char> back(size + 1);
+            ASSERT_EQ(morvi_decode(nullptr, MORVI_FORMAT_BYTES, general.data(), general.size(), flags, back.data(),
+                                   back.size(), &got, nullptr),
+                      MORVI_OK);
+            EXPECT_EQ(std::string(back.data(), got), bytes);
+            EXPECT_EQ(morvi_decode(nullptr, MORVI_FORMAT_BYTES, general.data(), general.size(), flags, back.data(),
+                                   size, &got, nullptr),
+                      MORVI_ERROR_BUFFER_TOO_SMALL);
+            EXPECT_EQ(got, size);
+        }
+    }
+    const std::string ascii = "Plain text, 8 bits a character";
+    char a[256], b[256];
+    std::size_t na = 0, nb = 0;
+    ASSERT_EQ(morvi_encode(nullptr, MORVI_FORMAT_BYTES, ascii.data(), ascii.size(), 0, a, sizeof a, &na, nullptr),
+              MORVI_OK);
+    ASSERT_EQ(morvi_encode(nullptr, MORVI_FORMAT_ASCII, ascii.data(), ascii.size(), 0, b, sizeof b, &nb, nullptr),
+              MORVI_OK);
+    EXPECT_EQ(std::string(a, na), std::string(b, nb));
+}
+
+}  // namespace
