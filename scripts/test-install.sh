@@ -54,6 +54,17 @@ if [ -n "$others" ]; then
 else
   echo "ok   exports: $(nm -D --defined-only "$so" | wc -l) symbols, all morvi_*"
 fi
+# Every function the header declares is exported (a new call missing from the
+# map, or declared without MORVI_API, would link only statically).
+declared=$(grep -o 'MORVI_API [^(]*\bmorvi_[a-z0-9_]*(' "$prefix/include/morvi/morvi.h" |
+  grep -o 'morvi_[a-z0-9_]*($' | tr -d '(' | sort -u)
+missing=$(comm -23 <(echo "$declared") <(nm -D --defined-only "$so" | awk '{print $3}' | sort -u))
+if [ -n "$missing" ]; then
+  echo "FAIL exports: declared but not exported: $(echo "$missing" | head -5 | tr '\n' ' ')" >&2
+  failures=$((failures + 1))
+else
+  echo "ok   exports: all $(echo "$declared" | wc -l) declared functions"
+fi
 soname=$(objdump -p "$so" | awk '/SONAME/ {print $2}')
 if [ "$soname" != "libmorvi.so.$(sed -n 's/^project(Morvi VERSION \([0-9]*\).*/\1/p' CMakeLists.txt)" ]; then
   echo "FAIL soname: $soname" >&2
@@ -62,6 +73,6 @@ else
   echo "ok   soname: $soname"
 fi
 
-passed=$(( 5 - failures ))
+passed=$(( 6 - failures ))
 echo "install: $passed passed, $failures failed"
 [ "$failures" -eq 0 ]
