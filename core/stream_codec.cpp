@@ -1,8 +1,13 @@
 #include "core/stream_codec.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // The command line reads text with this conversion; the fallback lookup uses it
 // too, so that a token reads the same whichever way it is found.
@@ -21,8 +26,48 @@ inline std::uint64_t spaceBytes(std::uint64_t bytes) {
     return (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
 }
 
+// One bit for each of the 64 bytes at p that is a space (bit i: p[i]). SSE2 where
+// the target has it (every x86-64), eight bytes at a time elsewhere.
+inline std::uint64_t spaceMask64(const char* p) {
+#if defined(__SSE2__)
+    const __m128i space = _mm_set1_epi8(' ');
+    std::uint64_t m = 0;
+    for (int k = 0; k < 4; ++k) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        m |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, space)))} << (16 * k);
+    }
+    return m;
+#else
+    std::uint64_t m = 0;
+    for (int k = 0; k < 8; ++k) {
+        std::uint64_t x;
+        std::memcpy(&x, p + 8 * k, 8);
+        if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
+        x ^= 0x2020202020202020ull;
+        // The high bit of each zero byte, exactly (no borrow runs between bytes),
+        // then those eight bits gathered into one byte.
+        const std::uint64_t low = 0x7F7F7F7F7F7F7F7Full;
+        const std::uint64_t zero = ~(((x & low) + low) | x | low);
+        m |= (((zero >> 7) * 0x0102040810204080ull) >> 56) << (8 * k);
+    }
+    return m;
+#endif
+}
+
 // The low n (0..7) bytes.
 inline std::uint64_t lowBytes(std::size_t n) { return (std::uint64_t{1} << (8 * n)) - 1; }
+
+// The bytes 0-7 and 8-11 of a token of each length up to 12.
+constexpr auto kHeadMask = [] {
+    std::array<std::uint64_t, 13> m{};
+    for (std::size_t n = 0; n < m.size(); ++n) m[n] = n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
+    return m;
+}();
+constexpr auto kTailMask = [] {
+    std::array<std::uint32_t, 13> m{};
+    for (std::size_t n = 9; n < m.size(); ++n) m[n] = n >= 12 ? ~std::uint32_t{0} : (std::uint32_t{1} << (8 * (n - 8))) - 1;
+    return m;
+}();
 
 inline std::uint64_t load8(const char* p) {
     std::uint64_t v;
@@ -68,14 +113,19 @@ WordTextTable::WordTextTable(const WordList& list) : list_(&list) {
 
     for (std::uint32_t k = 0; k < usable; ++k)
         if (utf8[k].size() + 1 > longest_) longest_ = utf8[k].size() + 1;
-    while (slotSize_ < longest_) slotSize_ *= 2;
-    spaced_.assign(kWordValues * slotSize_, '\0');
-    spacedLength_.assign(kWordValues, 0);
+    // Slots of at least 16 bytes: a word of up to 12 is read as 8 + 4 bytes after
+    // its space.
+    while (slotSize_ < longest_) {
+        slotSize_ *= 2;
+        ++slotShift_;
+    }
+    spaced_.assign((kWordValues + 1) * slotSize_, '\0');
+    spacedLength_.assign(kWordValues + 1, 0);
     complete_ = usable == kWordValues;
     for (std::uint32_t k = 0; k < usable; ++k) {
         spaced_[k * slotSize_] = ' ';
         std::memcpy(&spaced_[k * slotSize_ + 1], utf8[k].data(), utf8[k].size());
-        spacedLength_[k] = static_cast<std::uint32_t>(utf8[k].size() + 1);
+        spacedLength_[k] = static_cast<std::uint16_t>(utf8[k].size() + 1);
     }
 
     // Only words whose UTF-8 reads back as the same units are found byte for byte;
@@ -104,7 +154,7 @@ WordTextTable::WordTextTable(const WordList& list) : list_(&list) {
         for (const std::uint64_t m : candidates)
             if ((built = buildIndex(utf8, shortSlots, size, m))) break;
     if (!built) {
-        table_.assign(1, Entry{0, 0, 0xFFFF, kNoSlot});
+        table_.assign(1, kFreePlace);
         displacement_.assign(2, 0);
         mask_ = 0;
         bucketShift_ = 63;
@@ -142,7 +192,7 @@ bool WordTextTable::buildIndex(const std::vector<std::string>& utf8, const std::
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return buckets[a].size() > buckets[b].size(); });
 
-    std::vector<Entry> table(size, Entry{0, 0, 0xFFFF, kNoSlot});
+    std::vector<std::uint16_t> table(size, kFreePlace);
     std::vector<std::uint16_t> displacement(buckets.size(), 0);
     const std::size_t mask = size - 1;
     for (const std::size_t b : order) {
@@ -153,15 +203,13 @@ bool WordTextTable::buildIndex(const std::vector<std::string>& utf8, const std::
             placed = true;
             for (std::size_t i = 0; i < bucket.size() && placed; ++i) {
                 const std::size_t at = (static_cast<std::size_t>(bucket[i].hash >> 32) ^ d) & mask;
-                placed = table[at].slot == kNoSlot;
+                placed = table[at] == kFreePlace;
                 for (std::size_t j = 0; j < i && placed; ++j)
                     placed = ((static_cast<std::size_t>(bucket[j].hash >> 32) ^ d) & mask) != at;
             }
             if (placed) {
                 displacement[b] = static_cast<std::uint16_t>(d);
-                for (const Key& key : bucket)
-                    table[(static_cast<std::size_t>(key.hash >> 32) ^ d) & mask] = {key.head, key.tail, key.length,
-                                                                                   key.slot};
+                for (const Key& key : bucket) table[(static_cast<std::size_t>(key.hash >> 32) ^ d) & mask] = key.slot;
             }
         }
         if (!placed) return false;
@@ -464,7 +512,7 @@ void StreamDecoder::countOut(const OutBuffer& out, std::size_t start) {
 // token it cannot take that way, or 16 bytes before the end of the text; returns
 // where it stopped.
 const char* StreamDecoder::decodeRun(const char* p, const char* end, OutBuffer& out) {
-    const WordTextTable& t = *table_;
+    const WordTextTable::Prober probe = table_->prober();  // in registers across the stores
     std::uint64_t acc = acc_;
     unsigned bits = bits_;
     std::uint64_t words = words_;
@@ -483,7 +531,45 @@ const char* StreamDecoder::decodeRun(const char* p, const char* end, OutBuffer& 
         o[3] = static_cast<std::uint8_t>(v);
         o += 4;
     };
+    // One word in: four bytes are stored every time and kept only when they are
+    // due, which spares a branch that no predictor gets right.
+    const auto take = [&](std::uint32_t slot) {
+        acc = (acc << kWordBits) | slot;
+        bits += kWordBits;
+        ++words;
+        const unsigned due = bits >= flushAt ? 32u : 0u;
+        const std::uint32_t v = static_cast<std::uint32_t>(acc >> ((bits - 32) & 63));
+        o[0] = static_cast<std::uint8_t>(v >> 24);
+        o[1] = static_cast<std::uint8_t>(v >> 16);
+        o[2] = static_cast<std::uint8_t>(v >> 8);
+        o[3] = static_cast<std::uint8_t>(v);
+        bits -= due;
+        o += due / 8;
+    };
     while (bits >= flushAt && last - o >= 4) flush();
+    if (bits < flushAt && end - p >= 80) {
+        // Spaces are found 64 bytes at a time, so that the end of a token is known
+        // without waiting for the end of the one before it. The block and the 12
+        // bytes of any token that starts in it lie inside the text.
+        const char* base = p;
+        std::uint64_t spaces = spaceMask64(base);
+        for (;;) {
+            while (spaces == 0) {
+                base += 64;
+                if (end - base < 80) break;
+                spaces = spaceMask64(base);
+            }
+            if (spaces == 0) break;
+            const char* const stop = base + std::countr_zero(spaces);
+            const std::size_t length = static_cast<std::size_t>(stop - p);
+            if (length > 12 || last - o < 4) break;
+            const std::uint32_t slot = probe(load8(p) & kHeadMask[length], load4(p + 8) & kTailMask[length], length);
+            if (slot == WordTextTable::kNoSlot) break;
+            take(slot);
+            spaces &= spaces - 1;
+            p = stop + 1;
+        }
+    }
     if (bits < flushAt) {
         while (end - p >= 16 && last - o >= 4) {
             std::uint64_t head = load8(p);
@@ -499,21 +585,9 @@ const char* StreamDecoder::decodeRun(const char* p, const char* end, OutBuffer& 
                 if (length > 12) break;
                 tail = static_cast<std::uint32_t>(second & lowBytes(length - 8));
             }
-            const std::uint32_t slot = t.probe(head, tail, length);
+            const std::uint32_t slot = probe(head, tail, length);
             if (slot == WordTextTable::kNoSlot) break;
-            acc = (acc << kWordBits) | slot;
-            bits += kWordBits;
-            ++words;
-            // Four bytes are stored every time and kept only when they are due,
-            // which spares a branch that no predictor gets right.
-            const unsigned due = bits >= flushAt ? 32u : 0u;
-            const std::uint32_t v = static_cast<std::uint32_t>(acc >> ((bits - 32) & 63));
-            o[0] = static_cast<std::uint8_t>(v >> 24);
-            o[1] = static_cast<std::uint8_t>(v >> 16);
-            o[2] = static_cast<std::uint8_t>(v >> 8);
-            o[3] = static_cast<std::uint8_t>(v);
-            bits -= due;
-            o += due / 8;
+            take(slot);
             p += length + 1;
         }
     }
@@ -671,6 +745,7 @@ void StreamDecoder::finishSome(OutBuffer& out, bool& done, bool dropLineBreak) {
 
 namespace {
 constexpr std::uint32_t kByteFieldBits = 1;  // padFieldBits(8)
+
 }  // namespace
 
 std::size_t encodedBytesBound(const WordTextTable& table, std::size_t size, bool checksum) {
@@ -689,12 +764,13 @@ std::size_t encodeWholeBytes(const WordTextTable& table, std::span<const std::ui
     // size; the first space is dropped at the end.
     char* o = out;
     const std::size_t slot = table.slotSize();
+    const WordTextTable::Prober t = table.prober();  // held in registers across the stores
     const auto word = [&](std::uint32_t v) {
         if (slot == 16)
-            std::memcpy(o, table.spaced(v), 16);
+            std::memcpy(o, t.spaced + 16 * std::size_t{v}, 16);
         else
-            std::memcpy(o, table.spaced(v), slot);
-        o += table.lengthWithSpace(v);
+            std::memcpy(o, t.spaced + (std::size_t{v} << t.slotShift), slot);
+        o += t.lengths[v];
     };
     for (const std::uint8_t b : bytes) {
         acc = (acc << 8) | b;
@@ -714,13 +790,11 @@ std::optional<std::size_t> decodeWholeBytes(const WordTextTable& table, std::str
                                             std::uint8_t* out) {
     const std::size_t n = text.size();
     if (n == 0 || n > kMaxWholeBytesText) return std::nullopt;
-    // A copy with spaces after the end, so that every token is read eight bytes at
-    // a time and ends at a space.
-    char buf[kMaxWholeBytesText + 32];
+    // A copy with spaces after the end, so that blocks of 64 bytes and tokens of
+    // 12 are read whole, and every token ends at a space.
+    char buf[kMaxWholeBytesText + 64];
     std::memcpy(buf, text.data(), n);
-    std::memset(buf + n, ' ', 32);
-    const char* p = buf;
-    const char* const end = buf + n;
+    std::memset(buf + n, ' ', 64);
     const unsigned headerBits = (checksum ? 8u : 0u) + kByteFieldBits;
 
     std::uint64_t acc = 0;
@@ -728,20 +802,22 @@ std::optional<std::size_t> decodeWholeBytes(const WordTextTable& table, std::str
     std::uint64_t words = 0;
     std::uint32_t header = 0;
     std::uint8_t* o = out;
-    for (;;) {
-        std::uint64_t head = load8(p);
-        std::uint32_t tail = 0;
-        std::size_t length;
-        if (const std::uint64_t m = spaceBytes(head)) {
-            length = static_cast<std::size_t>(std::countr_zero(m)) / 8;
-            head &= lowBytes(length);
-        } else {
-            const std::uint64_t second = load8(p + 8);
-            length = 8 + static_cast<std::size_t>(std::countr_zero(spaceBytes(second) | (std::uint64_t{1} << 63))) / 8;
-            if (length > 12) return std::nullopt;
-            tail = static_cast<std::uint32_t>(second & lowBytes(length - 8));
+    const WordTextTable::Prober probe = table.prober();
+    // The spaces of the 64 bytes from base on, those before the token cleared.
+    std::size_t base = 0;
+    std::uint64_t spaces = spaceMask64(buf);
+    for (std::size_t pos = 0;;) {
+        while (spaces == 0) {
+            base += 64;
+            spaces = spaceMask64(buf + base);
         }
-        const std::uint32_t slot = table.probe(head, tail, length);
+        const std::size_t stop = base + static_cast<std::size_t>(std::countr_zero(spaces));
+        spaces &= spaces - 1;
+        const std::size_t length = stop - pos;
+        if (length > 12) return std::nullopt;
+        const std::uint64_t head = load8(buf + pos) & kHeadMask[length];
+        const std::uint32_t tail = load4(buf + pos + 8) & kTailMask[length];
+        const std::uint32_t slot = probe(head, tail, length);
         if (slot == WordTextTable::kNoSlot) return std::nullopt;
         if (words++ == 0) {
             // The header lies in the first word.
@@ -759,9 +835,8 @@ std::optional<std::size_t> decodeWholeBytes(const WordTextTable& table, std::str
             o += 1 + two;
             bits -= 8 + 8 * two;
         }
-        p += length;
-        if (p == end) break;
-        ++p;
+        if (stop == n) break;
+        pos = stop + 1;
     }
     // Without the checksum a first word alone holds a byte.
     if (bits >= 8) *o++ = static_cast<std::uint8_t>(acc >> (bits - 8));

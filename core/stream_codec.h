@@ -24,8 +24,10 @@
 //   do { OutBuffer out{...}; err = dec.finish(out, done); write(out); } while (!done);
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <span>
@@ -73,7 +75,7 @@ public:
     // For the encoder: " word" in UTF-8 (the separator first) in a slot of slotSize
     // bytes for each value below 1024; lengthWithSpace 0 marks a value with no word.
     std::size_t slotSize() const { return slotSize_; }
-    const char* spaced(std::uint32_t value) const { return spaced_.data() + value * slotSize_; }
+    const char* spaced(std::uint32_t value) const { return spaced_.data() + (std::size_t{value} << slotShift_); }
     std::uint32_t lengthWithSpace(std::uint32_t value) const { return spacedLength_[value]; }
     std::size_t longestWithSpace() const { return longest_; }
     // Bytes a token may have and still be a word (with a line break after it).
@@ -81,35 +83,67 @@ public:
 
     // The slot of a word of at most 12 bytes, given as its bytes 0-7 in head and 8-11
     // in tail (zero past its end), among slots below 1024; kNoSlot when none. One
-    // probe: the index is a perfect hash of the words, built when the list loads.
+    // probe: the index is a perfect hash of the words, built when the list loads,
+    // and it holds only slot numbers; the word itself is compared in the encoder's
+    // text of the slot, so that both directions share one small table in the cache.
     static constexpr std::uint32_t kNoSlot = 0xFFFF;
+
+    // The index and the texts by plain pointers: a loop that writes bytes through
+    // a pointer (which may point anywhere, as far as the compiler knows) keeps a
+    // Prober in registers, where the table's own members would be read again
+    // after every store.
+    struct Prober {
+        const std::uint16_t* displacement;
+        const std::uint16_t* table;
+        const char* spaced;
+        const std::uint16_t* lengths;
+        std::uint64_t multiplier;
+        std::size_t mask;
+        unsigned bucketShift, slotShift;
+
+        std::uint32_t operator()(std::uint64_t head, std::uint32_t tail, std::size_t length) const {
+            const std::uint64_t h = (head + length + (std::uint64_t{tail} << 29)) * multiplier;
+            const std::size_t at = (static_cast<std::size_t>(h >> 32) ^ displacement[h >> bucketShift]) & mask;
+            const std::uint32_t slot = table[at];
+            const char* w = spaced + (std::size_t{slot} << slotShift) + 1;
+            std::uint64_t wordHead;
+            std::uint32_t wordTail;
+            std::memcpy(&wordHead, w, sizeof wordHead);
+            std::memcpy(&wordTail, w + 8, sizeof wordTail);
+            if constexpr (std::endian::native == std::endian::big) {
+                wordHead = __builtin_bswap64(wordHead);
+                wordTail = __builtin_bswap32(wordTail);
+            }
+            const std::uint64_t differ = (wordHead ^ head) | (wordTail ^ tail) | (lengths[slot] ^ (length + 1));
+            return differ == 0 ? slot : kNoSlot;
+        }
+    };
+    Prober prober() const {
+        return {displacement_.data(), table_.data(), spaced_.data(), spacedLength_.data(),
+                multiplier_,          mask_,         bucketShift_,   static_cast<unsigned>(slotShift_)};
+    }
     std::uint32_t probe(std::uint64_t head, std::uint32_t tail, std::size_t length) const {
-        const std::uint64_t h = (head + length + (std::uint64_t{tail} << 29)) * multiplier_;
-        const std::size_t at = (static_cast<std::size_t>(h >> 32) ^ displacement_[h >> bucketShift_]) & mask_;
-        const Entry& e = table_[at];
-        return ((e.head ^ head) | (e.tail ^ tail) | (e.length ^ length)) == 0 ? e.slot : kNoSlot;
+        return prober()(head, tail, length);
     }
 
 private:
-    struct Entry {
-        std::uint64_t head = 0;  // bytes 0-7 of the word, zero past its end
-        std::uint32_t tail = 0;  // bytes 8-11
-        std::uint16_t length = 0;
-        std::uint16_t slot = kNoSlot;  // kNoSlot with length 0xFFFF: a free place
-    };
+    // A free place of the index names this slot, whose text is empty: no token
+    // matches it.
+    static constexpr std::uint16_t kFreePlace = kWordValues;
     std::optional<std::uint32_t> fallback(std::string_view token) const;
 
     const WordList* list_;
-    std::vector<char> spaced_;
-    std::vector<std::uint32_t> spacedLength_;
+    std::vector<char> spaced_;                 // by value, and the free place after them
+    std::vector<std::uint16_t> spacedLength_;  // the same
     std::size_t slotSize_ = 16;
+    unsigned slotShift_ = 4;
     std::size_t longest_ = 0;
     std::size_t longestToken_ = 0;
     bool complete_ = false;
     bool buildIndex(const std::vector<std::string>& utf8, const std::vector<std::uint32_t>& slots,
                     std::size_t size, std::uint64_t multiplier);
 
-    std::vector<Entry> table_;  // slots below 1024, words of up to 12 bytes, one place each
+    std::vector<std::uint16_t> table_;  // slots below 1024, words of up to 12 bytes, one place each
     std::vector<std::uint16_t> displacement_;  // by bucket: moves its words to free places
     unsigned bucketShift_ = 63;
     std::unordered_map<std::string, std::uint32_t> longWords_;  // the longer ones, lowest slot
