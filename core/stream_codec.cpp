@@ -192,7 +192,7 @@ bool WordTextTable::buildIndex(const std::vector<std::string>& utf8, const std::
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return buckets[a].size() > buckets[b].size(); });
 
-    std::vector<std::uint16_t> table(size, kFreePlace);
+    std::vector<std::uint32_t> table(size, kFreePlace);
     std::vector<std::uint16_t> displacement(buckets.size(), 0);
     const std::size_t mask = size - 1;
     for (const std::size_t b : order) {
@@ -209,7 +209,9 @@ bool WordTextTable::buildIndex(const std::vector<std::string>& utf8, const std::
             }
             if (placed) {
                 displacement[b] = static_cast<std::uint16_t>(d);
-                for (const Key& key : bucket) table[(static_cast<std::size_t>(key.hash >> 32) ^ d) & mask] = key.slot;
+                for (const Key& key : bucket)
+                    table[(static_cast<std::size_t>(key.hash >> 32) ^ d) & mask] =
+                        key.slot | (std::uint32_t{key.length} + 1) << 16;
             }
         }
         if (!placed) return false;
@@ -760,20 +762,36 @@ std::size_t encodeWholeBytes(const WordTextTable& table, std::span<const std::ui
     std::uint64_t acc = checksum ? crc8(bytes) : 0;
     unsigned bits = (checksum ? 8u : 0u) + kByteFieldBits;
     acc = (acc << kByteFieldBits) | padCount;
-    // Every word goes out with the space before it, as one block of the slot's
-    // size; the first space is dropped at the end.
+    // Every word goes out as one block of the slot's size, from its space on; the
+    // first from the byte after (reading one byte into the next slot, which the
+    // table always has).
     char* o = out;
     const std::size_t slot = table.slotSize();
     const WordTextTable::Prober t = table.prober();  // held in registers across the stores
+    const std::uint16_t* const lengths = table.lengthsWithSpace();
+    std::size_t skip = 1;
     const auto word = [&](std::uint32_t v) {
+        const char* text = t.spaced + (std::size_t{v} << t.slotShift) + skip;
         if (slot == 16)
-            std::memcpy(o, t.spaced + 16 * std::size_t{v}, 16);
+            std::memcpy(o, text, 16);
         else
-            std::memcpy(o, t.spaced + (std::size_t{v} << t.slotShift), slot);
-        o += t.lengths[v];
+            std::memcpy(o, text, slot);
+        o += lengths[v] - skip;
+        skip = 0;
     };
-    for (const std::uint8_t b : bytes) {
-        acc = (acc << 8) | b;
+    const std::uint8_t* b = bytes.data();
+    std::size_t left = bytes.size();
+    // Five bytes make four words and leave the fill level as it was.
+    for (; left >= 5; left -= 5, b += 5) {
+        acc = (acc << 40) | (std::uint64_t{b[0]} << 32) | (std::uint64_t{b[1]} << 24) | (std::uint64_t{b[2]} << 16) |
+              (std::uint64_t{b[3]} << 8) | b[4];
+        word(static_cast<std::uint32_t>(acc >> (bits + 30)) & kWordMask);
+        word(static_cast<std::uint32_t>(acc >> (bits + 20)) & kWordMask);
+        word(static_cast<std::uint32_t>(acc >> (bits + 10)) & kWordMask);
+        word(static_cast<std::uint32_t>(acc >> bits) & kWordMask);
+    }
+    for (; left > 0; --left) {
+        acc = (acc << 8) | *b++;
         bits += 8;
         if (bits >= kWordBits) {
             bits -= kWordBits;
@@ -781,9 +799,7 @@ std::size_t encodeWholeBytes(const WordTextTable& table, std::span<const std::ui
         }
     }
     if (bits > 0) word(static_cast<std::uint32_t>(acc << (kWordBits - bits)) & kWordMask);
-    const std::size_t length = static_cast<std::size_t>(o - out) - 1;
-    std::memmove(out, out + 1, length);
-    return length;
+    return static_cast<std::size_t>(o - out);
 }
 
 std::optional<std::size_t> decodeWholeBytes(const WordTextTable& table, std::string_view text, bool checksum,

@@ -77,6 +77,7 @@ public:
     std::size_t slotSize() const { return slotSize_; }
     const char* spaced(std::uint32_t value) const { return spaced_.data() + (std::size_t{value} << slotShift_); }
     std::uint32_t lengthWithSpace(std::uint32_t value) const { return spacedLength_[value]; }
+    const std::uint16_t* lengthsWithSpace() const { return spacedLength_.data(); }
     std::size_t longestWithSpace() const { return longest_; }
     // Bytes a token may have and still be a word (with a line break after it).
     std::size_t longestToken() const { return longestToken_; }
@@ -94,9 +95,8 @@ public:
     // after every store.
     struct Prober {
         const std::uint16_t* displacement;
-        const std::uint16_t* table;
+        const std::uint32_t* table;  // a slot, and the length of its text with the space above it
         const char* spaced;
-        const std::uint16_t* lengths;
         std::uint64_t multiplier;
         std::size_t mask;
         unsigned bucketShift, slotShift;
@@ -104,7 +104,8 @@ public:
         std::uint32_t operator()(std::uint64_t head, std::uint32_t tail, std::size_t length) const {
             const std::uint64_t h = (head + length + (std::uint64_t{tail} << 29)) * multiplier;
             const std::size_t at = (static_cast<std::size_t>(h >> 32) ^ displacement[h >> bucketShift]) & mask;
-            const std::uint32_t slot = table[at];
+            const std::uint32_t entry = table[at];
+            const std::uint32_t slot = entry & 0xFFFF;
             const char* w = spaced + (std::size_t{slot} << slotShift) + 1;
             std::uint64_t wordHead;
             std::uint32_t wordTail;
@@ -114,22 +115,21 @@ public:
                 wordHead = __builtin_bswap64(wordHead);
                 wordTail = __builtin_bswap32(wordTail);
             }
-            const std::uint64_t differ = (wordHead ^ head) | (wordTail ^ tail) | (lengths[slot] ^ (length + 1));
+            const std::uint64_t differ = (wordHead ^ head) | (wordTail ^ tail) | ((entry >> 16) ^ (length + 1));
             return differ == 0 ? slot : kNoSlot;
         }
     };
     Prober prober() const {
-        return {displacement_.data(), table_.data(), spaced_.data(), spacedLength_.data(),
-                multiplier_,          mask_,         bucketShift_,   static_cast<unsigned>(slotShift_)};
+        return {displacement_.data(), table_.data(), spaced_.data(), multiplier_, mask_, bucketShift_, slotShift_};
     }
     std::uint32_t probe(std::uint64_t head, std::uint32_t tail, std::size_t length) const {
         return prober()(head, tail, length);
     }
 
 private:
-    // A free place of the index names this slot, whose text is empty: no token
+    // A free place of the index names this slot, with the length 0: no token
     // matches it.
-    static constexpr std::uint16_t kFreePlace = kWordValues;
+    static constexpr std::uint32_t kFreePlace = kWordValues;
     std::optional<std::uint32_t> fallback(std::string_view token) const;
 
     const WordList* list_;
@@ -143,7 +143,7 @@ private:
     bool buildIndex(const std::vector<std::string>& utf8, const std::vector<std::uint32_t>& slots,
                     std::size_t size, std::uint64_t multiplier);
 
-    std::vector<std::uint16_t> table_;  // slots below 1024, words of up to 12 bytes, one place each
+    std::vector<std::uint32_t> table_;  // slots below 1024, words of up to 12 bytes, one place each
     std::vector<std::uint16_t> displacement_;  // by bucket: moves its words to free places
     unsigned bucketShift_ = 63;
     std::unordered_map<std::string, std::uint32_t> longWords_;  // the longer ones, lowest slot
