@@ -26,20 +26,15 @@ inline std::uint64_t spaceBytes(std::uint64_t bytes) {
     return (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
 }
 
-// One bit for each of the 64 bytes at p that is a space (bit i: p[i]). SSE2 where
+// One bit for each of the 16 bytes at p that is a space (bit i: p[i]). SSE2 where
 // the target has it (every x86-64), eight bytes at a time elsewhere.
-inline std::uint64_t spaceMask64(const char* p) {
+inline std::uint64_t spaceMask16(const char* p) {
 #if defined(__SSE2__)
-    const __m128i space = _mm_set1_epi8(' ');
-    std::uint64_t m = 0;
-    for (int k = 0; k < 4; ++k) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-        m |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, space)))} << (16 * k);
-    }
-    return m;
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
 #else
     std::uint64_t m = 0;
-    for (int k = 0; k < 8; ++k) {
+    for (int k = 0; k < 2; ++k) {
         std::uint64_t x;
         std::memcpy(&x, p + 8 * k, 8);
         if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
@@ -52,6 +47,32 @@ inline std::uint64_t spaceMask64(const char* p) {
     }
     return m;
 #endif
+}
+
+// The same for 64 bytes.
+inline std::uint64_t spaceMask64(const char* p) {
+    return spaceMask16(p) | spaceMask16(p + 16) << 16 | spaceMask16(p + 32) << 32 | spaceMask16(p + 48) << 48;
+}
+
+// memcpy for the few bytes of a short line, in blocks of a fixed size that the
+// compiler writes inline (the last block overlapping the one before).
+inline void copyShort(char* to, const char* from, std::size_t n) {
+    if (n >= 16) {
+        for (std::size_t i = 0; i + 16 < n; i += 16) std::memcpy(to + i, from + i, 16);
+        std::memcpy(to + n - 16, from + n - 16, 16);
+    } else if (n >= 4) {
+        std::uint32_t a, b;
+        std::memcpy(&a, from, 4);
+        std::memcpy(&b, from + n - 4, 4);
+        if (n >= 8) {
+            std::memcpy(to + 4, from + 4, 4);
+            std::memcpy(to + n - 8, from + n - 8, 4);
+        }
+        std::memcpy(to, &a, 4);
+        std::memcpy(to + n - 4, &b, 4);
+    } else {
+        for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+    }
 }
 
 // The low n (0..7) bytes.
@@ -113,8 +134,6 @@ WordTextTable::WordTextTable(const WordList& list) : list_(&list) {
 
     for (std::uint32_t k = 0; k < usable; ++k)
         if (utf8[k].size() + 1 > longest_) longest_ = utf8[k].size() + 1;
-    // Slots of at least 16 bytes: a word of up to 12 is read as 8 + 4 bytes after
-    // its space.
     while (slotSize_ < longest_) {
         slotSize_ *= 2;
         ++slotShift_;
@@ -154,7 +173,7 @@ WordTextTable::WordTextTable(const WordList& list) : list_(&list) {
         for (const std::uint64_t m : candidates)
             if ((built = buildIndex(utf8, shortSlots, size, m))) break;
     if (!built) {
-        table_.assign(1, kFreePlace);
+        table_.assign(1, Entry{0, 0, 0xFFFF, kNoSlot});
         displacement_.assign(2, 0);
         mask_ = 0;
         bucketShift_ = 63;
@@ -192,7 +211,7 @@ bool WordTextTable::buildIndex(const std::vector<std::string>& utf8, const std::
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return buckets[a].size() > buckets[b].size(); });
 
-    std::vector<std::uint32_t> table(size, kFreePlace);
+    std::vector<Entry> table(size, Entry{0, 0, 0xFFFF, kNoSlot});
     std::vector<std::uint16_t> displacement(buckets.size(), 0);
     const std::size_t mask = size - 1;
     for (const std::size_t b : order) {
@@ -203,15 +222,15 @@ bool WordTextTable::buildIndex(const std::vector<std::string>& utf8, const std::
             placed = true;
             for (std::size_t i = 0; i < bucket.size() && placed; ++i) {
                 const std::size_t at = (static_cast<std::size_t>(bucket[i].hash >> 32) ^ d) & mask;
-                placed = table[at] == kFreePlace;
+                placed = table[at].slot == kNoSlot;
                 for (std::size_t j = 0; j < i && placed; ++j)
                     placed = ((static_cast<std::size_t>(bucket[j].hash >> 32) ^ d) & mask) != at;
             }
             if (placed) {
                 displacement[b] = static_cast<std::uint16_t>(d);
                 for (const Key& key : bucket)
-                    table[(static_cast<std::size_t>(key.hash >> 32) ^ d) & mask] =
-                        key.slot | (std::uint32_t{key.length} + 1) << 16;
+                    table[(static_cast<std::size_t>(key.hash >> 32) ^ d) & mask] = {key.head, key.tail, key.length,
+                                                                                   key.slot};
             }
         }
         if (!placed) return false;
@@ -767,11 +786,12 @@ std::size_t encodeWholeBytes(const WordTextTable& table, std::span<const std::ui
     // table always has).
     char* o = out;
     const std::size_t slot = table.slotSize();
-    const WordTextTable::Prober t = table.prober();  // held in registers across the stores
+    const char* const spaced = table.spaced(0);  // held in registers across the stores
+    const unsigned slotShift = static_cast<unsigned>(std::countr_zero(slot));
     const std::uint16_t* const lengths = table.lengthsWithSpace();
     std::size_t skip = 1;
     const auto word = [&](std::uint32_t v) {
-        const char* text = t.spaced + (std::size_t{v} << t.slotShift) + skip;
+        const char* text = spaced + (std::size_t{v} << slotShift) + skip;
         if (slot == 16)
             std::memcpy(o, text, 16);
         else
@@ -802,57 +822,56 @@ std::size_t encodeWholeBytes(const WordTextTable& table, std::span<const std::ui
     return static_cast<std::size_t>(o - out);
 }
 
-std::optional<std::size_t> decodeWholeBytes(const WordTextTable& table, std::string_view text, bool checksum,
-                                            std::uint8_t* out) {
+namespace {
+
+template <class Probe>
+std::optional<std::size_t> decodeWholeBytesWith(const Probe probe, std::string_view text, bool checksum,
+                                                std::uint8_t* out) {
     const std::size_t n = text.size();
-    if (n == 0 || n > kMaxWholeBytesText) return std::nullopt;
     // A copy with spaces after the end, so that blocks of 64 bytes and tokens of
     // 12 are read whole, and every token ends at a space.
     char buf[kMaxWholeBytesText + 64];
-    std::memcpy(buf, text.data(), n);
+    copyShort(buf, text.data(), n);
     std::memset(buf + n, ' ', 64);
     const unsigned headerBits = (checksum ? 8u : 0u) + kByteFieldBits;
-
-    std::uint64_t acc = 0;
-    unsigned bits = 0;
-    std::uint64_t words = 0;
-    std::uint32_t header = 0;
     std::uint8_t* o = out;
-    const WordTextTable::Prober probe = table.prober();
     // The spaces of the 64 bytes from base on, those before the token cleared.
     std::size_t base = 0;
     std::uint64_t spaces = spaceMask64(buf);
-    for (std::size_t pos = 0;;) {
+    std::size_t pos = 0, stop = 0;
+    // The next token: its slot, or kNoSlot.
+    const auto next = [&]() -> std::uint32_t {
         while (spaces == 0) {
             base += 64;
             spaces = spaceMask64(buf + base);
         }
-        const std::size_t stop = base + static_cast<std::size_t>(std::countr_zero(spaces));
+        stop = base + static_cast<std::size_t>(std::countr_zero(spaces));
         spaces &= spaces - 1;
         const std::size_t length = stop - pos;
-        if (length > 12) return std::nullopt;
-        const std::uint64_t head = load8(buf + pos) & kHeadMask[length];
-        const std::uint32_t tail = load4(buf + pos + 8) & kTailMask[length];
-        const std::uint32_t slot = probe(head, tail, length);
-        if (slot == WordTextTable::kNoSlot) return std::nullopt;
-        if (words++ == 0) {
-            // The header lies in the first word.
-            header = slot >> (kWordBits - headerBits);
-            acc = slot;
-            bits = kWordBits - headerBits;
-        } else {
-            // A word brings 10 bits to the 0-9 held: one byte out, or two. The
-            // second is stored every time and kept only when it is due.
-            acc = (acc << kWordBits) | slot;
-            bits += kWordBits;
-            const unsigned two = bits >= 16 ? 1u : 0u;
-            o[0] = static_cast<std::uint8_t>(acc >> (bits - 8));
-            o[1] = static_cast<std::uint8_t>(acc >> ((bits - 16) & 63));
-            o += 1 + two;
-            bits -= 8 + 8 * two;
-        }
-        if (stop == n) break;
+        if (length > 12) return WordTextTable::kNoSlot;
+        return probe(load8(buf + pos) & kHeadMask[length], load4(buf + pos + 8) & kTailMask[length], length);
+    };
+    // The header lies in the first word.
+    const std::uint32_t first = next();
+    if (first == WordTextTable::kNoSlot) return std::nullopt;
+    const std::uint32_t header = first >> (kWordBits - headerBits);
+    std::uint64_t acc = first;
+    unsigned bits = kWordBits - headerBits;
+    std::uint64_t words = 1;
+    while (stop != n) {
         pos = stop + 1;
+        const std::uint32_t slot = next();
+        if (slot == WordTextTable::kNoSlot) return std::nullopt;
+        ++words;
+        // A word brings 10 bits to the 0-9 held: one byte out, or two. The second
+        // is stored every time and kept only when it is due.
+        acc = (acc << kWordBits) | slot;
+        bits += kWordBits;
+        const unsigned two = bits >= 16 ? 1u : 0u;
+        o[0] = static_cast<std::uint8_t>(acc >> (bits - 8));
+        o[1] = static_cast<std::uint8_t>(acc >> ((bits - 16) & 63));
+        o += 1 + two;
+        bits -= 8 + 8 * two;
     }
     // Without the checksum a first word alone holds a byte.
     if (bits >= 8) *o++ = static_cast<std::uint8_t>(acc >> (bits - 8));
@@ -863,6 +882,15 @@ std::optional<std::size_t> decodeWholeBytes(const WordTextTable& table, std::str
     const std::size_t size = static_cast<std::size_t>((streamBits - needed) / 8);
     if (checksum && crc8({out, size}) != (header >> kByteFieldBits)) return std::nullopt;
     return size;
+}
+
+}  // namespace
+
+std::optional<std::size_t> decodeWholeBytes(const WordTextTable& table, std::string_view text, bool checksum,
+                                            std::uint8_t* out) {
+    if (text.empty() || text.size() > kMaxWholeBytesText) return std::nullopt;
+    if (table.usualShape()) return decodeWholeBytesWith(table.usualProber(), text, checksum, out);
+    return decodeWholeBytesWith(table.prober(), text, checksum, out);
 }
 
 }  // namespace morvi

@@ -84,56 +84,63 @@ public:
 
     // The slot of a word of at most 12 bytes, given as its bytes 0-7 in head and 8-11
     // in tail (zero past its end), among slots below 1024; kNoSlot when none. One
-    // probe: the index is a perfect hash of the words, built when the list loads,
-    // and it holds only slot numbers; the word itself is compared in the encoder's
-    // text of the slot, so that both directions share one small table in the cache.
+    // probe: the index is a perfect hash of the words, built when the list loads.
     static constexpr std::uint32_t kNoSlot = 0xFFFF;
+    static constexpr unsigned kUsualBucketShift = 64 - 9;
+    struct Entry {
+        std::uint64_t head = 0;  // bytes 0-7 of the word, zero past its end
+        std::uint32_t tail = 0;  // bytes 8-11
+        std::uint16_t length = 0;
+        std::uint16_t slot = kNoSlot;  // kNoSlot with length 0xFFFF: a free place
+    };
 
-    // The index and the texts by plain pointers: a loop that writes bytes through
-    // a pointer (which may point anywhere, as far as the compiler knows) keeps a
-    // Prober in registers, where the table's own members would be read again
-    // after every store.
+    // The index by plain pointers: a loop that writes bytes through a pointer
+    // (which may point anywhere, as far as the compiler knows) keeps a Prober in
+    // registers, where the table's own members would be read again after every
+    // store.
     struct Prober {
         const std::uint16_t* displacement;
-        const std::uint32_t* table;  // a slot, and the length of its text with the space above it
-        const char* spaced;
+        const Entry* entries;
         std::uint64_t multiplier;
         std::size_t mask;
-        unsigned bucketShift, slotShift;
+        unsigned bucketShift;
 
         std::uint32_t operator()(std::uint64_t head, std::uint32_t tail, std::size_t length) const {
             const std::uint64_t h = (head + length + (std::uint64_t{tail} << 29)) * multiplier;
             const std::size_t at = (static_cast<std::size_t>(h >> 32) ^ displacement[h >> bucketShift]) & mask;
-            const std::uint32_t entry = table[at];
-            const std::uint32_t slot = entry & 0xFFFF;
-            const char* w = spaced + (std::size_t{slot} << slotShift) + 1;
-            std::uint64_t wordHead;
-            std::uint32_t wordTail;
-            std::memcpy(&wordHead, w, sizeof wordHead);
-            std::memcpy(&wordTail, w + 8, sizeof wordTail);
-            if constexpr (std::endian::native == std::endian::big) {
-                wordHead = __builtin_bswap64(wordHead);
-                wordTail = __builtin_bswap32(wordTail);
-            }
-            const std::uint64_t differ = (wordHead ^ head) | (wordTail ^ tail) | ((entry >> 16) ^ (length + 1));
-            return differ == 0 ? slot : kNoSlot;
+            const Entry& e = entries[at];
+            return ((e.head ^ head) | (e.tail ^ tail) | (e.length ^ length)) == 0 ? e.slot : kNoSlot;
         }
     };
-    Prober prober() const {
-        return {displacement_.data(), table_.data(), spaced_.data(), multiplier_, mask_, bucketShift_, slotShift_};
-    }
+    Prober prober() const { return {displacement_.data(), table_.data(), multiplier_, mask_, bucketShift_}; }
+
+    // The same for the usual index (1024 words or so: 2048 places in 512 buckets)
+    // with its shape built in, which spares the loops a register or two.
+    static constexpr std::size_t kUsualPlaces = 2048;
+    struct UsualProber {
+        const std::uint16_t* displacement;
+        const Entry* entries;
+        std::uint64_t multiplier;
+
+        std::uint32_t operator()(std::uint64_t head, std::uint32_t tail, std::size_t length) const {
+            const std::uint64_t h = (head + length + (std::uint64_t{tail} << 29)) * multiplier;
+            const std::size_t at =
+                (static_cast<std::size_t>(h >> 32) ^ displacement[h >> kUsualBucketShift]) & (kUsualPlaces - 1);
+            const Entry& e = entries[at];
+            return ((e.head ^ head) | (e.tail ^ tail) | (e.length ^ length)) == 0 ? e.slot : kNoSlot;
+        }
+    };
+    bool usualShape() const { return mask_ == kUsualPlaces - 1 && bucketShift_ == kUsualBucketShift; }
+    UsualProber usualProber() const { return {displacement_.data(), table_.data(), multiplier_}; }
     std::uint32_t probe(std::uint64_t head, std::uint32_t tail, std::size_t length) const {
         return prober()(head, tail, length);
     }
 
 private:
-    // A free place of the index names this slot, with the length 0: no token
-    // matches it.
-    static constexpr std::uint32_t kFreePlace = kWordValues;
     std::optional<std::uint32_t> fallback(std::string_view token) const;
 
     const WordList* list_;
-    std::vector<char> spaced_;                 // by value, and the free place after them
+    std::vector<char> spaced_;                 // by value, and one empty slot after them
     std::vector<std::uint16_t> spacedLength_;  // the same
     std::size_t slotSize_ = 16;
     unsigned slotShift_ = 4;
@@ -143,7 +150,7 @@ private:
     bool buildIndex(const std::vector<std::string>& utf8, const std::vector<std::uint32_t>& slots,
                     std::size_t size, std::uint64_t multiplier);
 
-    std::vector<std::uint32_t> table_;  // slots below 1024, words of up to 12 bytes, one place each
+    std::vector<Entry> table_;  // slots below 1024, words of up to 12 bytes, one place each
     std::vector<std::uint16_t> displacement_;  // by bucket: moves its words to free places
     unsigned bucketShift_ = 63;
     std::unordered_map<std::string, std::uint32_t> longWords_;  // the longer ones, lowest slot
@@ -283,7 +290,7 @@ std::size_t encodeWholeBytes(const WordTextTable& table, std::span<const std::ui
                              char* out);
 
 // The longest text decodeWholeBytes takes.
-inline constexpr std::size_t kMaxWholeBytesText = 4096;
+inline constexpr std::size_t kMaxWholeBytesText = 2048;
 
 // Room decodeWholeBytes may use for a text of size bytes (more than the payload:
 // the fill is written too).

@@ -579,7 +579,7 @@ int intoAllocation(Operation<std::string> operation, const morvi_word_list* list
 // words, a line that does not decode plainly, a large payload) goes the general
 // way, which also names every fault.
 constexpr std::size_t kDirectBytes = 1024;
-constexpr std::size_t kDirectText = 8192;
+constexpr std::size_t kDirectText = 3072;  // a frame under a page
 
 bool directCase(int format, unsigned flags, const void* input, std::size_t inputSize, const void* out,
                 std::size_t capacity, const std::size_t* outSize) {
@@ -619,8 +619,16 @@ int decodeDirect(const morvi_word_list* list, const char* words, std::size_t wor
     if (!n) return -1;
     *outSize = *n;
     if (capacity < *n + 1) return report(error, MORVI_ERROR_BUFFER_TOO_SMALL);
-    std::memcpy(out, local, *n);
-    static_cast<char*>(out)[*n] = '\0';
+    // The usual payload is a few bytes: fixed blocks, which the compiler writes
+    // inline, the last overlapping the one before.
+    auto* to = static_cast<char*>(out);
+    if (*n >= 16) {
+        for (std::size_t i = 0; i + 16 < *n; i += 16) std::memcpy(to + i, local + i, 16);
+        std::memcpy(to + *n - 16, local + *n - 16, 16);
+    } else {
+        std::memcpy(to, local, *n);
+    }
+    to[*n] = '\0';
     return report(error, MORVI_OK);
 }
 
