@@ -533,7 +533,13 @@ void StreamDecoder::countOut(const OutBuffer& out, std::size_t start) {
 // token it cannot take that way, or 16 bytes before the end of the text; returns
 // where it stopped.
 const char* StreamDecoder::decodeRun(const char* p, const char* end, OutBuffer& out) {
-    const WordTextTable::Prober probe = table_->prober();  // in registers across the stores
+    // The prober is copied in, so that it stays in registers across the stores.
+    if (table_->usualShape()) return decodeRunWith(table_->usualProber(), p, end, out);
+    return decodeRunWith(table_->prober(), p, end, out);
+}
+
+template <class Probe>
+const char* StreamDecoder::decodeRunWith(const Probe probe, const char* p, const char* end, OutBuffer& out) {
     std::uint64_t acc = acc_;
     unsigned bits = bits_;
     std::uint64_t words = words_;
@@ -568,7 +574,8 @@ const char* StreamDecoder::decodeRun(const char* p, const char* end, OutBuffer& 
         o += due / 8;
     };
     while (bits >= flushAt && last - o >= 4) flush();
-    if (bits < flushAt && end - p >= 80) {
+    if (bits < flushAt && end - p >= 80 && last - o >= 4) {
+        std::uint8_t* const roomEnd = last - 4;  // the last place four bytes can go
         // Spaces are found 64 bytes at a time, so that the end of a token is known
         // without waiting for the end of the one before it. The block and the 12
         // bytes of any token that starts in it lie inside the text.
@@ -581,11 +588,11 @@ const char* StreamDecoder::decodeRun(const char* p, const char* end, OutBuffer& 
                 spaces = spaceMask64(base);
             }
             if (spaces == 0) break;
-            const char* const stop = base + std::countr_zero(spaces);
+            const char* const stop = base + static_cast<std::size_t>(std::countr_zero(spaces));
             const std::size_t length = static_cast<std::size_t>(stop - p);
-            if (length > 12 || last - o < 4) break;
-            const std::uint32_t slot = probe(load8(p) & kHeadMask[length], load4(p + 8) & kTailMask[length], length);
-            if (slot == WordTextTable::kNoSlot) break;
+            if (length > 12 || o > roomEnd) break;
+            std::uint32_t slot;
+            if (!probe.find(load8(p) & kHeadMask[length], load4(p + 8) & kTailMask[length], length, slot)) break;
             take(slot);
             spaces &= spaces - 1;
             p = stop + 1;

@@ -111,6 +111,13 @@ public:
             const Entry& e = entries[at];
             return ((e.head ^ head) | (e.tail ^ tail) | (e.length ^ length)) == 0 ? e.slot : kNoSlot;
         }
+        // The same as a verdict, sparing a test of the slot (a free place never matches).
+        bool find(std::uint64_t head, std::uint32_t tail, std::size_t length, std::uint32_t& slot) const {
+            const std::uint64_t h = (head + length + (std::uint64_t{tail} << 29)) * multiplier;
+            const Entry& e = entries[(static_cast<std::size_t>(h >> 32) ^ displacement[h >> bucketShift]) & mask];
+            slot = e.slot;
+            return ((e.head ^ head) | (e.tail ^ tail) | (e.length ^ length)) == 0;
+        }
     };
     Prober prober() const { return {displacement_.data(), table_.data(), multiplier_, mask_, bucketShift_}; }
 
@@ -128,6 +135,13 @@ public:
                 (static_cast<std::size_t>(h >> 32) ^ displacement[h >> kUsualBucketShift]) & (kUsualPlaces - 1);
             const Entry& e = entries[at];
             return ((e.head ^ head) | (e.tail ^ tail) | (e.length ^ length)) == 0 ? e.slot : kNoSlot;
+        }
+        bool find(std::uint64_t head, std::uint32_t tail, std::size_t length, std::uint32_t& slot) const {
+            const std::uint64_t h = (head + length + (std::uint64_t{tail} << 29)) * multiplier;
+            const Entry& e =
+                entries[(static_cast<std::size_t>(h >> 32) ^ displacement[h >> kUsualBucketShift]) & (kUsualPlaces - 1)];
+            slot = e.slot;
+            return ((e.head ^ head) | (e.tail ^ tail) | (e.length ^ length)) == 0;
         }
     };
     bool usualShape() const { return mask_ == kUsualPlaces - 1 && bucketShift_ == kUsualBucketShift; }
@@ -248,6 +262,8 @@ private:
     void countOut(const OutBuffer& out, std::size_t start);
     void decodeSome(InBuffer& in, OutBuffer& out);
     const char* decodeRun(const char* p, const char* end, OutBuffer& out);
+    template <class Probe>
+    const char* decodeRunWith(Probe probe, const char* p, const char* end, OutBuffer& out);
     void finishSome(OutBuffer& out, bool& done, bool dropLineBreak);
 
     const WordTextTable* table_ = nullptr;

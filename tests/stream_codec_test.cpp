@@ -43,6 +43,17 @@ WordList mixedList() {
     return list;
 }
 
+// Mostly words past 12 bytes, so that the index of the short ones is small and
+// not of the usual shape.
+WordList mostlyLongList() {
+    WordList list;
+    for (std::uint32_t k = 0; k < 1024; ++k) {
+        const std::string s = (k % 8 == 0 ? "w" : "a-rather-long-word-") + std::to_string(k);
+        list.add(std::u16string(s.begin(), s.end()));
+    }
+    return list;
+}
+
 // Encodes through the stream in pieces of random size with an output of random size.
 std::string streamEncode(const WordTextTable& table, const Payload& p, bool checksum, std::mt19937& rng,
                          Error* failure = nullptr) {
@@ -108,7 +119,7 @@ Decoded streamDecode(const WordTextTable& table, std::string_view text, std::uin
 // and checksum setting, in pieces of any size, with lists of short and long words.
 TEST(StreamCodec, RoundTripMatchesTheWholeBufferCodec) {
     std::mt19937 rng(7);
-    const WordList lists[] = {numberedList(1024), mixedList()};
+    const WordList lists[] = {numberedList(1024), mixedList(), mostlyLongList()};
     for (const WordList& list : lists) {
         const WordTextTable table(list);
         for (int round = 0; round < 400; ++round) {
@@ -337,7 +348,7 @@ std::optional<std::vector<std::uint8_t>> wholeBufferBytes(const WordList& list, 
 // settings, with short words and with words past the 8- and 16-byte blocks.
 TEST(WholeBytes, RoundTripMatchesTheWholeBufferCodec) {
     std::mt19937 rng(11);
-    const WordList lists[] = {numberedList(1024), mixedList()};
+    const WordList lists[] = {numberedList(1024), mixedList(), mostlyLongList()};
     for (const WordList& list : lists) {
         const WordTextTable table(list);
         ASSERT_TRUE(table.complete());
@@ -361,7 +372,7 @@ TEST(WholeBytes, RoundTripMatchesTheWholeBufferCodec) {
                 const std::optional<std::size_t> got = decodeWholeBytes(table, line, checksum, back.data());
                 // Words of more than 12 bytes are left to the general way.
                 if (!got) {
-                    EXPECT_EQ(&list, &lists[1]) << "size " << size;
+                    EXPECT_NE(&list, &lists[0]) << "size " << size;
                     continue;
                 }
                 back.resize(*got);
