@@ -85,31 +85,42 @@ struct Streamed {
 template <class Step, class Finish>
 Streamed pump(std::string_view input, PieceSizes& sizes, Step step, Finish finish) {
     Streamed s;
-    std::vector<char> room(4000);
+    static char room[4000];  // past any buffer size drawn
     for (std::size_t at = 0; s.status == MORVI_OK && at < input.size();) {
         const std::size_t n = std::min(input.size() - at, sizes.next());
         morvi_in_buffer in{input.data() + at, n, 0};
         do {
-            morvi_out_buffer out{room.data(), 1 + sizes.next(), 0};
+            morvi_out_buffer out{room, 1 + sizes.next(), 0};
             s.status = step(&in, &out, &s.error);
             FUZZ_CHECK(out.pos <= out.size && in.pos <= in.size);
-            s.out.append(room.data(), out.pos);
+            s.out.append(room, out.pos);
         } while (s.status == MORVI_OK && in.pos < in.size);
         at += n;
     }
     for (std::size_t remaining = 1; s.status == MORVI_OK && remaining > 0;) {
-        morvi_out_buffer out{room.data(), 1 + sizes.next(), 0};
+        morvi_out_buffer out{room, 1 + sizes.next(), 0};
         s.status = finish(&out, &remaining, &s.error);
-        s.out.append(room.data(), out.pos);
+        s.out.append(room, out.pos);
     }
     return s;
 }
 
+// `words`: what morvi_encode makes of the decoded bytes (for a line that decodes).
 void checkStreamed(std::string_view line, unsigned flags, int status, const morvi_error& whole,
-                   const std::string& decoded) {
+                   const std::string& decoded, std::string_view words) {
     PieceSizes sizes(morvi_crc8(0, line.data(), line.size()) * 2654435761u + static_cast<std::uint32_t>(line.size()));
-    morvi_stream_decoder* dec = nullptr;
-    FUZZ_CHECK(morvi_stream_decoder_create(nullptr, &dec, nullptr) == MORVI_OK);
+    // One context of each kind for the whole run: begin must leave nothing of the
+    // stream before, failed or not.
+    static morvi_stream_decoder* const dec = [] {
+        morvi_stream_decoder* made = nullptr;
+        FUZZ_CHECK(morvi_stream_decoder_create(nullptr, &made, nullptr) == MORVI_OK);
+        return made;
+    }();
+    static morvi_stream_encoder* const enc = [] {
+        morvi_stream_encoder* made = nullptr;
+        FUZZ_CHECK(morvi_stream_encoder_create(nullptr, &made, nullptr) == MORVI_OK);
+        return made;
+    }();
     FUZZ_CHECK(morvi_stream_decoder_begin(dec, flags, nullptr) == MORVI_OK);
     const Streamed s = pump(
         line, sizes,
@@ -117,7 +128,6 @@ void checkStreamed(std::string_view line, unsigned flags, int status, const morv
         [&](morvi_out_buffer* out, std::size_t* left, morvi_error* e) {
             return morvi_stream_decode_finish(dec, out, left, e);
         });
-    morvi_stream_decoder_free(dec);
     FUZZ_CHECK(s.status == status && s.error.status == status);
     if (status == MORVI_ERROR_UNKNOWN_WORD) {
         FUZZ_CHECK(s.error.offset == whole.offset);
@@ -128,24 +138,16 @@ void checkStreamed(std::string_view line, unsigned flags, int status, const morv
     FUZZ_CHECK(s.out == decoded);
 
     // The same bytes encoded again through the streaming encoder.
-    morvi_stream_encoder* enc = nullptr;
-    FUZZ_CHECK(morvi_stream_encoder_create(nullptr, &enc, nullptr) == MORVI_OK);
     FUZZ_CHECK(morvi_stream_encoder_begin(enc, flags, decoded.size(), morvi_crc8(0, decoded.data(), decoded.size()),
                                           nullptr) == MORVI_OK);
-    const Streamed words = pump(
+    const Streamed again = pump(
         decoded, sizes,
         [&](morvi_in_buffer* in, morvi_out_buffer* out, morvi_error* e) { return morvi_stream_encode(enc, in, out, e); },
         [&](morvi_out_buffer* out, std::size_t* left, morvi_error* e) {
             return morvi_stream_encode_finish(enc, out, left, e);
         });
-    morvi_stream_encoder_free(enc);
-    FUZZ_CHECK(words.status == MORVI_OK);
-    char* again = nullptr;
-    std::size_t againSize = 0;
-    FUZZ_CHECK(morvi_encode_alloc(nullptr, MORVI_FORMAT_BYTES, decoded.data(), decoded.size(), flags, &again,
-                                  &againSize, nullptr) == MORVI_OK);
-    FUZZ_CHECK(words.out == std::string_view(again, againSize));
-    morvi_free(again);
+    FUZZ_CHECK(again.status == MORVI_OK);
+    FUZZ_CHECK(again.out == words);
 }
 
 }  // namespace
@@ -194,14 +196,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(morvi_decode(nullptr, format, words, line.size(), flags, small, sizeof small, &got, nullptr) ==
                    status);
         FUZZ_CHECK(got == 0);
-        if (format == MORVI_FORMAT_BYTES && !tolerant) checkStreamed(line, flags, status, error, {});
+        if (format == MORVI_FORMAT_BYTES && !tolerant) checkStreamed(line, flags, status, error, {}, {});
         if (line.size() <= kMaxSuggestLine) checkSuggestions(format, line, flags, status);
         return 0;
     }
     FUZZ_CHECK(static_cast<const char*>(allocated)[allocatedSize] == '\0');
     const std::string decoded(static_cast<const char*>(allocated), allocatedSize);
     morvi_free(allocated);
-    if (format == MORVI_FORMAT_BYTES && !tolerant) checkStreamed(line, flags, status, error, decoded);
 
     // The caller's buffer: one byte short is refused untouched, the exact size fits.
     std::vector<char> buffer(allocatedSize + 2, '\x5A');
@@ -223,6 +224,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         morvi_encode_alloc(nullptr, format, decoded.data(), decoded.size(), encodeFlags, &again, &againSize, nullptr);
     FUZZ_CHECK(encoded == MORVI_OK || (format == MORVI_FORMAT_LATLONG && encoded == MORVI_ERROR_INVALID_NUMBER));
     if (encoded == MORVI_OK) {
+        if (format == MORVI_FORMAT_BYTES && !tolerant)
+            checkStreamed(line, flags, status, error, decoded, std::string_view(again, againSize));
         void* back = nullptr;
         std::size_t backSize = 0;
         FUZZ_CHECK(morvi_decode_alloc(nullptr, format, again, againSize, encodeFlags, &back, &backSize, nullptr) ==

@@ -423,7 +423,8 @@ MORVI_API int morvi_stream_decoder_begin(morvi_stream_decoder* decoder, unsigned
    be trusted (nor acted on) until finish returns MORVI_OK.
 
    Statuses: MORVI_ERROR_UNKNOWN_WORD (offset, length: the word in bytes,
-   counted from the start of the stream's text; value: its number, from 1),
+   counted from the start of the stream's text, the length of one far longer
+   than any word only as far as it was read; value: its number, from 1),
    MORVI_ERROR_VALUE_OUT_OF_RANGE (a word from position 1024 on; value: that
    position), MORVI_ERROR_CALL_ORDER (before begin, or once finish was
    called), MORVI_ERROR_NULL_ARGUMENT, MORVI_ERROR_INVALID_ARGUMENT. */
