@@ -482,18 +482,19 @@ TEST_F(FileConvertTest, SymbolicLinkStaysAndItsFileGetsTheContent) {
     writeFile(path(L"real.bin"), {'o', 'l', 'd'});
     if (!CreateSymbolicLinkW(path(L"link.bin").c_str(), path(L"real.bin").c_str(), 0))
         GTEST_SKIP() << "no symbolic links here (" << GetLastError() << ")";
-    // Wine makes a plain Unix link that it shows as the file itself: nothing
-    // then tells the program it is a link.
-    if (!(GetFileAttributesW(path(L"link.bin").c_str()) & FILE_ATTRIBUTE_REPARSE_POINT))
-        GTEST_SKIP() << "the link is not shown as one here";
+    // Wine 8's CreateSymbolicLinkW reports success and makes nothing: no name
+    // appears in the folder, on the Windows side or the Unix side. Where a link
+    // is made but not shown as a reparse point, nothing tells the program it is
+    // a link either. INVALID_FILE_ATTRIBUTES has every bit set, so it is tested
+    // for on its own.
+    const DWORD made = GetFileAttributesW(path(L"link.bin").c_str());
+    if (made == INVALID_FILE_ATTRIBUTES)
+        GTEST_SKIP() << "CreateSymbolicLinkW reported success but made no link (" << GetLastError() << ")";
+    if (!(made & FILE_ATTRIBUTE_REPARSE_POINT)) GTEST_SKIP() << "the link is not shown as one here";
     choose(0, 6, Mode::Encode, false);
     convert(path(L"in.bin"));
     ASSERT_TRUE(boxes().empty());
     const std::wstring words = text(output());
-    // Seen under Wine on a loaded machine: the link it made a moment ago no longer
-    // answers, and the save then rightly creates a new file in its place.
-    if (GetFileAttributesW(path(L"link.bin").c_str()) == INVALID_FILE_ATTRIBUTES)
-        GTEST_SKIP() << "the link no longer answers here";
     setMode(Mode::Decode);
     typeInto(output(), path(L"link.bin"));
     convert(words);
