@@ -364,6 +364,12 @@ protected:
         FindClose(search);
         return names;
     }
+    // Whether the file at name exists and carries the attribute (a missing file
+    // has INVALID_FILE_ATTRIBUTES, every bit set).
+    static bool hasAttribute(const std::wstring& name, DWORD attribute) {
+        const DWORD attributes = GetFileAttributesW(name.c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & attribute);
+    }
     static void writeFile(const std::wstring& name, const std::vector<std::uint8_t>& bytes) {
         HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                                   nullptr);
@@ -448,7 +454,7 @@ TEST_F(FileConvertTest, FileThatCannotBeWrittenIsReportedAndNothingIsLeft) {
     typeInto(output(), path(L"sub"));
     convert(words);
     expectOneBox(L"File Creation Error", main(), L"Morvi Error", MB_OK);
-    EXPECT_TRUE(GetFileAttributesW(path(L"sub").c_str()) & FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_TRUE(hasAttribute(path(L"sub"), FILE_ATTRIBUTE_DIRECTORY));
     EXPECT_EQ(filesIn(), std::vector<std::wstring>{L"in.bin"});
 }
 
@@ -461,7 +467,7 @@ TEST_F(FileConvertTest, ExistingHiddenFileKeepsItsAttributes) {
     SetFileAttributesW(path(L"out.bin").c_str(), FILE_ATTRIBUTE_HIDDEN);
     roundTrip(path(L"in.bin"), path(L"out.bin"), false);
     EXPECT_EQ(readFile(path(L"out.bin")), bytes);
-    EXPECT_TRUE(GetFileAttributesW(path(L"out.bin").c_str()) & FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_TRUE(hasAttribute(path(L"out.bin"), FILE_ATTRIBUTE_HIDDEN));
     EXPECT_EQ(filesIn().size(), 2u);
 }
 
@@ -500,7 +506,7 @@ TEST_F(FileConvertTest, SymbolicLinkStaysAndItsFileGetsTheContent) {
     convert(words);
     ASSERT_TRUE(boxes().empty());
     EXPECT_EQ(readFile(path(L"real.bin")), bytes);
-    EXPECT_TRUE(GetFileAttributesW(path(L"link.bin").c_str()) & FILE_ATTRIBUTE_REPARSE_POINT);
+    EXPECT_TRUE(hasAttribute(path(L"link.bin"), FILE_ATTRIBUTE_REPARSE_POINT));
     EXPECT_EQ(filesIn().size(), 3u);
 }
 
