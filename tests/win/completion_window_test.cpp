@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "tests/win/window_fixture.h"
+#include "tests/win/main_window_fixture.h"
 #include "win/completion_edit_win.h"
 #include "win/main_window_win.h"
 #include "win/resource.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/word_stream.h"
-#include "tests/win/window_fixture.h"
+#include "tests/win/main_window_fixture.h"
 #include "win/file_io_win.h"
 #include "win/resource.h"
 
