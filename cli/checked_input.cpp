@@ -21,96 +21,38 @@ std::string codePointName(char32_t c) {
 
 std::string characterAt(std::size_t characterFrom0) { return "input, character " + std::to_string(characterFrom0 + 1); }
 
-// The first byte that starts no well-formed sequence, with the number of
-// characters before it.
-std::optional<std::size_t> firstMalformed(std::string_view utf8, std::size_t& charactersBefore) {
-    charactersBefore = 0;
-    for (std::size_t i = 0; i < utf8.size();) {
-        if (static_cast<unsigned char>(utf8[i]) < 0x80) {
-            ++i;
-        } else {
-            std::size_t length = 0;
-            utf8CodePointAt(utf8, i, length);
-            if (length == 0) return i;
-            i += length;
-        }
-        ++charactersBefore;
+Refusal textRefusal(std::string_view utf8, const TextFault& fault) {
+    if (fault.kind == TextFault::Kind::NotUtf8) {
+        char byte[8];
+        std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned>(fault.codePoint));
+        return {"Text Not UTF-8", characterAt(fault.character),
+                "the byte " + std::string(byte) + " starts no UTF-8 character; encode it as file to keep the bytes"};
     }
-    return std::nullopt;
-}
-
-Refusal notUtf8(std::string_view utf8, std::size_t at, std::size_t charactersBefore) {
-    char byte[8];
-    std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned>(static_cast<unsigned char>(utf8[at])));
-    return {"Text Not UTF-8", characterAt(charactersBefore),
-            "the byte " + std::string(byte) + " starts no UTF-8 character; encode it as file to keep the bytes"};
+    return {"Character Not In Code Page 1252", characterAt(fault.character),
+            visibleToken(utf8.substr(fault.at.offset, fault.at.length)) + " (" + codePointName(fault.codePoint) +
+                "); use unicode"};
 }
 
 }  // namespace
 
-char32_t utf8CodePointAt(std::string_view s, std::size_t i, std::size_t& length) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    length = 0;
-    std::size_t n = 0;
-    char32_t cp = 0, min = 0;
-    if (c < 0x80) {
-        length = 1;
-        return c;
-    }
-    if (c >= 0xC2 && c <= 0xDF) {
-        n = 2, cp = c & 0x1F, min = 0x80;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        n = 3, cp = c & 0x0F, min = 0x800;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        n = 4, cp = c & 0x07, min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + n > s.size()) return 0;
-    for (std::size_t k = 1; k < n; ++k) {
-        const unsigned char t = static_cast<unsigned char>(s[i + k]);
-        if ((t & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (t & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    length = n;
-    return cp;
-}
-
 Refusal narrowFromUtf8(std::string_view utf8, std::string& narrow) {
-    std::size_t before = 0;
-    if (const std::optional<std::size_t> bad = firstMalformed(utf8, before)) return notUtf8(utf8, *bad, before);
-    // Well-formed: one code page byte per character, "?" where the code page has none.
+    if (const TextFault fault = checkUtf8Text(utf8, true); fault.kind != TextFault::Kind::None)
+        return textRefusal(utf8, fault);
     narrow = utf8ToCp1252(utf8);
-    std::size_t i = 0;
-    for (std::size_t k = 0; k < narrow.size(); ++k) {
-        std::size_t length = 0;
-        const char32_t c = utf8CodePointAt(utf8, i, length);
-        if (narrow[k] == '?' && c != U'?') {
-            return {"Character Not In Code Page 1252", characterAt(k),
-                    visibleToken(utf8.substr(i, length)) + " (" + codePointName(c) + "); use unicode"};
-        }
-        i += length;
-    }
     return {};
 }
 
 Refusal wideFromUtf8(std::string_view utf8, std::u16string& wide) {
-    std::size_t before = 0;
-    if (const std::optional<std::size_t> bad = firstMalformed(utf8, before)) return notUtf8(utf8, *bad, before);
+    if (const TextFault fault = checkUtf8Text(utf8, false); fault.kind != TextFault::Kind::None)
+        return textRefusal(utf8, fault);
     wide = utf8ToUtf16(utf8);
     return {};
 }
 
 Refusal utf8FromWide(std::u16string_view wide, std::string& utf8) {
-    for (std::size_t i = 0; i < wide.size(); ++i) {
-        const char16_t u = wide[i];
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF) {
-            ++i;
-        } else if (u >= 0xD800 && u <= 0xDFFF) {
-            return {"Lone Surrogate In Text", "decoded text, unit " + std::to_string(i + 1),
-                    codePointName(u) + " has no UTF-8 form; decode as file to get the bytes"};
-        }
+    if (const std::size_t lone = findLoneSurrogate(wide); lone < wide.size()) {
+        return {"Lone Surrogate In Text", "decoded text, unit " + std::to_string(lone + 1),
+                codePointName(wide[lone]) + " has no UTF-8 form; decode as file to get the bytes"};
     }
     utf8 = utf16ToUtf8(wide);
     return {};
@@ -166,23 +108,16 @@ Refusal latLongPayload(std::string_view utf8, Payload& payload) {
 
 Refusal decimalPayload(std::string_view text, Payload& payload) {
     const std::string message(kInvalidStringMessages[2]);
-    if (text.empty()) return {message, "input", "empty"};
-    std::size_t characters = 0;
-    for (std::size_t i = 0; i < text.size(); ++characters) {
-        std::size_t length = 0;
-        const char32_t c = utf8CodePointAt(text, i, length);
-        if (length == 0 || c < U'0' || c > U'9')
-            return {message, characterAt(characters),
-                    visibleToken(text.substr(i, length == 0 ? 1 : length)) + " is no digit"};
-        i += length;
+    const DecimalRead read = readDecimalText(text);
+    switch (read.fault) {
+        case DecimalRead::Fault::None: break;
+        case DecimalRead::Fault::Empty: return {message, "input", "empty"};
+        case DecimalRead::Fault::NotDigit:
+            return {message, characterAt(read.character),
+                    visibleToken(text.substr(read.offset, read.length)) + " is no digit"};
+        case DecimalRead::Fault::TooLarge: return {message, "input", "above 18446744073709551615"};
     }
-    std::uint64_t v = 0;
-    for (const char c : text) {
-        const std::uint64_t d = static_cast<std::uint64_t>(c - '0');
-        if (v > (UINT64_MAX - d) / 10) return {message, "input", "above 18446744073709551615"};
-        v = v * 10 + d;
-    }
-    payload = valueToPayload(v);
+    payload = valueToPayload(read.value);
     return {};
 }
 

@@ -21,11 +21,6 @@ struct Refusal {
     bool refused() const { return !text.empty(); }
 };
 
-// The code point of the well-formed UTF-8 sequence at i, and its length in bytes;
-// length 0 when the byte at i starts none (overlong forms, surrogates and values
-// above U+10FFFF are not well-formed).
-char32_t utf8CodePointAt(std::string_view text, std::size_t i, std::size_t& length);
-
 // UTF-8 to code page 1252, one byte per character. Refuses a byte sequence that
 // is not UTF-8 ("Text Not UTF-8") and a character the code page lacks
 // ("Character Not In Code Page 1252", with the hint to use unicode).

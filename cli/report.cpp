@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "cli/checked_input.h"
+#include "payload/text.h"
 
 namespace morvi::cli {
 

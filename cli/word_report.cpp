@@ -19,21 +19,8 @@ std::string wordText(const WordMatcher& matcher, std::uint32_t slot) {
 }
 
 std::string changeText(const Change& c, const WordReading& reading, const WordMatcher& matcher) {
-    const std::string at = std::to_string(c.word);
-    switch (c.kind) {
-        case ChangeKind::Replaced:
-            return "word " + at + ": " + wordText(matcher, c.from) + " \u2192 " + wordText(matcher, c.to);
-        case ChangeKind::Filled:
-            return "word " + at + ": " + visibleToken(utf16ToUtf8(reading.unknown[0].token)) + " \u2192 " +
-                   wordText(matcher, c.to);
-        case ChangeKind::Swapped:
-            return "words " + at + " and " + std::to_string(c.word + 1) + " swapped: " + wordText(matcher, c.from) +
-                   " " + wordText(matcher, c.to) + " \u2192 " + wordText(matcher, c.to) + " " +
-                   wordText(matcher, c.from);
-        case ChangeKind::Removed:
-            return "word " + at + " removed: " + wordText(matcher, c.from) + " typed twice";
-    }
-    return {};
+    const std::string token = reading.unknown.empty() ? std::string() : visibleToken(utf16ToUtf8(reading.unknown[0].token));
+    return describeChange(c, token, [&](std::uint32_t slot) { return wordText(matcher, slot); });
 }
 
 std::string countOf(std::size_t n, const char* one) {

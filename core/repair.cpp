@@ -279,4 +279,21 @@ std::vector<Suggestion> RepairSearch::suggest(const WordReading& reading, std::u
     return search(reading, matcher_, symbolBits, max, &similar_, &slots_);
 }
 
+std::string describeChange(const Change& change, std::string_view unknownToken,
+                           const std::function<std::string(std::uint32_t)>& wordText) {
+    const std::string at = std::to_string(change.word);
+    const std::string arrow = " \u2192 ";
+    switch (change.kind) {
+        case ChangeKind::Replaced: return "word " + at + ": " + wordText(change.from) + arrow + wordText(change.to);
+        case ChangeKind::Filled: return "word " + at + ": " + std::string(unknownToken) + arrow + wordText(change.to);
+        case ChangeKind::Swapped: {
+            const std::string a = wordText(change.from), b = wordText(change.to);
+            return "words " + at + " and " + std::to_string(change.word + 1) + " swapped: " + a + " " + b + arrow + b +
+                   " " + a;
+        }
+        case ChangeKind::Removed: return "word " + at + " removed: " + wordText(change.from) + " typed twice";
+    }
+    return {};
+}
+
 }  // namespace morvi

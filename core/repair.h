@@ -8,6 +8,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/word_reader.h"
@@ -28,6 +31,12 @@ struct Change {
     std::uint32_t from = 0;
     std::uint32_t to = 0;
 };
+
+// A change as a person reads it, in UTF-8: "word 7: lamp → lamb", "words 3
+// and 4 swapped: a b → b a", "word 5 removed: a typed twice". The caller
+// gives each slot's word and the unknown token (for Filled) in the form it shows.
+std::string describeChange(const Change& change, std::string_view unknownToken,
+                           const std::function<std::string(std::uint32_t)>& wordText);
 
 struct Suggestion {
     WordStream stream;  // the whole corrected line, which decodes with its checksum

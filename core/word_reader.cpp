@@ -99,6 +99,7 @@ std::size_t editDistance(std::u16string_view a, std::u16string_view b, std::size
 
 WordMatcher::WordMatcher(const WordList& list) : list_(list) {
     folded_.reserve(list.count());
+    firstFolded_.reserve(list.count());
     for (std::uint32_t k = 0; k < list.count(); ++k) {
         const std::u16string_view word = list.word(k);
         if (word.empty()) exactIsTolerant_ = false;
@@ -108,7 +109,7 @@ WordMatcher::WordMatcher(const WordList& list) : list_(list) {
             if (mark != std::u16string_view::npos) markInWord_ |= 1u << mark;
         }
         folded_.push_back(folded(word));
-        byFolded_.emplace(folded_.back(), k);  // keeps the lowest slot
+        firstFolded_.push_back(byFolded_.emplace(folded_.back(), k).second);  // keeps the lowest slot
     }
     for (std::uint32_t k = 0; k < list.count(); ++k) sorted_.emplace_back(folded_[k], k);
     std::sort(sorted_.begin(), sorted_.end());
@@ -148,7 +149,7 @@ std::vector<std::uint32_t> WordMatcher::nearest(std::u16string_view token, std::
     std::vector<Near> found;
     for (std::uint32_t k = 0; k < list_.count(); ++k) {
         const std::u16string& word = folded_[k];
-        if (byFolded_.at(word) != k) continue;  // a duplicate: named at its first slot
+        if (!firstFolded_[k]) continue;  // a duplicate: named at its first slot
         const std::size_t longer = std::max(word.size(), key.size());
         const std::size_t limit = std::max<std::size_t>(2, (longer + 1) / 2);
         const std::size_t d = editDistance(key, word, limit);

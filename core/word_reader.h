@@ -88,6 +88,7 @@ private:
     const WordList& list_;
     std::vector<std::u16string> folded_;                      // per slot
     std::unordered_map<std::u16string, std::uint32_t> byFolded_;  // lowest slot
+    std::vector<bool> firstFolded_;  // per slot: the lowest slot of its folded word
     // (folded word, slot) in order, for the prefix lookup.
     std::vector<std::pair<std::u16string_view, std::uint32_t>> sorted_;
     std::uint32_t markInWord_ = 0;  // bit i: kSeparatorMarks[i] occurs in a word

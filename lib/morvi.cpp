@@ -238,23 +238,19 @@ Fault readListFile(const char* path, std::vector<std::uint8_t>& bytes) {
 }
 
 
-// Decimal digits to their payload. The full unsigned 64-bit range is read, and
-// decoding prints the number unsigned, so that every number comes back as it
-// was given; the empty text is refused (it would come back as "0").
+// Decimal digits to their payload, the whole unsigned 64-bit range (decoding
+// prints the number unsigned, so every number comes back as it was given).
 Fault decimalPayload(std::string_view text, morvi::Payload& payload) {
-    std::uint64_t v = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c < '0' || c > '9') {
-            const std::size_t length = morvi::utf8SpanOfCharacter(text.substr(i), 0).length;
-            return Fault{MORVI_ERROR_INVALID_SYMBOL, i, length, 0, kMsgInvalidDecimal};
-        }
-        const std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
-        if (v > (UINT64_MAX - digit) / 10) return Fault{MORVI_ERROR_INVALID_NUMBER, 0, i + 1, 0, kMsgInvalidDecimal};
-        v = v * 10 + digit;
+    const morvi::DecimalRead read = morvi::readDecimalText(text);
+    switch (read.fault) {
+        case morvi::DecimalRead::Fault::None: break;
+        case morvi::DecimalRead::Fault::Empty: return Fault{MORVI_ERROR_INVALID_NUMBER, 0, 0, 0, kMsgInvalidDecimal};
+        case morvi::DecimalRead::Fault::NotDigit:
+            return Fault{MORVI_ERROR_INVALID_SYMBOL, read.offset, read.length, 0, kMsgInvalidDecimal};
+        case morvi::DecimalRead::Fault::TooLarge:
+            return Fault{MORVI_ERROR_INVALID_NUMBER, 0, read.length, 0, kMsgInvalidDecimal};
     }
-    if (text.empty()) return Fault{MORVI_ERROR_INVALID_NUMBER, 0, 0, 0, kMsgInvalidDecimal};
-    payload = morvi::valueToPayload(v);
+    payload = morvi::valueToPayload(read.value);
     return Fault{};
 }
 
@@ -449,21 +445,8 @@ std::string wordText(const morvi_word_list* list, std::uint32_t slot) {
 
 // A change of a suggestion, as a person reads it: "word 3: anger → able".
 std::string changeText(const morvi::Change& c, const morvi::WordReading& reading, const morvi_word_list* list) {
-    const std::string at = std::to_string(c.word);
-    const std::string arrow = " \u2192 ";
-    switch (c.kind) {
-        case morvi::ChangeKind::Replaced:
-            return "word " + at + ": " + wordText(list, c.from) + arrow + wordText(list, c.to);
-        case morvi::ChangeKind::Filled:
-            return "word " + at + ": " + morvi::utf16ToUtf8(reading.unknown.front().token) + arrow +
-                   wordText(list, c.to);
-        case morvi::ChangeKind::Swapped:
-            return "words " + at + " and " + std::to_string(c.word + 1) + " swapped: " + wordText(list, c.from) +
-                   " " + wordText(list, c.to) + arrow + wordText(list, c.to) + " " + wordText(list, c.from);
-        case morvi::ChangeKind::Removed:
-            return "word " + at + " removed: " + wordText(list, c.from) + " typed twice";
-    }
-    return {};
+    const std::string token = reading.unknown.empty() ? std::string() : morvi::utf16ToUtf8(reading.unknown.front().token);
+    return morvi::describeChange(c, token, [&](std::uint32_t slot) { return wordText(list, slot); });
 }
 
 // Decodes as decodeFromWords does, and on a fault of the words gathers what

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "payload/radix.h"
+#include "payload/text.h"
 
 namespace morvi {
 
@@ -106,6 +107,37 @@ PayloadResult decimalToPayload(std::string_view digits) {
     }
     result.payload = valueToPayload(static_cast<std::uint64_t>(atoi64(digits)));
     return result;
+}
+
+DecimalRead readDecimalText(std::string_view utf8) {
+    DecimalRead read;
+    if (utf8.empty()) {
+        read.fault = DecimalRead::Fault::Empty;
+        return read;
+    }
+    for (std::size_t i = 0; i < utf8.size(); ++read.character) {
+        std::size_t length = 0;
+        const char32_t c = utf8CodePointAt(utf8, i, length);
+        if (length == 0 || c < U'0' || c > U'9') {
+            read.fault = DecimalRead::Fault::NotDigit;
+            read.offset = i;
+            read.length = length == 0 ? 1 : length;
+            return read;
+        }
+        i += length;
+    }
+    read.character = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const std::uint64_t digit = static_cast<std::uint64_t>(utf8[i] - '0');
+        if (read.value > (UINT64_MAX - digit) / 10) {
+            read.fault = DecimalRead::Fault::TooLarge;
+            read.length = i + 1;
+            read.value = 0;
+            return read;
+        }
+        read.value = read.value * 10 + digit;
+    }
+    return read;
 }
 
 NumberText payloadToDecimal(const Payload& payload) {

@@ -45,6 +45,24 @@ std::int32_t atoi32(std::string_view text);
 // 63 bits. Refuses the first other character (InvalidSymbol at its offset).
 PayloadResult decimalToPayload(std::string_view digits);
 
+// The checked reading of a whole number typed by a person (the command line and
+// the library; the window keeps the clamping reading above): the full unsigned
+// range 0 to 18446744073709551615, so that every number comes back as it was
+// given, and nothing else. Faults in this order: an empty text; the first
+// character that is no digit (its byte offset and length in the UTF-8 text, the
+// characters before it); a number above the range (length: the digits up to the
+// one that overflows).
+struct DecimalRead {
+    enum class Fault { None, Empty, NotDigit, TooLarge };
+    Fault fault = Fault::None;
+    std::size_t offset = 0;
+    std::size_t length = 0;
+    std::size_t character = 0;
+    std::uint64_t value = 0;
+    bool ok() const { return fault == Fault::None; }
+};
+DecimalRead readDecimalText(std::string_view utf8);
+
 // The decimal text of a decoded payload, read as a signed 64-bit number: only a
 // payload of exactly 64 bits with its top bit set shows a minus sign. Refuses a
 // payload of more than 64 bits (TooLongForNumber).

@@ -153,13 +153,23 @@ Utf8Span utf8SpanOfCharacter(std::string_view text, std::size_t index) {
 }
 
 TextFault checkUtf8Text(std::string_view text, bool codePage1252) {
-    for (std::size_t i = 0; i < text.size();) {
+    std::size_t character = 0;
+    for (std::size_t i = 0; i < text.size(); ++character) {
         const std::size_t start = i;
         const char32_t c = nextCodePoint(text, i);
-        if (c == kMalformed) return {TextFault::Kind::NotUtf8, {start, i - start}};
-        if (codePage1252 && codePointToCp1252(c) < 0) return {TextFault::Kind::NotInCodePage, {start, i - start}};
+        if (c == kMalformed)
+            return {TextFault::Kind::NotUtf8, {start, i - start}, character, static_cast<std::uint8_t>(text[start])};
+        if (codePage1252 && codePointToCp1252(c) < 0)
+            return {TextFault::Kind::NotInCodePage, {start, i - start}, character, c};
     }
     return {};
+}
+
+char32_t utf8CodePointAt(std::string_view text, std::size_t i, std::size_t& length) {
+    std::size_t end = i;
+    const char32_t c = nextCodePoint(text, end);
+    length = c == kMalformed ? 0 : end - i;
+    return c == kMalformed ? 0 : c;
 }
 
 std::size_t findLoneSurrogate(std::u16string_view text) {

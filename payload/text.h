@@ -49,13 +49,23 @@ Utf8Span utf8SpanOfCharacter(std::string_view text, std::size_t index);
 // unchanged: a byte sequence that is not well-formed UTF-8 (NotUtf8: overlong
 // forms, surrogates, values above U+10FFFF, a cut sequence) or, when
 // codePage1252 is set, a character the code page lacks (NotInCodePage).
-// `at` is its byte offset and length; kind None when there is none.
+// `at` is its byte offset and length, `character` the number of characters
+// before it (each byte of a malformed sequence counts as one), `codePoint` the
+// character the code page lacks (for NotUtf8, the byte that starts no
+// sequence); kind None when there is none.
 struct TextFault {
     enum class Kind { None, NotUtf8, NotInCodePage };
     Kind kind = Kind::None;
     Utf8Span at;
+    std::size_t character = 0;
+    char32_t codePoint = 0;
 };
 TextFault checkUtf8Text(std::string_view text, bool codePage1252);
+
+// The code point of the well-formed UTF-8 sequence at byte i, and its length in
+// bytes; length 0 when the byte at i starts none (overlong forms, surrogates,
+// values above U+10FFFF and a cut sequence are not well-formed).
+char32_t utf8CodePointAt(std::string_view text, std::size_t i, std::size_t& length);
 
 // The index of the first lone surrogate of UTF-16 text (one that UTF-8 cannot
 // carry), or text.size() when there is none.

@@ -147,6 +147,10 @@ const RefusalCase kRefusals[] = {
     {"decimal_above_64_bits", true, MORVI_FORMAT_DECIMAL, 0, "18446744073709551616", MORVI_ERROR_INVALID_NUMBER,
      "Invalid Decimal String", 0, 20},
     {"decimal_empty", true, MORVI_FORMAT_DECIMAL, 0, "", MORVI_ERROR_INVALID_NUMBER, "Invalid Decimal String", 0, 0},
+    // The stray character is the mistake to name, even after an overflow (the
+    // command line reports the same one).
+    {"decimal_letter_after_overflow", true, MORVI_FORMAT_DECIMAL, 0, "184467440737095516160x",
+     MORVI_ERROR_INVALID_SYMBOL, "Invalid Decimal String", 21, 1},
     {"decimal_sign", true, MORVI_FORMAT_DECIMAL, 0, "-5", MORVI_ERROR_INVALID_SYMBOL, "Invalid Decimal String", 0,
      1},
     {"latlong_latitude_90", true, MORVI_FORMAT_LATLONG, 0, "90\n0\n0\nN\n0\n0\n0\nE", MORVI_ERROR_INVALID_NUMBER,
