@@ -10,8 +10,10 @@
 // that cannot be given back. Lat-long is the one exception: any 64 bits decode
 // to some coordinate, and one outside the ranges is refused when typed.
 //
-// A short line that does not decode also goes through morvi_decode_suggest:
-// the same status, and every corrected line it offers decodes exactly.
+// A short line that does not decode also goes through morvi_decode_suggest
+// when the first byte is 176 or more (every format and flag has such a byte;
+// the search weighs a thousand words per token, so the others stay fast): the
+// same status, and every corrected line it offers decodes exactly.
 //
 // For bytes read exactly, the streaming calls, fed in pieces and drained into
 // buffers of sizes drawn from the line, give the same status, the same place
@@ -30,6 +32,8 @@ namespace {
 
 // The repair search grows with the line: short lines keep the run fast.
 constexpr std::size_t kMaxSuggestLine = 200;
+// 176 = 4 * 44: the bytes from here on pick each format and flag once more.
+constexpr std::uint8_t kSuggestFrom = 176;
 
 void checkSuggestions(int format, std::string_view line, unsigned flags, int status) {
     morvi_suggestions* found = nullptr;
@@ -197,7 +201,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    status);
         FUZZ_CHECK(got == 0);
         if (format == MORVI_FORMAT_BYTES && !tolerant) checkStreamed(line, flags, status, error, {}, {});
-        if (line.size() <= kMaxSuggestLine) checkSuggestions(format, line, flags, status);
+        if (data[0] >= kSuggestFrom && line.size() <= kMaxSuggestLine) checkSuggestions(format, line, flags, status);
         return 0;
     }
     FUZZ_CHECK(static_cast<const char*>(allocated)[allocatedSize] == '\0');

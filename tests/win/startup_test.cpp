@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/win/box_recorder.h"
-#include "tests/win/window_fixture.h"
+#include "tests/win/main_window_fixture.h"
 #include "win/completion_edit_win.h"
 #include "win/language_win.h"
 #include "win/registry_win.h"

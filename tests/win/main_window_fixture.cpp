@@ -1,4 +1,4 @@
-#include "tests/win/window_fixture.h"
+#include "tests/win/main_window_fixture.h"
 #include "win/resource.h"
 
 #include <string>

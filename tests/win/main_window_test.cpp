@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/win/window_fixture.h"
+#include "tests/win/main_window_fixture.h"
 #include "win/completion_edit_win.h"
 #include "win/file_io_win.h"
 #include "win/main_window_win.h"
