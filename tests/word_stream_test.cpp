@@ -121,6 +121,22 @@ TEST(Crc8, KnownValues) {
     EXPECT_EQ(crc8(a), 0x18);
 }
 
+// The table-driven CRC, which folds in 16, 8 and 1 bytes at a time, against the
+// plain bitwise one, for every length across those steps.
+TEST(Crc8, MatchesTheBitwiseDefinitionAtEveryLength) {
+    std::mt19937 rng(8);
+    std::vector<std::uint8_t> bytes(70);
+    for (auto& b : bytes) b = static_cast<std::uint8_t>(rng());
+    for (std::size_t n = 0; n <= bytes.size(); ++n) {
+        unsigned want = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            want ^= bytes[i];
+            for (int bit = 0; bit < 8; ++bit) want = (want & 1) ? (want >> 1) ^ 0x8C : want >> 1;
+        }
+        EXPECT_EQ(crc8({bytes.data(), n}), want) << n;
+    }
+}
+
 TEST(RoundTrip, EveryWidthWithAndWithoutChecksum) {
     const WordList list = numberedList(1024);
     std::mt19937 rng(20261215);
