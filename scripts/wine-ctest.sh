@@ -50,4 +50,11 @@ desktop_up() {
 for _ in $(seq 100); do desktop_up && break; sleep 0.2; done
 
 cd "$build"
-ctest --output-on-failure "$@"
+rm -f "$WINEPREFIX/retries.log"
+status=0
+ctest --output-on-failure "$@" || status=$?
+if [ -s "$WINEPREFIX/retries.log" ]; then
+  echo "wine-ctest.sh: Wine did not start these programs at the first try (see cmake/wine-run.sh):"
+  cat "$WINEPREFIX/retries.log"
+fi
+exit "$status"
