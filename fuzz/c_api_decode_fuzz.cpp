@@ -63,23 +63,6 @@ void checkSuggestions(int format, std::string_view line, unsigned flags, int sta
     morvi_suggestions_free(found);
 }
 
-// Piece and buffer sizes from a seed: mostly small, sometimes zero (a buffer
-// gets one more byte), now and then large.
-class PieceSizes {
-public:
-    explicit PieceSizes(std::uint32_t seed) : state_(seed | 1) {}
-    std::size_t next() {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 17;
-        state_ ^= state_ << 5;
-        const std::uint32_t r = state_ % 64;
-        return r < 4 ? 0 : r < 60 ? r % 17 : 500 + state_ % 3000;
-    }
-
-private:
-    std::uint32_t state_;
-};
-
 struct Streamed {
     int status = MORVI_OK;
     morvi_error error{};
@@ -87,7 +70,7 @@ struct Streamed {
 };
 
 template <class Step, class Finish>
-Streamed pump(std::string_view input, PieceSizes& sizes, Step step, Finish finish) {
+Streamed pump(std::string_view input, morvi::fuzz::PieceSizes& sizes, Step step, Finish finish) {
     Streamed s;
     static char room[4000];  // past any buffer size drawn
     for (std::size_t at = 0; s.status == MORVI_OK && at < input.size();) {
@@ -112,7 +95,8 @@ Streamed pump(std::string_view input, PieceSizes& sizes, Step step, Finish finis
 // `words`: what morvi_encode makes of the decoded bytes (for a line that decodes).
 void checkStreamed(std::string_view line, unsigned flags, int status, const morvi_error& whole,
                    const std::string& decoded, std::string_view words) {
-    PieceSizes sizes(morvi_crc8(0, line.data(), line.size()) * 2654435761u + static_cast<std::uint32_t>(line.size()));
+    const std::uint32_t seed = morvi_crc8(0, line.data(), line.size()) * 2654435761u + static_cast<std::uint32_t>(line.size());
+    morvi::fuzz::PieceSizes sizes(seed, 500, 3000);
     // One context of each kind for the whole run: begin must leave nothing of the
     // stream before, failed or not.
     static morvi_stream_decoder* const dec = [] {

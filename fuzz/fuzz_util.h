@@ -40,6 +40,25 @@ private:
     std::size_t pos_ = 0;
 };
 
+// Piece and buffer sizes from a seed, for the streaming codecs: mostly small,
+// sometimes zero, now and then large (from largeFrom to below largeFrom + largeSpan).
+class PieceSizes {
+public:
+    PieceSizes(std::uint32_t seed, std::uint32_t largeFrom, std::uint32_t largeSpan)
+        : state_(seed | 1), largeFrom_(largeFrom), largeSpan_(largeSpan) {}
+    std::size_t next() {
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 17;
+        state_ ^= state_ << 5;
+        const std::uint32_t r = state_ % 64;
+        return r < 4 ? 0 : r < 60 ? r % 17 : largeFrom_ + state_ % largeSpan_;
+    }
+
+private:
+    std::uint32_t state_;
+    std::uint32_t largeFrom_, largeSpan_;
+};
+
 // The shipped word list, read once per process.
 inline const WordList& shippedList() {
     static const WordList list = [] {

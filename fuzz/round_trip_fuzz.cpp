@@ -37,23 +37,7 @@ WordStream encodePlainly(const Payload& p, bool checksum) {
     return s;
 }
 
-// Piece sizes from a seed: mostly small, sometimes zero, now and then large.
-class PieceSizes {
-public:
-    explicit PieceSizes(std::uint32_t seed) : state_(seed | 1) {}
-    std::size_t next() {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 17;
-        state_ ^= state_ << 5;
-        const std::uint32_t r = state_ % 64;
-        return r < 4 ? 0 : r < 60 ? r % 17 : 1000 + state_ % 5000;
-    }
-
-private:
-    std::uint32_t state_;
-};
-
-std::string streamEncode(const WordTextTable& table, const Payload& p, bool checksum, PieceSizes& sizes) {
+std::string streamEncode(const WordTextTable& table, const Payload& p, bool checksum, fuzz::PieceSizes& sizes) {
     StreamEncoder enc;
     Error e = enc.begin(table, {p.symbolBits, checksum, p.bytes.size(), p.tailUnusedBits, crc8(p.bytes)});
     FUZZ_CHECK(e.ok());
@@ -80,7 +64,7 @@ std::string streamEncode(const WordTextTable& table, const Payload& p, bool chec
 }
 
 void streamDecodeBack(const WordTextTable& table, const std::string& text, const Payload& p, bool checksum,
-                      PieceSizes& sizes) {
+                      fuzz::PieceSizes& sizes) {
     StreamDecoder dec;
     FUZZ_CHECK(dec.begin(table, p.symbolBits, checksum).ok());
     std::vector<std::uint8_t> bytes, room(6000);  // past any piece size
@@ -146,7 +130,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(back.symbolBits == p.symbolBits);
 
     static const WordTextTable table(list);
-    PieceSizes sizes(static_cast<std::uint32_t>(shape) * 0x01000193u ^ cut ^ static_cast<std::uint32_t>(size) << 16);
+    const std::uint32_t seed = static_cast<std::uint32_t>(shape) * 0x01000193u ^ cut ^ static_cast<std::uint32_t>(size) << 16;
+    fuzz::PieceSizes sizes(seed, 1000, 5000);
     const std::string streamed = streamEncode(table, p, checksum, sizes);
     FUZZ_CHECK(streamed == utf16ToUtf8(text));
     if (p.symbolBits <= 32) streamDecodeBack(table, streamed, p, checksum, sizes);
