@@ -835,28 +835,63 @@ template <class Probe>
 std::optional<std::size_t> decodeWholeBytesWith(const Probe probe, std::string_view text, bool checksum,
                                                 std::uint8_t* out) {
     const std::size_t n = text.size();
-    // A copy with spaces after the end, so that blocks of 64 bytes and tokens of
-    // 12 are read whole, and every token ends at a space.
-    char buf[kMaxWholeBytesText + 64];
-    copyShort(buf, text.data(), n);
-    std::memset(buf + n, ' ', 64);
+    // The text is read where it lies, not copied: a copy would be read at once,
+    // before its stores are done, which costs more than the whole line. Past its
+    // end it reads as spaces. A line under 16 bytes is moved to the end of 16
+    // bytes of spaces, so that the 16 bytes before its end can always be read.
+    const char* src = text.data();
+    char shortLine[16];
+    if (n < 16) {
+        std::memset(shortLine, ' ', 16);
+        copyShort(shortLine + 16 - n, src, n);
+        src = shortLine + 16 - n;
+    }
+    // A token in the last 12 bytes is read from a copy of the last 16 (then
+    // zeros): its 12 bytes from where it starts lie in there.
+    char tail[32];
+    std::memcpy(tail, src + n - 16, 16);
+    std::memset(tail + 16, 0, 16);
+    const std::uintptr_t toTail = reinterpret_cast<std::uintptr_t>(tail + 16) - reinterpret_cast<std::uintptr_t>(src + n);
+    // Space marks for each 64 bytes; those of the last block, which holds position
+    // n, from the marks of the last 16 bytes, shifted, with every place from n on
+    // marked.
+    std::uint64_t marks[kMaxWholeBytesText / 64 + 1];
+    const std::size_t whole = n / 64;
+    for (std::size_t b = 0; b < whole; ++b) marks[b] = spaceMask64(src + 64 * b);
+    {
+        const std::uint64_t lastMarks = spaceMask16(src + n - 16);
+        std::uint64_t m = 0;
+        for (std::size_t k = 0; k < 4; ++k) {
+            const std::size_t q = 64 * whole + 16 * k;
+            const std::uint64_t part = q + 16 <= n ? spaceMask16(src + q)
+                                       : q >= n    ? 0xFFFF
+                                                   : ((lastMarks >> (q + 16 - n)) | (0xFFFFu << (n - q))) & 0xFFFF;
+            m |= part << (16 * k);
+        }
+        marks[whole] = m;
+    }
     const unsigned headerBits = (checksum ? 8u : 0u) + kByteFieldBits;
     std::uint8_t* o = out;
     // The spaces of the 64 bytes from base on, those before the token cleared.
     std::size_t base = 0;
-    std::uint64_t spaces = spaceMask64(buf);
+    std::uint64_t spaces = marks[0];
     std::size_t pos = 0, stop = 0;
     // The next token: its slot, or kNoSlot.
     const auto next = [&]() -> std::uint32_t {
         while (spaces == 0) {
             base += 64;
-            spaces = spaceMask64(buf + base);
+            spaces = marks[base / 64];
         }
         stop = base + static_cast<std::size_t>(std::countr_zero(spaces));
         spaces &= spaces - 1;
         const std::size_t length = stop - pos;
         if (length > 12) return WordTextTable::kNoSlot;
-        return probe(load8(buf + pos) & kHeadMask[length], load4(buf + pos + 8) & kTailMask[length], length);
+        // Where the token's 12 bytes are: in the text, or near its end in the copy
+        // (chosen without a branch, which would go wrong once a line).
+        const std::uintptr_t nearEnd = pos + 12 > n ? ~std::uintptr_t{0} : 0;
+        const char* const t =
+            reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(src + pos) + (toTail & nearEnd));
+        return probe(load8(t) & kHeadMask[length], load4(t + 8) & kTailMask[length], length);
     };
     // The header lies in the first word.
     const std::uint32_t first = next();

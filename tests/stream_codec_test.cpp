@@ -368,8 +368,12 @@ TEST(WholeBytes, RoundTripMatchesTheWholeBufferCodec) {
                 const std::string_view line(text.data(), length);
                 ASSERT_EQ(line, utf16ToUtf8(wide)) << "size " << size;
 
+                // Read from a block of exactly its size, so that a read past the
+                // end of the line is caught.
+                const std::vector<char> exact(line.begin(), line.end());
                 std::vector<std::uint8_t> back(decodedBytesBound(length));
-                const std::optional<std::size_t> got = decodeWholeBytes(table, line, checksum, back.data());
+                const std::optional<std::size_t> got =
+                    decodeWholeBytes(table, {exact.data(), exact.size()}, checksum, back.data());
                 // Words of more than 12 bytes are left to the general way.
                 if (!got) {
                     EXPECT_NE(&list, &lists[0]) << "size " << size;
@@ -413,8 +417,10 @@ TEST(WholeBytes, LeavesEveryFaultToTheGeneralWay) {
         {"nul_inside", std::string("w1\0", 3), false, false},
     };
     for (const auto& c : cases) {
+        const std::vector<char> exact(c.text.begin(), c.text.end());
         std::vector<std::uint8_t> out(decodedBytesBound(c.text.size()));
-        const std::optional<std::size_t> got = decodeWholeBytes(table, c.text, c.checksum, out.data());
+        const std::optional<std::size_t> got =
+            decodeWholeBytes(table, {exact.data(), exact.size()}, c.checksum, out.data());
         const auto whole = wholeBufferBytes(list, c.text, c.checksum);
         EXPECT_EQ(got.has_value(), c.decodes) << c.name;
         if (got) {
