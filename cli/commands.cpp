@@ -129,10 +129,6 @@ int encode(const Options& options, const WordList& list) {
 
 namespace {
 
-std::string wrongTokenDetail(std::size_t number, std::string_view token) {
-    return "token " + std::to_string(number) + (token.empty() ? std::string(" is empty") : ": " + visibleToken(token));
-}
-
 // Which token (from 1) starts at a unit offset of the text, and its text.
 std::string describeToken(std::u16string_view text, std::size_t offset, std::size_t length) {
     std::size_t number = 1;
@@ -141,25 +137,11 @@ std::string describeToken(std::u16string_view text, std::size_t offset, std::siz
     return wrongTokenDetail(number, utf16ToUtf8(text.substr(offset, length)));
 }
 
-// Says which refusal it was: "Data Checksum Mismatch" only for a checksum that
-// was checked and failed.
+// Says which refusal it was.
 void reportDecodeFailure(const Error& error, const WordStream& stream, const WordList& list) {
-    if (stream.indices.empty()) {
-        report("No Words To Decode", "input", "the input holds no word");
-    } else if (error.status == Status::ValueOutOfRange) {
-        const std::size_t k = error.offset < stream.indices.size() ? error.offset : 0;
-        const std::uint32_t v = stream.indices[k];
-        report("Word Carries No Data", "input, word " + std::to_string(k + 1),
-               visibleToken(utf16ToUtf8(list.word(v))) + " is word " + std::to_string(v) +
-                   " of the list; only words 0 to 1023 carry data");
-    } else if (error.status == Status::Malformed) {
-        report("Words Too Few For Their Header", "input",
-               "the words end before the data their header announces (a word missing?)");
-    } else if (error.status == Status::ChecksumMismatch) {
-        report(kMsgChecksumMismatch, "input", "a word is wrong, missing or in the wrong place");
-    } else {
-        report(decodeFailureMessage(error), "input", statusName(error.status));
-    }
+    const std::size_t k = error.offset < stream.indices.size() ? error.offset : 0;
+    const std::uint32_t value = stream.indices.empty() ? 0 : stream.indices[k];
+    reportDecodeRefusal(error, stream.indices.size(), value, k, list);
 }
 
 // The words of the window's exact reading into stream; kExitOk, or the exit

@@ -22,6 +22,7 @@
 #include "cli/output.h"
 #include "cli/report.h"
 #include "cli/word_input.h"
+#include "cli/word_report.h"
 #include "core/stream_codec.h"
 #include "payload/messages.h"
 #include "payload/text.h"
@@ -150,24 +151,10 @@ std::string_view openFailure(const std::string& path, int err) {
 // Says which refusal it was, as the whole-line decoder says it.
 void reportStreamFailure(const Error& error, const StreamDecoder& decoder, const WordList& list) {
     if (error.status == Status::UnknownWord) {
-        const std::string_view token = decoder.refusedToken();
         report(kMsgWrongToken, "input",
-               "token " + std::to_string(error.value + 1) +
-                   (error.length == 0 ? std::string(" is empty") : ": " + visibleToken(token)));
-    } else if (error.status == Status::ValueOutOfRange) {
-        const std::uint32_t v = static_cast<std::uint32_t>(error.value);
-        report("Word Carries No Data", "input, word " + std::to_string(error.offset + 1),
-               visibleToken(utf16ToUtf8(list.word(v))) + " is word " + std::to_string(v) +
-                   " of the list; only words 0 to 1023 carry data");
-    } else if (error.status == Status::Malformed && decoder.wordCount() == 0) {
-        report("No Words To Decode", "input", "the input holds no word");
-    } else if (error.status == Status::Malformed) {
-        report("Words Too Few For Their Header", "input",
-               "the words end before the data their header announces (a word missing?)");
-    } else if (error.status == Status::ChecksumMismatch) {
-        report(kMsgChecksumMismatch, "input", "a word is wrong, missing or in the wrong place");
+               wrongTokenDetail(error.value + 1, error.length == 0 ? std::string_view() : decoder.refusedToken()));
     } else {
-        report(decodeFailureMessage(error), "input", statusName(error.status));
+        reportDecodeRefusal(error, decoder.wordCount(), static_cast<std::uint32_t>(error.value), error.offset, list);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "cli/report.h"
 #include "cli/word_input.h"
 #include "core/repair.h"
+#include "payload/messages.h"
 #include "payload/text.h"
 
 namespace morvi::cli {
@@ -28,6 +29,28 @@ std::string countOf(std::size_t n, const char* one) {
 }
 
 }  // namespace
+
+std::string wrongTokenDetail(std::size_t number, std::string_view token) {
+    return "token " + std::to_string(number) + (token.empty() ? std::string(" is empty") : ": " + visibleToken(token));
+}
+
+void reportDecodeRefusal(const Error& error, std::size_t words, std::uint32_t value, std::size_t wordIndex,
+                         const WordList& list) {
+    if (words == 0) {
+        report("No Words To Decode", "input", "the input holds no word");
+    } else if (error.status == Status::ValueOutOfRange) {
+        report("Word Carries No Data", "input, word " + std::to_string(wordIndex + 1),
+               visibleToken(utf16ToUtf8(list.word(value))) + " is word " + std::to_string(value) +
+                   " of the list; only words 0 to 1023 carry data");
+    } else if (error.status == Status::Malformed) {
+        report("Words Too Few For Their Header", "input",
+               "the words end before the data their header announces (a word missing?)");
+    } else if (error.status == Status::ChecksumMismatch) {
+        report(kMsgChecksumMismatch, "input", "a word is wrong, missing or in the wrong place");
+    } else {
+        report(decodeFailureMessage(error), "input", statusName(error.status));
+    }
+}
 
 std::vector<std::string> unknownTokenDetails(const WordReading& reading, const WordMatcher& matcher) {
     std::vector<std::string> details;

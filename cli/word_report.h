@@ -5,11 +5,25 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "core/status.h"
+#include "core/word_list.h"
 #include "core/word_reader.h"
 
 namespace morvi::cli {
+
+// The detail of kMsgWrongToken for token number (from 1): "token 3: \"lamq\"",
+// or "token 3 is empty".
+std::string wrongTokenDetail(std::size_t number, std::string_view token);
+
+// Says why a decode of words failed, for any reason but an unknown token, in the
+// same words whichever decoder read them: words is how many were read; for
+// ValueOutOfRange, value is the word's slot and wordIndex its number (from 0).
+// "Data Checksum Mismatch" only for a checksum that was checked and failed.
+void reportDecodeRefusal(const Error& error, std::size_t words, std::uint32_t value, std::size_t wordIndex,
+                         const WordList& list);
 
 // One detail per unknown token named (the first five): its place ("word 7 of
 // 12"), the token as typed and its nearest words; then, when there are more,
