@@ -776,11 +776,6 @@ constexpr std::uint32_t kByteFieldBits = 1;  // padFieldBits(8)
 
 }  // namespace
 
-std::size_t encodedBytesBound(const WordTextTable& table, std::size_t size, bool checksum) {
-    const std::uint64_t bits = 8ull * size + (checksum ? 8u : 0u) + kByteFieldBits;
-    return static_cast<std::size_t>((bits + kWordBits - 1) / kWordBits) * table.slotSize();
-}
-
 std::size_t encodeWholeBytes(const WordTextTable& table, std::span<const std::uint8_t> bytes, bool checksum,
                              char* out) {
     const std::uint64_t d = (8ull * bytes.size() + (checksum ? 8u : 0u) + kByteFieldBits) % kWordBits;
@@ -891,7 +886,10 @@ std::optional<std::size_t> decodeWholeBytesWith(const Probe probe, std::string_v
         const std::uintptr_t nearEnd = pos + 12 > n ? ~std::uintptr_t{0} : 0;
         const char* const t =
             reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(src + pos) + (toTail & nearEnd));
-        return probe(load8(t) & kHeadMask[length], load4(t + 8) & kTailMask[length], length);
+        // Most words fit in eight bytes: their lookup needs no tail.
+        if (length <= 8) [[likely]]
+            return probe(load8(t) & kHeadMask[length], 0, length);
+        return probe(load8(t), load4(t + 8) & kTailMask[length], length);
     };
     // The header lies in the first word.
     const std::uint32_t first = next();

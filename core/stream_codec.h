@@ -297,7 +297,11 @@ private:
 
 // The most text encodeWholeBytes writes for size bytes (it may store up to a
 // slot past the last word, within this bound).
-std::size_t encodedBytesBound(const WordTextTable& table, std::size_t size, bool checksum);
+inline std::size_t encodedBytesBound(const WordTextTable& table, std::size_t size, bool checksum) {
+    constexpr std::uint64_t kByteFieldBits = 1;  // padFieldBits(8)
+    const std::uint64_t bits = 8ull * size + (checksum ? 8u : 0u) + kByteFieldBits;
+    return static_cast<std::size_t>((bits + kWordBits - 1) / kWordBits) * table.slotSize();
+}
 
 // Writes the words of bytes (single spaces, no line break) to out, which must
 // have room for encodedBytesBound; returns the text's length. Only for a list

@@ -193,6 +193,10 @@ int report(morvi_error* error, const Fault& fault) {
 
 int report(morvi_error* error, int status) { return report(error, Fault{status}); }
 
+// Success, small enough to be written inline where a call costs a fair part of
+// the work (the short direct way).
+int reportOk(morvi_error* error) { return error ? report(error, Fault{MORVI_OK}) : MORVI_OK; }
+
 // A handle for a parsed list, with the words again in UTF-8: made whole before
 // it is handed out, and never written after, so that threads may share it.
 morvi_word_list* makeHandle(morvi::WordList&& list) {
@@ -605,7 +609,7 @@ int encodeDirect(const morvi_word_list* list, const void* input, std::size_t inp
     if (capacity < n + 1) return report(error, MORVI_ERROR_BUFFER_TOO_SMALL);
     if (dst != out) std::memcpy(out, dst, n);
     out[n] = '\0';
-    return report(error, MORVI_OK);
+    return reportOk(error);
 }
 
 int decodeDirect(const morvi_word_list* list, const char* words, std::size_t wordsSize, unsigned flags,
@@ -629,7 +633,7 @@ int decodeDirect(const morvi_word_list* list, const char* words, std::size_t wor
         std::memcpy(to, local, *n);
     }
     to[*n] = '\0';
-    return report(error, MORVI_OK);
+    return reportOk(error);
 }
 
 // The checks every stream step shares: the buffers are whole and consistent.
