@@ -771,11 +771,6 @@ void StreamDecoder::finishSome(OutBuffer& out, bool& done, bool dropLineBreak) {
 
 // ---------------------------------------------------------------------------
 
-namespace {
-constexpr std::uint32_t kByteFieldBits = 1;  // padFieldBits(8)
-
-}  // namespace
-
 std::size_t encodeWholeBytes(const WordTextTable& table, std::span<const std::uint8_t> bytes, bool checksum,
                              char* out) {
     const std::uint64_t d = (8ull * bytes.size() + (checksum ? 8u : 0u) + kByteFieldBits) % kWordBits;

@@ -295,10 +295,12 @@ private:
 // call, without allocation: the short direct way for the library's encode and
 // decode of bytes. The text is that of encodeWordStream + renderWords in UTF-8.
 
+// The padding-count field of 8-bit symbols: padFieldBits(8).
+inline constexpr std::uint32_t kByteFieldBits = 1;
+
 // The most text encodeWholeBytes writes for size bytes (it may store up to a
 // slot past the last word, within this bound).
 inline std::size_t encodedBytesBound(const WordTextTable& table, std::size_t size, bool checksum) {
-    constexpr std::uint64_t kByteFieldBits = 1;  // padFieldBits(8)
     const std::uint64_t bits = 8ull * size + (checksum ? 8u : 0u) + kByteFieldBits;
     return static_cast<std::size_t>((bits + kWordBits - 1) / kWordBits) * table.slotSize();
 }
