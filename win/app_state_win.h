@@ -28,6 +28,8 @@ struct MainWindow {
     HWND proposalLabel = nullptr;
     HWND browseButton = nullptr;  // made the first time Raw / File is selected
     WNDPROC savedEditProc = nullptr;
+    int dpi = 96;           // the DPI the controls are laid out for
+    HFONT font = nullptr;   // the controls' font away from the system DPI; none at it
 };
 
 // Fixed buffer sizes of the window.
@@ -63,6 +65,9 @@ struct AppState {
     // text is written to only while it still reads this path: words left there by
     // an encode are never taken for a file name.
     std::wstring chosenSavePath;
+    // Whether the user agreed to replace a file at chosenSavePath (the save
+    // dialog asks; a typed path is asked about at the first Convert).
+    bool chosenSavePathAsked = false;
     WorkBuffers buffers;
     WordList wordList;
 };

@@ -9,6 +9,8 @@
 #include <string_view>
 
 #include "core/word_stream.h"
+#include "payload/text.h"
+#include "win/decode_help_win.h"
 #include "payload/lat_long_text.h"
 #include "payload/messages.h"
 #include "payload/number.h"
@@ -92,6 +94,58 @@ std::optional<Payload> latLongPayload(const ConvertContext& c, std::string_view 
     return valueToPayload(packLatLong(read.coordinate));
 }
 
+// Decimal digits (already checked against the alphabet) as the command line reads
+// them: the whole range 0 to 18446744073709551615, so that every number decodes
+// back as it was typed; a larger one is refused with its digits selected. Up to
+// 9223372036854775807 the payload is the one the clamping reading gave.
+std::optional<Payload> decimalPayload(const ConvertContext& c, std::string_view digits) {
+    const DecimalRead read = readDecimalText(digits);
+    if (!read.ok()) {
+        tell(c, kInvalidStringMessages[formatIndex(Format::Decimal)]);
+        selectNarrowRange(c.inputEdit, digits, 0, digits.size());
+        return std::nullopt;
+    }
+    return valueToPayload(read.value);
+}
+
+// Reads the input edit for ASCII and ANSI as code page 1252 text into buffer
+// (capacity bytes, terminator included). A character the code page lacks is
+// refused and selected, instead of becoming "?" on the way; so is a lone
+// surrogate. False after a message; length stays empty when the text is too
+// long (the caller says so).
+bool readCodePageText(const ConvertContext& c, char* buffer, std::size_t capacity,
+                      std::optional<std::size_t>& length) {
+    std::wstring wide(static_cast<std::size_t>(GetWindowTextLengthW(c.inputEdit)) + 1, L'\0');
+    wide.resize(static_cast<std::size_t>(GetWindowTextW(c.inputEdit, wide.data(), static_cast<int>(wide.size()))));
+    const std::string utf8 = utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(wide.data()), wide.size()));
+    const TextFault fault = checkUtf8Text(utf8, true);
+    if (fault.kind != TextFault::Kind::None) {
+        tell(c, kMsgNotInCodePage);
+        // The fault counts UTF-8 bytes; the edit counts UTF-16 units.
+        const auto units = [&](std::size_t from, std::size_t count) {
+            return utf8ToUtf16(std::string_view(utf8).substr(from, count)).size();
+        };
+        const std::size_t start = units(0, fault.at.offset);
+        SetFocus(c.inputEdit);
+        SendMessageW(c.inputEdit, EM_SETSEL, start, start + units(fault.at.offset, fault.at.length));
+        return false;
+    }
+    const std::string narrow = utf8ToCp1252(utf8);
+    if (narrow.size() >= capacity) return true;
+    std::memcpy(buffer, narrow.c_str(), narrow.size() + 1);
+    length = narrow.size();
+    return true;
+}
+
+// After a failed conversion no earlier result stays to be copied for this one:
+// the output is emptied and its buttons grey. In Decode / File the output edit
+// holds the save path the user gave, not a result, and keeps it.
+void forgetOutput(const ConvertContext& c) {
+    if (c.mode == Mode::Decode && c.format == Format::File) return;
+    SetWindowTextW(c.outputEdit, L"");
+    updateOutputButtons();
+}
+
 // The payload of the input edit for an encodable format; nullopt after a message.
 std::optional<Payload> inputPayload(const ConvertContext& c, Format format) {
     WorkBuffers& b = c.buffers;
@@ -104,14 +158,16 @@ std::optional<Payload> inputPayload(const ConvertContext& c, Format format) {
             if (!alphabetOf(format).empty()) {  // the radix formats and Decimal
                 const auto validated = validateRadixInput(c, format);
                 if (!validated) return std::nullopt;
+                if (format == Format::Decimal)
+                    return decimalPayload(c, std::string_view(b.narrowBuffer.data(), *validated));
                 length = *validated;
                 text = b.narrowBuffer.data();
             } else if (format == Format::LatLong) {
                 length = readNarrow(input, b.narrowBuffer.data(), kWindowNarrowBytes);
                 if (length) return latLongPayload(c, std::string_view(b.narrowBuffer.data(), *length));
-            } else {  // ASCII, ANSI: straight into the payload buffer
+            } else {  // ASCII, ANSI: checked, then straight into the payload buffer
                 auto* buffer = reinterpret_cast<char*>(b.payloadBuffer.data());
-                length = readNarrow(input, buffer, b.payloadBuffer.size());
+                if (!readCodePageText(c, buffer, b.payloadBuffer.size(), length)) return std::nullopt;
                 text = buffer;
             }
             if (!length) {
@@ -148,59 +204,107 @@ std::optional<Payload> inputPayload(const ConvertContext& c, Format format) {
     return std::move(result.payload);
 }
 
-void encode(const ConvertContext& c, Format format) {
+bool encode(const ConvertContext& c, Format format) {
     const std::optional<Payload> payload = inputPayload(c, format);
-    if (!payload) return;
+    if (!payload) return false;
     WorkBuffers& b = c.buffers;
     // The stream holds 2000 words: refuse a payload whose bits alone need more
     // before anything is encoded, and a header that tips it over afterwards.
     if (payload->bitCount() > kWindowMaxWords * kWordBits) {
         tell(c, kMsgTooManyWords);
-        return;
+        return false;
     }
     WordStream stream;
     if (!encodeWordStream(*payload, c.checksum, stream).ok()) {
         tell(c, kMsgNoConversion);
-        return;
+        return false;
     }
     if (stream.count() > kWindowMaxWords) {
         tell(c, kMsgTooManyWords);
-        return;
+        return false;
     }
     std::u16string words;
     if (!renderWords(stream, c.wordList, words).ok()) {
         tell(c, kMsgWordListIncomplete);
-        return;
+        return false;
     }
     if (words.size() >= kWindowTextUnits) {
         tell(c, kMsgWordsTooLong);
-        return;
+        return false;
     }
     std::memcpy(b.wideBuffer.data(), words.data(), words.size() * sizeof(char16_t));
     b.wideBuffer[words.size()] = 0;
     HWND output = c.outputEdit;
     SetWindowTextW(output, b.wideBuffer.data());
     updateOutputButtons();
+    return true;
+}
+
+// Whether the user lets the file at the path in pathBuffer be replaced: the
+// question the save dialog asks, for a path typed or pasted into the output
+// edit (the dialog has asked already for a path chosen with it). True when no
+// file is there.
+bool mayReplace(const ConvertContext& c) {
+    const wchar_t* path = c.buffers.pathBuffer.data();
+    const DWORD attributes = GetFileAttributesW(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return true;
+    const std::wstring question = std::wstring(path) + kAskReplaceFile;
+    if (showMessageBox(c.window, question.c_str(), kAskReplaceCaption, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) !=
+        IDYES)
+        return false;
+    c.savePathAsked = true;
+    return true;
 }
 
 // The path to write a decoded file to, into pathBuffer. The output edit's text is
 // used only while it is the path the user chose there (Browse, typing, pasting);
 // otherwise it may be the words of an earlier encode, which must never become a
-// file name, so the save dialog asks. False when the user cancels the dialog
-// (nothing is written, nothing said) or the path is too long.
+// file name, so the save dialog asks. False when the user cancels the dialog or
+// keeps an existing file (nothing is written, nothing said) or the path is too
+// long.
 bool savePath(const ConvertContext& c) {
     HWND output = c.outputEdit;
     std::wstring shown(static_cast<std::size_t>(GetWindowTextLengthW(output)) + 1, L'\0');
     shown.resize(static_cast<std::size_t>(GetWindowTextW(output, shown.data(), static_cast<int>(shown.size()))));
-    if (!shown.empty() && shown == c.chosenSavePath) return readPath(c, output);
+    if (!shown.empty() && shown == c.chosenSavePath) return readPath(c, output) && (c.savePathAsked || mayReplace(c));
     std::vector<wchar_t>& path = c.buffers.pathBuffer;
     if (!chooseSavePath()) return false;
     SetWindowTextW(output, path.data());
     c.chosenSavePath = path.data();
+    c.savePathAsked = true;
     return true;
 }
 
-void decode(const ConvertContext& c, Format format) {
+// After a line that does not decode: the proposal label, in place of the
+// output, says what may be wrong (it clears on the next key).
+void showDecodeHelp(const ConvertContext& c, std::u16string_view typed, std::uint32_t symbolBits) {
+    const std::wstring help = decodeHelpText(readExactWords(typed, c.wordList), c.wordList, c.checksum, symbolBits);
+    SetWindowTextW(c.proposalLabel, help.c_str());
+    if (help.empty()) return;
+    ShowWindow(c.outputEdit, SW_HIDE);
+    ShowWindow(c.proposalLabel, SW_SHOW);
+}
+
+// The decoded text of a payload in a narrow format into payloadBuffer; false
+// after a message.
+bool showNarrow(const ConvertContext& c, Format format, std::string_view text) {
+    std::vector<std::uint8_t>& out = c.buffers.payloadBuffer;
+    // An edit ends its text at the first NUL: what follows would be lost unseen.
+    if ((format == Format::Ascii || format == Format::Ansi) && text.find('\0') != std::string_view::npos) {
+        tell(c, kMsgTextHoldsNul);
+        return false;
+    }
+    if (text.size() >= out.size()) {
+        tell(c, kMsgOutputTooLong);
+        return false;
+    }
+    std::memcpy(out.data(), text.data(), text.size());
+    out[text.size()] = 0;
+    SetWindowTextA(c.outputEdit, reinterpret_cast<const char*>(out.data()));
+    return true;
+}
+
+bool decode(const ConvertContext& c, Format format) {
     WorkBuffers& b = c.buffers;
     ShowWindow(c.proposalLabel, SW_HIDE);
     ShowWindow(c.outputEdit, SW_SHOW);
@@ -208,61 +312,76 @@ void decode(const ConvertContext& c, Format format) {
     const auto length = readWide(c.inputEdit, b.wideBuffer.data(), kWindowTextUnits);
     if (!length) {
         tell(c, kMsgTypedWordsTooLong);
-        return;
+        return false;
     }
     const std::u16string_view typed(reinterpret_cast<const char16_t*>(b.wideBuffer.data()), *length);
-    if (!parseWordTokens(typed, c.wordList, b.wordStream).ok()) {
-        tell(c, kMsgWrongToken);
-        return;
-    }
     const std::optional<std::uint32_t> symbolBits = symbolBitsFor(format);
+    const Error parsed = parseWordTokens(typed, c.wordList, b.wordStream);
+    if (!parsed.ok()) {
+        tell(c, kMsgWrongToken);
+        // The token that names no word is selected, as a wrong digit is.
+        SetFocus(c.inputEdit);
+        SendMessageW(c.inputEdit, EM_SETSEL, parsed.offset, parsed.offset + parsed.length);
+        showDecodeHelp(c, typed, symbolBits.value_or(8));
+        return false;
+    }
     if (!symbolBits) {
         tell(c, kMsgNoConversion);
-        return;
+        return false;
     }
     Payload payload;
     const Error decoded = decodeWordStream(b.wordStream, *symbolBits, c.checksum, payload);
     if (!decoded.ok()) {
         tell(c, decodeFailureMessage(decoded));
-        return;
+        if (c.checksum) showDecodeHelp(c, typed, *symbolBits);
+        return false;
     }
     // The window holds at most 2000 decoded bytes, whatever the format.
     if (payload.bytes.size() > kWindowNarrowBytes) {
         tell(c, kMsgOutputTooLong);
-        return;
+        return false;
     }
 
+    if (format == Format::Decimal) {
+        // Read as unsigned, as encoding takes it: every number shown encodes again.
+        const std::optional<std::uint64_t> value = payloadToValue(payload);
+        if (!value) {
+            tell(c, kMsgTooLongForNumber);
+            return false;
+        }
+        if (!showNarrow(c, format, std::to_string(*value))) return false;
+        updateOutputButtons();
+        return true;
+    }
     const RenderResult rendered = renderRepresentation(format, payload);
     if (!rendered.ok()) {
         tell(c, failureMessage(rendered.error, format));
-        return;
+        return false;
     }
     switch (textFormOf(format)) {
-        case TextForm::Narrow: {
-            std::vector<std::uint8_t>& out = b.payloadBuffer;
-            if (rendered.narrow.size() >= out.size()) {
-                tell(c, kMsgOutputTooLong);
-                return;
-            }
-            std::memcpy(out.data(), rendered.narrow.data(), rendered.narrow.size());
-            out[rendered.narrow.size()] = 0;
-            SetWindowTextA(c.outputEdit, reinterpret_cast<const char*>(out.data()));
+        case TextForm::Narrow:
+            if (!showNarrow(c, format, rendered.narrow)) return false;
             break;
-        }
         case TextForm::Wide: {
+            if (rendered.wide.find(u'\0') != std::u16string::npos) {
+                tell(c, kMsgTextHoldsNul);
+                return false;
+            }
             const std::wstring text(rendered.wide.begin(), rendered.wide.end());
             SetWindowTextW(c.outputEdit, text.c_str());
             break;
         }
         case TextForm::Bytes:
-            if (!savePath(c)) return;
-            writeWholeFile(c.buffers.pathBuffer.data(), rendered.bytes);
+            if (!savePath(c)) return true;  // cancelled: nothing changes
+            if (!writeWholeFile(c.buffers.pathBuffer.data(), rendered.bytes)) return false;
+            c.savePathAsked = true;  // the file there is now the user's own result
             break;
         case TextForm::None: break;
     }
     // The output edit changed (or holds the path): its buttons follow it, as
     // after an encode, so that a decoded result can be copied at once.
     updateOutputButtons();
+    return true;
 }
 
 }  // namespace
@@ -276,6 +395,11 @@ std::optional<std::uint32_t> validateRadixInput(const ConvertContext& c, Format 
         return std::nullopt;
     }
     if (alphabetOf(format).empty()) return std::nullopt;
+    // Hex and Base32 digits in either case, as the command line takes them; the
+    // output of a decode stays upper case.
+    if (format == Format::Hex || format == Format::Base32)
+        for (std::size_t i = 0; i < *length; ++i)
+            if (b.narrowBuffer[i] >= 'a' && b.narrowBuffer[i] <= 'z') b.narrowBuffer[i] = static_cast<char>(b.narrowBuffer[i] - 'a' + 'A');
     const std::string_view text(b.narrowBuffer.data(), *length);
     const std::size_t bad = findInvalidSymbol(format, text);
     if (bad == kNoInvalidSymbol) return static_cast<std::uint32_t>(*length);
@@ -294,10 +418,11 @@ void convertCommand(const ConvertContext& c) {
     const std::optional<Format> format = c.format;
     if (!format) {
         tell(c, kMsgNoConversion);
+        forgetOutput(c);
         return;
     }
-    if (c.mode == Mode::Encode) encode(c, *format);
-    else decode(c, *format);
+    const bool done = c.mode == Mode::Encode ? encode(c, *format) : decode(c, *format);
+    if (!done) forgetOutput(c);
 }
 
 }  // namespace morvi

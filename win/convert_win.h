@@ -31,11 +31,15 @@ struct ConvertContext {
     const WordList& wordList;
     WorkBuffers& buffers;
     std::wstring& chosenSavePath;  // the save path the user last chose (Decode / File)
+    bool& savePathAsked;           // whether replacing a file at that path was agreed to
 };
 
 // Runs one conversion in the context's mode. Never writes past a work buffer:
 // an input, a word line or an output that does not fit the window's limits is
-// refused with a message and nothing changes. An empty input edit is ignored.
+// refused with a message. After any refusal the output edit is empty and its
+// buttons disabled (except the save path of Decode / File); after a line that
+// does not decode the proposal label says what may be wrong. An empty input
+// edit is ignored.
 void convertCommand(const ConvertContext& context);
 
 // Checks the input edit against the alphabet of format (Binary, Octal, Decimal,
@@ -44,7 +48,7 @@ void convertCommand(const ConvertContext& context);
 // bytes when every character belongs to the alphabet. Otherwise shows
 // "Invalid ... String" (owner the main window, caption "Morvi"), gives the input
 // edit the focus with the first offending character selected, and returns
-// nullopt. A text longer than 1999 bytes is refused with "Input Too Long For
+// nullopt. Hex and Base32 digits are made upper case in narrowBuffer first. A text longer than 1999 bytes is refused with "Input Too Long For
 // The Window" before it is checked.
 std::optional<std::uint32_t> validateRadixInput(const ConvertContext& context, Format format);
 

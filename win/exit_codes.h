@@ -9,7 +9,8 @@ inline constexpr int kExitOk = 0;
 
 // Start-up, in the order the steps run.
 inline constexpr int kExitNoLanguageModule = -2;      // no Lang\Res<locale>.DLL.mui opens (no box)
-inline constexpr int kExitWordTooLong = -4548575;     // WordList.txt has a word line of 100 units or more
+inline constexpr int kExitWordTooLong = -4548575;     // WordList.txt cannot be used: a word line of 100 units
+                                                      // or more, or any refusal but too many words
 inline constexpr int kExitTooManyWords = -34787;      // WordList.txt has more than 2048 word lines
 inline constexpr int kExitInvalidSettings = 259;      // the settings cannot be read even after the defaults
 inline constexpr int kExitClassNotRegistered = -1;    // the main or splash class ("Error Registering Window")

@@ -1,5 +1,6 @@
 #include "win/main_window_win.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -8,11 +9,16 @@
 #include "win/app_state_win.h"
 #include "win/completion_edit_win.h"
 #include "win/convert_win.h"
+#include "win/dpi_win.h"
 #include "win/exit_codes.h"
 #include "win/file_io_win.h"
 #include "win/registry_win.h"
 #include "win/resource.h"
 #include "win/splash_win.h"
+
+#ifndef WM_DPICHANGED
+#define WM_DPICHANGED 0x02E0
+#endif
 
 namespace morvi {
 
@@ -21,53 +27,139 @@ namespace {
 constexpr int kClientWidth = 592;
 constexpr int kClientHeight = 370;
 
+// How a control follows the window when it is larger than its default size: the
+// extra width goes to the edits and moves the right-hand column; the extra
+// height is shared by the two edits, and what lies below the input edit moves
+// down by its share.
+enum class Anchor {
+    Fixed,        // the left part of the top row
+    Right,        // moves right
+    InputEdit,    // grows right and down by the upper share
+    Lower,        // moves right and down by the upper share (Convert, output buttons)
+    OutputArea,   // moves down by the upper share, grows right and by the lower share
+};
+
 struct ChildControl {
     HWND MainWindow::*handle;
     const wchar_t* className;
     const wchar_t* text;
     DWORD style;  // besides WS_CHILD
     DWORD exStyle;
-    int x, y, width, height, id;
+    int x, y, width, height, id;  // at 96 DPI and the default size
+    Anchor anchor;
 };
 
-// The seventeen controls in creation order, which is also the tab order.
+// The seventeen controls in creation order. The tab order is this order with the
+// input edit moved to the end (see createMainWindow).
 const ChildControl kControls[] = {
     {&MainWindow::modeButton, L"BUTTON", L"Encode", WS_VISIBLE | WS_GROUP | WS_TABSTOP | BS_FLAT, 0,
-     12, 12, 80, 26, IDC_MODE_BUTTON},
+     12, 12, 80, 26, IDC_MODE_BUTTON, Anchor::Fixed},
     {&MainWindow::typeCombo, L"COMBOBOX", nullptr, WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST,
-     0, 98, 13, 86, 100, IDC_TYPE_COMBO},
+     0, 98, 13, 86, 100, IDC_TYPE_COMBO, Anchor::Fixed},
     {&MainWindow::formatCombo, L"COMBOBOX", nullptr,
-     WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST, 0, 190, 13, 86, 100, IDC_FORMAT_COMBO},
+     WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST, 0, 190, 13, 86, 100, IDC_FORMAT_COMBO, Anchor::Fixed},
     {&MainWindow::optionsButton, L"BUTTON", L"Options", WS_VISIBLE | WS_TABSTOP, 0, 282, 13, 70, 24,
-     IDC_OPTIONS},
+     IDC_OPTIONS, Anchor::Fixed},
     {&MainWindow::checksumButton, L"BUTTON", L"Checksum", WS_VISIBLE | WS_TABSTOP | BS_FLAT, 0, 358, 13,
-     76, 24, IDC_CHECKSUM},
+     76, 24, IDC_CHECKSUM, Anchor::Fixed},
     {&MainWindow::saveButton, L"BUTTON", L"*", WS_VISIBLE | WS_TABSTOP | BS_FLAT, 0, 526, 13, 24, 24,
-     IDC_SAVE_SETTINGS},
+     IDC_SAVE_SETTINGS, Anchor::Right},
     {&MainWindow::infoButton, L"BUTTON", L"i", WS_VISIBLE | WS_TABSTOP | BS_FLAT, 0, 556, 13, 24, 24,
-     IDC_INFO},
+     IDC_INFO, Anchor::Right},
     {&MainWindow::inputEdit, L"EDIT", L"",
-     WS_VISIBLE | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_CENTER, WS_EX_STATICEDGE, 10, 50, 474,
-     146, IDC_INPUT_EDIT},
+     WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_CENTER, WS_EX_STATICEDGE, 10, 50, 474,
+     146, IDC_INPUT_EDIT, Anchor::InputEdit},
     {&MainWindow::inputCopy, L"BUTTON", L"Copy", WS_VISIBLE | WS_GROUP | WS_TABSTOP, 0, 508, 78, 60, 26,
-     IDC_INPUT_COPY},
+     IDC_INPUT_COPY, Anchor::Right},
     {&MainWindow::inputPaste, L"BUTTON", L"Paste", WS_VISIBLE | WS_TABSTOP, 0, 508, 110, 60, 26,
-     IDC_INPUT_PASTE},
+     IDC_INPUT_PASTE, Anchor::Right},
     {&MainWindow::inputClear, L"BUTTON", L"Clear", WS_VISIBLE | WS_TABSTOP, 0, 508, 142, 60, 26,
-     IDC_INPUT_CLEAR},
+     IDC_INPUT_CLEAR, Anchor::Right},
     {&MainWindow::convertButton, L"BUTTON", L"Convert", WS_VISIBLE | WS_TABSTOP, 0, 498, 187, 80, 34,
-     IDC_CONVERT},
+     IDC_CONVERT, Anchor::Lower},
     {&MainWindow::outputEdit, L"EDIT", L"",
-     WS_VISIBLE | ES_READONLY | ES_MULTILINE | ES_AUTOVSCROLL | ES_CENTER, WS_EX_STATICEDGE, 10, 212, 474,
-     146, IDC_OUTPUT_EDIT},
+     WS_VISIBLE | WS_VSCROLL | ES_READONLY | ES_MULTILINE | ES_AUTOVSCROLL | ES_CENTER, WS_EX_STATICEDGE, 10, 212, 474,
+     146, IDC_OUTPUT_EDIT, Anchor::OutputArea},
     {&MainWindow::outputCopy, L"BUTTON", L"Copy", WS_VISIBLE | WS_TABSTOP, 0, 508, 240, 60, 26,
-     IDC_OUTPUT_COPY},
+     IDC_OUTPUT_COPY, Anchor::Lower},
     {&MainWindow::outputPaste, L"BUTTON", L"Paste", WS_VISIBLE | WS_TABSTOP, 0, 508, 272, 60, 26,
-     IDC_OUTPUT_PASTE},
+     IDC_OUTPUT_PASTE, Anchor::Lower},
     {&MainWindow::outputClear, L"BUTTON", L"Clear", WS_VISIBLE | WS_TABSTOP, 0, 508, 304, 60, 26,
-     IDC_OUTPUT_CLEAR},
-    {&MainWindow::proposalLabel, L"STATIC", L"", SS_CENTER, 0, 10, 212, 474, 146, IDC_PROPOSAL_LABEL},
+     IDC_OUTPUT_CLEAR, Anchor::Lower},
+    {&MainWindow::proposalLabel, L"STATIC", L"", SS_CENTER, 0, 10, 212, 474, 146, IDC_PROPOSAL_LABEL, Anchor::OutputArea},
 };
+
+// The Browse button, made later, sits in the top row between Checksum and "*".
+struct Place {
+    int x, y, width, height;
+    Anchor anchor;
+};
+constexpr Place kBrowsePlace{440, 13, 66, 24, Anchor::Fixed};
+
+// Places a control from its 96-DPI place: scaled to the window's DPI, then moved
+// or grown by the room the window has beyond its default size (dx wide, upper
+// and lower the shares of the extra height).
+void place(HWND control, const Place& p, int dpi, int dx, int upper, int lower) {
+    if (!control) return;
+    int x = scaled(p.x, dpi), y = scaled(p.y, dpi);
+    int width = scaled(p.width, dpi), height = scaled(p.height, dpi);
+    switch (p.anchor) {
+        case Anchor::Fixed: break;
+        case Anchor::Right: x += dx; break;
+        case Anchor::InputEdit: width += dx; height += upper; break;
+        case Anchor::Lower: x += dx; y += upper; break;
+        case Anchor::OutputArea: y += upper; width += dx; height += lower; break;
+    }
+    SetWindowPos(control, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Lays every control out for the window's DPI and client size. The client area
+// never gets smaller than the default size (the minimum tracking size), and
+// at 96 DPI and that size every control is where the table puts it.
+void layoutControls() {
+    MainWindow& w = app().main;
+    if (!w.window || !w.proposalLabel) return;  // still being made
+    RECT client{};
+    GetClientRect(w.window, &client);
+    const int dpi = w.dpi;
+    const int dx = std::max(0, static_cast<int>(client.right) - scaled(kClientWidth, dpi));
+    const int dy = std::max(0, static_cast<int>(client.bottom) - scaled(kClientHeight, dpi));
+    const int upper = dy / 2, lower = dy - upper;
+    for (const ChildControl& row : kControls)
+        place(w.*row.handle, {row.x, row.y, row.width, row.height, row.anchor}, dpi, dx, upper, lower);
+    place(w.browseButton, kBrowsePlace, dpi, dx, upper, lower);
+    fitScrollBar(w.inputEdit);
+    fitScrollBar(w.outputEdit);
+}
+
+// The controls' font for the window's DPI: none (the default font) at the
+// system DPI, else the default font scaled.
+void applyControlFont() {
+    MainWindow& w = app().main;
+    HFONT old = w.font;
+    w.font = createControlFont(w.dpi);
+    if (!old && !w.font) return;
+    for (const ChildControl& row : kControls)
+        SendMessageW(w.*row.handle, WM_SETFONT, reinterpret_cast<WPARAM>(w.font), TRUE);
+    if (w.browseButton) SendMessageW(w.browseButton, WM_SETFONT, reinterpret_cast<WPARAM>(w.font), TRUE);
+    if (old) DeleteObject(old);
+}
+
+// The outer size of the default client area at the window's DPI.
+SIZE defaultOuterSize(int dpi) {
+    RECT outer{0, 0, scaled(kClientWidth, dpi), scaled(kClientHeight, dpi)};
+    AdjustWindowRectEx(&outer, WS_OVERLAPPEDWINDOW, FALSE, 0);
+    return {outer.right - outer.left, outer.bottom - outer.top};
+}
+
+void onDpiChanged(int dpi, const RECT& suggested) {
+    MainWindow& w = app().main;
+    w.dpi = dpi > 0 ? dpi : kBaseDpi;
+    applyControlFont();
+    SetWindowPos(w.window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    layoutControls();  // also when the suggested size is the present one
+}
 
 void sendCommand(int id, int code, HWND control) {
     SendMessageW(app().main.window, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(control));
@@ -147,10 +239,15 @@ void changeFormat() {
 void showBrowseButton(bool show) {
     MainWindow& w = app().main;
     if (show && !w.browseButton) {
-        w.browseButton = CreateWindowExW(0, L"BUTTON", L"Browse", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 440,
-                                         13, 66, 24, w.window,
+        w.browseButton = CreateWindowExW(0, L"BUTTON", L"Browse", WS_CHILD | WS_VISIBLE | WS_TABSTOP,
+                                         kBrowsePlace.x, kBrowsePlace.y, kBrowsePlace.width,
+                                         kBrowsePlace.height, w.window,
                                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_BROWSE)),
                                          app().instance, nullptr);
+        // In the tab order where it stands, after the Checksum button.
+        SetWindowPos(w.browseButton, w.checksumButton, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        if (w.font) SendMessageW(w.browseButton, WM_SETFONT, reinterpret_cast<WPARAM>(w.font), FALSE);
+        layoutControls();
     }
     if (w.browseButton) ShowWindow(w.browseButton, show ? SW_SHOW : SW_HIDE);
 }
@@ -195,6 +292,7 @@ void browse() {
         if (!chooseSavePath()) return;
         SetWindowTextW(w.outputEdit, app().buffers.pathBuffer.data());
         app().chosenSavePath = app().buffers.pathBuffer.data();
+        app().chosenSavePathAsked = true;  // the dialog asked before a file is replaced
         // The chosen path is shown at once, even over proposals on display.
         ShowWindow(w.proposalLabel, SW_HIDE);
         ShowWindow(w.outputEdit, SW_SHOW);
@@ -265,13 +363,16 @@ void onCommand(int id, int code) {
         case IDC_OUTPUT_EDIT:
             // The edit notifies only changes the user makes: in Decode / File a
             // typed or pasted path is the user's choice.
-            if (code == EN_CHANGE && decodingToFile()) app().chosenSavePath = editText(w.outputEdit);
+            if (code == EN_CHANGE && decodingToFile()) {
+                app().chosenSavePath = editText(w.outputEdit);
+                app().chosenSavePathAsked = false;
+            }
             updateOutputButtons();
             break;
         case IDC_CONVERT: {
             AppState& a = app();
             convertCommand({w.window, w.inputEdit, w.outputEdit, w.proposalLabel, a.mode, a.format,
-                            a.checksumEnabled, a.wordList, a.buffers, a.chosenSavePath});
+                            a.checksumEnabled, a.wordList, a.buffers, a.chosenSavePath, a.chosenSavePathAsked});
             break;
         }
         case IDC_SWAP: swapOutputIntoInput(); break;
@@ -322,7 +423,8 @@ int createMainWindow() {
         return kExitClassNotRegistered;
     }
 
-    RECT outer{0, 0, kClientWidth, kClientHeight};
+    w.dpi = systemDpi();
+    RECT outer{0, 0, scaled(kClientWidth, w.dpi), scaled(kClientHeight, w.dpi)};
     if (!AdjustWindowRectEx(&outer, WS_OVERLAPPEDWINDOW, FALSE, 0)) return kExitNoOuterRectangle;
     const int width = outer.right - outer.left;
     const int height = outer.bottom - outer.top;
@@ -343,6 +445,16 @@ int createMainWindow() {
                                        app().instance, nullptr);
         w.*row.handle = control;
     }
+    // The edits get a scroll bar only while their text is longer than they are.
+    ShowScrollBar(w.inputEdit, SB_VERT, FALSE);
+    ShowScrollBar(w.outputEdit, SB_VERT, FALSE);
+    // Tab goes from the Encode/Decode button through every control and ends in
+    // the input edit, where the text is typed (Tab there picks a proposal).
+    SetWindowPos(w.inputEdit, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    // A window on another monitor than the primary one has that monitor's DPI.
+    w.dpi = windowDpi(w.window);
+    applyControlFont();
+    layoutControls();
     w.savedEditProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(w.inputEdit, GWLP_WNDPROC));
     attachCompletionEdit({w.window, w.inputEdit, w.outputEdit, w.proposalLabel, w.savedEditProc, &app().mode});
     SetWindowLongPtrW(w.inputEdit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(completionEditProc));
@@ -399,6 +511,9 @@ void applyFormatRules() {
     showBrowseButton(browse);
     EnableWindow(w.outputPaste, writableOutput);
     SendMessageW(w.outputEdit, EM_SETREADONLY, writableOutput ? FALSE : TRUE, 0);
+    // A writable output edit (the save path) can be reached with Tab.
+    const LONG style = GetWindowLongW(w.outputEdit, GWL_STYLE);
+    SetWindowLongW(w.outputEdit, GWL_STYLE, writableOutput ? style | WS_TABSTOP : style & ~WS_TABSTOP);
     showPathFieldUnlessProposals();
 }
 
@@ -416,6 +531,7 @@ void updateInputButtons() {
     EnableWindow(w.inputClear, enable);
     EnableWindow(w.inputCopy, enable);
     EnableWindow(w.convertButton, enable);
+    fitScrollBar(w.inputEdit);
 }
 
 void updateOutputButtons() {
@@ -423,6 +539,25 @@ void updateOutputButtons() {
     const BOOL enable = hasText(w.outputEdit);
     EnableWindow(w.outputClear, enable);
     EnableWindow(w.outputCopy, enable);
+    fitScrollBar(w.outputEdit);
+}
+
+void fitScrollBar(HWND edit) {
+    if (!edit) return;
+    const auto lines = static_cast<int>(SendMessageW(edit, EM_GETLINECOUNT, 0, 0));
+    RECT area{};
+    SendMessageW(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
+    HDC dc = GetDC(edit);
+    if (!dc) return;
+    auto font = reinterpret_cast<HGDIOBJ>(SendMessageW(edit, WM_GETFONT, 0, 0));
+    HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(SYSTEM_FONT));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(edit, dc);
+    const bool needed = lines * metrics.tmHeight > area.bottom - area.top;
+    const bool shown = (GetWindowLongW(edit, GWL_STYLE) & WS_VSCROLL) != 0;
+    if (needed != shown) ShowScrollBar(edit, SB_VERT, needed ? TRUE : FALSE);
 }
 
 bool copyTextToClipboard(const void* text, std::size_t n, UINT format) {
@@ -452,6 +587,24 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         case WM_SETFOCUS: onSetFocus(); return 0;
         case WM_CLOSE: PostQuitMessage(0); return 0;
         case WM_COMMAND: onCommand(LOWORD(wParam), HIWORD(wParam)); return 0;
+        case WM_SIZE: layoutControls(); return 0;
+        case WM_GETMINMAXINFO: {
+            // Never smaller than the default size: every control stays in view.
+            const SIZE least = defaultOuterSize(app().main.dpi);
+            reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {least.cx, least.cy};
+            return 0;
+        }
+        case WM_DPICHANGED:
+            onDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+            return 0;
+        case WM_NEXTDLGCTL: {
+            // What a multi-line edit sends for Tab in dialog-style handling: the
+            // focus moves on as the dialog step moves it among the other controls.
+            HWND next = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
+                                       : GetNextDlgTabItem(window, GetFocus(), wParam != 0);
+            if (next) SetFocus(next);
+            return 0;
+        }
         default: return DefWindowProcW(window, message, wParam, lParam);
     }
 }

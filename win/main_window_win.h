@@ -13,9 +13,14 @@ namespace morvi {
 void prepareMainWindowClass();
 
 // Registers the class "Main" (instance and icon from app().instance), makes the
-// main window, not yet visible, with its 592 x 370 client area centred on the
-// primary screen, and the seventeen controls; installs the completion filter on
-// the input edit and keeps the edit's own procedure in savedEditProc.
+// main window, not yet visible, with its 592 x 370 client area (at 96 DPI;
+// scaled to the system DPI) centred on the primary screen, and the seventeen
+// controls, laid out for the window's DPI; installs the completion filter on
+// the input edit and keeps the edit's own procedure in savedEditProc. The tab
+// order runs from the Encode/Decode button through every control to the input
+// edit. The window then lays its controls out again when it is resized (the
+// edits grow, it never gets smaller than the default size) and when its DPI
+// changes.
 // Returns 0, or the exit code of the failure after its message was shown:
 // -1 (class not registered), -24532 (no outer rectangle), -2 (no window).
 int createMainWindow();
@@ -32,7 +37,10 @@ void applyFormatRules();
 // Input Clear, input Copy and Convert follow whether the input edit has text.
 void updateInputButtons();
 // Output Clear and output Copy follow whether the output edit has text.
+// Both also give their edit a vertical scroll bar while its text is longer than
+// the edit, and take it away again.
 void updateOutputButtons();
+void fitScrollBar(HWND edit);
 // In Decode mode with Raw / File the output edit is the save path field: it is
 // shown whenever the proposal label has no proposals, so that the path can be
 // seen, clicked and typed, and the label takes its place while it has some.

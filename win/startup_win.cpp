@@ -5,25 +5,96 @@
 #include <vector>
 
 #include "core/word_list.h"
+#include "core/word_list_check.h"
 #include "win/app_state_win.h"
 #include "win/completion_edit_win.h"
+#include "win/dpi_win.h"
 #include "win/exit_codes.h"
 #include "win/language_win.h"
 #include "win/main_window_win.h"
 #include "win/registry_win.h"
 #include "win/splash_win.h"
+#include "win/window_messages_win.h"
 
 namespace morvi {
 
 namespace {
 
-// Caption of the box about a word list that cannot be opened.
+// Caption of the boxes about the word list.
 constexpr const wchar_t* kWordListCaption = L"Console";
 
-void showWordListWarning(Status status) {
+std::wstring wideOf(std::u16string_view units) { return std::wstring(units.begin(), units.end()); }
+
+// The full path of path, and where its name starts in it.
+std::wstring fullPathOf(const wchar_t* path, std::size_t& nameAt) {
+    wchar_t* name = nullptr;
+    std::wstring full(GetFullPathNameW(path, 0, nullptr, nullptr) + 1, L'\0');
+    const DWORD length = GetFullPathNameW(path, static_cast<DWORD>(full.size()), full.data(), &name);
+    if (length == 0 || length >= full.size()) {
+        nameAt = 0;
+        return path;
+    }
+    nameAt = name ? static_cast<std::size_t>(name - full.data()) : length;
+    full.resize(length);
+    return full;
+}
+
+// The open failure's text, then the file's name and the folder it was looked
+// for in, so that a user can tell which file is missing where.
+void showWordListWarning(Status status, const wchar_t* path) {
+    std::size_t nameAt = 0;
+    const std::wstring full = fullPathOf(path, nameAt);
+    std::wstring folder = full.substr(0, nameAt);
+    if (folder.size() > 1 && (folder.back() == L'\\' || folder.back() == L'/') && folder[folder.size() - 2] != L':')
+        folder.pop_back();
     const std::string_view text = openFailureMessage(status);
-    const std::wstring wide(text.begin(), text.end());
-    showMessageBox(nullptr, wide.c_str(), kWordListCaption, MB_ICONWARNING);
+    const std::wstring message = std::wstring(text.begin(), text.end()) + L"\r\n" + full.substr(nameAt) +
+                                 kMsgWordListLookedFor + (folder.empty() ? std::wstring(L".") : folder);
+    showMessageBox(nullptr, message.c_str(), kWordListCaption, MB_ICONWARNING);
+}
+
+// A list the checked loader refuses: which file, which line and why.
+std::wstring problemText(const WordListCheck& check, const WordListProblem& p, const wchar_t* path) {
+    std::size_t nameAt = 0;
+    std::wstring text = std::wstring(kMsgWordListUnusable) + L"\r\n" + fullPathOf(path, nameAt);
+    if (p.line != 0) text += L", line " + std::to_wstring(p.line);
+    const std::string_view what = wordListProblemText(p.kind);
+    text += L": " + std::wstring(what.begin(), what.end());
+    switch (p.kind) {
+        case WordListProblemKind::UnsupportedForm: {
+            const std::string_view form = wordListFormName(check.form);
+            text += L" (" + std::wstring(form.begin(), form.end()) + L"; use UTF-16 LE with a byte-order mark or UTF-8)";
+            break;
+        }
+        case WordListProblemKind::SpaceInWord:
+        case WordListProblemKind::HiddenCharacter:
+            text += L" at character " + std::to_wstring(p.column);
+            break;
+        case WordListProblemKind::DuplicateWord:
+            text += L": \"" + wideOf(p.word) + L"\" is also on line " + std::to_wstring(p.otherLine);
+            break;
+        case WordListProblemKind::TooManyWords:
+        case WordListProblemKind::TooFewWords:
+            text += L" (" + std::to_wstring(p.count) + L" words)";
+            break;
+        default: break;
+    }
+    return text;
+}
+
+// Reads at most kMaxWordListBytes + 1 bytes: a larger file is too large for a
+// word list without being read whole. False when the file cannot be read.
+bool readBounded(HANDLE file, std::vector<std::uint8_t>& bytes) {
+    bytes.assign(kMaxWordListBytes + 1, 0);
+    std::size_t size = 0;
+    while (size < bytes.size()) {
+        DWORD read = 0;
+        if (!ReadFile(file, bytes.data() + size, static_cast<DWORD>(bytes.size() - size), &read, nullptr)) return false;
+        if (read == 0) break;
+        size += read;
+    }
+    bytes.resize(size);
+    return true;
 }
 
 }  // namespace
@@ -36,30 +107,39 @@ int loadWordListFile(const wchar_t* path) {
         const DWORD error = GetLastError();
         showWordListWarning(error == ERROR_FILE_NOT_FOUND   ? Status::FileNotFound
                             : error == ERROR_PATH_NOT_FOUND ? Status::PathNotFound
-                                                            : Status::UnknownError);
+                                                            : Status::UnknownError,
+                            path);
         return 0;
     }
-    LARGE_INTEGER size{};
     std::vector<std::uint8_t> bytes;
-    DWORD read = 0;
-    bool ok = GetFileSizeEx(file, &size) && size.QuadPart < 0x7FFFFFFF;
-    if (ok) {
-        bytes.resize(static_cast<std::size_t>(size.QuadPart));
-        ok = bytes.empty() ||
-             (ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) &&
-              read == bytes.size());
-    }
+    const bool ok = readBounded(file, bytes);
     CloseHandle(file);
     // A list that cannot be read whole is treated like one that cannot be opened:
     // a partial list would shift no positions but could lose words silently.
     if (!ok) {
-        showWordListWarning(Status::UnknownError);
+        showWordListWarning(Status::UnknownError, path);
         return 0;
     }
-    WordListLoad load = parseWordList(bytes);
-    if (load.error.status == Status::WordTooLong) return kExitWordTooLong;
-    if (load.error.status == Status::TooManyWords) return kExitTooManyWords;
-    app().wordList = std::move(load.list);
+    // The command line's checked loader: the same forms (UTF-16 LE with its mark,
+    // UTF-8 with or without) and the same refusals, each named with its line.
+    WordListCheck check = checkWordList(bytes);
+    if (!check.ok()) {
+        // The exit codes stay those of the lists refused before: a word line too
+        // long (which is also what a list in another form gave), or too many
+        // words; every other list that cannot be used ends as the first.
+        const auto has = [&](WordListProblemKind kind) {
+            for (const WordListProblem& p : check.problems)
+                if (p.kind == kind) return &p;
+            return static_cast<const WordListProblem*>(nullptr);
+        };
+        const WordListProblem* shown = has(WordListProblemKind::WordTooLong);
+        int code = kExitWordTooLong;
+        if (!shown && (shown = has(WordListProblemKind::TooManyWords))) code = kExitTooManyWords;
+        if (!shown) shown = &check.problems.front();
+        showMessageBox(nullptr, problemText(check, *shown, path).c_str(), kWordListCaption, MB_ICONERROR);
+        return code;
+    }
+    app().wordList = std::move(check.list);
     return 0;
 }
 
@@ -106,6 +186,7 @@ int startMainWindow(HINSTANCE instance, int showCommand) {
 }
 
 int runMorvi(HINSTANCE instance, int showCommand) {
+    declareDpiAwareness();
     if (const int code = prepareProgram()) return code;
     if (const int code = startMainWindow(instance, showCommand)) return code;
     runMessageLoop(LoadAcceleratorsW(instance, L"MORVI"));

@@ -6,11 +6,15 @@
 
 namespace morvi {
 
-// Reads the word list file at path into app().wordList. A file that cannot be
-// opened shows "LC Error #0 File Not Found", "LC Error #1 Path Not Found" or
-// "LC Error #2 Unknown Error" (no owner, caption "Console", MB_ICONWARNING) and
-// leaves the list empty. Returns 0, or the exit code of a file beyond the
-// format's limits: kExitWordTooLong or kExitTooManyWords (exit_codes.h).
+// Reads the word list file at path into app().wordList with the checked loader
+// (UTF-16 LE with its byte-order mark, UTF-8 with or without). A file that
+// cannot be opened shows "LC Error #0 File Not Found", "LC Error #1 Path Not
+// Found" or "LC Error #2 Unknown Error", then the file's name and the folder it
+// was looked for in (no owner, caption "Console", MB_ICONWARNING), and leaves
+// the list empty. A list the loader refuses shows "Word List Cannot Be Used"
+// with its full path, line and problem (MB_ICONERROR) and returns
+// kExitTooManyWords for too many words, else kExitWordTooLong (exit_codes.h).
+// Returns 0 otherwise.
 int loadWordListFile(const wchar_t* path);
 
 // The steps before the entry routine: language module, main window class,

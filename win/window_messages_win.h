@@ -21,6 +21,30 @@ inline constexpr std::string_view kMsgWordListIncomplete = "Word List Incomplete
 inline constexpr std::string_view kMsgFileRead = "File Read Error";
 inline constexpr std::string_view kMsgFileTooLarge = "File Too Large";
 
+// Text the conversion would change, refused instead: a character that ASCII and
+// ANSI (code page 1252) cannot hold, and decoded text that an edit would cut at
+// its first NUL.
+inline constexpr std::string_view kMsgNotInCodePage = "Character Not In Code Page 1252: use UNICODE for this text";
+inline constexpr std::string_view kMsgTextHoldsNul = "Decoded Text Holds A NUL Character: decode it as Raw / File";
+
+// Before a typed save path replaces a file: the question the save dialog asks,
+// after the file's path.
+inline constexpr const wchar_t* kAskReplaceFile = L" already exists.\r\nDo you want to replace it?";
+inline constexpr const wchar_t* kAskReplaceCaption = L"Confirm Save As";
+
+// The word list at start-up: the open failure's text, then "<name> was looked for
+// in <folder>"; a list the checked loader refuses gets the title, then
+// "<path>, line <n>: <problem>".
+inline constexpr const wchar_t* kMsgWordListLookedFor = L" was looked for in ";
+inline constexpr const wchar_t* kMsgWordListUnusable = L"Word List Cannot Be Used";
+
+// The proposal label after a line that does not decode.
+inline constexpr const wchar_t* kHelpNearest = L"Nearest to \"";
+inline constexpr const wchar_t* kHelpLinesVerify = L"Lines with one likely mistake undone that verify (not applied):";
+inline constexpr const wchar_t* kHelpNoLineVerifies = L"No line with one likely mistake undone verifies.";
+inline constexpr const wchar_t* kHelpCheckSource =
+    L"A CRC-8 lets about one wrong line in 256 through: check a line against the source.";
+
 // ASCII text as UTF-16.
 std::wstring widenAscii(std::string_view text);
 

@@ -22,14 +22,21 @@ inline std::vector<RecordedBox>& recordedBoxes() {
     return boxes;
 }
 
+// What a recorded box with Yes and No buttons answers (IDNO unless a test says).
+inline int& yesNoAnswer() {
+    static int answer = IDNO;
+    return answer;
+}
+
 // Installs the recorder for its lifetime and starts with no boxes.
 class BoxRecorder {
 public:
     BoxRecorder() {
         recordedBoxes().clear();
+        yesNoAnswer() = IDNO;
         setMessageBoxHook([](HWND owner, const wchar_t* text, const wchar_t* caption, UINT style) {
             recordedBoxes().push_back({owner, text ? text : L"", caption ? caption : L"", style});
-            return IDOK;
+            return (style & MB_TYPEMASK) == MB_YESNO ? yesNoAnswer() : IDOK;
         });
     }
     ~BoxRecorder() { setMessageBoxHook(nullptr); }

@@ -54,6 +54,19 @@ protected:
         GetTempPathW(MAX_PATH, temp);
         folder_ = std::wstring(temp) + L"morvi-test-" + std::to_wstring(GetCurrentProcessId());
         CreateDirectoryW(folder_.c_str(), nullptr);
+        // A typed path that names a file asks before replacing it: yes, unless a
+        // test answers otherwise.
+        testing_support::yesNoAnswer() = IDYES;
+    }
+    // Takes the question asked before a typed path replaces the file at target
+    // off the recorded boxes, if it was asked; returns whether it was.
+    static bool takeReplaceQuestion(const std::wstring& target) {
+        if (boxes().empty() || boxes()[0].caption != L"Confirm Save As") return false;
+        EXPECT_EQ(boxes()[0].text, target + L" already exists.\r\nDo you want to replace it?");
+        EXPECT_EQ(boxes()[0].style, static_cast<UINT>(MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2));
+        EXPECT_EQ(boxes()[0].owner, app().main.window);
+        boxes().erase(boxes().begin());
+        return true;
     }
     void TearDown() override {
         for (const std::wstring& name : filesIn()) {
@@ -114,7 +127,9 @@ protected:
         const std::wstring words = text(output());
         setMode(Mode::Decode);
         typeInto(output(), target);
+        const bool existed = GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES;
         convert(words);
+        EXPECT_EQ(takeReplaceQuestion(target), existed);
         ASSERT_TRUE(boxes().empty()) << std::string(boxes()[0].text.begin(), boxes()[0].text.end());
         EXPECT_EQ(text(output()), target);
     }

@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <cwchar>
 #include <string>
 #include <vector>
 
 #include "core/word_stream.h"
+#include "payload/number.h"
+#include "payload/text.h"
 #include "tests/win/convert_fixture.h"
 #include "win/resource.h"
 
@@ -30,12 +34,18 @@ const RoundTripCase kRoundTrips[] = {
     {"binary_one_digit", 0, 0, false, L"1", {352}, nullptr},
     {"octal_777", 0, 1, false, L"777", {1023, 512}, nullptr},
     {"decimal", 0, 2, false, L"9007199254740993", {}, nullptr},
+    {"decimal_largest", 0, 2, true, L"18446744073709551615", {}, nullptr},
+    {"decimal_two_to_the_63", 0, 2, false, L"9223372036854775808", {}, nullptr},
+    {"decimal_zero", 0, 2, false, L"0", {}, nullptr},
     {"decimal_loses_leading_zeros", 0, 2, true, L"0042", {}, L"42"},
     {"hex_1F", 0, 3, false, L"1F", {31}, nullptr},
+    {"hex_lower_case", 0, 3, false, L"1f", {31}, L"1F"},
+    {"hex_mixed_case", 0, 3, true, L"dEaDbEeF", {}, L"DEADBEEF"},
     {"hex_odd_digit_count", 0, 3, false, L"ABC", {427, 768}, nullptr},
     {"hex_leading_zeros", 0, 3, false, L"0000", {0, 0}, nullptr},
     {"hex_checksum", 0, 3, true, L"DEADBEEF0123", {}, nullptr},
     {"base32_MY", 0, 4, false, L"MY", {358, 0}, nullptr},
+    {"base32_lower_case", 0, 4, false, L"my", {358, 0}, L"MY"},
     {"base64_TWFu", 0, 5, false, L"TWFu", {154, 779, 448}, nullptr},
     {"base64_unpadded_TWE", 0, 5, true, L"TWE", {}, nullptr},
     {"ascii_Hi", 1, 0, false, L"Hi", {144, 840}, nullptr},
@@ -90,8 +100,9 @@ const InvalidCase kInvalidCases[] = {
     {"binary_digit_2", 0, L"1021", L"Invalid Binary String", 2},
     {"octal_digit_8", 1, L"178", L"Invalid Octal String", 2},
     {"decimal_minus", 2, L"-12", L"Invalid Decimal String", 0},
-    {"hex_lower_case", 3, L"1f", L"Invalid Hex String", 1},
-    {"base32_digit_1", 4, L"MY1", L"Invalid Base32 String", 2},
+    {"hex_letter_g", 3, L"1g", L"Invalid Hex String", 1},
+    {"base32_digit_1", 4, L"my1", L"Invalid Base32 String", 2},
+    {"base64_keeps_its_case_rules", 5, L"TW-u", L"Invalid Base64 String", 2},
     {"base64_padding", 5, L"TQ==", L"Invalid Base64 String", 2},
     {"line_break_first_byte", 3, L"AB\r\nCD", L"Invalid Hex String", 2},
     {"only_first_of_several", 0, L"1x0y", L"Invalid Binary String", 1},
@@ -105,7 +116,7 @@ TEST_P(InvalidInputTest, ReportsAndSelectsTheFirstBadCharacter) {
     setText(output(), L"earlier words");
     convert(c.input);
     expectOneBox(c.message, main(), L"Morvi", MB_OK);
-    EXPECT_EQ(text(output()), L"earlier words");
+    EXPECT_EQ(text(output()), L"") << "no earlier result stays after a refusal";
     EXPECT_EQ(GetFocus(), input());
     DWORD start = 0, end = 0;
     SendMessageW(input(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
@@ -116,14 +127,18 @@ TEST_P(InvalidInputTest, ReportsAndSelectsTheFirstBadCharacter) {
 INSTANTIATE_TEST_SUITE_P(Table, InvalidInputTest, testing::ValuesIn(kInvalidCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ConvertTest, WrongTokenLeavesTheOutputTextVisible) {
+TEST_F(ConvertTest, WrongTokenSelectsTheUnknownWord) {
     choose(0, 3, Mode::Decode, false);
     setText(output(), L"earlier");
-    convert(wordsAt({31}) + L" notaword");
+    const std::wstring first = wordsAt({31});
+    convert(first + L" notaword " + first);
     expectOneBox(L"Wrong Token used", main(), L"Morvi", MB_OK);
-    EXPECT_EQ(text(output()), L"earlier");
-    EXPECT_TRUE(IsWindowVisible(output()));
-    EXPECT_FALSE(IsWindowVisible(app().main.proposalLabel));
+    EXPECT_EQ(text(output()), L"");
+    EXPECT_EQ(GetFocus(), input());
+    DWORD start = 0, end = 0;
+    SendMessageW(input(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, first.size() + 1);
+    EXPECT_EQ(end, first.size() + 9);
 }
 
 TEST_F(ConvertTest, DecodeFailuresReadChecksumMismatch) {
@@ -131,7 +146,7 @@ TEST_F(ConvertTest, DecodeFailuresReadChecksumMismatch) {
     setText(output(), L"earlier");
     convert(wordsAt({31}));  // made with the checksum off
     expectOneBox(L"Data Checksum Mismatch", main(), L"Morvi", MB_OK);
-    EXPECT_EQ(text(output()), L"earlier");
+    EXPECT_EQ(text(output()), L"");
 
     // A stream that is not well-formed: the header asks for more than it holds.
     setChecksum(false);
@@ -154,12 +169,152 @@ TEST_F(ConvertTest, DecodedResultCanBeCopiedWithItsButton) {
     GlobalUnlock(data);
     CloseClipboard();
 
-    // A refused decode leaves the output and its buttons as they were.
-    command(IDC_OUTPUT_CLEAR);
-    convert(L"notaword");
-    boxes().clear();
-    EXPECT_FALSE(IsWindowEnabled(control(IDC_OUTPUT_COPY)));
 }
+
+// After a good result, every kind of refusal empties the output and greys the
+// buttons that need it, so that Copy never hands on the previous result.
+struct StaleCase {
+    const char* name;
+    int type, format;
+    Mode mode;
+    bool checksum;
+    const wchar_t* input;  // nullptr: the words of 1F without the checksum
+};
+
+const StaleCase kStaleCases[] = {
+    {"wrong_token", 0, 3, Mode::Decode, false, L"notaword"},
+    {"checksum_mismatch", 0, 3, Mode::Decode, true, nullptr},
+    {"invalid_digit", 0, 3, Mode::Encode, false, L"1G"},
+    {"decimal_too_large", 0, 2, Mode::Encode, false, L"18446744073709551616"},
+    {"not_in_code_page", 1, 0, Mode::Encode, false, L"\x41F"},
+    {"no_conversion", 2, 0, Mode::Encode, false, L"12"},
+};
+
+class StaleOutputTest : public ConvertTest, public testing::WithParamInterface<StaleCase> {};
+
+TEST_P(StaleOutputTest, FailedConvertLeavesNoResultToCopy) {
+    const StaleCase& c = GetParam();
+    choose(0, 3, Mode::Decode, false);
+    convert(wordsAt({31}));
+    ASSERT_EQ(text(output()), L"1F");
+    ASSERT_TRUE(IsWindowEnabled(control(IDC_OUTPUT_COPY)));
+    choose(c.type, c.format, c.mode, c.checksum);
+    convert(c.input ? c.input : wordsAt({31}));
+    EXPECT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(text(output()), L"");
+    EXPECT_FALSE(IsWindowEnabled(control(IDC_OUTPUT_COPY)));
+    EXPECT_FALSE(IsWindowEnabled(control(IDC_OUTPUT_CLEAR)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StaleOutputTest, testing::ValuesIn(kStaleCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Decimals are read over the whole unsigned range, both ways; up to
+// 9223372036854775807 the words are those the clamping reading gave.
+TEST_F(ConvertTest, DecimalsUpToTheSignedLimitKeepTheirWords) {
+    for (const char* digits : {"0", "1", "42", "0042", "1023", "9007199254740993", "9223372036854775807"}) {
+        for (bool checksum : {false, true}) {
+            const PayloadResult old = decimalToPayload(digits);
+            ASSERT_TRUE(old.ok());
+            WordStream stream;
+            ASSERT_TRUE(encodeWordStream(old.payload, checksum, stream).ok());
+            std::u16string words;
+            ASSERT_TRUE(renderWords(stream, app().wordList, words).ok());
+            choose(0, 2, Mode::Encode, checksum);
+            convert(std::wstring(digits, digits + std::strlen(digits)));
+            EXPECT_EQ(text(output()), std::wstring(words.begin(), words.end())) << digits;
+        }
+    }
+    EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(ConvertTest, DecimalAboveTheRangeIsRefusedWithItsDigitsSelected) {
+    for (const wchar_t* digits : {L"18446744073709551616", L"99999999999999999999", L"000018446744073709551616"}) {
+        choose(0, 2, Mode::Encode, false);
+        convert(digits);
+        expectOneBox(L"Invalid Decimal String", main(), L"Morvi", MB_OK);
+        EXPECT_EQ(text(output()), L"");
+        DWORD start = 1, end = 0;
+        SendMessageW(input(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        EXPECT_EQ(start, 0u) << digits;
+        EXPECT_EQ(end, std::wcslen(digits)) << digits;
+    }
+}
+
+// ASCII and ANSI hold what code page 1252 holds; any other character is
+// refused and selected instead of turning into "?".
+struct CodePageCase {
+    const char* name;
+    int format;
+    const wchar_t* input;
+    int start, end;  // the selection in UTF-16 units; -1: accepted
+};
+
+const CodePageCase kCodePageCases[] = {
+    {"cyrillic_first", 0, L"\x41F\x440\x438\x432\x435\x442 \x43C\x438\x440", 0, 1},
+    {"after_characters_1252_has", 1, L"caf\xE9 \x20AC ok \x41F", 10, 11},
+    {"beyond_the_basic_plane", 0, L"ab\xD83D\xDE00", 2, 4},
+    {"lone_surrogate", 1, L"a\xDC00", 1, 2},
+    {"every_1252_letter_passes", 1, L"\x20AC\x201A\x192\x2026\x160\x178\xFF", -1, -1},
+};
+
+class CodePageTest : public ConvertTest, public testing::WithParamInterface<CodePageCase> {};
+
+TEST_P(CodePageTest, CharacterTheCodePageLacksIsRefusedAndSelected) {
+    const CodePageCase& c = GetParam();
+    choose(1, c.format, Mode::Encode, false);
+    convert(c.input);
+    if (c.start < 0) {
+        ASSERT_TRUE(boxes().empty());
+        const std::wstring words = text(output());
+        setMode(Mode::Decode);
+        convert(words);
+        EXPECT_EQ(text(output()), c.input);
+        return;
+    }
+    expectOneBox(L"Character Not In Code Page 1252: use UNICODE for this text", main(), L"Morvi", MB_OK);
+    EXPECT_EQ(text(output()), L"");
+    EXPECT_EQ(GetFocus(), input());
+    DWORD start = 0, end = 0;
+    SendMessageW(input(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, static_cast<DWORD>(c.start));
+    EXPECT_EQ(end, static_cast<DWORD>(c.end));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CodePageTest, testing::ValuesIn(kCodePageCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Decoded text with a NUL would be cut there by the edit, silently.
+struct NulCase {
+    const char* name;
+    int format;  // of Text
+    Payload payload;
+};
+
+const NulCase kNulCases[] = {
+    {"ascii", 0, narrowTextToPayload(std::string_view("AB\0CD", 5))},
+    {"ansi_nul_last", 1, narrowTextToPayload(std::string_view("AB\0", 3))},
+    {"unicode", 2, wideTextToPayload(std::u16string_view(u"A\0B", 3))},
+};
+
+class NulTextTest : public ConvertTest, public testing::WithParamInterface<NulCase> {};
+
+TEST_P(NulTextTest, DecodedTextWithANulIsRefused) {
+    const NulCase& c = GetParam();
+    for (bool checksum : {false, true}) {
+        WordStream stream;
+        ASSERT_TRUE(encodeWordStream(c.payload, checksum, stream).ok());
+        std::u16string words;
+        ASSERT_TRUE(renderWords(stream, app().wordList, words).ok());
+        choose(1, c.format, Mode::Decode, checksum);
+        convert(std::wstring(words.begin(), words.end()));
+        expectOneBox(L"Decoded Text Holds A NUL Character: decode it as Raw / File", main(), L"Morvi", MB_OK);
+        EXPECT_EQ(text(output()), L"");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NulTextTest, testing::ValuesIn(kNulCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Object / Lat-Long: the eight lines, the one-line form decoding shows and decimal
 // degrees give the same words; what cannot be read, or lies out of range, is
@@ -202,7 +357,7 @@ TEST_P(LatLongTest, ReadsWhatItShowsAndRefusesWhatItCannotRead) {
     convert(c.input);
     if (!c.accepted) {
         expectOneBox(L"Invalid Lat-Long String", main(), L"Morvi", MB_OK);
-        EXPECT_EQ(text(output()), L"earlier");
+        EXPECT_EQ(text(output()), L"");
         EXPECT_EQ(GetFocus(), input());
         return;
     }
@@ -235,7 +390,7 @@ TEST_F(ConvertTest, NumberTypeAndNoFormatHaveNoConversion) {
     command(IDC_FORMAT_COMBO, CBN_SELCHANGE);
     convert(wordsAt({31}));
     expectOneBox(L"No Conversion For This Format", main(), L"Morvi", MB_OK);
-    EXPECT_EQ(text(output()), L"earlier");
+    EXPECT_EQ(text(output()), L"");
 }
 
 TEST_F(ConvertTest, EmptyInputIsIgnored) {
@@ -280,7 +435,7 @@ TEST_P(LimitTest, RefusedWithAMessageAndNothingChanges) {
     setText(output(), L"earlier");
     convert(c.input);
     expectOneBox(c.message, main(), L"Morvi", MB_OK);
-    EXPECT_EQ(text(output()), L"earlier");
+    EXPECT_EQ(text(output()), L"");
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LimitTest, testing::ValuesIn(kLimitCases),
@@ -301,7 +456,7 @@ TEST_F(ConvertTest, DecodedTextLongerThanThePayloadBufferIsRefused) {
     setText(output(), L"earlier");
     convert(std::wstring(words.begin(), words.end()));
     expectOneBox(L"Output Too Long For The Window", main(), L"Morvi", MB_OK);
-    EXPECT_EQ(text(output()), L"earlier");
+    EXPECT_EQ(text(output()), L"");
 }
 
 }  // namespace

@@ -34,6 +34,30 @@ bool writeWordList(const std::vector<std::wstring>& lines) {
     return ok && written == text.size() * 2;
 }
 
+// The shipped list (UTF-16 LE with its mark) written again as UTF-8 without a
+// mark, the same words.
+bool writeShippedListAsUtf8() {
+    HANDLE in = CreateFileW(L"WordList.txt", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (in == INVALID_HANDLE_VALUE) return false;
+    std::wstring text(GetFileSize(in, nullptr) / 2, L'\0');
+    DWORD read = 0;
+    const BOOL ok = ReadFile(in, text.data(), static_cast<DWORD>(text.size() * 2), &read, nullptr);
+    CloseHandle(in);
+    if (!ok || text.empty() || text[0] != L'\xFEFF') return false;
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data() + 1, static_cast<int>(text.size() - 1), nullptr, 0,
+                                         nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data() + 1, static_cast<int>(text.size() - 1), utf8.data(), size, nullptr,
+                        nullptr);
+    HANDLE out = CreateFileW((gFolder + L"\\WordList.txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (out == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    const BOOL wrote = WriteFile(out, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
+    CloseHandle(out);
+    return wrote && written == utf8.size();
+}
+
 std::vector<std::wstring> numberedWords(int count) {
     std::vector<std::wstring> words;
     for (int i = 0; i < count; ++i) {
@@ -47,9 +71,13 @@ std::vector<std::wstring> numberedWords(int count) {
     return words;
 }
 
-// Closes the main window of the process once it has appeared.
+BOOL CALLBACK answerBox(HWND window, LPARAM processId);
+
+// Closes the main window of the process once it has appeared, answering the
+// boxes it shows before that.
 void closeMainWindowOf(DWORD processId) {
     for (int attempt = 0; attempt < 300; ++attempt) {
+        EnumWindows(answerBox, static_cast<LPARAM>(processId));
         HWND window = nullptr;
         while ((window = FindWindowExW(nullptr, window, L"Main", L"Morvi")) != nullptr) {
             DWORD owner = 0;
@@ -200,6 +228,7 @@ int wmain(int argc, wchar_t** argv) {
     long expected = 0;
     bool close = false;
     const wchar_t* expectedBox = nullptr;  // the one box the case must show
+    std::wstring listBox;                   // the same, for a text made here
     if (name == L"no_language_module") {
         ready = ready && copyBeside(L"WordList.txt");
         expected = -2;
@@ -215,9 +244,20 @@ int wmain(int argc, wchar_t** argv) {
             lines.insert(lines.begin() + 5, std::wstring(100, L'x'));
             ready = ready && writeWordList(lines);
             expected = -4548575;
+            listBox = L"Word List Cannot Be Used\r\n" + gFolder + L"\\WordList.txt, line 6: word of 100 units or more";
         } else if (name == L"too_many_words") {
             ready = ready && writeWordList(numberedWords(2049));
             expected = -34787;
+            listBox = L"Word List Cannot Be Used\r\n" + gFolder +
+                      L"\\WordList.txt, line 2049: more than 2048 words (2049 words)";
+        } else if (name == L"utf8_word_list") {
+            // The window reads it as the command line does, and runs.
+            ready = ready && writeShippedListAsUtf8();
+            close = true;
+        } else if (name == L"no_word_list") {
+            // Told where it looked; the window then runs with no words.
+            close = true;
+            listBox = L"LC Error #0 File Not Found\r\nWordList.txt was looked for in " + gFolder;
         } else if (name == L"invalid_settings") {
             ready = ready && copyBeside(L"WordList.txt") && makeSettingsUnwritable();
             expected = 259;
@@ -248,6 +288,7 @@ int wmain(int argc, wchar_t** argv) {
         removeFolder();
         return 2;
     }
+    if (!listBox.empty()) expectedBox = listBox.c_str();
     int result = expectExitCode(process, name, expected, close);
     // 259 is also what a process still running reports: the box it showed tells
     // the two apart.

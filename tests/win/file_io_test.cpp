@@ -43,7 +43,7 @@ TEST_F(FileConvertTest, FileThatCannotBeOpenedIsReported) {
     expectOneBox(L"LC Error #0 File Not Found", main(), L"Morvi Error", MB_ICONWARNING);
     convert(path(L"nofolder\\missing.bin"));
     expectOneBox(L"LC Error #1 Path Not Found", main(), L"Morvi Error", MB_ICONWARNING);
-    EXPECT_EQ(text(output()), L"earlier");
+    EXPECT_EQ(text(output()), L"");
 }
 
 TEST_F(FileConvertTest, FileThatCannotBeWrittenIsReportedAndNothingIsLeft) {
@@ -113,6 +113,7 @@ TEST_F(FileConvertTest, SymbolicLinkStaysAndItsFileGetsTheContent) {
     setMode(Mode::Decode);
     typeInto(output(), path(L"link.bin"));
     convert(words);
+    EXPECT_TRUE(takeReplaceQuestion(path(L"link.bin")));
     ASSERT_TRUE(boxes().empty());
     EXPECT_EQ(readFile(path(L"real.bin")), bytes);
     EXPECT_TRUE(hasAttribute(path(L"link.bin"), FILE_ATTRIBUTE_REPARSE_POINT));
@@ -129,6 +130,7 @@ TEST_F(FileConvertTest, ReadOnlyFileIsRefusedAndKept) {
     setMode(Mode::Decode);
     typeInto(output(), path(L"out.bin"));
     convert(words);
+    EXPECT_TRUE(takeReplaceQuestion(path(L"out.bin")));
     expectOneBox(L"File Creation Error", main(), L"Morvi Error", MB_OK);
     EXPECT_EQ(readFile(path(L"out.bin")), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
     EXPECT_EQ(filesIn().size(), 2u);
@@ -145,7 +147,7 @@ TEST_F(FileConvertTest, LargeFileGrowsThePayloadBufferAndIsRefusedForItsWords) {
     convert(path(L"less.bin"));
     expectOneBox(L"Too Many Words (more than 2000)", main(), L"Morvi", MB_OK);
     EXPECT_EQ(app().buffers.payloadBuffer.size(), 5000u);
-    EXPECT_EQ(text(output()), L"earlier");
+    EXPECT_EQ(text(output()), L"");
 }
 
 // The save dialog of Decode / File, answered by the test: records the calls and
@@ -240,6 +242,60 @@ TEST_P(SavePathTest, WritesOnlyWhereTheUserChose) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SavePathTest, testing::ValuesIn(kSavePaths),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A path typed or pasted into the output edit that names an existing file gets
+// the question the save dialog asks before the file is replaced; once agreed
+// to, as with the dialog, the same path is not asked about again.
+struct ReplaceCase {
+    const char* name;
+    bool exists;
+    bool browsed;   // chosen with the save dialog, which has asked
+    int answer;     // to the question, if asked
+    int questions;  // over two Converts
+    bool replaced;
+};
+
+const ReplaceCase kReplaceCases[] = {
+    {"typed_existing_kept_on_no", true, false, IDNO, 2, false},
+    {"typed_existing_replaced_on_yes_asked_once", true, false, IDYES, 1, true},
+    {"typed_new_file_not_asked", false, false, IDNO, 0, true},
+    {"browsed_existing_asked_by_the_dialog_only", true, true, IDNO, 0, true},
+};
+
+class ReplaceQuestionTest : public FileConvertTest, public testing::WithParamInterface<ReplaceCase> {};
+
+TEST_P(ReplaceQuestionTest, AskedBeforeAFileIsReplacedWhicheverWayThePathCame) {
+    const ReplaceCase& c = GetParam();
+    const std::vector<std::uint8_t> bytes = randomBytes(30);
+    const std::vector<std::uint8_t> old{'o', 'l', 'd'};
+    writeFile(path(L"in.bin"), bytes);
+    if (c.exists) writeFile(path(L"out.bin"), old);
+    choose(0, 6, Mode::Encode, false);
+    convert(path(L"in.bin"));
+    const std::wstring words = text(output());
+    setMode(Mode::Decode);
+    if (c.browsed) {
+        setFileDialogHook(answerSave);
+        gSave = {};
+        gSave.answer = path(L"out.bin");
+        command(IDC_BROWSE);
+    } else {
+        typeInto(output(), path(L"out.bin"));
+    }
+    testing_support::yesNoAnswer() = c.answer;
+    int questions = 0;
+    for (int round = 0; round < 2; ++round) {
+        convert(words);
+        questions += takeReplaceQuestion(path(L"out.bin")) ? 1 : 0;
+        EXPECT_TRUE(boxes().empty());
+        EXPECT_EQ(text(output()), path(L"out.bin")) << "the path stays";
+    }
+    EXPECT_EQ(questions, c.questions);
+    EXPECT_EQ(readFile(path(L"out.bin")), c.replaced ? bytes : old);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ReplaceQuestionTest, testing::ValuesIn(kReplaceCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "tests/win/main_window_fixture.h"
 #include "win/completion_edit_win.h"
 #include "win/file_io_win.h"
@@ -483,13 +486,213 @@ TEST_F(CommandsTest, AcceleratorsComeBeforeTheControlsKeys) {
     holdKeys({});
 }
 
-TEST_F(CommandsTest, TabMovesAmongTheControlsThroughTheDialogStep) {
-    HACCEL table = LoadAcceleratorsW(GetModuleHandleW(nullptr), L"MORVI");
+// Presses Tab through the message loop step where the focus is; returns the
+// control that has the focus afterwards.
+HWND pressTab(HACCEL table) {
     holdKeys({});
-    SetFocus(app().main.modeButton);
-    MSG tab = keyMessage(app().main.modeButton, WM_KEYDOWN, VK_TAB, false);
-    EXPECT_TRUE(processLoopMessage(tab, table));
-    EXPECT_EQ(GetFocus(), app().main.typeCombo);
+    HWND from = GetFocus();
+    MSG tab = keyMessage(from, WM_KEYDOWN, VK_TAB, false);
+    if (!processLoopMessage(tab, table)) {
+        MSG up = keyMessage(from, WM_KEYUP, VK_TAB, false);
+        processLoopMessage(up, table);
+    }
+    MSG pending;
+    while (PeekMessageW(&pending, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&pending);
+    return GetFocus();
+}
+
+// From the Encode/Decode button (where Shift+Tab puts the focus), Tab reaches
+// every enabled control in order and ends in the input edit; the disabled ones
+// are passed over.
+struct TabCase {
+    const char* name;
+    int type, format;
+    Mode mode;
+    std::vector<int> order;  // after the Encode/Decode button
+};
+
+const TabCase kTabCases[] = {
+    {"encode_hex",
+     0, 3, Mode::Encode,
+     {IDC_TYPE_COMBO, IDC_FORMAT_COMBO, IDC_OPTIONS, IDC_CHECKSUM, IDC_SAVE_SETTINGS, IDC_INFO, IDC_INPUT_COPY,
+      IDC_INPUT_PASTE, IDC_INPUT_CLEAR, IDC_CONVERT, IDC_OUTPUT_COPY, IDC_OUTPUT_CLEAR, IDC_INPUT_EDIT}},
+    {"decode_file_with_browse_and_path_field",
+     0, 6, Mode::Decode,
+     {IDC_TYPE_COMBO, IDC_FORMAT_COMBO, IDC_OPTIONS, IDC_CHECKSUM, IDC_BROWSE, IDC_SAVE_SETTINGS, IDC_INFO,
+      IDC_INPUT_COPY, IDC_INPUT_PASTE, IDC_INPUT_CLEAR, IDC_CONVERT, IDC_OUTPUT_EDIT, IDC_OUTPUT_COPY,
+      IDC_OUTPUT_PASTE, IDC_OUTPUT_CLEAR, IDC_INPUT_EDIT}},
+};
+
+class TabOrderTest : public CommandsTest, public testing::WithParamInterface<TabCase> {};
+
+TEST_P(TabOrderTest, TabFromTheModeButtonReachesEveryEnabledControl) {
+    const TabCase& c = GetParam();
+    HACCEL table = LoadAcceleratorsW(GetModuleHandleW(nullptr), L"MORVI");
+    choose(c.type, c.format, c.mode, false);
+    MainWindow& w = app().main;
+    setText(w.inputEdit, L"1F");
+    command(IDC_INPUT_EDIT, EN_CHANGE);
+    setText(w.outputEdit, L"text");
+    command(IDC_OUTPUT_EDIT, EN_CHANGE);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    CloseClipboard();
+    copyTextToClipboard(L"x", 2, CF_UNICODETEXT);
+    EnableWindow(w.inputPaste, TRUE);
+    if (c.mode == Mode::Decode) EnableWindow(w.outputPaste, TRUE);
+
+    SetFocus(w.inputEdit);
+    holdKeys({VK_SHIFT});
+    MSG shiftTab = keyMessage(w.inputEdit, WM_KEYDOWN, VK_TAB, false);
+    EXPECT_TRUE(processLoopMessage(shiftTab, table));
+    ASSERT_EQ(GetFocus(), w.modeButton);
+    std::vector<int> reached;
+    for (std::size_t i = 0; i < c.order.size(); ++i) reached.push_back(GetDlgCtrlID(pressTab(table)));
+    EXPECT_EQ(reached, c.order);
+    holdKeys({});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TabOrderTest, testing::ValuesIn(kTabCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CommandsTest, TabInTheDecodeInputPicksTheFirstProposal) {
+    HACCEL table = LoadAcceleratorsW(GetModuleHandleW(nullptr), L"MORVI");
+    setMode(Mode::Decode);
+    HWND input = app().main.inputEdit;
+    SetFocus(input);
+    const std::wstring word = wordsAt({31});
+    SendMessageW(input, WM_CHAR, word[0], 1);
+    ASSERT_NE(text(app().main.proposalLabel), L"");
+    holdKeys({});
+    MSG tab = keyMessage(input, WM_KEYDOWN, VK_TAB, false);
+    if (!processLoopMessage(tab, table)) {
+        // Translated into the character the completion reads.
+        MSG character = keyMessage(input, WM_CHAR, L'\t', false);
+        processLoopMessage(character, table);
+    }
+    pump();
+    EXPECT_EQ(GetFocus(), input);
+    EXPECT_GT(text(input).size(), 1u) << "the first proposal was picked";
+    EXPECT_EQ(text(input).find(L'\t'), std::wstring::npos);
+}
+
+// The window's size: the edits grow with it, the buttons keep to the right and
+// below, it cannot be made smaller than its default size, and a long text gets
+// a scroll bar.
+RECT placeOf(HWND control) {
+    RECT r{};
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+bool overlap(const RECT& a, const RECT& b) {
+    RECT common{};
+    return IntersectRect(&common, &a, &b) != FALSE;
+}
+
+// The visible controls of the window, none overlapping another and each
+// inside the client area.
+void expectTidyLayout() {
+    RECT client{};
+    GetClientRect(app().main.window, &client);
+    std::vector<HWND> shown;
+    for (HWND c = GetWindow(app().main.window, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+        if (IsWindowVisible(c)) shown.push_back(c);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const RECT r = placeOf(shown[i]);
+        EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= client.right && r.bottom <= client.bottom)
+            << GetDlgCtrlID(shown[i]) << " lies outside the client area";
+        for (std::size_t j = i + 1; j < shown.size(); ++j)
+            EXPECT_FALSE(overlap(r, placeOf(shown[j]))) << GetDlgCtrlID(shown[i]) << " overlaps "
+                                                       << GetDlgCtrlID(shown[j]);
+    }
+}
+
+void resizeClient(int width, int height) {
+    RECT outer{0, 0, width, height};
+    AdjustWindowRectEx(&outer, WS_OVERLAPPEDWINDOW, FALSE, 0);
+    SetWindowPos(app().main.window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+TEST_F(CommandsTest, GrowingTheWindowGrowsTheEditsAndMovesTheButtons) {
+    MainWindow& w = app().main;
+    resizeClient(592 + 200, 370 + 101);
+    const RECT input = placeOf(w.inputEdit), output = placeOf(w.outputEdit), label = placeOf(w.proposalLabel);
+    EXPECT_EQ(input.left, 10);
+    EXPECT_EQ(input.right - input.left, 474 + 200);
+    EXPECT_EQ(input.bottom - input.top, 146 + 50);
+    EXPECT_EQ(output.top, 212 + 50);
+    EXPECT_EQ(output.bottom - output.top, 146 + 51);
+    EXPECT_TRUE(EqualRect(&output, &label)) << "the label covers the output edit";
+    EXPECT_EQ(placeOf(w.infoButton).left, 556 + 200);
+    EXPECT_EQ(placeOf(w.inputCopy).left, 508 + 200);
+    EXPECT_EQ(placeOf(w.inputCopy).top, 78);
+    EXPECT_EQ(placeOf(w.convertButton).top, 187 + 50);
+    EXPECT_EQ(placeOf(w.outputClear).top, 304 + 50);
+    EXPECT_EQ(placeOf(w.modeButton).left, 12);
+    expectTidyLayout();
+
+    // Back at the default size, every control is where it started.
+    resizeClient(592, 370);
+    EXPECT_EQ(placeOf(w.inputEdit).right, 484);
+    EXPECT_EQ(placeOf(w.outputEdit).top, 212);
+    EXPECT_EQ(placeOf(w.infoButton).left, 556);
+}
+
+TEST_F(CommandsTest, WindowCannotBeMadeSmallerThanItsDefaultSize) {
+    MINMAXINFO info{};
+    SendMessageW(main(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    RECT outer{0, 0, 592, 370};
+    AdjustWindowRectEx(&outer, WS_OVERLAPPEDWINDOW, FALSE, 0);
+    EXPECT_EQ(info.ptMinTrackSize.x, outer.right - outer.left);
+    EXPECT_EQ(info.ptMinTrackSize.y, outer.bottom - outer.top);
+    resizeClient(300, 150);
+    RECT client{};
+    GetClientRect(main(), &client);
+    EXPECT_GE(client.right, 592);
+    EXPECT_GE(client.bottom, 370);
+    expectTidyLayout();
+}
+
+TEST_F(CommandsTest, MaximisedWindowLaysTheControlsOutOverItsWholeArea) {
+    ShowWindow(main(), SW_MAXIMIZE);
+    pump();
+    RECT client{};
+    GetClientRect(main(), &client);
+    ASSERT_GT(client.right, 592);
+    MainWindow& w = app().main;
+    EXPECT_EQ(placeOf(w.infoButton).right, client.right - 12);
+    EXPECT_EQ(placeOf(w.outputEdit).bottom, client.bottom - 12);
+    EXPECT_EQ(placeOf(w.outputClear).right, client.right - 24);
+    expectTidyLayout();
+    ShowWindow(main(), SW_RESTORE);
+    pump();
+    EXPECT_EQ(placeOf(w.infoButton).left, 556);
+}
+
+TEST_F(CommandsTest, EditsShowAScrollBarOnlyWhileTheirTextIsLonger) {
+    const auto scrolls = [](HWND edit) { return (GetWindowLongW(edit, GWL_STYLE) & WS_VSCROLL) != 0; };
+    MainWindow& w = app().main;
+    EXPECT_FALSE(scrolls(w.inputEdit));
+    EXPECT_FALSE(scrolls(w.outputEdit));
+    std::wstring lines;
+    for (int i = 0; i < 40; ++i) lines += L"line " + std::to_wstring(i) + L"\r\n";
+    setText(w.inputEdit, lines);
+    command(IDC_INPUT_EDIT, EN_CHANGE);
+    EXPECT_TRUE(scrolls(w.inputEdit));
+    setText(w.inputEdit, L"short");
+    command(IDC_INPUT_EDIT, EN_CHANGE);
+    EXPECT_FALSE(scrolls(w.inputEdit));
+
+    // A long result: 1500 decimal digits' worth of words wrap over many lines.
+    choose(0, 0, Mode::Encode, false);
+    setText(w.inputEdit, std::wstring(1500, L'1'));
+    command(IDC_CONVERT);
+    EXPECT_TRUE(scrolls(w.outputEdit));
+    command(IDC_OUTPUT_CLEAR);
+    EXPECT_FALSE(scrolls(w.outputEdit));
 }
 
 }  // namespace

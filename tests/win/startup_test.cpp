@@ -13,6 +13,8 @@
 #include "win/splash_win.h"
 #include "win/startup_win.h"
 
+#include "payload/text.h"
+
 namespace morvi::test {
 namespace {
 
@@ -82,8 +84,11 @@ struct ControlCase {
     int x, y, width, height;
 };
 
-// The table of controls in creation (= tab) order; a combo box's text is its
-// selection (first run: Raw / Decimal). The proposal label and the
+// The table of controls in tab order: the order they are made in, with the
+// input edit last, so that Tab from the Encode/Decode button reaches every
+// control and ends where the text is typed. A combo box's text is its
+// selection (first run: Raw / Decimal). No edit shows a scroll bar while it is
+// empty. The proposal label and the
 // output edit swap visibility with the mode, so WS_VISIBLE is left out of the
 // comparison for those two.
 const ControlCase kControlCases[] = {
@@ -94,8 +99,6 @@ const ControlCase kControlCases[] = {
     {IDC_CHECKSUM, L"Button", L"No Chksm", WS_VISIBLE | WS_TABSTOP | BS_FLAT, 0, 358, 13, 76, 24},
     {IDC_SAVE_SETTINGS, L"Button", L"*", WS_VISIBLE | WS_TABSTOP | BS_FLAT, 0, 526, 13, 24, 24},
     {IDC_INFO, L"Button", L"i", WS_VISIBLE | WS_TABSTOP | BS_FLAT, 0, 556, 13, 24, 24},
-    {IDC_INPUT_EDIT, L"Edit", L"", WS_VISIBLE | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_CENTER,
-     WS_EX_STATICEDGE, 10, 50, 474, 146},
     {IDC_INPUT_COPY, L"Button", L"Copy", WS_VISIBLE | WS_GROUP | WS_TABSTOP, 0, 508, 78, 60, 26},
     {IDC_INPUT_PASTE, L"Button", L"Paste", WS_VISIBLE | WS_TABSTOP, 0, 508, 110, 60, 26},
     {IDC_INPUT_CLEAR, L"Button", L"Clear", WS_VISIBLE | WS_TABSTOP, 0, 508, 142, 60, 26},
@@ -106,6 +109,8 @@ const ControlCase kControlCases[] = {
     {IDC_OUTPUT_PASTE, L"Button", L"Paste", WS_VISIBLE | WS_TABSTOP, 0, 508, 272, 60, 26},
     {IDC_OUTPUT_CLEAR, L"Button", L"Clear", WS_VISIBLE | WS_TABSTOP, 0, 508, 304, 60, 26},
     {IDC_PROPOSAL_LABEL, L"Static", L"", SS_CENTER, 0, 10, 212, 474, 146},
+    {IDC_INPUT_EDIT, L"Edit", L"", WS_VISIBLE | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_CENTER,
+     WS_EX_STATICEDGE, 10, 50, 474, 146},
 };
 
 TEST_F(StartupTest, SeventeenControlsAsTheTableSaysInTabOrder) {
@@ -255,21 +260,28 @@ struct WordListOpenCase {
     const char* name;
     const wchar_t* path;
     const wchar_t* message;
+    const wchar_t* name_;     // the file named in the box
+    const wchar_t* subfolder;  // of the current folder, where it was looked for ("" for the folder itself)
 };
 
 const WordListOpenCase kWordListOpenCases[] = {
-    {"missing_file", L"NoSuchList.txt", L"LC Error #0 File Not Found"},
-    {"missing_folder", L"NoSuchFolder\\WordList.txt", L"LC Error #1 Path Not Found"},
-    {"folder_instead_of_file", L"Lang", L"LC Error #2 Unknown Error"},
+    {"missing_file", L"NoSuchList.txt", L"LC Error #0 File Not Found", L"NoSuchList.txt", L""},
+    {"missing_word_list", L"Lang\\WordList.txt", L"LC Error #0 File Not Found", L"WordList.txt", L"\\Lang"},
+    {"missing_folder", L"NoSuchFolder\\WordList.txt", L"LC Error #1 Path Not Found", L"WordList.txt",
+     L"\\NoSuchFolder"},
+    {"folder_instead_of_file", L"Lang", L"LC Error #2 Unknown Error", L"Lang", L""},
 };
 
 class WordListOpenTest : public MainWindowTest, public testing::WithParamInterface<WordListOpenCase> {};
 
-TEST_P(WordListOpenTest, WarnsUnderConsoleAndGoesOnWithAnEmptyList) {
+TEST_P(WordListOpenTest, NamesTheFileAndTheFolderAndGoesOnWithAnEmptyList) {
     const WordListOpenCase& c = GetParam();
+    wchar_t here[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, here);
     EXPECT_EQ(loadWordListFile(c.path), 0);
     ASSERT_EQ(boxes().size(), 1u);
-    EXPECT_EQ(boxes()[0].text, c.message);
+    EXPECT_EQ(boxes()[0].text,
+              std::wstring(c.message) + L"\r\n" + c.name_ + L" was looked for in " + here + c.subfolder);
     EXPECT_EQ(boxes()[0].caption, L"Console");
     EXPECT_EQ(boxes()[0].owner, nullptr);
     EXPECT_EQ(boxes()[0].style, static_cast<UINT>(MB_ICONWARNING));
@@ -279,6 +291,95 @@ TEST_P(WordListOpenTest, WarnsUnderConsoleAndGoesOnWithAnEmptyList) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, WordListOpenTest, testing::ValuesIn(kWordListOpenCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Word lists in every form the command line reads, and lists it refuses, made
+// from the shipped list in a scratch folder.
+enum class ListForm { Utf16LeMark, Utf8Mark, Utf8, Utf16Be };
+
+struct WordListFormCase {
+    const char* name;
+    ListForm form;
+    int change;  // 0: the shipped words; 1: line 7 repeats line 3; 2: line 9 of 100 units;
+                 // 3: 2049 words; 4: 10 words
+    int exitCode;
+    const wchar_t* problem;  // after "<path>, line N: " or "<path>: "; nullptr: loads
+};
+
+const WordListFormCase kWordListForms[] = {
+    {"utf16le_with_mark", ListForm::Utf16LeMark, 0, 0, nullptr},
+    {"utf8_with_mark", ListForm::Utf8Mark, 0, 0, nullptr},
+    {"utf8_without_mark", ListForm::Utf8, 0, 0, nullptr},
+    {"utf16be_refused", ListForm::Utf16Be, 0, -4548575,
+     L": unsupported form (UTF-16 BE; use UTF-16 LE with a byte-order mark or UTF-8)"},
+    {"repeated_word", ListForm::Utf8, 1, -4548575, L", line 7: repeated word: \"%\" is also on line 3"},
+    {"word_too_long", ListForm::Utf16LeMark, 2, -4548575, L", line 9: word of 100 units or more"},
+    {"too_many_words", ListForm::Utf8Mark, 3, -34787, L", line 2049: more than 2048 words (2049 words)"},
+    {"too_few_words", ListForm::Utf16LeMark, 4, -4548575, L": fewer than 1024 words (10 words)"},
+};
+
+class WordListFormTest : public MainWindowTest, public testing::WithParamInterface<WordListFormCase> {};
+
+std::vector<std::uint8_t> listBytes(const std::vector<std::u16string>& words, ListForm form) {
+    std::u16string text;
+    for (const std::u16string& w : words) text += w + u"\r\n";
+    std::vector<std::uint8_t> bytes;
+    if (form == ListForm::Utf8 || form == ListForm::Utf8Mark) {
+        if (form == ListForm::Utf8Mark) bytes = {0xEF, 0xBB, 0xBF};
+        const std::string utf8 = utf16ToUtf8(text);
+        bytes.insert(bytes.end(), utf8.begin(), utf8.end());
+        return bytes;
+    }
+    text.insert(text.begin(), u'\xFEFF');
+    for (char16_t unit : text) {
+        const auto low = static_cast<std::uint8_t>(unit & 0xFF), high = static_cast<std::uint8_t>(unit >> 8);
+        if (form == ListForm::Utf16Be) bytes.insert(bytes.end(), {high, low});
+        else bytes.insert(bytes.end(), {low, high});
+    }
+    return bytes;
+}
+
+TEST_P(WordListFormTest, ReadByTheCheckedLoaderWithTheFileAndLineOfAProblem) {
+    const WordListFormCase& c = GetParam();
+    ASSERT_EQ(loadWordListFile(L"WordList.txt"), 0);
+    std::vector<std::u16string> words;
+    for (std::uint32_t k = 0; k < app().wordList.count(); ++k) words.emplace_back(app().wordList.word(k));
+    const std::vector<std::u16string> shipped = words;
+    std::wstring repeated(words[2].begin(), words[2].end());
+    if (c.change == 1) words[6] = words[2];
+    if (c.change == 2) words[8] = std::u16string(100, u'x');
+    if (c.change == 3)
+        for (int i = 0; words.size() < 2049; ++i) words.push_back(u"extra" + utf8ToUtf16(std::to_string(i)));
+    if (c.change == 4) words.resize(10);
+
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring file = std::wstring(temp) + L"morvi-list-" + std::to_wstring(GetCurrentProcessId()) + L".txt";
+    const std::vector<std::uint8_t> bytes = listBytes(words, c.form);
+    HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(h);
+
+    const int code = loadWordListFile(file.c_str());
+    DeleteFileW(file.c_str());
+    EXPECT_EQ(code, c.exitCode);
+    if (!c.problem) {
+        EXPECT_TRUE(boxes().empty());
+        ASSERT_EQ(app().wordList.count(), shipped.size());
+        for (std::uint32_t k = 0; k < shipped.size(); ++k) EXPECT_EQ(app().wordList.word(k), shipped[k]) << k;
+        return;
+    }
+    std::wstring problem = c.problem;
+    if (const std::size_t mark = problem.find(L'%'); mark != std::wstring::npos) problem.replace(mark, 1, repeated);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].text, L"Word List Cannot Be Used\r\n" + file + problem);
+    EXPECT_EQ(boxes()[0].caption, L"Console");
+    EXPECT_EQ(boxes()[0].style, static_cast<UINT>(MB_ICONERROR));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WordListFormTest, testing::ValuesIn(kWordListForms),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

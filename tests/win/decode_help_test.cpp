@@ -1,0 +1,144 @@
+// After a line that does not decode: the unknown word selected, and the nearest
+// words and the corrected lines that verify in the proposal label, never applied.
+#include "win/decode_help_win.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/word_stream.h"
+#include "tests/win/convert_fixture.h"
+#include "win/resource.h"
+
+namespace morvi::test {
+namespace {
+
+std::wstring joined(const std::vector<std::wstring>& words) {
+    std::wstring line;
+    for (const std::wstring& w : words) line += (line.empty() ? L"" : L" ") + w;
+    return line;
+}
+
+class DecodeHelpTest : public ConvertTest {
+protected:
+    // The words of hex C0FFEE with the checksum, one per slot.
+    std::vector<std::wstring> goodWords() {
+        choose(0, 3, Mode::Encode, true);
+        convert(L"C0FFEE");
+        EXPECT_TRUE(boxes().empty());
+        std::vector<std::wstring> words;
+        const std::wstring line = text(output());
+        for (std::size_t at = 0; at <= line.size();) {
+            const std::size_t space = std::min(line.find(L' ', at), line.size());
+            words.push_back(line.substr(at, space - at));
+            at = space + 1;
+        }
+        setMode(Mode::Decode);
+        return words;
+    }
+    std::wstring label() const { return text(app().main.proposalLabel); }
+    // The shipped list's word at slot, with its last letter changed so that it
+    // names no word.
+    static std::wstring misspelt(std::uint32_t slot) {
+        std::wstring w = wordsAt({slot});
+        w.back() = w.back() == L'q' ? L'x' : L'q';
+        return w;
+    }
+    void expectSelection(std::size_t from, std::size_t to) {
+        DWORD start = 0, end = 0;
+        SendMessageW(input(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        EXPECT_EQ(start, from);
+        EXPECT_EQ(end, to);
+    }
+};
+
+TEST_F(DecodeHelpTest, WrongTokenWithTheChecksumShowsNearestWordsAndTheLineThatVerifies) {
+    const std::vector<std::wstring> good = goodWords();
+    ASSERT_GE(good.size(), 3u);
+    std::vector<std::wstring> typed = good;
+    const std::wstring& original = good[2];
+    typed[2] = original.substr(0, original.size() - 1) + (original.back() == L'q' ? L'x' : L'q');
+    const std::wstring line = joined(typed);
+    convert(line);
+    expectOneBox(L"Wrong Token used", main(), L"Morvi", MB_OK);
+    const std::size_t at = good[0].size() + good[1].size() + 2;
+    expectSelection(at, at + typed[2].size());
+    EXPECT_TRUE(IsWindowVisible(app().main.proposalLabel));
+    EXPECT_FALSE(IsWindowVisible(output()));
+    const std::wstring shown = label();
+    EXPECT_NE(shown.find(L"Nearest to \"" + typed[2] + L"\": "), std::wstring::npos) << shown;
+    EXPECT_NE(shown.find(L"word 3: " + typed[2] + L" \x2192 " + original + L":  " + joined(good)),
+              std::wstring::npos)
+        << shown;
+    EXPECT_EQ(text(input()), line) << "nothing is applied";
+    EXPECT_EQ(text(output()), L"");
+}
+
+TEST_F(DecodeHelpTest, ChecksumMismatchListsTheCorrectedLinesWithTheirChange) {
+    const std::vector<std::wstring> good = goodWords();
+    ASSERT_GE(good.size(), 4u);
+    std::vector<std::wstring> typed = good;
+    std::swap(typed[1], typed[2]);
+    ASSERT_NE(typed, good);
+    convert(joined(typed));
+    expectOneBox(L"Data Checksum Mismatch", main(), L"Morvi", MB_OK);
+    const std::wstring shown = label();
+    EXPECT_NE(shown.find(L"words 2 and 3 swapped: " + typed[1] + L" " + typed[2] + L" \x2192 " + good[1] + L" " +
+                         good[2] + L":  " + joined(good)),
+              std::wstring::npos)
+        << shown;
+    std::size_t suggestions = 0;
+    for (std::size_t at = shown.find(L":  "); at != std::wstring::npos; at = shown.find(L":  ", at + 1)) ++suggestions;
+    EXPECT_GE(suggestions, 1u);
+    EXPECT_LE(suggestions, 5u);
+    EXPECT_EQ(text(input()), joined(typed)) << "nothing is applied";
+
+    // The next key clears it, as it clears proposals.
+    SetFocus(input());
+    SendMessageW(input(), WM_KEYDOWN, VK_LEFT, 1);
+    EXPECT_EQ(label(), L"");
+}
+
+TEST_F(DecodeHelpTest, WithoutTheChecksumOnlyTheNearestWordsAreShown) {
+    choose(0, 3, Mode::Decode, false);
+    const std::wstring typo = misspelt(31);
+    convert(typo);
+    expectOneBox(L"Wrong Token used", main(), L"Morvi", MB_OK);
+    expectSelection(0, typo.size());
+    const std::wstring shown = label();
+    EXPECT_EQ(shown.find(L"Nearest to \"" + typo + L"\": "), 0u) << shown;
+    EXPECT_NE(shown.find(wordsAt({31})), std::wstring::npos) << shown;
+    EXPECT_EQ(shown.find(L"verif"), std::wstring::npos) << shown;
+}
+
+// The window's exact reading: each space ends a token, so two in a row make an
+// empty token, which is selected as an empty range where it stands.
+TEST_F(DecodeHelpTest, EmptyTokenPutsTheCaretWhereItStands) {
+    choose(0, 3, Mode::Decode, false);
+    const std::wstring word = wordsAt({31});
+    convert(word + L"  " + word);
+    expectOneBox(L"Wrong Token used", main(), L"Morvi", MB_OK);
+    expectSelection(word.size() + 1, word.size() + 1);
+}
+
+TEST(ExactWordsTest, TokensAreSplitAtEverySpaceAsTheWindowReadsThem) {
+    WordList list;
+    for (const char16_t* w : {u"alpha", u"beta"}) list.add(w);
+    const WordReading r = readExactWords(u"alpha bta  beta", list);
+    ASSERT_EQ(r.tokenCount(), 4u);
+    EXPECT_EQ(r.stream.indices[0], 0u);
+    EXPECT_EQ(r.stream.indices[1], WordReading::kUnknownValue);
+    EXPECT_EQ(r.stream.indices[3], 1u);
+    ASSERT_EQ(r.unknownCount, 2u);
+    EXPECT_EQ(r.unknown[0].tokenNumber, 2u);
+    EXPECT_EQ(r.unknown[0].offset, 6u);
+    EXPECT_EQ(r.unknown[0].length, 3u);
+    EXPECT_EQ(r.unknown[1].offset, 10u);
+    EXPECT_EQ(r.unknown[1].length, 0u);
+    EXPECT_EQ(readExactWords(u"", list).tokenCount(), 0u);
+}
+
+}  // namespace
+}  // namespace morvi::test
