@@ -17,17 +17,7 @@ export MORVI_WINEPREFIX="$build/wineprefix-shots"
 MORVI_WINE_ENV_ONLY=1 . "$(dirname "$0")/../cmake/wine-run.sh"
 mkdir -p "$WINEPREFIX"
 
-scratch=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" >/dev/null &
-xvfb_pid=$!
-cleanup() {
-  wineserver -k >/dev/null 2>&1 || true
-  kill "$xvfb_pid" >/dev/null 2>&1 || true
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$scratch/display")"
+VIRTUAL_SCREEN=1600x1200x24 . "$(dirname "$0")/virtual-display.sh"
 
 cd "$build/bin"
 for dpi in "${dpis[@]}"; do
@@ -36,11 +26,16 @@ for dpi in "${dpis[@]}"; do
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
   wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
   wine reg delete 'HKCU\Software\dadez' /f >/dev/null 2>&1 || true
-  # The DPI is read when the Wine session starts: start it afresh.
+  # The DPI is read when the Wine session starts: start it afresh, with its
+  # desktop process kept up by a program left open (as wine-ctest.sh does).
   wineserver -k >/dev/null 2>&1 || true
+  wineserver -p </dev/null >/dev/null 2>&1
+  wine notepad.exe </dev/null >/dev/null 2>&1 &
+  sleep 5
   rm -f shot.done
-  wine shot_driver.exe 2>/dev/null | tr -d '\r' | while read -r tag name x y w h; do
+  wine shot_driver.exe 2>/dev/null </dev/null | while read -r tag name x y w h; do
     [ "$tag" = SHOT ] || continue
+    h=${h%$'\r'}
     import -window root -crop "${w}x${h}+${x}+${y}" +repage "$out/$dpi-dpi-$name.png"
     echo "$out/$dpi-dpi-$name.png"
     touch shot.done

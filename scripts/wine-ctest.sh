@@ -7,27 +7,7 @@ export MORVI_WINEPREFIX="$build/wineprefix"
 MORVI_WINE_ENV_ONLY=1 . "$(dirname "$0")/../cmake/wine-run.sh"
 mkdir -p "$WINEPREFIX"
 
-# Xvfb writes its display number into a file of a private folder once it is ready.
-scratch=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" >/dev/null &
-xvfb_pid=$!
-cleanup() {
-  wineserver -k >/dev/null 2>&1 || true
-  kill "$xvfb_pid" >/dev/null 2>&1 || true
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-for _ in $(seq 100); do
-  [ -s "$scratch/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if [ ! -s "$scratch/display" ]; then
-  echo "wine-ctest.sh: the virtual display (Xvfb) did not start:" >&2
-  cat "$scratch/xvfb.log" >&2
-  exit 1
-fi
-export DISPLAY=":$(head -n1 "$scratch/display")"
+. "$(dirname "$0")/virtual-display.sh"
 
 wineserver -p
 wineboot -i >/dev/null 2>&1 || true

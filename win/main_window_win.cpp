@@ -130,6 +130,10 @@ void layoutControls() {
     place(w.browseButton, kBrowsePlace, dpi, dx, upper, lower);
     fitScrollBar(w.inputEdit);
     fitScrollBar(w.outputEdit);
+    // Controls that moved leave their old place behind: paint the whole window
+    // again, so that neither stale pieces nor unpainted controls remain.
+    if (IsWindowVisible(w.window))
+        RedrawWindow(w.window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 // The controls' font for the window's DPI: none (the default font) at the

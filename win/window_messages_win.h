@@ -40,10 +40,9 @@ inline constexpr const wchar_t* kMsgWordListUnusable = L"Word List Cannot Be Use
 
 // The proposal label after a line that does not decode.
 inline constexpr const wchar_t* kHelpNearest = L"Nearest to \"";
-inline constexpr const wchar_t* kHelpLinesVerify = L"Lines with one likely mistake undone that verify (not applied):";
-inline constexpr const wchar_t* kHelpNoLineVerifies = L"No line with one likely mistake undone verifies.";
-inline constexpr const wchar_t* kHelpCheckSource =
-    L"A CRC-8 lets about one wrong line in 256 through: check a line against the source.";
+inline constexpr const wchar_t* kHelpLinesVerify = L"Lines that verify with one mistake undone (not applied):";
+inline constexpr const wchar_t* kHelpNoLineVerifies = L"No line verifies with one likely mistake undone.";
+inline constexpr const wchar_t* kHelpCheckSource = L"Check against the source: about 1 wrong line in 256 verifies.";
 
 // ASCII text as UTF-16.
 std::wstring widenAscii(std::string_view text);

@@ -49,7 +49,11 @@ void shot(HWND main, const char* name) {
     Sleep(700);
     RECT r{};
     GetWindowRect(main, &r);
-    std::printf("SHOT %s %ld %ld %ld %ld\n", name, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    // A maximised window's frame lies past the screen's edge.
+    const LONG left = r.left < 0 ? 0 : r.left, top = r.top < 0 ? 0 : r.top;
+    const LONG right = r.right > GetSystemMetrics(SM_CXSCREEN) ? GetSystemMetrics(SM_CXSCREEN) : r.right;
+    const LONG bottom = r.bottom > GetSystemMetrics(SM_CYSCREEN) ? GetSystemMetrics(SM_CYSCREEN) : r.bottom;
+    std::printf("SHOT %s %ld %ld %ld %ld\n", name, left, top, right - left, bottom - top);
     std::fflush(stdout);
     for (int i = 0; i < 600 && GetFileAttributesW(L"shot.done") == INVALID_FILE_ATTRIBUTES; ++i) Sleep(100);
     DeleteFileW(L"shot.done");
@@ -136,6 +140,9 @@ int wmain() {
     PostMessageW(main, WM_COMMAND, MAKEWPARAM(IDC_CONVERT, 0), 0);
     answerTheBox();
     shot(main, "checksum-mismatch");
+
+    ShowWindow(main, SW_MAXIMIZE);
+    shot(main, "maximised");
 
     PostMessageW(main, WM_CLOSE, 0, 0);
     WaitForSingleObject(process.hProcess, 10000);
