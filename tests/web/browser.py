@@ -37,6 +37,7 @@ class Page:
 
     def open(self):
         """Opens the page from disk; returns when it is ready to type."""
+        self.driver.get_log("performance")  # the browser's own start-up requests, before the page
         self.driver.get(self.url)
         self.wait_state({"idle"})
         self.driver.execute_script(

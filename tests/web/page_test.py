@@ -112,7 +112,7 @@ class SameAsCommandLine(unittest.TestCase):
         ("Hex", "catch zone royal step", True),
         ("Hex", "", False),
         ("Decimal", "able able able able able able able able able", False),
-        ("UNICODE", "able", False),
+        ("Hex", "catch royal zone", True),
     ]
 
     def test_decode_refusals(self):
@@ -173,15 +173,18 @@ class PersonsPaths(unittest.TestCase):
         self.assertEqual(PAGE.wait_state({"done", "failed"}), "done")
         self.assertEqual(PAGE.output(), "C0FFEE")
 
+    def proposed(self):
+        return [b.text.split()[-1] for b in PAGE.el("proposals").find_elements(By.TAG_NAME, "button")]
+
     def test_completion_picked_with_a_digit_with_tab_and_a_click(self):
         PAGE.set_format("Hex")
         PAGE.set_checked("checksum", True)
         PAGE.type_input("cat")
-        shown = [b.text.split(None, 1)[1] for b in PAGE.el("proposals").find_elements(By.TAG_NAME, "button")]
+        shown = self.proposed()
         self.assertTrue(0 < len(shown) <= 10)
-        self.assertEqual(shown[0], "catch")
+        self.assertEqual(shown[:2], ["cat", "catch"])  # a word before the longer words it begins
         self.assertTrue(all(w.startswith("cat") for w in shown))
-        PAGE.el("input").send_keys("1")               # the first proposal, by its digit
+        PAGE.el("input").send_keys("2")               # the second proposal, by its digit
         for ch in "roy":
             PAGE.el("input").send_keys(ch)
         PAGE.el("input").send_keys(Keys.TAB)          # the first proposal
@@ -190,7 +193,7 @@ class PersonsPaths(unittest.TestCase):
         PAGE.el("proposals").find_elements(By.TAG_NAME, "button")[0].click()
         for ch in "ste":
             PAGE.el("input").send_keys(ch)
-        shown = [b.text.split(None, 1)[1] for b in PAGE.el("proposals").find_elements(By.TAG_NAME, "button")]
+        shown = self.proposed()
         PAGE.el("input").send_keys(str((shown.index("step") + 1) % 10))
         self.assertEqual(PAGE.el("input").get_property("value"), "catch royal zone step ")
         self.assertEqual(PAGE.run("decode"), "done")
@@ -340,6 +343,7 @@ def main():
     ap.add_argument("--morvi", required=True)
     ap.add_argument("--out", required=True)
     ARGS, rest = ap.parse_known_args()
+    ARGS.out = str(pathlib.Path(ARGS.out).resolve())
     pathlib.Path(ARGS.out).mkdir(parents=True, exist_ok=True)
     for what in (ARGS.page, ARGS.morvi):
         if not pathlib.Path(what).exists():
