@@ -317,8 +317,10 @@ class Screenshots(unittest.TestCase):
         PAGE.set_checked("complete", False)
         PAGE.type_input("catch royal zone stpe")
         PAGE.run("decode")
+        # The refusal with its help, and the proposals for the word being retyped.
         PAGE.set_checked("complete", True)
-        PAGE.el("input").send_keys(" sta")
+        PAGE.el("input").send_keys(Keys.END, Keys.BACKSPACE, Keys.BACKSPACE, Keys.BACKSPACE, "t")
+        self.assertTrue(PAGE.el("proposals").is_displayed())
         out = pathlib.Path(ARGS.out)
         for width in (360, 1280):
             for scheme in ("light", "dark"):
