@@ -28,6 +28,21 @@ int missingArgument(morvi_error* error) {
     return MORVI_ERROR_NULL_ARGUMENT;
 }
 
+bool isAscii(std::string_view text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+char asciiFolded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool startsWithAscii(std::string_view word, std::string_view prefix) {
+    if (word.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (asciiFolded(word[i]) != asciiFolded(prefix[i])) return false;
+    return true;
+}
+
 bool wellFormed(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         std::size_t length = 0;
@@ -53,12 +68,20 @@ extern "C" int morvi_complete(const morvi_word_list* list, const char* letters, 
     // The window's trie gives the words in the order of their letters, a word
     // before the longer words it begins: the order of the folded units. Equal
     // folded words (the list holds both cases) keep the order of the list.
+    // Called for every letter typed: ASCII words, the usual case, are compared
+    // in place; only the others are folded as UTF-16.
+    const bool asciiPrefix = isAscii(typed);
     std::vector<std::pair<std::u16string, std::size_t>> found;
     const std::size_t words = morvi_word_list_count(list);
     for (std::size_t slot = 0; slot < words; ++slot) {
         std::size_t size = 0;
-        const char* word = morvi_word_list_word(list, slot, &size);
-        std::u16string key = folded(std::string_view(word, size));
+        const char* text = morvi_word_list_word(list, slot, &size);
+        const std::string_view word(text, size);
+        if (asciiPrefix && isAscii(word)) {
+            if (startsWithAscii(word, typed)) found.emplace_back(folded(word), slot);
+            continue;
+        }
+        std::u16string key = folded(word);
         if (key.size() >= prefix.size() && std::u16string_view(key).substr(0, prefix.size()) == prefix)
             found.emplace_back(std::move(key), slot);
     }
