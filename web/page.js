@@ -83,6 +83,7 @@
         ui.problemLine.hidden = false;
       }
     }
+    if (text === null && error.status === UNKNOWN_WORD) message += `: word ${error.value}`;
     if (detail) message += `: ${detail}`;
     ui.problemText.textContent = message;
     if (help && span) {
@@ -293,9 +294,16 @@
 
   // Whether a token names a word as the tolerant reader reads it: the word in
   // any case, or a cut of four letters or more that only one word starts with.
+  const named = new Map();  // token -> whether it names a word, for the tokens already typed
   function namesWord(t) {
-    const found = morvi.complete(t, 2);
-    return found.length > 0 && (found[0].toLowerCase() === t.toLowerCase() || (t.length >= 4 && found.length === 1));
+    let known = named.get(t);
+    if (known === undefined) {
+      const found = morvi.complete(t, 2);
+      known = found.length > 0 && (found[0].toLowerCase() === t.toLowerCase() || (t.length >= 4 && found.length === 1));
+      if (named.size > 4096) named.clear();
+      named.set(t, known);
+    }
+    return known;
   }
 
   function hideProposals() {
@@ -456,6 +464,9 @@
     formatChanged();
     document.body.dataset.readyMs = performance.now().toFixed(1);
     state("idle");
+    // The worker compiles its own copy of the library: started now, while the
+    // person reads the page, rather than when a file is chosen.
+    setTimeout(() => { if (!worker) startWorker(); }, 0);
   }, (e) => {
     ui.problemText.textContent = `Morvi could not start in this browser: ${e}`;
     ui.problem.hidden = false;
