@@ -21,6 +21,8 @@ class Page:
         self.profile = tempfile.TemporaryDirectory(prefix="morvi-chromium-")
         self.downloads = downloads
         downloads.mkdir(parents=True, exist_ok=True)
+        for old in downloads.iterdir():  # the browser would name a new download "name (1)"
+            old.unlink()
         o = webdriver.ChromeOptions()
         o.binary_location = CHROMIUM
         for a in ("--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
