@@ -74,6 +74,15 @@ class SameAsCommandLine(unittest.TestCase):
         ("Base32", "MZ1", False),
     ]
 
+    @staticmethod
+    def typed(label, checksum, text, button):
+        """Text typed with the completion off (it is data), then the button."""
+        PAGE.set_format(label)
+        PAGE.set_checked("checksum", checksum)
+        PAGE.set_checked("complete", False)
+        PAGE.type_input(text)
+        return PAGE.run(button)
+
     def test_encode_and_decode_back(self):
         for label, text, checksum in self.CASES:
             with self.subTest(format=label, text=text, checksum=checksum):
@@ -85,11 +94,7 @@ class SameAsCommandLine(unittest.TestCase):
                     status, words, message = morvi("encode", cli, *flags, str(src))
                 else:
                     status, words, message = morvi("encode", cli, *flags, data=text.encode())
-                PAGE.set_format(label)
-                PAGE.set_checked("checksum", checksum)
-                PAGE.set_checked("complete", False)
-                PAGE.type_input(text)
-                state = PAGE.run("encode")
+                state = self.typed(label, checksum, text, "encode")
                 if status != 0:
                     self.assertEqual(state, "failed")
                     self.assertTrue(PAGE.problem().startswith(message), (PAGE.problem(), message))
@@ -121,11 +126,7 @@ class SameAsCommandLine(unittest.TestCase):
                 flags = ["-c"] if checksum else []
                 status, _, message = morvi("decode", CLI_NAME[label], *flags, data=words.encode())
                 self.assertNotEqual(status, 0)
-                PAGE.set_format(label)
-                PAGE.set_checked("checksum", checksum)
-                PAGE.set_checked("complete", False)
-                PAGE.type_input(words)
-                self.assertEqual(PAGE.run("decode"), "failed")
+                self.assertEqual(self.typed(label, checksum, words, "decode"), "failed")
                 self.assertTrue(PAGE.problem().startswith(message), (PAGE.problem(), message))
 
 
