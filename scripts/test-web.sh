@@ -5,6 +5,7 @@
 # Usage: scripts/test-web.sh [test names, e.g. PersonsPaths.test_keyboard_alone]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/install-deps.sh
 jobs=$(nproc)
 cmake --preset wasm >/dev/null
 cmake --build --preset wasm -j "$jobs"

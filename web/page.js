@@ -6,7 +6,7 @@
 (() => {
   const $ = (id) => document.getElementById(id);
   const FORMAT_HEX = 4, FORMAT_BASE32 = 5, FORMAT_BYTES = 7, FORMAT_LATLONG = 11;
-  const UNKNOWN_WORD = 13;
+  const UNKNOWN_WORD = 13, INVALID_NUMBER = 18;
   const HERE_LIMIT = 256 << 10;   // inputs up to this size are converted here, larger ones in the worker
   const SHOWN_LIMIT = 1 << 20;    // output shown whole up to this size
   const SHOWN_PART = 64 << 10;    // else its beginning
@@ -84,6 +84,7 @@
       }
     }
     if (text === null && error.status === UNKNOWN_WORD) message += `: word ${error.value}`;
+    if (error.status === INVALID_NUMBER && error.value > 0) message += `: field ${error.value}`;
     if (detail) message += `: ${detail}`;
     ui.problemText.textContent = message;
     if (help && span) {

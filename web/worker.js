@@ -35,6 +35,7 @@ async function encodeBytes(blob, checksum) {
   return { type: "words", blob: new Blob(parts, { type: "text/plain" }) };
 }
 
+const isStatus = (e) => e !== null && typeof e === "object" && "status" in e;
 const isBlank = (b) => b === 0x20 || b === 0x09 || b === 0x0a || b === 0x0d;
 
 // Words to bytes by the exact rules of a stream (blanks at the end dropped);
@@ -57,7 +58,7 @@ async function decodeBytes(blob, checksum) {
     parts.push(...stream.finish());
     return { type: "bytes", blob: new Blob(parts, { type: "application/octet-stream" }) };
   } catch (error) {
-    if (!("status" in error) || blob.size > RETRY_LIMIT) throw error;
+    if (!isStatus(error) || blob.size > RETRY_LIMIT) throw error;
     return whole("decode", FORMAT_BYTES, new Uint8Array(await blob.arrayBuffer()), checksum);
   }
 }
@@ -85,6 +86,6 @@ onmessage = async (event) => {
     }
     postMessage(result);
   } catch (error) {
-    postMessage({ type: "error", error: "status" in error ? error : { status: -1, message: String(error), offset: 0, length: 0 } });
+    postMessage({ type: "error", error: isStatus(error) ? error : { status: -1, message: String(error), offset: 0, length: 0 } });
   }
 };
