@@ -467,7 +467,12 @@
     state("idle");
     // The worker compiles its own copy of the library: started now, while the
     // person reads the page, rather than when a file is chosen.
-    setTimeout(() => { if (!worker) startWorker(); }, 0);
+    // The browser compiles a wasm function on its first call: the completion's
+    // is called once now, so that the first letter typed does not wait for it.
+    setTimeout(() => {
+      if (!worker) startWorker();
+      morvi.complete("a", PROPOSALS);
+    }, 0);
   }, (e) => {
     ui.problemText.textContent = `Morvi could not start in this browser: ${e}`;
     ui.problem.hidden = false;
