@@ -40,6 +40,18 @@ int systemDpi() {
     return dpi > 0 ? dpi : kBaseDpi;
 }
 
+int lineHeight(HWND control) {
+    HDC dc = GetDC(control);
+    if (!dc) return 0;
+    auto font = reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0));
+    HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(SYSTEM_FONT));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return metrics.tmHeight;
+}
+
 HFONT createControlFont(int dpi) {
     const int system = systemDpi();
     if (dpi == system) return nullptr;

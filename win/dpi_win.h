@@ -19,6 +19,10 @@ int windowDpi(HWND window);
 // The DPI of the system (the screen's LOGPIXELSY): that of the default fonts.
 int systemDpi();
 
+// The height of a line of text in the control's font (the default font when
+// it has none).
+int lineHeight(HWND control);
+
 // A length of the 96-DPI layout at dpi.
 inline int scaled(int length, int dpi) { return MulDiv(length, dpi, kBaseDpi); }
 

@@ -551,15 +551,7 @@ void fitScrollBar(HWND edit) {
     const auto lines = static_cast<int>(SendMessageW(edit, EM_GETLINECOUNT, 0, 0));
     RECT area{};
     SendMessageW(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
-    HDC dc = GetDC(edit);
-    if (!dc) return;
-    auto font = reinterpret_cast<HGDIOBJ>(SendMessageW(edit, WM_GETFONT, 0, 0));
-    HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(SYSTEM_FONT));
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    SelectObject(dc, old);
-    ReleaseDC(edit, dc);
-    const bool needed = lines * metrics.tmHeight > area.bottom - area.top;
+    const bool needed = lines * lineHeight(edit) > area.bottom - area.top;
     const bool shown = (GetWindowLongW(edit, GWL_STYLE) & WS_VSCROLL) != 0;
     if (needed != shown) ShowScrollBar(edit, SB_VERT, needed ? TRUE : FALSE);
 }

@@ -81,16 +81,7 @@ protected:
             }
         }
     }
-    static int fontHeight(HWND window) {
-        HDC dc = GetDC(window);
-        auto font = reinterpret_cast<HGDIOBJ>(SendMessageW(window, WM_GETFONT, 0, 0));
-        HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(SYSTEM_FONT));
-        TEXTMETRICW metrics{};
-        GetTextMetricsW(dc, &metrics);
-        SelectObject(dc, old);
-        ReleaseDC(window, dc);
-        return metrics.tmHeight;
-    }
+    static int fontHeight(HWND window) { return lineHeight(window); }
 };
 
 TEST_F(DpiTest, At144DpiControlsScaleTheFontGrowsAndNothingOverlaps) {
@@ -137,12 +128,7 @@ TEST_F(DpiTest, At144DpiControlsScaleTheFontGrowsAndNothingOverlaps) {
 
 TEST_F(DpiTest, MinimumSizeFollowsTheDpi) {
     moveToDpi(192);
-    MINMAXINFO info{};
-    SendMessageW(main(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
-    RECT outer{0, 0, 1184, 740};
-    AdjustWindowRectEx(&outer, WS_OVERLAPPEDWINDOW, FALSE, 0);
-    EXPECT_EQ(info.ptMinTrackSize.x, outer.right - outer.left);
-    EXPECT_EQ(info.ptMinTrackSize.y, outer.bottom - outer.top);
+    expectMinimumClient(1184, 740);
     expectPlaces(192);
     moveToDpi(96);
 }

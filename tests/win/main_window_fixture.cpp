@@ -134,6 +134,15 @@ std::wstring MainWindowTest::wordsAt(std::initializer_list<std::uint32_t> positi
     return s;
 }
 
+void MainWindowTest::expectMinimumClient(int width, int height) {
+    MINMAXINFO info{};
+    SendMessageW(main(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    RECT outer{0, 0, width, height};
+    AdjustWindowRectEx(&outer, WS_OVERLAPPEDWINDOW, FALSE, 0);
+    EXPECT_EQ(info.ptMinTrackSize.x, outer.right - outer.left);
+    EXPECT_EQ(info.ptMinTrackSize.y, outer.bottom - outer.top);
+}
+
 void MainWindowTest::pump() {
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {

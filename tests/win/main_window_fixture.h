@@ -54,6 +54,8 @@ protected:
     static std::wstring wordsAt(std::initializer_list<std::uint32_t> positions);
     // Runs pending messages of the thread.
     static void pump();
+    // The window's minimum tracking size is the outer size of this client area.
+    static void expectMinimumClient(int width, int height);
 
 private:
     std::optional<testing_support::BoxRecorder> boxRecorder_;

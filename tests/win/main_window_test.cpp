@@ -642,12 +642,7 @@ TEST_F(CommandsTest, GrowingTheWindowGrowsTheEditsAndMovesTheButtons) {
 }
 
 TEST_F(CommandsTest, WindowCannotBeMadeSmallerThanItsDefaultSize) {
-    MINMAXINFO info{};
-    SendMessageW(main(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
-    RECT outer{0, 0, 592, 370};
-    AdjustWindowRectEx(&outer, WS_OVERLAPPEDWINDOW, FALSE, 0);
-    EXPECT_EQ(info.ptMinTrackSize.x, outer.right - outer.left);
-    EXPECT_EQ(info.ptMinTrackSize.y, outer.bottom - outer.top);
+    expectMinimumClient(592, 370);
     resizeClient(300, 150);
     RECT client{};
     GetClientRect(main(), &client);
