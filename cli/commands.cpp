@@ -303,7 +303,7 @@ int run(const std::vector<std::string>& args) {
         return runCommand(args);
     } catch (const std::bad_alloc&) {
         std::fflush(stdout);
-        report("Not Enough Memory", {}, "the input is too large for the memory available");
+        report(statusMessage(Status::OutOfMemory), {}, "the input is too large for the memory available");
         return kExitFailure;
     }
 }

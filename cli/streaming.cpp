@@ -299,7 +299,7 @@ int encodeFileStreaming(const std::optional<std::string>& path, const WordList& 
         return kExitFailure;
     }
     if (error.status == Status::NoWordForValue) {
-        report("Word List Too Short", {}, "no word for the value " + std::to_string(error.value));
+        report(statusMessage(Status::NoWordForValue), {}, "no word for the value " + std::to_string(error.value));
         return kExitFailure;
     }
     if (!error.ok()) {

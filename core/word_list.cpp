@@ -157,12 +157,8 @@ WordListLoad loadWordList(const std::string& path) {
 }
 
 std::string_view openFailureMessage(Status status) {
-    switch (status) {
-        case Status::FileNotFound: return "LC Error #0 File Not Found";
-        case Status::PathNotFound: return "LC Error #1 Path Not Found";
-        case Status::UnknownError: return "LC Error #2 Unknown Error";
-        default: return {};
-    }
+    const bool open = status == Status::FileNotFound || status == Status::PathNotFound || status == Status::UnknownError;
+    return open ? statusMessage(status) : std::string_view();
 }
 
 }  // namespace morvi
