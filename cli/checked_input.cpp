@@ -58,13 +58,6 @@ Refusal utf8FromWide(std::u16string_view wide, std::string& utf8) {
     return {};
 }
 
-std::string upperCased(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
 Refusal latLongPayload(std::string_view utf8, Payload& payload) {
     constexpr std::string_view kMessage = kMsgInvalidLatLong;
     std::string narrow;

@@ -54,13 +54,6 @@ Error latLongPayload(std::string_view text, Payload& payload) {
     return {};
 }
 
-std::string upperCased(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
 // Writes the words of `bytes` (framed as `encoding` says) into out.
 Error streamWords(const WordSet& words, std::span<const std::uint8_t> bytes, const StreamEncoding& encoding,
                   OutputBuffer& out) {
@@ -198,8 +191,7 @@ Error payloadOfText(Format format, std::string_view text, Payload& payload) {
             if (format == Format::Ascii || format == Format::Ansi) {
                 if (const Error e = checkText(text, true); !e.ok()) return e;
             }
-            result = encodeRepresentation(format, std::string_view(utf8ToCp1252(
-                format == Format::Hex || format == Format::Base32 ? upperCased(text) : std::string(text))));
+            result = encodeRepresentation(format, std::string_view(utf8ToCp1252(digitsOf(format, text))));
             break;
         case TextForm::None:
             return {Status::NoConversion};

@@ -58,6 +58,14 @@ TextForm textFormOf(Format format) { return infoOf(format).form; }
 
 std::span<const FormatInfo> formatTable() { return kFormatTable; }
 
+std::string digitsOf(Format format, std::string_view text) {
+    std::string out(text);
+    if (format == Format::Hex || format == Format::Base32)
+        for (char& c : out)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
 std::optional<Format> formatOfId(int id) {
     for (const FormatInfo& f : kFormatTable)
         if (f.id != 0 && f.id == id) return f.format;

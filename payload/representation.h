@@ -119,6 +119,10 @@ std::optional<Format> formatOfId(int id);
 // nullopt for any other text.
 std::optional<Format> formatNamed(std::string_view name);
 
+// The text as the format's alphabet reads it: hex and Base32 digits are taken
+// in either case (a to z made upper case); other formats' text as it is.
+std::string digitsOf(Format format, std::string_view text);
+
 // Binary, Octal, Hex, Base32 and Base64 (FormatKind::Radix).
 bool isRadixFormat(Format format);
 
