@@ -25,10 +25,10 @@ Refusal textRefusal(std::string_view utf8, const TextFault& fault) {
     if (fault.kind == TextFault::Kind::NotUtf8) {
         char byte[8];
         std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned>(fault.codePoint));
-        return {"Text Not UTF-8", characterAt(fault.character),
+        return {std::string(statusMessage(Status::NotUtf8)), characterAt(fault.character),
                 "the byte " + std::string(byte) + " starts no UTF-8 character; encode it as file to keep the bytes"};
     }
-    return {"Character Not In Code Page 1252", characterAt(fault.character),
+    return {std::string(statusMessage(Status::NotInCodePage)), characterAt(fault.character),
             visibleToken(utf8.substr(fault.at.offset, fault.at.length)) + " (" + codePointName(fault.codePoint) +
                 "); use unicode"};
 }
@@ -51,22 +51,15 @@ Refusal wideFromUtf8(std::string_view utf8, std::u16string& wide) {
 
 Refusal utf8FromWide(std::u16string_view wide, std::string& utf8) {
     if (const std::size_t lone = findLoneSurrogate(wide); lone < wide.size()) {
-        return {"Lone Surrogate In Text", "decoded text, unit " + std::to_string(lone + 1),
+        return {std::string(statusMessage(Status::LoneSurrogate)), "decoded text, unit " + std::to_string(lone + 1),
                 codePointName(wide[lone]) + " has no UTF-8 form; decode as file to get the bytes"};
     }
     utf8 = utf16ToUtf8(wide);
     return {};
 }
 
-std::string upperCased(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
 Refusal latLongPayload(std::string_view utf8, Payload& payload) {
-    constexpr std::string_view kMessage = "Invalid Lat-Long String";
+    constexpr std::string_view kMessage = kMsgInvalidLatLong;
     std::string narrow;
     if (const Refusal r = narrowFromUtf8(utf8, narrow); r.refused()) return {std::string(kMessage), r.where, r.detail};
     const LatLongRead read = readLatLongText(narrow);
@@ -107,7 +100,7 @@ Refusal latLongPayload(std::string_view utf8, Payload& payload) {
 }
 
 Refusal decimalPayload(std::string_view text, Payload& payload) {
-    const std::string message(kInvalidStringMessages[2]);
+    const std::string message(formatInfo(Format::Decimal).invalidText);
     const DecimalRead read = readDecimalText(text);
     switch (read.fault) {
         case DecimalRead::Fault::None: break;

@@ -33,8 +33,6 @@ Refusal wideFromUtf8(std::string_view utf8, std::u16string& wide);
 // which UTF-8 cannot carry, with the hint to decode as file.
 Refusal utf8FromWide(std::u16string_view wide, std::string& utf8);
 
-// Hex and Base32 digits in either case: the text with a to z made upper case.
-std::string upperCased(std::string_view text);
 
 // The payload of a lat-long in any form readLatLongText reads, from UTF-8.
 // Refuses with "Invalid Lat-Long String", the line and character (from 1) and the

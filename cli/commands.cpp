@@ -71,7 +71,7 @@ Refusal textPayload(Format format, const std::string& text, PayloadResult& resul
     Refusal refusal = narrowFromUtf8(text, narrow);
     if (refusal.refused()) return refusal;
     // Hex and Base32 digits in either case; the words are the same.
-    if (format == Format::Hex || format == Format::Base32) narrow = upperCased(narrow);
+    narrow = digitsOf(format, narrow);
     result = encodeRepresentation(format, std::string_view(narrow));
     if (result.error.status != Status::InvalidSymbol) return {};
     // One code page character per UTF-8 character: the offset counts characters.
@@ -303,7 +303,7 @@ int run(const std::vector<std::string>& args) {
         return runCommand(args);
     } catch (const std::bad_alloc&) {
         std::fflush(stdout);
-        report("Not Enough Memory", {}, "the input is too large for the memory available");
+        report(statusMessage(Status::OutOfMemory), {}, "the input is too large for the memory available");
         return kExitFailure;
     }
 }

@@ -86,26 +86,6 @@ bool readWholeStream(std::FILE* stream, TextBuffer& text) {
     return !std::ferror(stream);
 }
 
-ReadStatus readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
-    const fs::path p = pathOf(path);
-    std::error_code ec;
-    if (fs::is_directory(p, ec)) return ReadStatus::UnknownError;
-    std::FILE* file = openForReading(p);
-    if (!file) {
-        const int err = errno;
-        if (err == ENOENT) {
-            // A missing file in a folder that exists, or a folder that does not.
-            const fs::path parent = p.parent_path();
-            return parent.empty() || fs::is_directory(parent, ec) ? ReadStatus::FileNotFound
-                                                                  : ReadStatus::PathNotFound;
-        }
-        return err == ENOTDIR ? ReadStatus::PathNotFound : ReadStatus::UnknownError;
-    }
-    const bool ok = readWholeStream(file, bytes);
-    std::fclose(file);
-    return ok ? ReadStatus::Ok : ReadStatus::UnknownError;
-}
-
 void useBinaryStdio() {
 #ifdef _WIN32
     _setmode(_fileno(stdin), _O_BINARY);

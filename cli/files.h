@@ -19,13 +19,6 @@ std::filesystem::path pathOf(const std::string& utf8);
 // (errno says why).
 std::FILE* openForReading(const std::filesystem::path& path);
 
-enum class ReadStatus { Ok, FileNotFound, PathNotFound, UnknownError };
-
-// Reads the whole file at path into bytes. A missing file gives FileNotFound, a
-// missing or non-folder part of its path PathNotFound, anything else (a folder,
-// no access, a read error) UnknownError.
-ReadStatus readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes);
-
 // Reads the stream to its end into bytes; false on a read error.
 bool readWholeStream(std::FILE* stream, std::vector<std::uint8_t>& bytes);
 // The same into a buffer that is not cleared first: for long texts.

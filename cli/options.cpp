@@ -89,27 +89,6 @@ constexpr std::string_view kHelp =
     "Exit status: 0 done, 1 the input, the word list or a file was refused,\n"
     "2 the command line is wrong.\n";
 
-struct FormatName {
-    std::string_view name;
-    Format format;
-};
-
-constexpr FormatName kFormatNames[] = {
-    {"binary", Format::Binary}, {"octal", Format::Octal},     {"decimal", Format::Decimal},
-    {"hex", Format::Hex},       {"base32", Format::Base32},   {"base64", Format::Base64},
-    {"file", Format::File},     {"ascii", Format::Ascii},     {"ansi", Format::Ansi},
-    {"unicode", Format::Unicode}, {"latlong", Format::LatLong}, {"lat-long", Format::LatLong},
-};
-
-std::optional<Format> formatNamed(std::string_view name) {
-    std::string lower(name);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    for (const FormatName& f : kFormatNames)
-        if (f.name == lower) return f.format;
-    return std::nullopt;
-}
-
 }  // namespace
 
 int usageError(std::string_view what) {

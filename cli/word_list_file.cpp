@@ -38,14 +38,7 @@ ListRead readBounded(const std::string& path, std::vector<std::uint8_t>& bytes) 
         owned.reset(openForReading(p));
         if (!owned) {
             const int error = errno;
-            std::string_view message = kMsgUnknownError;
-            if (error == ENOENT) {
-                const fs::path parent = p.parent_path();
-                message = parent.empty() || fs::is_directory(parent, ec) ? kMsgFileNotFound : kMsgPathNotFound;
-            } else if (error == ENOTDIR) {
-                message = kMsgPathNotFound;
-            }
-            reportOsError(message, where, error);
+            reportOsError(statusMessage(openFailureStatus(p, error)), where, error);
             return ListRead::Refused;
         }
         file = owned.get();
@@ -62,28 +55,11 @@ ListRead readBounded(const std::string& path, std::vector<std::uint8_t>& bytes) 
         return ListRead::Refused;
     }
     if (size > kMaxWordListBytes) {
-        report("Word List Too Large", where, "more than " + std::to_string(kMaxWordListBytes) + " bytes, larger than any word list");
+        report(statusMessage(Status::WordListTooLarge), where, "more than " + std::to_string(kMaxWordListBytes) + " bytes, larger than any word list");
         return ListRead::Refused;
     }
     bytes.resize(size);
     return ListRead::Ok;
-}
-
-std::string_view messageOf(WordListProblemKind kind) {
-    switch (kind) {
-        case WordListProblemKind::UnsupportedForm: return "Unsupported Word List Form";
-        case WordListProblemKind::TooLarge: return "Word List Too Large";
-        case WordListProblemKind::NotUtf8: return "Word List Not UTF-8";
-        case WordListProblemKind::LoneSurrogate: return "Word List Not UTF-16";
-        case WordListProblemKind::EmptyWord: return "Empty Word In Word List";
-        case WordListProblemKind::SpaceInWord: return "Space In Word List Word";
-        case WordListProblemKind::HiddenCharacter: return "Hidden Character In Word List Word";
-        case WordListProblemKind::WordTooLong: return "Word List Line Too Long";
-        case WordListProblemKind::DuplicateWord: return "Repeated Word In Word List";
-        case WordListProblemKind::TooManyWords: return "Too Many Words In Word List";
-        case WordListProblemKind::TooFewWords: return "Word List Too Short";
-    }
-    return "Unsupported Word List Form";
 }
 
 struct ProblemLine {
@@ -91,7 +67,7 @@ struct ProblemLine {
 };
 
 ProblemLine describe(const WordListCheck& check, const WordListProblem& p, const std::string& name) {
-    ProblemLine line{p.line == 0 ? name : name + ", line " + std::to_string(p.line), std::string(messageOf(p.kind)), {}};
+    ProblemLine line{p.line == 0 ? name : name + ", line " + std::to_string(p.line), std::string(statusMessage(errorOf(p, check.form).status)), {}};
     const std::string word = visibleToken(utf16ToUtf8(p.word));
     const std::string column = "character " + std::to_string(p.column);
     switch (p.kind) {

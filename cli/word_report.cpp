@@ -37,13 +37,13 @@ std::string wrongTokenDetail(std::size_t number, std::string_view token) {
 void reportDecodeRefusal(const Error& error, std::size_t words, std::uint32_t value, std::size_t wordIndex,
                          const WordList& list) {
     if (words == 0) {
-        report("No Words To Decode", "input", "the input holds no word");
+        report(statusMessage(Status::NoWords), "input", "the input holds no word");
     } else if (error.status == Status::ValueOutOfRange) {
-        report("Word Carries No Data", "input, word " + std::to_string(wordIndex + 1),
+        report(statusMessage(Status::ValueOutOfRange), "input, word " + std::to_string(wordIndex + 1),
                visibleToken(utf16ToUtf8(list.word(value))) + " is word " + std::to_string(value) +
                    " of the list; only words 0 to 1023 carry data");
     } else if (error.status == Status::Malformed) {
-        report("Words Too Few For Their Header", "input",
+        report(statusMessage(Status::Malformed), "input",
                "the words end before the data their header announces (a word missing?)");
     } else if (error.status == Status::ChecksumMismatch) {
         report(kMsgChecksumMismatch, "input", "a word is wrong, missing or in the wrong place");

@@ -1,11 +1,17 @@
-// How an operation of the portable code ended: one status for every module, and
-// the detail that says where. Returned by value; nothing in the portable code
-// throws for bad input, and nothing here knows about process exit codes or
-// message boxes: the front ends turn a status into their own messages.
+// How an operation ended: one status for every module and every front end, with
+// the detail that says where. This file is the one table of statuses: each has
+// its number (the value of the C API's morvi_status, which never changes), its
+// C enumerator name, the message a user is shown and what the error's offset,
+// length and value hold for it. The library's status names and messages, the
+// command line's messages and the window's texts are all taken from here.
+//
+// Returned by value; nothing in the portable code throws for bad input, and
+// nothing here knows about process exit codes or message boxes.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 
 namespace morvi {
@@ -13,45 +19,166 @@ namespace morvi {
 enum class Status : int {
     Ok = 0,
 
-    // Payload representations (the text or bytes of a format).
-    InvalidSymbol,     // a character outside the format's alphabet; offset: its position in the text
-    NoConversion,      // the format has no conversion, or the input form does not fit the format
-    TooLongForNumber,  // Decimal / Lat-Long: a payload of more than 64 bits
-    InvalidLatLong,    // a lat-long text that cannot be held exactly; value: the field that is
-                       // wrong, 1-8 (latitude degrees, minutes, seconds, N/S, longitude degrees,
-                       // minutes, seconds, E/W), 0 when the text fits no form; offset: the
-                       // character where the reading went wrong
+    // The caller's side of a call.
+    NullArgument = 1,
+    InvalidArgument = 2,
+    BufferTooSmall = 3,
+    OutOfMemory = 4,
+    CallOrder = 5,
+    ByteCountMismatch = 6,
 
-    // Word streams and lines of words.
-    InvalidPayload,    // a payload the encoder cannot frame (tail bits, width or symbol count inconsistent)
-    UnknownWord,       // a token that is no word of the list; offset, length: the token in the
-                       // text (UTF-16 units; bytes of UTF-8 text for the streaming decoder);
-                       // value: its number, counted from 0
-    NoWordForValue,    // rendering: the list has no word for the value `value` (a list of < 1024 words)
-    Malformed,         // the stream's header asks for more bits than the stream holds, or width 0
-    ValueOutOfRange,   // value: a word value of 1024 or more (a word from slot 1024 on);
-                       // offset: its position in the stream, counted from 0
-    ChecksumMismatch,  // the checksum is on and the recomputed CRC-8 differs from the stored one
-    ByteCountMismatch, // streaming encoder: more or fewer payload bytes than announced when it began
+    // Payload representations and lines of words.
+    InvalidSymbol = 10,
+    NoConversion = 11,
+    TooLongForNumber = 12,
+    UnknownWord = 13,
+    NoWordForValue = 14,
+    ChecksumMismatch = 15,
+    Malformed = 16,
+    ValueOutOfRange = 17,
+    InvalidNumber = 18,
+    NoWords = 19,
 
     // Word lists and files.
-    FileNotFound,      // the file does not exist
-    PathNotFound,      // a folder on the file's path does not exist, or is no folder
-    UnknownError,      // the file cannot be opened or read for another reason
-    WordTooLong,       // a word line of 100 units or more; value: its line number, from 1
-    TooManyWords,      // more than 2048 word lines; value: the number of word lines
-    // The checked loading of a word list (word_list_check.h) also refuses:
-    WordListForm,      // a file in none of the accepted forms; value: its WordListForm
-    WordListTooLarge,  // a file larger than any word list; value: the limit in bytes
-    WordListEncoding,  // a line that is not UTF-8, or a lone UTF-16 surrogate; value: the line,
-                       // from 1; offset: the byte (UTF-8) or unit (UTF-16) in the line, from 1
-    EmptyWord,         // a line of blanks only; value: the line
-    SpaceInWord,       // a word holding white space; value: the line; offset: the character, from 1
-    HiddenCharacter,   // a word holding a control or invisible character; value, offset: as above
-    DuplicateWord,     // a word repeated; value: the line; offset: the line of its first occurrence
-    TooFewWords,       // fewer than 1024 words; value: the number of words
+    FileNotFound = 20,
+    PathNotFound = 21,
+    UnknownError = 22,
+    WordTooLong = 23,
+    TooManyWords = 24,
+    WordListForm = 25,
+    WordListTooLarge = 26,
+    WordListEncoding = 27,
+    EmptyWord = 28,
+    SpaceInWord = 29,
+    HiddenCharacter = 30,
+    DuplicateWord = 31,
+    TooFewWords = 32,
+    WordListNotUtf16 = 33,
+
+    // Text that would not come through unchanged.
+    NotUtf8 = 40,
+    NotInCodePage = 41,
+    LoneSurrogate = 42,
+
+    // Writing a result (the front ends; the library writes no file).
+    FileCreation = 50,
+    FileWrite = 51,
+
+    // Other names of the same statuses, for the modules that raise them.
+    InvalidLatLong = InvalidNumber,     // a lat-long text that cannot be held exactly
+    InvalidPayload = InvalidArgument,   // a payload or setup the encoder cannot frame
 };
 
+// One row of the table.
+struct StatusEntry {
+    Status status;
+    std::string_view name;     // the C enumerator ("MORVI_ERROR_UNKNOWN_WORD")
+    std::string_view brief;    // a short lower-case name for logs ("unknown word")
+    std::string_view message;  // what a user is shown ("Wrong Token used")
+    std::string_view details;  // what offset, length and value hold
+};
+
+namespace status_text {
+// A text two statuses share: a list with too few words, seen loading it or
+// when a value has no word.
+inline constexpr std::string_view kWordListTooShort = "Word List Too Short";
+}  // namespace status_text
+
+inline constexpr StatusEntry kStatusTable[] = {
+    {Status::Ok, "MORVI_OK", "ok", "", ""},
+    {Status::NullArgument, "MORVI_ERROR_NULL_ARGUMENT", "null argument", "Missing Argument",
+     "a required pointer is NULL"},
+    {Status::InvalidArgument, "MORVI_ERROR_INVALID_ARGUMENT", "invalid argument", "Invalid Argument",
+     "an unknown format or flag, or a payload size a stream cannot frame"},
+    {Status::BufferTooSmall, "MORVI_ERROR_BUFFER_TOO_SMALL", "buffer too small", "Buffer Too Small",
+     "the size needed is in *out_size"},
+    {Status::OutOfMemory, "MORVI_ERROR_OUT_OF_MEMORY", "out of memory", "Not Enough Memory", ""},
+    {Status::CallOrder, "MORVI_ERROR_CALL_ORDER", "call out of order", "Call Out Of Order", ""},
+    {Status::ByteCountMismatch, "MORVI_ERROR_SIZE_MISMATCH", "byte count mismatch", "Payload Size Mismatch",
+     "value: the number of payload bytes announced"},
+    {Status::InvalidSymbol, "MORVI_ERROR_INVALID_SYMBOL", "invalid symbol", "Invalid Symbol",
+     "offset, length: the character outside the format's alphabet (the format names its message)"},
+    {Status::NoConversion, "MORVI_ERROR_NO_CONVERSION", "no conversion", "No Conversion For This Format", ""},
+    {Status::TooLongForNumber, "MORVI_ERROR_TOO_LONG_FOR_NUMBER", "too long for a number",
+     "Data Too Long For This Format", "a decimal or lat-long payload of more than 64 bits"},
+    {Status::UnknownWord, "MORVI_ERROR_UNKNOWN_WORD", "unknown word", "Wrong Token used",
+     "offset, length: the token; value: its number, from 1 (0 when not counted)"},
+    {Status::NoWordForValue, "MORVI_ERROR_NO_WORD_FOR_VALUE", "no word for value", status_text::kWordListTooShort,
+     "value: the value the list has no word for"},
+    {Status::ChecksumMismatch, "MORVI_ERROR_CHECKSUM_MISMATCH", "checksum mismatch", "Data Checksum Mismatch", ""},
+    {Status::Malformed, "MORVI_ERROR_MALFORMED", "malformed word stream", "Words Too Few For Their Header",
+     "the words end before the data their header announces"},
+    {Status::ValueOutOfRange, "MORVI_ERROR_VALUE_OUT_OF_RANGE", "word value out of range", "Word Carries No Data",
+     "value: the word value, 1024 or more; offset: the word's position, from 0"},
+    {Status::InvalidNumber, "MORVI_ERROR_INVALID_NUMBER", "invalid number", "Invalid Number",
+     "a decimal out of range or a lat-long that cannot be read; value: the lat-long field (1-8) or 0; "
+     "offset: where the reading went wrong (the format names its message)"},
+    {Status::NoWords, "MORVI_ERROR_NO_WORDS", "no words", "No Words To Decode", "the input holds no word"},
+    {Status::FileNotFound, "MORVI_ERROR_FILE_NOT_FOUND", "file not found", "LC Error #0 File Not Found", ""},
+    {Status::PathNotFound, "MORVI_ERROR_PATH_NOT_FOUND", "path not found", "LC Error #1 Path Not Found", ""},
+    {Status::UnknownError, "MORVI_ERROR_READ_FAILED", "unknown error", "LC Error #2 Unknown Error",
+     "the file exists but cannot be read"},
+    {Status::WordTooLong, "MORVI_ERROR_WORD_TOO_LONG", "word too long", "Word List Line Too Long",
+     "value: the line, from 1; offset: the unit past the limit"},
+    {Status::TooManyWords, "MORVI_ERROR_TOO_MANY_WORDS", "too many words", "Too Many Words In Word List",
+     "value: the number of word lines"},
+    {Status::WordListForm, "MORVI_ERROR_WORD_LIST_FORM", "unsupported word list form", "Unsupported Word List Form",
+     "value: the form the file is in"},
+    {Status::WordListTooLarge, "MORVI_ERROR_WORD_LIST_TOO_LARGE", "word list too large", "Word List Too Large",
+     "value: the limit in bytes"},
+    {Status::WordListEncoding, "MORVI_ERROR_WORD_LIST_ENCODING", "word list encoding", "Word List Not UTF-8",
+     "value: the line, from 1; offset: the byte in the line, from 1"},
+    {Status::EmptyWord, "MORVI_ERROR_EMPTY_WORD", "empty word", "Empty Word In Word List", "value: the line"},
+    {Status::SpaceInWord, "MORVI_ERROR_SPACE_IN_WORD", "space in word", "Space In Word List Word",
+     "value: the line; offset: the character, from 1"},
+    {Status::HiddenCharacter, "MORVI_ERROR_HIDDEN_CHARACTER", "hidden character in word",
+     "Hidden Character In Word List Word", "value: the line; offset: the character, from 1"},
+    {Status::DuplicateWord, "MORVI_ERROR_DUPLICATE_WORD", "repeated word", "Repeated Word In Word List",
+     "value: the line; offset: the line of its first occurrence"},
+    {Status::TooFewWords, "MORVI_ERROR_TOO_FEW_WORDS", "too few words", status_text::kWordListTooShort,
+     "value: the number of words"},
+    {Status::WordListNotUtf16, "MORVI_ERROR_WORD_LIST_NOT_UTF16", "word list not UTF-16", "Word List Not UTF-16",
+     "a lone surrogate in a UTF-16 list; value: the line; offset: the unit in the line, from 1"},
+    {Status::NotUtf8, "MORVI_ERROR_NOT_UTF8", "not UTF-8", "Text Not UTF-8",
+     "offset, length: the first byte that starts no UTF-8 character"},
+    {Status::NotInCodePage, "MORVI_ERROR_NOT_IN_CODE_PAGE", "not in code page 1252",
+     "Character Not In Code Page 1252", "offset, length: the character"},
+    {Status::LoneSurrogate, "MORVI_ERROR_LONE_SURROGATE", "lone surrogate", "Lone Surrogate In Text",
+     "offset, length: the unit in the decoded UTF-16 (bytes)"},
+    {Status::FileCreation, "MORVI_ERROR_FILE_CREATION", "file creation error", "File Creation Error",
+     "the output file cannot be made or replaced"},
+    {Status::FileWrite, "MORVI_ERROR_FILE_WRITE", "file write error", "File Write Error",
+     "writing the output failed"},
+};
+
+// The row of a status number, as an index into the table; -1 for a number that
+// is no status.
+constexpr int statusRow(int code) {
+    for (int i = 0; i < static_cast<int>(std::size(kStatusTable)); ++i)
+        if (static_cast<int>(kStatusTable[i].status) == code) return i;
+    return -1;
+}
+
+// The row of a status number; nullptr for a number that is no status.
+inline const StatusEntry* findStatus(int code) {
+    const int row = statusRow(code);
+    return row < 0 ? nullptr : &kStatusTable[row];
+}
+
+// The message of a status ("Wrong Token used"); "" for Ok.
+constexpr std::string_view statusMessage(Status status) {
+    const int row = statusRow(static_cast<int>(status));
+    return row < 0 ? std::string_view() : kStatusTable[row].message;
+}
+
+// A short lower-case English name of the status ("unknown word", "checksum
+// mismatch"), for logs and details; never empty.
+constexpr std::string_view statusName(Status status) {
+    const int row = statusRow(static_cast<int>(status));
+    return row < 0 ? std::string_view("unknown status") : kStatusTable[row].brief;
+}
+
+// A status with where it happened: offset, length and value as the table says.
 struct Error {
     Status status = Status::Ok;
     std::size_t offset = 0;
@@ -60,9 +187,5 @@ struct Error {
 
     constexpr bool ok() const { return status == Status::Ok; }
 };
-
-// A short lower-case English name of the status ("unknown word", "checksum
-// mismatch"), for logs and for the library's callers; never empty.
-std::string_view statusName(Status status);
 
 }  // namespace morvi

@@ -347,8 +347,8 @@ Error errorOf(const WordListProblem& p, WordListForm form) {
     switch (p.kind) {
         case WordListProblemKind::UnsupportedForm: return {Status::WordListForm, 0, 0, static_cast<std::uint64_t>(form)};
         case WordListProblemKind::TooLarge: return {Status::WordListTooLarge, 0, 0, kMaxWordListBytes};
-        case WordListProblemKind::NotUtf8:
-        case WordListProblemKind::LoneSurrogate: return {Status::WordListEncoding, p.column, 0, p.line};
+        case WordListProblemKind::NotUtf8: return {Status::WordListEncoding, p.column, 0, p.line};
+        case WordListProblemKind::LoneSurrogate: return {Status::WordListNotUtf16, p.column, 0, p.line};
         case WordListProblemKind::EmptyWord: return {Status::EmptyWord, 0, 0, p.line};
         case WordListProblemKind::SpaceInWord: return {Status::SpaceInWord, p.column, 0, p.line};
         case WordListProblemKind::HiddenCharacter: return {Status::HiddenCharacter, p.column, 0, p.line};

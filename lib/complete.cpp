@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/word_reader.h"
+#include "lib/report.h"
 #include "morvi/morvi.h"
 #include "payload/text.h"
 
@@ -19,14 +20,8 @@ std::u16string folded(std::string_view utf8) {
     return units;
 }
 
-// The refusal of a missing argument, with its message from the library's one
-// table: taken from a call that is refused the same way.
-int missingArgument(morvi_error* error) {
-    morvi_error e{};
-    morvi_decode(nullptr, MORVI_FORMAT_HEX, nullptr, 1, 0, nullptr, 0, nullptr, &e);
-    if (error) *error = morvi_error{MORVI_ERROR_NULL_ARGUMENT, 0, 0, 0, e.message};
-    return MORVI_ERROR_NULL_ARGUMENT;
-}
+// The refusal of a missing argument, with its message from the table of statuses.
+int missingArgument(morvi_error* error) { return morvi::report(error, morvi::Status::NullArgument); }
 
 bool isAscii(std::string_view text) {
     for (char c : text)

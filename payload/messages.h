@@ -1,11 +1,14 @@
-// The texts the program shows during a conversion, in one table for both front
-// ends: the window puts them in its message boxes (converting the plain ASCII to
-// UTF-16), the command line prints them on standard error.
+// The texts the program shows during a conversion, for every front end: the
+// window puts them in its message boxes (converting the plain ASCII to UTF-16),
+// the command line prints them on standard error, the library hands them out.
+// Every text is taken from the table of statuses (core/status.h) or of formats
+// (representation.h); the names here are shorthands.
 #pragma once
 
+#include <array>
 #include <string_view>
 
-#include "core/word_stream.h"
+#include "core/status.h"
 #include "payload/representation.h"
 
 namespace morvi {
@@ -16,36 +19,54 @@ inline constexpr std::string_view kCaptionFile = "Morvi Error";   // file errors
 
 // A character outside the alphabet, by validation kind: the Raw format index
 // Binary 0, Octal 1, Decimal 2, Hex 3, Base32 4, Base64 5.
-inline constexpr std::string_view kInvalidStringMessages[6] = {
-    "Invalid Binary String", "Invalid Octal String", "Invalid Decimal String",
-    "Invalid Hex String",    "Invalid Base32 String", "Invalid Base64 String",
+inline constexpr std::array<std::string_view, 6> kInvalidStringMessages = {
+    formatInfo(Format::Binary).invalidText, formatInfo(Format::Octal).invalidText,
+    formatInfo(Format::Decimal).invalidText, formatInfo(Format::Hex).invalidText,
+    formatInfo(Format::Base32).invalidText, formatInfo(Format::Base64).invalidText,
 };
 
-inline constexpr std::string_view kMsgWrongToken = "Wrong Token used";
-inline constexpr std::string_view kMsgChecksumMismatch = "Data Checksum Mismatch";
+inline constexpr std::string_view kMsgWrongToken = statusMessage(Status::UnknownWord);
+inline constexpr std::string_view kMsgChecksumMismatch = statusMessage(Status::ChecksumMismatch);
 
 // A file that cannot be opened for encoding (the same texts as the word list's).
-inline constexpr std::string_view kMsgFileNotFound = "LC Error #0 File Not Found";
-inline constexpr std::string_view kMsgPathNotFound = "LC Error #1 Path Not Found";
-inline constexpr std::string_view kMsgUnknownError = "LC Error #2 Unknown Error";
+inline constexpr std::string_view kMsgFileNotFound = statusMessage(Status::FileNotFound);
+inline constexpr std::string_view kMsgPathNotFound = statusMessage(Status::PathNotFound);
+inline constexpr std::string_view kMsgUnknownError = statusMessage(Status::UnknownError);
 // A file that cannot be written when decoding.
-inline constexpr std::string_view kMsgFileCreation = "File Creation Error";
-inline constexpr std::string_view kMsgFileWrite = "File Write Error";
+inline constexpr std::string_view kMsgFileCreation = statusMessage(Status::FileCreation);
+inline constexpr std::string_view kMsgFileWrite = statusMessage(Status::FileWrite);
 
-// Texts for the refusals that have no established message: short, in the
-// same title case as the others.
-inline constexpr std::string_view kMsgTooLongForNumber = "Data Too Long For This Format";
-inline constexpr std::string_view kMsgNoConversion = "No Conversion For This Format";
+inline constexpr std::string_view kMsgTooLongForNumber = statusMessage(Status::TooLongForNumber);
+inline constexpr std::string_view kMsgNoConversion = statusMessage(Status::NoConversion);
 // A lat-long text whose fields cannot be read or lie out of range.
-inline constexpr std::string_view kMsgInvalidLatLong = "Invalid Lat-Long String";
+inline constexpr std::string_view kMsgInvalidLatLong = formatInfo(Format::LatLong).invalidText;
+
+// The message of an error met converting in a format: a text the format cannot
+// read (InvalidSymbol, InvalidNumber) names the format ("Invalid Hex String");
+// every other status has its own message. "" when ok.
+constexpr std::string_view messageOf(const Error& error, Format format) {
+    if ((error.status == Status::InvalidSymbol || error.status == Status::InvalidNumber) &&
+        !formatInfo(format).invalidText.empty())
+        return formatInfo(format).invalidText;
+    return statusMessage(error.status);
+}
 
 // The message of a failure of encodeRepresentation / renderRepresentation in a
-// format (an invalid character names the format's alphabet); empty when ok.
-std::string_view failureMessage(const Error& error, Format format);
+// format; empty when ok. A format without an alphabet of its own says it has no
+// conversion.
+constexpr std::string_view failureMessage(const Error& error, Format format) {
+    if (error.ok()) return {};
+    if (error.status == Status::TooLongForNumber) return kMsgTooLongForNumber;
+    const bool alphabet = static_cast<int>(format) <= static_cast<int>(Format::Base64);
+    return error.status == Status::InvalidSymbol && alphabet ? messageOf(error, format) : kMsgNoConversion;
+}
 
-// The message of a failed decodeWordStream: every refusal (a checksum that does
-// not match, a stream that is not well-formed, a word from slot 1024 on) reads
-// "Data Checksum Mismatch", as the window shows it; empty when ok.
-std::string_view decodeFailureMessage(const Error& error);
+// The window's message of a failed decodeWordStream: it reads "Data Checksum
+// Mismatch" for every refusal (a checksum that does not match, a stream that is
+// not well-formed, a word from slot 1024 on), as the window has always shown it;
+// empty when ok. The other front ends name each refusal with messageOf.
+constexpr std::string_view decodeFailureMessage(const Error& error) {
+    return error.ok() ? std::string_view() : kMsgChecksumMismatch;
+}
 
 }  // namespace morvi

@@ -8,27 +8,12 @@ namespace morvi {
 
 namespace {
 
-constexpr FormatInfo kFormats[] = {
-    {Format::Binary, PayloadType::Raw, 0, "Binary", 1, TextForm::Narrow, FormatKind::Radix},
-    {Format::Octal, PayloadType::Raw, 1, "Octal", 3, TextForm::Narrow, FormatKind::Radix},
-    {Format::Decimal, PayloadType::Raw, 2, "Decimal", 1, TextForm::Narrow, FormatKind::Number},
-    {Format::Hex, PayloadType::Raw, 3, "Hex", 4, TextForm::Narrow, FormatKind::Radix},
-    {Format::Base32, PayloadType::Raw, 4, "Base32", 5, TextForm::Narrow, FormatKind::Radix},
-    {Format::Base64, PayloadType::Raw, 5, "Base64", 6, TextForm::Narrow, FormatKind::Radix},
-    {Format::File, PayloadType::Raw, 6, "File", 8, TextForm::Bytes, FormatKind::File},
-    {Format::Ascii, PayloadType::Text, 0, "ASCII", 8, TextForm::Narrow, FormatKind::Text},
-    {Format::Ansi, PayloadType::Text, 1, "ANSI", 8, TextForm::Narrow, FormatKind::Text},
-    {Format::Unicode, PayloadType::Text, 2, "UNICODE", 16, TextForm::Wide, FormatKind::Text},
-    {Format::Whole, PayloadType::Number, 0, "Whole", 0, TextForm::None, FormatKind::Number},
-    {Format::Float, PayloadType::Number, 1, "Float", 0, TextForm::None, FormatKind::Number},
-    {Format::LatLong, PayloadType::Object, 0, "Lat-Long", 1, TextForm::Narrow, FormatKind::Number},
-};
 
 constexpr int kFormatCounts[kPayloadTypeCount] = {7, 3, 2, 1};
 constexpr int kFirstFormat[kPayloadTypeCount] = {0, 7, 10, 12};
 constexpr std::string_view kTypeLabels[kPayloadTypeCount] = {"Raw", "Text", "Number", "Object"};
 
-const FormatInfo& infoOf(Format format) { return kFormats[static_cast<int>(format)]; }
+constexpr const FormatInfo& infoOf(Format format) { return formatInfo(format); }
 
 constexpr Error kNoConversion{Status::NoConversion};
 
@@ -37,7 +22,7 @@ constexpr Error kNoConversion{Status::NoConversion};
 std::optional<Format> formatAt(int type, int index) {
     if (type < 0 || type >= kPayloadTypeCount || index < 0 || index >= kFormatCounts[type])
         return std::nullopt;
-    return kFormats[kFirstFormat[type] + index].format;
+    return kFormatTable[kFirstFormat[type] + index].format;
 }
 
 std::optional<Format> formatAt(PayloadType type, int index) {
@@ -71,8 +56,35 @@ std::optional<std::uint32_t> symbolBitsFor(PayloadType type, int index) {
 
 TextForm textFormOf(Format format) { return infoOf(format).form; }
 
-std::span<const FormatInfo> formatTable() { return kFormats; }
-const FormatInfo& formatInfo(Format format) { return infoOf(format); }
+std::span<const FormatInfo> formatTable() { return kFormatTable; }
+
+std::string digitsOf(Format format, std::string_view text) {
+    std::string out(text);
+    if (format == Format::Hex || format == Format::Base32)
+        for (char& c : out)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+std::optional<Format> formatOfId(int id) {
+    for (const FormatInfo& f : kFormatTable)
+        if (f.id != 0 && f.id == id) return f.format;
+    return std::nullopt;
+}
+
+std::optional<Format> formatNamed(std::string_view name) {
+    const auto same = [name](std::string_view known) {
+        if (known.empty() || known.size() != name.size()) return false;
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            const char c = name[i] >= 'A' && name[i] <= 'Z' ? static_cast<char>(name[i] - 'A' + 'a') : name[i];
+            if (c != known[i]) return false;
+        }
+        return true;
+    };
+    for (const FormatInfo& f : kFormatTable)
+        if (same(f.name) || same(f.alias)) return f.format;
+    return std::nullopt;
+}
 bool isRadixFormat(Format format) { return infoOf(format).kind == FormatKind::Radix; }
 
 PayloadResult encodeRepresentation(Format format, std::string_view narrowText) {

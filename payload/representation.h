@@ -71,7 +71,8 @@ TextForm textFormOf(Format format);
 enum class FormatKind { Radix, Number, Text, File };
 
 // One row per format, in the order of the Format enum and of the combo boxes:
-// the one table the window, the command line and the fuzz targets share.
+// the one table of formats, from which the window's lists, the command line's
+// names and the library's format ids and names are all made.
 struct FormatInfo {
     Format format;
     PayloadType type;
@@ -80,9 +81,47 @@ struct FormatInfo {
     std::uint32_t symbolBits;  // 0: no conversion
     TextForm form;
     FormatKind kind;
+    int id;                    // the library's morvi_format value; 0: not offered there
+    std::string_view name;     // the name the library and the command line give it; "" for none
+    std::string_view alias;    // another name they accept ("file", "lat-long"); "" for none
+    std::string_view invalidText;  // the message of text the format cannot read; "" for none
 };
+
+inline constexpr FormatInfo kFormatTable[] = {
+    {Format::Binary, PayloadType::Raw, 0, "Binary", 1, TextForm::Narrow, FormatKind::Radix, 1, "binary", "",
+     "Invalid Binary String"},
+    {Format::Octal, PayloadType::Raw, 1, "Octal", 3, TextForm::Narrow, FormatKind::Radix, 2, "octal", "",
+     "Invalid Octal String"},
+    {Format::Decimal, PayloadType::Raw, 2, "Decimal", 1, TextForm::Narrow, FormatKind::Number, 3, "decimal", "",
+     "Invalid Decimal String"},
+    {Format::Hex, PayloadType::Raw, 3, "Hex", 4, TextForm::Narrow, FormatKind::Radix, 4, "hex", "",
+     "Invalid Hex String"},
+    {Format::Base32, PayloadType::Raw, 4, "Base32", 5, TextForm::Narrow, FormatKind::Radix, 5, "base32", "",
+     "Invalid Base32 String"},
+    {Format::Base64, PayloadType::Raw, 5, "Base64", 6, TextForm::Narrow, FormatKind::Radix, 6, "base64", "",
+     "Invalid Base64 String"},
+    {Format::File, PayloadType::Raw, 6, "File", 8, TextForm::Bytes, FormatKind::File, 7, "bytes", "file", ""},
+    {Format::Ascii, PayloadType::Text, 0, "ASCII", 8, TextForm::Narrow, FormatKind::Text, 8, "ascii", "", ""},
+    {Format::Ansi, PayloadType::Text, 1, "ANSI", 8, TextForm::Narrow, FormatKind::Text, 9, "ansi", "", ""},
+    {Format::Unicode, PayloadType::Text, 2, "UNICODE", 16, TextForm::Wide, FormatKind::Text, 10, "unicode", "", ""},
+    {Format::Whole, PayloadType::Number, 0, "Whole", 0, TextForm::None, FormatKind::Number, 0, "", "", ""},
+    {Format::Float, PayloadType::Number, 1, "Float", 0, TextForm::None, FormatKind::Number, 0, "", "", ""},
+    {Format::LatLong, PayloadType::Object, 0, "Lat-Long", 1, TextForm::Narrow, FormatKind::Number, 11, "latlong",
+     "lat-long", "Invalid Lat-Long String"},
+};
+
 std::span<const FormatInfo> formatTable();
-const FormatInfo& formatInfo(Format format);
+constexpr const FormatInfo& formatInfo(Format format) { return kFormatTable[static_cast<int>(format)]; }
+
+// The format of a library id (MORVI_FORMAT_HEX ...); nullopt for any other number.
+std::optional<Format> formatOfId(int id);
+// The format of a name or alias in any letter case ("HEX", "file", "Lat-Long");
+// nullopt for any other text.
+std::optional<Format> formatNamed(std::string_view name);
+
+// The text as the format's alphabet reads it: hex and Base32 digits are taken
+// in either case (a to z made upper case); other formats' text as it is.
+std::string digitsOf(Format format, std::string_view text);
 
 // Binary, Octal, Hex, Base32 and Base64 (FormatKind::Radix).
 bool isRadixFormat(Format format);

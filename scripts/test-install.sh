@@ -3,7 +3,8 @@
 # then builds the examples against that prefix alone, as a user of the
 # installed library would (examples/c with pkg-config, examples/cpp with
 # find_package, shared and static), and runs them. Also checks that the
-# installed shared library exports the API and nothing else.
+# installed shared library exports the API and nothing else, and that the
+# static library defines nothing outside the API and the morvi namespace.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source=$PWD
@@ -65,6 +66,19 @@ if [ -n "$missing" ]; then
 else
   echo "ok   exports: all $(echo "$declared" | wc -l) declared functions"
 fi
+# The static library's own symbols: the C API (morvi_*) and the morvi C++
+# namespace, nothing that could collide with a name of the program linking it.
+# Weak symbols (inline functions and template instances, merged by the linker)
+# are not the library's own and are left out.
+archive=$(find "$libdir" -name 'libmorvi.a')
+strays=$(nm -C --defined-only -g "$archive" 2>/dev/null | awk 'NF >= 3 && $2 ~ /^[TDBRCGS]$/ {$1 = ""; $2 = ""; print substr($0, 3)}' |
+  grep -Ev '^(morvi_|morvi::|(guard variable|vtable|typeinfo|typeinfo name|non-virtual thunk to|VTT) for morvi::|(guard variable for )?morvi::)' || true)
+if [ -n "$strays" ]; then
+  echo "FAIL static symbols outside morvi: $(echo "$strays" | head -5 | tr '\n' ' ')" >&2
+  failures=$((failures + 1))
+else
+  echo "ok   static symbols: $(nm --defined-only -g "$archive" 2>/dev/null | awk 'NF >= 3 && $2 ~ /^[TDBRCGS]$/' | wc -l) strong symbols, all morvi_* or morvi::"
+fi
 soname=$(objdump -p "$so" | awk '/SONAME/ {print $2}')
 if [ "$soname" != "libmorvi.so.$(sed -n 's/^project(Morvi VERSION \([0-9]*\).*/\1/p' CMakeLists.txt)" ]; then
   echo "FAIL soname: $soname" >&2
@@ -73,6 +87,6 @@ else
   echo "ok   soname: $soname"
 fi
 
-passed=$(( 6 - failures ))
+passed=$(( 7 - failures ))
 echo "install: $passed passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -73,11 +73,13 @@ typedef enum morvi_status {
     MORVI_ERROR_UNKNOWN_WORD = 13,        /* a word that is not in the list (length 0: empty) */
     MORVI_ERROR_NO_WORD_FOR_VALUE = 14,   /* encode: the list has no word for `value` */
     MORVI_ERROR_CHECKSUM_MISMATCH = 15,   /* the CRC-8 in the words does not match */
-    MORVI_ERROR_MALFORMED = 16,           /* too few words for the padding count they carry */
+    MORVI_ERROR_MALFORMED = 16,           /* too few words for the padding count they carry
+                                             (an empty line is MORVI_ERROR_NO_WORDS) */
     MORVI_ERROR_VALUE_OUT_OF_RANGE = 17,  /* a word from position 1024 on */
     MORVI_ERROR_INVALID_NUMBER = 18,      /* decimal above 18446744073709551615, or a
                                              lat-long that cannot be read; value: the
                                              lat-long field (1-8) or 0 */
+    MORVI_ERROR_NO_WORDS = 19,            /* decode: a line that holds no word */
 
     /* Word lists. value: the line (from 1) of the problem, unless said. */
     MORVI_ERROR_FILE_NOT_FOUND = 20,
@@ -88,24 +90,39 @@ typedef enum morvi_status {
     MORVI_ERROR_TOO_MANY_WORDS = 24,     /* value: the number of words, more than 2048 */
     MORVI_ERROR_WORD_LIST_FORM = 25,     /* neither UTF-16 LE with a byte-order mark nor UTF-8 */
     MORVI_ERROR_WORD_LIST_TOO_LARGE = 26, /* more than 1 MiB; value: the limit in bytes */
-    MORVI_ERROR_WORD_LIST_ENCODING = 27, /* a line that is not UTF-8, or a lone UTF-16
-                                            surrogate; offset: its byte or unit, from 1 */
+    MORVI_ERROR_WORD_LIST_ENCODING = 27, /* a line that is not UTF-8; offset: its byte,
+                                            from 1 (a lone surrogate of a UTF-16 list is
+                                            MORVI_ERROR_WORD_LIST_NOT_UTF16) */
     MORVI_ERROR_EMPTY_WORD = 28,         /* a line of blanks only */
     MORVI_ERROR_SPACE_IN_WORD = 29,      /* offset: the character, from 1 */
     MORVI_ERROR_HIDDEN_CHARACTER = 30,   /* a control or invisible character; offset: as above */
     MORVI_ERROR_DUPLICATE_WORD = 31,     /* offset: the line of its first occurrence */
     MORVI_ERROR_TOO_FEW_WORDS = 32,      /* value: the number of words, fewer than 1024 */
+    MORVI_ERROR_WORD_LIST_NOT_UTF16 = 33, /* a lone surrogate in a UTF-16 list; offset: its
+                                             unit, from 1 */
 
     /* Text that would not come through unchanged: refused rather than altered. */
     MORVI_ERROR_NOT_UTF8 = 40,          /* input bytes that are not UTF-8 */
     MORVI_ERROR_NOT_IN_CODE_PAGE = 41,  /* ascii, ansi: a character code page 1252 lacks */
-    MORVI_ERROR_LONE_SURROGATE = 42     /* unicode decode: a lone surrogate, which UTF-8
+    MORVI_ERROR_LONE_SURROGATE = 42,    /* unicode decode: a lone surrogate, which UTF-8
                                            cannot carry (decode as bytes instead) */
+
+    /* Writing a result. The library writes no file and never returns these:
+       they name, for morvi_status_message, what a program that writes the
+       output may meet. */
+    MORVI_ERROR_FILE_CREATION = 50,     /* the output file cannot be made or replaced */
+    MORVI_ERROR_FILE_WRITE = 51         /* writing the output failed */
 } morvi_status;
 
 /* The enumerator's name ("MORVI_ERROR_UNKNOWN_WORD"), or "MORVI_ERROR_UNKNOWN"
    for a value that is not a status. Static storage, never NULL. */
 MORVI_API const char* morvi_status_name(int status);
+/* The message a user is shown for a status ("Wrong Token used", "No Words To
+   Decode"), the same text morvi_error.message gives, except that a refused
+   character or number there names its format ("Invalid Hex String"): here
+   that status reads "Invalid Symbol" or "Invalid Number". "" for MORVI_OK and
+   for a value that is not a status. Static storage, never NULL. */
+MORVI_API const char* morvi_status_message(int status);
 
 /* A fault, with where it is. */
 typedef struct morvi_error {
@@ -126,8 +143,8 @@ typedef enum morvi_format {
     MORVI_FORMAT_BINARY = 1,  /* digits 0 and 1 */
     MORVI_FORMAT_OCTAL = 2,   /* digits 0 to 7 */
     MORVI_FORMAT_DECIMAL = 3, /* a whole number, 0 to 18446744073709551615 */
-    MORVI_FORMAT_HEX = 4,     /* 0 to 9 and A to F, upper case */
-    MORVI_FORMAT_BASE32 = 5,  /* A to Z and 2 to 7, no padding */
+    MORVI_FORMAT_HEX = 4,     /* 0 to 9 and A to F (a to f read too; written upper case) */
+    MORVI_FORMAT_BASE32 = 5,  /* A to Z and 2 to 7, no padding (a to z read too) */
     MORVI_FORMAT_BASE64 = 6,  /* A to Z, a to z, 0 to 9, + and /, no padding */
     MORVI_FORMAT_BYTES = 7,   /* any bytes, as they are (a file's contents) */
     MORVI_FORMAT_ASCII = 8,   /* text, carried as code page 1252 (one byte a
@@ -199,6 +216,31 @@ MORVI_API int morvi_word_list_load_file(const char* path, morvi_word_list** list
 MORVI_API int morvi_word_list_load_memory(const void* bytes, size_t size,
                                           morvi_word_list** list, morvi_error* error);
 
+/* Every problem of a word list file, where loading names only the first: for
+   a tool that checks a list before it is used. */
+typedef struct morvi_list_check morvi_list_check;
+/* Checks the bytes of a list file (read as morvi_word_list_load_memory reads
+   them) and gives in *check a new handle for morvi_list_check_free, which holds
+   each problem as the error loading would give for it, by line. MORVI_OK
+   whether or not the list has problems; NULL in *check on failure. Statuses:
+   MORVI_ERROR_NULL_ARGUMENT, MORVI_ERROR_OUT_OF_MEMORY. */
+MORVI_API int morvi_word_list_check_memory(const void* bytes, size_t size, morvi_list_check** check,
+                                           morvi_error* error);
+/* The number of problems (0: the list loads); 0 for NULL. */
+MORVI_API size_t morvi_list_check_problem_count(const morvi_list_check* check);
+/* Problem `index` (from 0), owned by the handle; NULL past the end. */
+MORVI_API const morvi_error* morvi_list_check_problem(const morvi_list_check* check, size_t index);
+/* The number of word lines, those past 2048 included. */
+MORVI_API size_t morvi_list_check_word_count(const morvi_list_check* check);
+/* 1 when the first four letters of each word (ASCII letters in either case
+   taken as one) tell it from every other word, so that a reader may cut words
+   short; else 0, with the first line whose word starts as an earlier one does
+   in *line and that earlier word's line in *other_line (either may be NULL). */
+MORVI_API int morvi_list_check_unique_prefixes(const morvi_list_check* check, size_t* line,
+                                               size_t* other_line);
+/* Frees a handle of morvi_word_list_check_memory; NULL is ignored. */
+MORVI_API void morvi_list_check_free(morvi_list_check* check);
+
 /* Frees a list from morvi_word_list_load_*; NULL is ignored. */
 MORVI_API void morvi_word_list_free(morvi_word_list* list);
 
@@ -246,9 +288,9 @@ MORVI_API int morvi_encode_alloc(const morvi_word_list* list, int format, const 
    Buffers as for morvi_encode (a terminating zero follows the output, bytes
    included). Text that is not valid UTF-8 matches no word.
 
-   Statuses: MORVI_ERROR_UNKNOWN_WORD (offset, length: the word),
-   MORVI_ERROR_CHECKSUM_MISMATCH, MORVI_ERROR_MALFORMED (no words, or too few
-   for their padding count), MORVI_ERROR_VALUE_OUT_OF_RANGE,
+   Statuses: MORVI_ERROR_UNKNOWN_WORD (offset, length: the word; value: its number, from 1),
+   MORVI_ERROR_CHECKSUM_MISMATCH, MORVI_ERROR_NO_WORDS, MORVI_ERROR_MALFORMED (too
+   few words for their padding count), MORVI_ERROR_VALUE_OUT_OF_RANGE,
    MORVI_ERROR_TOO_LONG_FOR_NUMBER, MORVI_ERROR_LONE_SURROGATE,
    MORVI_ERROR_NOT_UTF8 (only with MORVI_FLAG_TOLERANT),
    MORVI_ERROR_INVALID_ARGUMENT, MORVI_ERROR_NULL_ARGUMENT,
@@ -261,6 +303,18 @@ MORVI_API int morvi_decode(const morvi_word_list* list, int format, const char* 
 MORVI_API int morvi_decode_alloc(const morvi_word_list* list, int format, const char* words,
                                  size_t words_size, unsigned flags, void** out,
                                  size_t* out_size, morvi_error* error);
+
+/* The capacity morvi_encode needs at most for input_size bytes of input in
+   `format` with `flags` and the words of `list` (NULL: the shipped list),
+   its terminating zero included; morvi_decode_bound the same for a line of
+   words_size bytes. Neither reads any input: a buffer of this size never
+   gives MORVI_ERROR_BUFFER_TOO_SMALL, and the call then writes straight into
+   it. 0 for an unknown format or flag. (Asking morvi_encode or morvi_decode
+   for the exact size, with out NULL, has to go through the input.) */
+MORVI_API size_t morvi_encode_bound(const morvi_word_list* list, int format, size_t input_size,
+                                    unsigned flags);
+MORVI_API size_t morvi_decode_bound(const morvi_word_list* list, int format, size_t words_size,
+                                    unsigned flags);
 
 /* Frees a buffer from morvi_encode_alloc or morvi_decode_alloc; NULL is ignored. */
 MORVI_API void morvi_free(void* buffer);
@@ -438,8 +492,8 @@ MORVI_API int morvi_stream_decode(morvi_stream_decoder* decoder, morvi_in_buffer
    Only MORVI_OK with *remaining 0 means the payload came whole and (with the
    checksum on) verified. On any failure, every byte this stream has written,
    in earlier calls too, is to be thrown away: it may be wrong. Statuses:
-   MORVI_ERROR_CHECKSUM_MISMATCH, MORVI_ERROR_MALFORMED (no words, or too few
-   for their padding count), MORVI_ERROR_UNKNOWN_WORD and
+   MORVI_ERROR_CHECKSUM_MISMATCH, MORVI_ERROR_NO_WORDS (no text at all),
+   MORVI_ERROR_MALFORMED (too few words for their padding count), MORVI_ERROR_UNKNOWN_WORD and
    MORVI_ERROR_VALUE_OUT_OF_RANGE (the last word, as for morvi_stream_decode),
    MORVI_ERROR_CALL_ORDER (before begin), MORVI_ERROR_NULL_ARGUMENT,
    MORVI_ERROR_INVALID_ARGUMENT; *remaining is 0 on any failure. */

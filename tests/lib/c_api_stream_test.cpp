@@ -186,7 +186,7 @@ TEST_F(CStream, FaultsOfTheWords) {
         {"line_break_at_end", good + "\n", MORVI_ERROR_UNKNOWN_WORD, good.rfind(' ') + 1,
          good.size() - good.rfind(' '), 0},
         {"checksum_mismatch", swapped, MORVI_ERROR_CHECKSUM_MISMATCH, 0, 0, 0},
-        {"no_words", "", MORVI_ERROR_MALFORMED, 0, 0, 0},
+        {"no_words", "", MORVI_ERROR_NO_WORDS, 0, 0, 0},
     };
     std::mt19937 rng(3);
     for (const auto& c : cases) {

@@ -70,15 +70,15 @@ const Reading kReadings[] = {
     {"extra_whitespace", "  adapt \t\n able\r\n", kTolerant, MORVI_OK, 0, 0, 0},
     {"separating_marks", "adapt, able.", kTolerant, MORVI_OK, 0, 0, 0},
     {"four_letter_prefix", "adap able", kTolerant, MORVI_OK, 0, 0, 0},
-    {"prefix_refused_when_strict", "adap able", 0, MORVI_ERROR_UNKNOWN_WORD, 0, 4, 0},
-    {"case_refused_when_strict", "adapt ABLE", 0, MORVI_ERROR_UNKNOWN_WORD, 6, 4, 0},
-    {"whitespace_refused_when_strict", "adapt  able", 0, MORVI_ERROR_UNKNOWN_WORD, 6, 0, 0},
+    {"prefix_refused_when_strict", "adap able", 0, MORVI_ERROR_UNKNOWN_WORD, 0, 4, 1},
+    {"case_refused_when_strict", "adapt ABLE", 0, MORVI_ERROR_UNKNOWN_WORD, 6, 4, 2},
+    {"whitespace_refused_when_strict", "adapt  able", 0, MORVI_ERROR_UNKNOWN_WORD, 6, 0, 2},
     {"unknown_token_numbered", " adapt   bogus able", kTolerant, MORVI_ERROR_UNKNOWN_WORD, 9, 5, 2},
     // The no-break space is two bytes before the token, one unit when read.
     {"offset_in_bytes", "adapt\xc2\xa0qqqq \xc3\xa9t\xc3\xa9", kTolerant, MORVI_ERROR_UNKNOWN_WORD, 7, 4, 2},
     {"unknown_after_multibyte_token", "\xc3\xa9t\xc3\xa9 adapt", kTolerant, MORVI_ERROR_UNKNOWN_WORD, 0, 5, 1},
     {"not_utf8", "adapt \xff", kTolerant, MORVI_ERROR_NOT_UTF8, 6, 1, 0},
-    {"separators_only", " ,; ", kTolerant, MORVI_ERROR_MALFORMED, 0, 0, 0},
+    {"separators_only", " ,; ", kTolerant, MORVI_ERROR_NO_WORDS, 0, 0, 0},
 };
 
 class TolerantReading : public testing::TestWithParam<Reading> {};
@@ -253,7 +253,7 @@ TEST(Suggestions, ArgumentsAndAccessors) {
 
     // Empty input with a handle: no words decode to nothing.
     ASSERT_EQ(morvi_decode_suggest(nullptr, MORVI_FORMAT_HEX, nullptr, 0, MORVI_FLAG_CHECKSUM, &s, &error),
-              MORVI_ERROR_MALFORMED);
+              MORVI_ERROR_NO_WORDS);
     ASSERT_NE(s, nullptr);
     size = 7;
     EXPECT_EQ(morvi_suggestions_line(s, 0, &size), nullptr);

@@ -76,6 +76,8 @@ const RoundTripCase kRoundTrips[] = {
     {"hex", MORVI_FORMAT_HEX, 0, "1F", "anger", "1F"},
     {"hex_checksum", MORVI_FORMAT_HEX, MORVI_FLAG_CHECKSUM, "1F", "spoil buyer", "1F"},
     {"hex_empty", MORVI_FORMAT_HEX, 0, "", "lady", ""},
+    {"hex_lower_case", MORVI_FORMAT_HEX, 0, "1f", "anger", "1F"},
+    {"base32_lower_case", MORVI_FORMAT_BASE32, 0, "mzxw6", nullptr, "MZXW6"},
     {"binary_odd_length", MORVI_FORMAT_BINARY, 0, "1011001", nullptr, "1011001"},
     {"octal", MORVI_FORMAT_OCTAL, MORVI_FLAG_CHECKSUM, "7070123", nullptr, "7070123"},
     {"decimal", MORVI_FORMAT_DECIMAL, 0, "12345", "case hole", "12345"},
@@ -130,7 +132,7 @@ struct RefusalCase {
 };
 
 const RefusalCase kRefusals[] = {
-    {"hex_lower_case", true, MORVI_FORMAT_HEX, 0, "1f", MORVI_ERROR_INVALID_SYMBOL, "Invalid Hex String", 1, 1},
+    {"hex_letter_past_f", true, MORVI_FORMAT_HEX, 0, "1g", MORVI_ERROR_INVALID_SYMBOL, "Invalid Hex String", 1, 1},
     {"binary_after_two_byte_character", true, MORVI_FORMAT_BINARY, 0, "\xc3\xa9" "01", MORVI_ERROR_INVALID_SYMBOL,
      "Invalid Binary String", 0, 2},
     {"base64_bad_after_multibyte", true, MORVI_FORMAT_BASE64, 0, "\xe2\x82\xac", MORVI_ERROR_INVALID_SYMBOL,
@@ -167,9 +169,9 @@ const RefusalCase kRefusals[] = {
     {"trailing_line_break", false, MORVI_FORMAT_HEX, 0, "anger\n", MORVI_ERROR_UNKNOWN_WORD, "Wrong Token used",
      0, 6},
     {"upper_case_word", false, MORVI_FORMAT_HEX, 0, "Anger", MORVI_ERROR_UNKNOWN_WORD, "Wrong Token used", 0, 5},
-    {"no_words", false, MORVI_FORMAT_HEX, 0, "", MORVI_ERROR_MALFORMED, "Data Checksum Mismatch", 0, 0},
+    {"no_words", false, MORVI_FORMAT_HEX, 0, "", MORVI_ERROR_NO_WORDS, "No Words To Decode", 0, 0},
     {"too_few_for_the_checksum", false, MORVI_FORMAT_HEX, MORVI_FLAG_CHECKSUM, "anger", MORVI_ERROR_MALFORMED,
-     "Data Checksum Mismatch", 0, 0},
+     "Words Too Few For Their Header", 0, 0},
     {"checksum_mismatch", false, MORVI_FORMAT_HEX, MORVI_FLAG_CHECKSUM, "spoil able",
      MORVI_ERROR_CHECKSUM_MISMATCH, "Data Checksum Mismatch", 0, 0},
     {"decimal_over_64_bits", false, MORVI_FORMAT_DECIMAL, 0, "labor zoo zoo zoo zoo zoo zoo trip",
@@ -207,7 +209,7 @@ TEST(CDecode, WordFromPosition1024OnIsOutOfRange) {
                              morvi_word_list_word(list, 1024, nullptr);
     const Outcome o = decode(MORVI_FORMAT_HEX, line, 0, list);
     EXPECT_EQ(o.status, MORVI_ERROR_VALUE_OUT_OF_RANGE);
-    EXPECT_STREQ(o.error.message, "Data Checksum Mismatch");
+    EXPECT_STREQ(o.error.message, "Word Carries No Data");
     morvi_word_list_free(list);
 }
 
@@ -359,6 +361,10 @@ TEST(CWordList, ListContentRefusals) {
          "Word List Line Too Long", 1, 100},
         {"2049_words", listFile(tooMany), MORVI_ERROR_TOO_MANY_WORDS, "Too Many Words In Word List", 2049, 0},
         {"big_endian", bigEndian, MORVI_ERROR_WORD_LIST_FORM, "Unsupported Word List Form", 0, 0},
+        {"lone_surrogate", listWith({u"ok", std::u16string(u"a") + char16_t(0xD800)}),
+         MORVI_ERROR_WORD_LIST_NOT_UTF16, "Word List Not UTF-16", 2, 2},
+        {"not_utf8", std::vector<std::uint8_t>{'o', 'k', '\n', 'a', 0xFF, '\n'}, MORVI_ERROR_WORD_LIST_ENCODING,
+         "Word List Not UTF-8", 2, 2},
     };
     for (const auto& c : cases) {
         morvi_word_list* list = reinterpret_cast<morvi_word_list*>(1);
@@ -413,7 +419,7 @@ TEST(CWordList, FilesAndTheirRefusals) {
 TEST(CNames, EveryStatusAndFormatHasItsName) {
     std::set<std::string> names;
     for (int s = 0; s < 60; ++s) names.insert(morvi_status_name(s));
-    EXPECT_EQ(names.size(), 32u + 1u);  // 32 statuses and the name of the rest
+    EXPECT_EQ(names.size(), 36u + 1u);  // 36 statuses and the name of the rest
     EXPECT_STREQ(morvi_status_name(-1), "MORVI_ERROR_UNKNOWN");
     EXPECT_STREQ(morvi_status_name(MORVI_ERROR_UNKNOWN_WORD), "MORVI_ERROR_UNKNOWN_WORD");
 
@@ -452,6 +458,96 @@ TEST(CRoundTripRandom, BytesComeBackWhole) {
                   MORVI_OK)
             << length;
         ASSERT_EQ(std::string(back.data(), size), bytes) << length;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Every problem of a list, not only the first, each as loading would name it.
+TEST(CWordList, CheckNamesEveryProblem) {
+    std::vector<std::uint8_t> bytes = listWith({u"abc", u"a b", u"abc"});
+    morvi_list_check* check = nullptr;
+    ASSERT_EQ(morvi_word_list_check_memory(bytes.data(), bytes.size(), &check, nullptr), MORVI_OK);
+    ASSERT_EQ(morvi_list_check_problem_count(check), 2u);
+    EXPECT_EQ(morvi_list_check_problem(check, 0)->status, MORVI_ERROR_SPACE_IN_WORD);
+    EXPECT_EQ(morvi_list_check_problem(check, 0)->value, 2u);
+    EXPECT_STREQ(morvi_list_check_problem(check, 1)->message, "Repeated Word In Word List");
+    EXPECT_EQ(morvi_list_check_problem(check, 2), nullptr);
+    EXPECT_EQ(morvi_list_check_word_count(check), 1024u);
+    morvi_list_check_free(check);
+
+    // A good list whose words 2 and 3 start alike: it loads, but they cannot be cut short.
+    const std::vector<std::uint8_t> good = listWith({u"one", u"abcde", u"abcdf"});
+    ASSERT_EQ(morvi_word_list_check_memory(good.data(), good.size(), &check, nullptr), MORVI_OK);
+    EXPECT_EQ(morvi_list_check_problem_count(check), 0u);
+    std::size_t line = 9, other = 9;
+    EXPECT_EQ(morvi_list_check_unique_prefixes(check, &line, &other), 0);
+    EXPECT_EQ(line, 3u);
+    EXPECT_EQ(other, 2u);
+    morvi_list_check_free(check);
+    EXPECT_EQ(morvi_word_list_check_memory(nullptr, 3, &check, nullptr), MORVI_ERROR_NULL_ARGUMENT);
+    EXPECT_EQ(check, nullptr);
+}
+
+// A buffer of the bound is always large enough, and the call then needs no
+// second pass; the bound reads no input.
+TEST(CBound, BufferOfTheBoundAlwaysFits) {
+    const struct {
+        int format;
+        unsigned flags;
+        std::string input;
+    } cases[] = {
+        {MORVI_FORMAT_BINARY, 0, "1"},
+        {MORVI_FORMAT_OCTAL, MORVI_FLAG_CHECKSUM, "7777777"},
+        {MORVI_FORMAT_DECIMAL, 0, "18446744073709551615"},
+        {MORVI_FORMAT_HEX, MORVI_FLAG_CHECKSUM, std::string(301, 'F')},
+        {MORVI_FORMAT_BASE32, 0, "ZZZZZZZ"},
+        {MORVI_FORMAT_BASE64, 0, "////"},
+        {MORVI_FORMAT_BYTES, MORVI_FLAG_CHECKSUM, std::string(5000, '\xff')},
+        {MORVI_FORMAT_ASCII, 0, "\xc3\xa9\xc3\xa9"},
+        {MORVI_FORMAT_UNICODE, 0, "\xf0\x9f\x98\x80 \xe2\x82\xac"},
+        {MORVI_FORMAT_LATLONG, MORVI_FLAG_CHECKSUM, "48.858333, 2.294444"},
+        {MORVI_FORMAT_BYTES, 0, ""},
+    };
+    for (const auto& c : cases) {
+        const std::size_t bound = morvi_encode_bound(nullptr, c.format, c.input.size(), c.flags);
+        std::string words(bound, '?');
+        std::size_t size = 0;
+        ASSERT_EQ(morvi_encode(nullptr, c.format, c.input.data(), c.input.size(), c.flags, words.data(), bound, &size,
+                               nullptr),
+                  MORVI_OK)
+            << c.format;
+        words.resize(size);
+        // Asked without a buffer, the size is the exact one.
+        std::size_t asked = 0;
+        EXPECT_EQ(morvi_encode(nullptr, c.format, c.input.data(), c.input.size(), c.flags, nullptr, 0, &asked, nullptr),
+                  MORVI_ERROR_BUFFER_TOO_SMALL);
+        EXPECT_EQ(asked, size) << c.format;
+
+        const std::size_t back = morvi_decode_bound(nullptr, c.format, words.size(), c.flags);
+        std::string out(back, '?');
+        ASSERT_EQ(morvi_decode(nullptr, c.format, words.data(), words.size(), c.flags, out.data(), back, &size, nullptr),
+                  MORVI_OK)
+            << c.format;
+        EXPECT_LT(size, back) << c.format;
+    }
+    EXPECT_EQ(morvi_encode_bound(nullptr, 99, 10, 0), 0u);
+    EXPECT_EQ(morvi_encode_bound(nullptr, MORVI_FORMAT_HEX, 10, MORVI_FLAG_TOLERANT), 0u);
+    EXPECT_EQ(morvi_decode_bound(nullptr, MORVI_FORMAT_HEX, 10, 0x80), 0u);
+}
+
+TEST(CNames, StatusMessagesComeWithTheStatus) {
+    EXPECT_STREQ(morvi_status_message(MORVI_ERROR_NO_WORDS), "No Words To Decode");
+    EXPECT_STREQ(morvi_status_message(MORVI_ERROR_MALFORMED), "Words Too Few For Their Header");
+    EXPECT_STREQ(morvi_status_message(MORVI_ERROR_FILE_WRITE), "File Write Error");
+    EXPECT_STREQ(morvi_status_message(MORVI_OK), "");
+    EXPECT_STREQ(morvi_status_message(9999), "");
+    // Every status has a message of its own kind: a name and a text.
+    for (int s = 1; s < 60; ++s) {
+        const bool known = std::strcmp(morvi_status_name(s), "MORVI_ERROR_UNKNOWN") != 0;
+        EXPECT_EQ(known, morvi_status_message(s)[0] != '\0') << s;
     }
 }
 

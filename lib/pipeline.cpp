@@ -1,0 +1,334 @@
+#include "lib/pipeline.h"
+
+#include <cstring>
+#include <optional>
+#include <span>
+
+#include "core/repair.h"
+#include "core/word_reader.h"
+#include "payload/lat_long_text.h"
+#include "payload/number.h"
+#include "payload/text.h"
+
+namespace morvi {
+
+void OutputBuffer::append(const void* bytes, std::size_t n) {
+    if (size < capacity) std::memcpy(data + size, bytes, std::min(n, capacity - size));
+    size += n;
+}
+
+namespace {
+
+constexpr std::size_t kScratch = 1 << 16;  // where output past the buffer is counted
+
+// UTF-8 that a conversion would change (not UTF-8, or a character code page 1252
+// lacks) is refused, never altered.
+Error checkText(std::string_view text, bool codePage1252) {
+    const TextFault fault = checkUtf8Text(text, codePage1252);
+    switch (fault.kind) {
+        case TextFault::Kind::None: return {};
+        case TextFault::Kind::NotUtf8: return {Status::NotUtf8, fault.at.offset, fault.at.length};
+        case TextFault::Kind::NotInCodePage: return {Status::NotInCodePage, fault.at.offset, fault.at.length};
+    }
+    return {};
+}
+
+Error decimalPayload(std::string_view text, Payload& payload) {
+    const DecimalRead read = readDecimalText(text);
+    switch (read.fault) {
+        case DecimalRead::Fault::None: break;
+        case DecimalRead::Fault::Empty: return {Status::InvalidNumber};
+        case DecimalRead::Fault::NotDigit: return {Status::InvalidSymbol, read.offset, read.length};
+        case DecimalRead::Fault::TooLarge: return {Status::InvalidNumber, 0, read.length};
+    }
+    payload = valueToPayload(read.value);
+    return {};
+}
+
+Error latLongPayload(std::string_view text, Payload& payload) {
+    if (const Error e = checkText(text, true); !e.ok()) return e;
+    const LatLongRead read = readLatLongText(utf8ToCp1252(text));
+    if (!read.error.ok())
+        return {Status::InvalidLatLong, utf8SpanOfCharacter(text, read.error.offset).offset, 0, read.error.value};
+    payload = valueToPayload(packLatLong(read.coordinate));
+    return {};
+}
+
+// Writes the words of `bytes` (framed as `encoding` says) into out.
+Error streamWords(const WordSet& words, std::span<const std::uint8_t> bytes, const StreamEncoding& encoding,
+                  OutputBuffer& out) {
+    StreamEncoder encoder;
+    if (const Error e = encoder.begin(*words.table, encoding); !e.ok()) return e;
+    char scratch[kScratch];
+    InBuffer in{bytes.data(), bytes.size(), 0};
+    // Into the caller's buffer while it has room, then into the scratch, counted.
+    const auto room = [&]() {
+        return out.size < out.capacity ? OutBuffer{out.data + out.size, out.capacity - out.size, 0}
+                                       : OutBuffer{scratch, sizeof scratch, 0};
+    };
+    while (in.pos < in.size) {
+        OutBuffer o = room();
+        if (const Error e = encoder.encode(in, o); !e.ok()) return e;
+        out.size += o.pos;
+    }
+    for (;;) {
+        OutBuffer o = room();
+        Error e;
+        const std::size_t left = encoder.finish(o, e);
+        if (!e.ok()) return e;
+        out.size += o.pos;
+        if (left == 0) return {};
+    }
+}
+
+// Reads a line of words by the exact rules into out (the payload's bytes), and
+// the payload's shape into shape.
+Error streamBytes(const WordSet& words, std::uint32_t symbolBits, std::string_view line, bool checksum,
+                  OutputBuffer& out, Payload& shape) {
+    StreamDecoder decoder;
+    if (const Error e = decoder.begin(*words.table, symbolBits, checksum); !e.ok()) return e;
+    std::uint8_t scratch[kScratch];
+    const auto room = [&]() {
+        return out.size < out.capacity ? OutBuffer{out.data + out.size, out.capacity - out.size, 0}
+                                       : OutBuffer{scratch, sizeof scratch, 0};
+    };
+    const auto failed = [&](const Error& e) -> Error {
+        // The codec counts words from 0; a line's words are numbered from 1.
+        if (e.status == Status::UnknownWord) return {e.status, e.offset, e.length, e.value + 1};
+        if (e.status == Status::Malformed && line.empty()) return {Status::NoWords};
+        return e;
+    };
+    InBuffer in{line.data(), line.size(), 0};
+    while (in.pos < in.size) {
+        OutBuffer o = room();
+        if (const Error e = decoder.decode(in, o); !e.ok()) return failed(e);
+        out.size += o.pos;
+    }
+    for (bool done = false; !done;) {
+        OutBuffer o = room();
+        // The exact rules: a line break after the last word is no part of a line.
+        if (const Error e = decoder.finish(o, done, false); !e.ok()) return failed(e);
+        out.size += o.pos;
+    }
+    shape.symbolBits = symbolBits;
+    shape.tailUnusedBits = decoder.tailUnusedBits();
+    shape.symbolCount = decoder.symbolCount();
+    return {};
+}
+
+// The byte offset in valid UTF-8 text of the UTF-16 unit `unit`.
+std::size_t byteOfUnit(std::string_view text, std::size_t unit) {
+    std::size_t i = 0;
+    for (std::size_t units = 0; i < text.size() && units < unit;) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const std::size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        units += length == 4 ? 2 : 1;
+        i += length;
+    }
+    return i < text.size() ? i : text.size();
+}
+
+// The words as people type them. Offsets are kept in bytes of the caller's
+// text, so text that is not UTF-8 is refused first.
+Error readTolerant(const WordSet& words, std::string_view line, WordReading& reading) {
+    if (const Error e = checkText(line, false); !e.ok()) return e;
+    readWords(utf8ToUtf16(line), *words.matcher, reading);
+    if (reading.ok()) return reading.tokenCount() == 0 ? Error{Status::NoWords} : Error{};
+    const UnknownToken& u = reading.unknown.front();
+    const std::size_t start = byteOfUnit(line, u.offset);
+    return {Status::UnknownWord, start, byteOfUnit(line, u.offset + u.length) - start, u.tokenNumber};
+}
+
+// Every token of a line split at single spaces, each a word as it is or
+// unknown: the exact reading, whole, for the repair search.
+void readExactWhole(const WordSet& words, std::string_view line, WordReading& reading) {
+    for (std::size_t start = 0;;) {
+        std::size_t end = line.find(' ', start);
+        if (end == std::string_view::npos) end = line.size();
+        const std::u16string token = utf8ToUtf16(line.substr(start, end - start));
+        const std::optional<WordMatch> match = words.matcher->match(token);
+        if (match && match->kind == MatchKind::Exact) {
+            reading.stream.indices.push_back(match->slot);
+        } else {
+            reading.stream.indices.push_back(WordReading::kUnknownValue);
+            if (reading.unknown.size() < WordReading::kKeptUnknown)
+                reading.unknown.push_back(UnknownToken{reading.stream.count(), start, end - start, token});
+            ++reading.unknownCount;
+        }
+        if (end == line.size()) break;
+        start = end + 1;
+    }
+}
+
+Error payloadOut(Format format, const Payload& payload, OutputBuffer& out) {
+    if (format == Format::File) {
+        out.append(payload.bytes.data(), payload.bytes.size());
+        return {};
+    }
+    std::string text;
+    if (const Error e = textOfPayload(format, payload, text); !e.ok()) return e;
+    out.append(text.data(), text.size());
+    return {};
+}
+
+}  // namespace
+
+Error payloadOfText(Format format, std::string_view text, Payload& payload) {
+    if (format == Format::Decimal) return decimalPayload(text, payload);
+    if (format == Format::LatLong) return latLongPayload(text, payload);
+    PayloadResult result;
+    switch (textFormOf(format)) {
+        case TextForm::Bytes:
+            payload = bytesToPayload({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+            return {};
+        case TextForm::Wide:
+            if (const Error e = checkText(text, false); !e.ok()) return e;
+            result = encodeRepresentation(format, std::u16string_view(utf8ToUtf16(text)));
+            break;
+        case TextForm::Narrow:
+            // ASCII and ANSI carry the text itself: refused rather than changed.
+            // The radix alphabets refuse any character they lack on their own.
+            if (format == Format::Ascii || format == Format::Ansi) {
+                if (const Error e = checkText(text, true); !e.ok()) return e;
+            }
+            result = encodeRepresentation(format, std::string_view(utf8ToCp1252(digitsOf(format, text))));
+            break;
+        case TextForm::None:
+            return {Status::NoConversion};
+    }
+    if (!result.ok()) {
+        if (result.error.status != Status::InvalidSymbol) return {Status::NoConversion};
+        // The representation counts characters of the code page text, one per
+        // UTF-8 sequence of the input.
+        const Utf8Span at = utf8SpanOfCharacter(text, result.error.offset);
+        return {Status::InvalidSymbol, at.offset, at.length};
+    }
+    payload = std::move(result.payload);
+    return {};
+}
+
+Error textOfPayload(Format format, const Payload& payload, std::string& text) {
+    if (format == Format::File) {
+        text.assign(payload.bytes.begin(), payload.bytes.end());
+        return {};
+    }
+    if (format == Format::Decimal) {
+        const std::optional<std::uint64_t> v = payloadToValue(payload);
+        if (!v) return {Status::TooLongForNumber};
+        text = std::to_string(*v);
+        return {};
+    }
+    const RenderResult rendered = renderRepresentation(format, payload);
+    if (!rendered.ok())
+        return {rendered.error.status == Status::TooLongForNumber ? Status::TooLongForNumber : Status::NoConversion};
+    if (textFormOf(format) == TextForm::Wide) {
+        const std::size_t lone = findLoneSurrogate(rendered.wide);
+        if (lone < rendered.wide.size()) return {Status::LoneSurrogate, 2 * lone, 2};
+        text = utf16ToUtf8(rendered.wide);
+    } else {
+        text = cp1252ToUtf8(rendered.narrow);
+    }
+    return {};
+}
+
+Error encodeText(const WordSet& words, Format format, std::string_view text, const ConvertOptions& options,
+                 OutputBuffer& out) {
+    if (format == Format::File) {
+        // The bytes as they are: straight from the caller's text to the words.
+        const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+        return streamWords(words, bytes, {8, options.checksum, bytes.size(), 0, options.checksum ? crc8(bytes) : std::uint8_t{0}},
+                           out);
+    }
+    Payload payload;
+    if (const Error e = payloadOfText(format, text, payload); !e.ok()) return e;
+    const Error e = streamWords(
+        words, payload.bytes,
+        {payload.symbolBits, options.checksum, payload.bytes.size(), payload.bytes.empty() ? 0u : payload.tailUnusedBits,
+         options.checksum ? crc8(payload.bytes) : std::uint8_t{0}},
+        out);
+    return e.status == Status::InvalidPayload ? Error{Status::NoConversion} : e;
+}
+
+Error decodeWords(const WordSet& words, Format format, std::string_view line, const ConvertOptions& options,
+                  OutputBuffer& out) {
+    const std::optional<std::uint32_t> bits = symbolBitsFor(format);
+    if (!bits) return {Status::NoConversion};
+    if (options.tolerant) {
+        WordReading reading;
+        if (const Error e = readTolerant(words, line, reading); !e.ok()) return e;
+        Payload payload;
+        if (const Error e = decodeWordStream(reading.stream, *bits, options.checksum, payload); !e.ok()) return e;
+        return payloadOut(format, payload, out);
+    }
+    if (format == Format::File) {
+        Payload shape;
+        return streamBytes(words, *bits, line, options.checksum, out, shape);
+    }
+    std::vector<std::uint8_t> bytes(decodedSizeBound(Format::File, line.size()));
+    OutputBuffer into{reinterpret_cast<char*>(bytes.data()), bytes.size(), 0};
+    Payload payload;
+    if (const Error e = streamBytes(words, *bits, line, options.checksum, into, payload); !e.ok()) return e;
+    bytes.resize(into.size);
+    payload.bytes = std::move(bytes);
+    return payloadOut(format, payload, out);
+}
+
+Error diagnoseWords(const WordSet& words, Format format, std::string_view line, const ConvertOptions& options,
+                    Diagnosis& diagnosis) {
+    OutputBuffer counted;
+    const Error fault = decodeWords(words, format, line, options, counted);
+    if (fault.ok() || fault.status == Status::NotUtf8) return fault;
+    WordReading reading;
+    if (options.tolerant) {
+        readTolerant(words, line, reading);
+    } else if (!line.empty()) {
+        readExactWhole(words, line, reading);
+    }
+    if (!reading.unknown.empty())
+        for (const std::uint32_t slot : words.matcher->nearest(reading.unknown.front().token))
+            diagnosis.nearest.push_back(words.utf8Word(slot));
+    if (!options.checksum || reading.tokenCount() > kMaxRepairWords) return fault;
+    const std::string token = reading.unknown.empty() ? std::string() : utf16ToUtf8(reading.unknown.front().token);
+    for (const Suggestion& s : suggestRepairs(reading, *words.matcher, *symbolBitsFor(format))) {
+        std::u16string repaired;
+        if (!renderWords(s.stream, words.list, repaired).ok()) continue;
+        diagnosis.repairs.push_back(
+            {utf16ToUtf8(repaired),
+             describeChange(s.change, token, [&](std::uint32_t slot) { return words.utf8Word(slot); }),
+             s.change.word});
+    }
+    return fault;
+}
+
+std::size_t encodedSizeBound(const WordSet& words, Format format, std::size_t textSize, bool checksum) {
+    std::uint64_t bits = 0;
+    const FormatInfo& info = formatInfo(format);
+    switch (info.kind) {
+        case FormatKind::Radix: bits = std::uint64_t{info.symbolBits} * textSize; break;
+        case FormatKind::Number: bits = 64; break;
+        // A character of UTF-8 text is at least one byte; UTF-16 gives two bytes
+        // for each (four for a pair, from four bytes).
+        case FormatKind::Text: bits = std::uint64_t{info.symbolBits} * textSize; break;
+        case FormatKind::File: bits = 8ull * textSize; break;
+    }
+    const std::uint64_t symbolBits = info.symbolBits == 0 ? 8 : info.symbolBits;
+    const std::uint64_t framed = bits + (checksum ? 8 : 0) + padFieldBits(static_cast<std::uint32_t>(symbolBits)) + symbolBits;
+    const std::uint64_t count = (framed + kWordBits - 1) / kWordBits;
+    return static_cast<std::size_t>(count * words.table->longestWithSpace());
+}
+
+std::size_t decodedSizeBound(Format format, std::size_t lineSize) {
+    // A word is at least one byte and one separator: at most (n + 1) / 2 words.
+    const std::uint64_t bits = (std::uint64_t{lineSize} + 1) / 2 * kWordBits;
+    const FormatInfo& info = formatInfo(format);
+    switch (info.kind) {
+        case FormatKind::Radix: return static_cast<std::size_t>(bits / info.symbolBits + 1);
+        case FormatKind::Number: return 64;
+        // Each code page byte or UTF-16 unit is at most three bytes of UTF-8.
+        case FormatKind::Text: return static_cast<std::size_t>(bits / info.symbolBits * 3 + 3);
+        case FormatKind::File: break;
+    }
+    return static_cast<std::size_t>(bits / 8 + 8);
+}
+
+}  // namespace morvi

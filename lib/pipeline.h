@@ -1,0 +1,86 @@
+// The one way from a format's text to words and back, for every front end:
+// the checks of the input (UTF-8, code page 1252, the decimal range, the
+// lat-long fields, the letter case of hex and Base32), the words written and
+// read (exactly, or as people type them), and what may repair a line that does
+// not decode. Nothing here knows about windows, consoles or the C API: text
+// and bytes come in as values, errors go out as values (core/status.h), and
+// output goes into a buffer the caller owns.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/status.h"
+#include "core/word_stream.h"
+#include "lib/word_set.h"
+#include "payload/representation.h"
+
+namespace morvi {
+
+struct ConvertOptions {
+    bool checksum = false;  // the words carry a CRC-8 of the payload
+    bool tolerant = false;  // decode: read words as people type them (word_reader.h)
+};
+
+// Where output goes: data[0..capacity) while it has room; past that the output
+// is only counted, so that one call tells the size a buffer needs. Output may
+// stop part way into data when it does not fit.
+struct OutputBuffer {
+    char* data = nullptr;
+    std::size_t capacity = 0;
+    std::size_t size = 0;  // bytes of output, including those only counted
+    bool fits() const { return size <= capacity; }
+    void append(const void* bytes, std::size_t n);
+};
+
+// The payload of a format's text (UTF-8; any bytes for File). Refuses: NotUtf8
+// and NotInCodePage (text formats and lat-long; offset, length: the character),
+// InvalidSymbol (offset, length: a character outside the alphabet; hex and
+// Base32 digits are taken in either case), InvalidNumber (a decimal that is
+// empty or above 2^64 - 1; a lat-long that cannot be held exactly, value: the
+// field), NoConversion (a format without one).
+Error payloadOfText(Format format, std::string_view text, Payload& payload);
+
+// The text of a decoded payload in a format (UTF-8; the bytes for File).
+// Refuses TooLongForNumber (decimal, lat-long: more than 64 bits),
+// LoneSurrogate (UNICODE: offset, length: the unit, in bytes), NoConversion.
+Error textOfPayload(Format format, const Payload& payload, std::string& text);
+
+// A format's text to a line of words (single spaces, nothing after the last).
+// Refuses what payloadOfText refuses, and NoWordForValue (value: the value; a
+// list short of words).
+Error encodeText(const WordSet& words, Format format, std::string_view text, const ConvertOptions& options,
+                 OutputBuffer& out);
+
+// A line of words to the format's text. Refuses NoWords (no word at all),
+// UnknownWord (offset, length: the token in bytes; value: its number, from 1),
+// NotUtf8 (tolerant only), Malformed, ChecksumMismatch, ValueOutOfRange, and
+// what textOfPayload refuses.
+Error decodeWords(const WordSet& words, Format format, std::string_view line, const ConvertOptions& options,
+                  OutputBuffer& out);
+
+// What may help with a line that does not decode: the nearest words to its
+// first unknown token and, with the checksum on, corrected lines that verify.
+struct Repair {
+    std::string line;    // the whole corrected line
+    std::string change;  // what was changed, for a person
+    std::size_t word = 0;
+};
+struct Diagnosis {
+    std::vector<Repair> repairs;
+    std::vector<std::string> nearest;
+};
+// Decodes as decodeWords does and returns its error; fills diagnosis when the
+// line does not decode (but not for NotUtf8).
+Error diagnoseWords(const WordSet& words, Format format, std::string_view line, const ConvertOptions& options,
+                    Diagnosis& diagnosis);
+
+// The most output encodeText gives for text of textSize bytes, and decodeWords
+// for a line of lineSize bytes, without reading either.
+std::size_t encodedSizeBound(const WordSet& words, Format format, std::size_t textSize, bool checksum);
+std::size_t decodedSizeBound(Format format, std::size_t lineSize);
+
+}  // namespace morvi

@@ -1,0 +1,22 @@
+// What every entry point of the C API shares: filling the caller's morvi_error
+// from an Error, the format of an id, and the arguments the calls check alike.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+
+#include "core/status.h"
+#include "morvi/morvi.h"
+#include "payload/representation.h"
+
+namespace morvi {
+
+// Fills *error (when given) from e, the message naming the format when the
+// status is about a format's text; returns the status number.
+int report(morvi_error* error, const Error& e, std::optional<Format> format = std::nullopt);
+int report(morvi_error* error, Status status);
+
+// The flags encode and decode know.
+inline constexpr unsigned kKnownFlags = MORVI_FLAG_CHECKSUM | MORVI_FLAG_TOLERANT;
+
+}  // namespace morvi

@@ -1,0 +1,79 @@
+// Help for a line that does not decode, in the C API: the pipeline's diagnosis
+// behind a handle.
+#include <memory>
+#include <optional>
+
+#include "lib/pipeline.h"
+#include "lib/report.h"
+
+struct morvi_suggestions {
+    morvi::Diagnosis found;
+};
+
+namespace {
+
+const char* textOf(const std::string* text, size_t* size) {
+    if (size) *size = text ? text->size() : 0;
+    return text ? text->c_str() : nullptr;
+}
+
+const morvi::Repair* repairAt(const morvi_suggestions* suggestions, size_t index) {
+    return suggestions && index < suggestions->found.repairs.size() ? &suggestions->found.repairs[index] : nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
+int morvi_decode_suggest(const morvi_word_list* list, int format, const char* words, size_t words_size,
+                         unsigned flags, morvi_suggestions** suggestions, morvi_error* error) {
+    using morvi::Status;
+    if (suggestions) *suggestions = nullptr;
+    try {
+        if (!suggestions || (!words && words_size > 0)) return morvi::report(error, Status::NullArgument);
+        const std::optional<morvi::Format> f = morvi::formatOfId(format);
+        if (!f || (flags & ~morvi::kKnownFlags) != 0) return morvi::report(error, Status::InvalidArgument);
+        if (!list) list = morvi::shippedWordList();
+        if (!list) return morvi::report(error, Status::OutOfMemory);
+        auto made = std::make_unique<morvi_suggestions>();
+        const morvi::ConvertOptions options{(flags & MORVI_FLAG_CHECKSUM) != 0, (flags & MORVI_FLAG_TOLERANT) != 0};
+        const std::string_view line = words_size > 0 ? std::string_view(words, words_size) : std::string_view();
+        const morvi::Error e = morvi::diagnoseWords(*list, *f, line, options, made->found);
+        *suggestions = made.release();
+        return morvi::report(error, e, *f);
+    } catch (...) {
+        return morvi::report(error, Status::OutOfMemory);
+    }
+}
+
+size_t morvi_suggestions_count(const morvi_suggestions* suggestions) {
+    return suggestions ? suggestions->found.repairs.size() : 0;
+}
+
+const char* morvi_suggestions_line(const morvi_suggestions* suggestions, size_t index, size_t* size) {
+    const morvi::Repair* r = repairAt(suggestions, index);
+    return textOf(r ? &r->line : nullptr, size);
+}
+
+const char* morvi_suggestions_change(const morvi_suggestions* suggestions, size_t index, size_t* size) {
+    const morvi::Repair* r = repairAt(suggestions, index);
+    return textOf(r ? &r->change : nullptr, size);
+}
+
+size_t morvi_suggestions_word(const morvi_suggestions* suggestions, size_t index) {
+    const morvi::Repair* r = repairAt(suggestions, index);
+    return r ? r->word : 0;
+}
+
+size_t morvi_suggestions_nearest_count(const morvi_suggestions* suggestions) {
+    return suggestions ? suggestions->found.nearest.size() : 0;
+}
+
+const char* morvi_suggestions_nearest(const morvi_suggestions* suggestions, size_t index, size_t* size) {
+    const bool in = suggestions && index < suggestions->found.nearest.size();
+    return textOf(in ? &suggestions->found.nearest[index] : nullptr, size);
+}
+
+void morvi_suggestions_free(morvi_suggestions* suggestions) { delete suggestions; }
+
+}  // extern "C"

@@ -1,0 +1,160 @@
+// Word lists of the C API: loading and checking a list, the shipped list, and
+// the words of a handle.
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "core/shipped_word_list.h"
+#include "core/word_list_check.h"
+#include "lib/report.h"
+#include "lib/word_set.h"
+#include "payload/text.h"
+
+namespace morvi {
+
+WordSet::WordSet(WordList&& words) : list(std::move(words)) {
+    utf8.reserve(list.count());
+    for (std::uint32_t k = 0; k < list.count(); ++k) utf8.push_back(utf16ToUtf8(list.word(k)));
+    matcher = std::make_unique<WordMatcher>(list);
+    table = std::make_unique<WordTextTable>(list);
+}
+
+const std::string& WordSet::utf8Word(std::uint32_t slot) const {
+    static const std::string none;
+    return slot < utf8.size() ? utf8[slot] : none;
+}
+
+const morvi_word_list* shippedWordList() {
+    static const morvi_word_list* const shipped = []() -> const morvi_word_list* {
+        try {
+            return new morvi_word_list(std::move(loadCheckedWordList(shippedWordListBytes()).list));
+        } catch (...) {
+            return nullptr;
+        }
+    }();
+    return shipped;
+}
+
+namespace {
+
+// A new handle for the checked list of a file's bytes, or its first problem.
+Error adopt(std::span<const std::uint8_t> bytes, morvi_word_list** out) {
+    CheckedWordList checked = loadCheckedWordList(bytes);
+    if (!checked.error.ok()) return checked.error;
+    *out = new morvi_word_list(std::move(checked.list));
+    return {};
+}
+
+// Reads a word list file, up to one byte more than any list may have (the
+// check refuses that).
+Error readListFile(const char* path, std::vector<std::uint8_t>& bytes) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "rb"), &std::fclose);
+    if (!file) return {openFailureStatus(path, errno)};
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return {Status::UnknownError};
+    bytes.resize(kMaxWordListBytes + 1);
+    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file.get());
+    if (std::ferror(file.get())) return {Status::UnknownError};
+    bytes.resize(got);
+    return {};
+}
+
+}  // namespace
+
+}  // namespace morvi
+
+using morvi::report;
+using morvi::Status;
+
+struct morvi_list_check {
+    std::vector<morvi_error> problems;
+    bool unique_prefixes = true;
+    size_t prefix_line = 0, prefix_other_line = 0;
+    size_t word_count = 0;
+};
+
+extern "C" {
+
+const morvi_word_list* morvi_word_list_shipped(void) { return morvi::shippedWordList(); }
+
+int morvi_word_list_load_file(const char* path, morvi_word_list** list, morvi_error* error) {
+    if (list) *list = nullptr;
+    if (!path || !list) return report(error, Status::NullArgument);
+    try {
+        std::vector<std::uint8_t> bytes;
+        const morvi::Error read = morvi::readListFile(path, bytes);
+        return report(error, !read.ok() ? read : morvi::adopt(bytes, list));
+    } catch (...) {
+        return report(error, Status::OutOfMemory);
+    }
+}
+
+int morvi_word_list_load_memory(const void* bytes, size_t size, morvi_word_list** list, morvi_error* error) {
+    if (list) *list = nullptr;
+    if (!list || (!bytes && size > 0)) return report(error, Status::NullArgument);
+    try {
+        return report(error, morvi::adopt({static_cast<const std::uint8_t*>(bytes), size}, list));
+    } catch (...) {
+        return report(error, Status::OutOfMemory);
+    }
+}
+
+void morvi_word_list_free(morvi_word_list* list) {
+    if (list && list != morvi::shippedWordList()) delete list;
+}
+
+size_t morvi_word_list_count(const morvi_word_list* list) {
+    if (!list) list = morvi_word_list_shipped();
+    return list ? list->list.count() : 0;
+}
+
+const char* morvi_word_list_word(const morvi_word_list* list, size_t index, size_t* size) {
+    if (size) *size = 0;
+    if (!list) list = morvi_word_list_shipped();
+    if (!list || index >= list->utf8.size()) return nullptr;
+    if (size) *size = list->utf8[index].size();
+    return list->utf8[index].c_str();
+}
+
+int morvi_word_list_check_memory(const void* bytes, size_t size, morvi_list_check** check, morvi_error* error) {
+    if (check) *check = nullptr;
+    if (!check || (!bytes && size > 0)) return report(error, Status::NullArgument);
+    try {
+        const morvi::WordListCheck found = morvi::checkWordList({static_cast<const std::uint8_t*>(bytes), size});
+        auto made = std::make_unique<morvi_list_check>();
+        for (const morvi::WordListProblem& p : found.problems) {
+            morvi_error e{};
+            report(&e, morvi::errorOf(p, found.form));
+            made->problems.push_back(e);
+        }
+        made->unique_prefixes = found.uniquePrefixes;
+        made->prefix_line = found.prefixLine;
+        made->prefix_other_line = found.prefixOtherLine;
+        made->word_count = found.wordCount;
+        *check = made.release();
+        return report(error, Status::Ok);
+    } catch (...) {
+        return report(error, Status::OutOfMemory);
+    }
+}
+
+size_t morvi_list_check_problem_count(const morvi_list_check* check) { return check ? check->problems.size() : 0; }
+
+const morvi_error* morvi_list_check_problem(const morvi_list_check* check, size_t index) {
+    return check && index < check->problems.size() ? &check->problems[index] : nullptr;
+}
+
+size_t morvi_list_check_word_count(const morvi_list_check* check) { return check ? check->word_count : 0; }
+
+int morvi_list_check_unique_prefixes(const morvi_list_check* check, size_t* line, size_t* other_line) {
+    if (line) *line = check && !check->unique_prefixes ? check->prefix_line : 0;
+    if (other_line) *other_line = check && !check->unique_prefixes ? check->prefix_other_line : 0;
+    return check && check->unique_prefixes ? 1 : 0;
+}
+
+void morvi_list_check_free(morvi_list_check* check) { delete check; }
+
+}  // extern "C"
