@@ -49,7 +49,14 @@ void append(std::u32string& out, const Mapping* m, char32_t c) {
     out.append(kPool + m->start, m->length);
 }
 
+// Below these no character decomposes, has a combining class or is a mark.
+constexpr char32_t kFirstDecomposing = 0xC0, kFirstCombining = 0x300;
+
 void decompose(char32_t c, std::u32string& out) {
+    if (c < kFirstDecomposing) {
+        out.push_back(c);
+        return;
+    }
     if (c >= kSyllableFirst && c < kSyllableFirst + kSyllableCount) {
         const char32_t s = c - kSyllableFirst;
         out.push_back(kLeadFirst + s / (kVowelCount * kTrailCount));
@@ -79,11 +86,12 @@ void reorder(std::u32string& text) {
 }  // namespace
 
 unsigned combiningClass(char32_t c) {
+    if (c < kFirstCombining) return 0;
     const ClassRun* r = findRun(kCombiningClasses, c);
     return r == nullptr ? 0 : r->combiningClass;
 }
 
-bool isCombiningMark(char32_t c) { return findRun(kMarks, c) != nullptr; }
+bool isCombiningMark(char32_t c) { return c >= kFirstCombining && findRun(kMarks, c) != nullptr; }
 
 std::u32string canonicalCaselessKey(std::u16string_view text) {
     std::u32string decomposed;
@@ -100,7 +108,13 @@ std::u32string canonicalCaselessKey(std::u16string_view text) {
     // fold to a starter (U+0345 to U+03B9), so the order is settled again.
     std::u32string key;
     key.reserve(decomposed.size());
-    for (const char32_t c : decomposed) append(key, find(kFoldings, c), c);
+    for (const char32_t c : decomposed) {
+        if (c < 0x80) {
+            key.push_back(c >= U'A' && c <= U'Z' ? c - U'A' + U'a' : c);
+        } else {
+            append(key, find(kFoldings, c), c);
+        }
+    }
     reorder(key);
     return key;
 }
