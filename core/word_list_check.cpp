@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+
+#include "core/canonical_caseless.h"
 
 namespace morvi {
 
@@ -149,6 +152,15 @@ void checkLine(const std::vector<Unit>& units, const LineWord& w, const std::u16
     };
     bool blanksOnly = true, bad = false, lone = false, space = false, hidden = false;
     std::size_t firstBlank = 0;
+    // A combining mark first would join whatever stands before the word.
+    const char32_t first = units[w.begin].value;
+    const bool pair = first >= 0xD800 && first <= 0xDBFF && w.begin + 1 < w.end &&
+                      units[w.begin + 1].value >= 0xDC00 && units[w.begin + 1].value <= 0xDFFF;
+    if (first != kBadByte &&
+        isCombiningMark(pair ? 0x10000 + ((first - 0xD800) << 10) + (units[w.begin + 1].value - 0xDC00) : first)) {
+        report(WordListProblemKind::HiddenCharacter, units[w.begin].column);
+        hidden = true;
+    }
     for (std::size_t i = w.begin; i < w.end; ++i) {
         const char32_t u = units[i].value;
         const std::size_t column = units[i].column;
@@ -285,14 +297,24 @@ WordListCheck checkWordList(std::span<const std::uint8_t> fileBytes) {
     const std::u16string_view all(pool);
     const auto wordOf = [&](const Entry& e) { return all.substr(e.offset, e.length); };
 
-    // Repeats: in a run of equal words (kept in line order), all but the first.
+    // Repeats: in a run of words with the same key (kept in line order), all but
+    // the first; the tolerant reading could not tell them apart.
+    // The keys go into one pool too.
+    std::u32string keyPool;
+    std::vector<std::pair<std::size_t, std::size_t>> keyAt(entries.size());  // offset, length
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        const std::u32string key = canonicalCaselessKey(wordOf(entries[k]));
+        keyAt[k] = {keyPool.size(), key.size()};
+        keyPool += key;
+    }
+    const std::u32string_view allKeys(keyPool);
+    const auto keys = [&](std::size_t k) { return allKeys.substr(keyAt[k].first, keyAt[k].second); };
     std::vector<std::size_t> order(entries.size());
     for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t x, std::size_t y) { return wordOf(entries[x]) < wordOf(entries[y]); });
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return keys(x) < keys(y); });
     std::vector<bool> repeated(entries.size(), false);
     for (std::size_t i = 1, first = 0; i < order.size(); ++i) {
-        if (wordOf(entries[order[i]]) != wordOf(entries[order[first]])) {
+        if (keys(order[i]) != keys(order[first])) {
             first = i;
             continue;
         }
@@ -302,6 +324,8 @@ WordListCheck checkWordList(std::span<const std::uint8_t> fileBytes) {
         p.line = entries[order[i]].line;
         p.otherLine = entries[order[first]].line;
         p.word = std::u16string(wordOf(entries[order[i]]));
+        p.otherWord = std::u16string(wordOf(entries[order[first]]));
+        p.lookAlike = p.word != p.otherWord;
         result.problems.push_back(std::move(p));
     }
     std::stable_sort(result.problems.begin(), result.problems.end(),

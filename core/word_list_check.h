@@ -12,8 +12,12 @@
 // a mark, bytes that are not UTF-8), is larger than kMaxWordListBytes, or has a
 // word that is empty (blanks only), holds white space (its words would decode as
 // other data, since words are split at spaces), holds a control or invisible
-// character, is 100 units long or more, or repeats an earlier word (its value could
-// never be decoded back); and when it has more than 2048 or fewer than 1024 words.
+// character or starts with a combining mark, is 100 units long or more, or repeats
+// an earlier word (its value could never be decoded back), also when the two are
+// equal only once letter case and the composition of accented letters are ignored
+// (canonical_caseless.h: "Bara" and "bara", a composed and a decomposed "café"),
+// since the tolerant reading would take either for the other; and when it has more
+// than 2048 or fewer than 1024 words.
 #pragma once
 
 #include <cstddef>
@@ -55,9 +59,11 @@ enum class WordListProblemKind {
     LoneSurrogate,    // a UTF-16 unit without its pair; column: its unit, from 1
     EmptyWord,        // a line of blanks only
     SpaceInWord,      // column: the first white-space character, from 1
-    HiddenCharacter,  // a control, format or invisible character; column: it, from 1
+    HiddenCharacter,  // a control, format or invisible character, or a combining mark
+                      // that starts the word; column: it, from 1
     WordTooLong,      // 100 units or more
-    DuplicateWord,    // otherLine: the line of its first occurrence
+    DuplicateWord,    // otherLine: the line of its first occurrence; lookAlike: the two
+                      // differ, and are equal once case and composition are ignored
     TooManyWords,     // line: that of word 2049; count: the number of words
     TooFewWords,      // line 0; count: the number of words
 };
@@ -69,7 +75,12 @@ struct WordListProblem {
     std::size_t otherLine = 0;  // DuplicateWord
     std::size_t count = 0;      // TooManyWords, TooFewWords
     std::u16string word;        // the word of the line, when there is one
+    std::u16string otherWord;   // DuplicateWord: the word on otherLine
+    bool lookAlike = false;     // DuplicateWord: word and otherWord differ
 };
+
+// What a message adds for a DuplicateWord problem whose lookAlike is set.
+inline constexpr std::string_view kLookAlikeText = "equal once case or composition is ignored";
 
 // A short English description of the problem kind: "repeated word", ...
 std::string_view wordListProblemText(WordListProblemKind kind);

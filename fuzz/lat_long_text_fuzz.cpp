@@ -2,6 +2,8 @@
 // ranges the packed form holds exactly, which survives packing and reads back
 // from its own display text and from its eight-line form; what it refuses names a
 // field 0-8 and an offset within the text (or at its end).
+// The other way, the first eight bytes as a decoded number: what payloadToLatLong
+// shows reads back to the same number, or it refuses a longitude out of range.
 #include <string>
 #include <string_view>
 
@@ -25,9 +27,27 @@ std::string eightLines(const LatLong& c) {
            "\n" + std::to_string(c.lonMinutes) + "\n" + std::to_string(c.lonSeconds) + "\n" + (c.east ? "e" : "w");
 }
 
+void checkDecoded(const std::uint8_t* data, std::size_t size) {
+    std::uint64_t v = 0;
+    for (std::size_t k = 0; k < size && k < 8; ++k) v |= static_cast<std::uint64_t>(data[k]) << (8 * k);
+    const Payload payload = valueToPayload(v);
+    const NumberText shown = payloadToLatLong(payload);
+    if (!shown.ok()) {
+        FUZZ_CHECK(shown.error.status == Status::InvalidLatLong);
+        FUZZ_CHECK(shown.error.value >= 5 && shown.error.value <= 7);
+        FUZZ_CHECK(v > kLargestLatLongNumber && shown.text.empty());
+        return;
+    }
+    const LatLongRead back = readLatLongText(shown.text);
+    FUZZ_CHECK(back.error.ok());
+    const Payload again = valueToPayload(packLatLong(back.coordinate));
+    FUZZ_CHECK(again.bytes == payload.bytes && again.tailUnusedBits == payload.tailUnusedBits);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    checkDecoded(data, size);
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const LatLongRead r = readLatLongText(text);
     if (!r.error.ok()) {

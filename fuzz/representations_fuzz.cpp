@@ -5,8 +5,9 @@
 //   symbol width that survives the word stream and renders back to the input (or,
 //   for numbers, to the same value); what it refuses is refused at the first
 //   character outside its alphabet.
-//   Decode: any payload of the format's width renders without fault, and what it
-//   renders reads back as the same bits or value.
+//   Decode: any payload of the format's width renders without fault (a lat-long
+//   only when its longitude is within range), and what it renders reads back as
+//   the same bits or value.
 //   The UTF-8, UTF-16 and code page 1252 conversions keep what they can carry.
 #include <optional>
 #include <span>
@@ -89,6 +90,13 @@ void checkEncodeSide(Format f, bool checksum, std::string_view narrow, std::u16s
     const Payload back = throughWords(p, checksum);
 
     const RenderResult out = renderRepresentation(f, back);
+    // The window's reading of a lat-long takes any longitude; one that no
+    // coordinate has is refused when shown.
+    if (f == Format::LatLong && !out.ok()) {
+        FUZZ_CHECK(out.error.status == Status::InvalidLatLong);
+        FUZZ_CHECK(*payloadToValue(back) > kLargestLatLongNumber);
+        return;
+    }
     FUZZ_CHECK(out.ok());
     if (isRadixFormat(f)) {
         for (const char c : narrow) FUZZ_CHECK(alphabet.find(c) != std::string_view::npos);
@@ -138,12 +146,16 @@ void checkDecodeSide(Format f, fuzz::InputReader in) {
     const RenderResult out = renderRepresentation(f, p);
     if (f == Format::Decimal || f == Format::LatLong) {
         const std::optional<std::uint64_t> v = payloadToValue(p);
-        FUZZ_CHECK(out.ok() == (total <= 64));
-        if (!out.ok()) {
+        if (total > 64) {
             FUZZ_CHECK(out.error.status == Status::TooLongForNumber);
             return;
         }
         FUZZ_CHECK(v.has_value());
+        if (f == Format::LatLong && *v > kLargestLatLongNumber) {
+            FUZZ_CHECK(out.error.status == Status::InvalidLatLong);
+            return;
+        }
+        FUZZ_CHECK(out.ok());
         if (f == Format::Decimal && *v <= 0x7FFFFFFFFFFFFFFFull) {
             const PayloadResult again = decimalToPayload(out.narrow);
             FUZZ_CHECK(again.ok() && payloadToValue(again.payload) == *v);

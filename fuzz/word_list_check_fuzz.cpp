@@ -1,12 +1,18 @@
 // checkWordList and loadCheckedWordList on any bytes as a word list file. A list
 // they accept can really be used: 1024 to 2048 distinct words, none empty, none
-// with a space, a control character or a lone surrogate, each found at its own
-// slot; written in the window's form it reads back the same by the window's own
-// reading and by the checked one. Problems come in line order.
+// with a space, a control character or a lone surrogate, none starting with a
+// combining mark, no two equal once case and composition are ignored, each found
+// at its own slot, exactly and by the tolerant reading of its folded form;
+// written in the window's form it reads back the same by the window's own
+// reading and by the checked one. Problems come in line order; two repeated
+// words named as look-alikes differ and have one key.
+#include <set>
 #include <string_view>
 
+#include "core/canonical_caseless.h"
 #include "core/word_list.h"
 #include "core/word_list_check.h"
+#include "core/word_reader.h"
 #include "fuzz/fuzz_util.h"
 
 using namespace morvi;
@@ -21,7 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (p.line == 0) continue;  // problems of the whole list
         FUZZ_CHECK(p.line >= lastLine);
         lastLine = p.line;
-        if (p.kind == WordListProblemKind::DuplicateWord) FUZZ_CHECK(p.otherLine > 0 && p.otherLine < p.line);
+        if (p.kind == WordListProblemKind::DuplicateWord) {
+            FUZZ_CHECK(p.otherLine > 0 && p.otherLine < p.line);
+            FUZZ_CHECK(p.lookAlike == (p.word != p.otherWord));
+            FUZZ_CHECK(canonicalCaselessKey(p.word) == canonicalCaselessKey(p.otherWord));
+        }
     }
     // The simple loader is a second full reading: for small inputs only, where it
     // costs little, and for every usable list.
@@ -52,6 +62,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
         }
         FUZZ_CHECK(list.find(w) == k);
+        const bool pair = w.size() > 1 && w[0] >= 0xD800 && w[0] <= 0xDBFF;
+        FUZZ_CHECK(!isCombiningMark(pair ? 0x10000 + ((w[0] - 0xD800u) << 10) + (w[1] - 0xDC00u) : w[0]));
+    }
+    std::set<std::u32string> keys;
+    const WordMatcher matcher(list);
+    for (std::uint32_t k = 0; k < list.count(); ++k) {
+        FUZZ_CHECK(keys.insert(canonicalCaselessKey(list.word(k))).second);
+        std::u16string folded(list.word(k));
+        for (char16_t& u : folded) u = foldCase(u);
+        const std::optional<WordMatch> m = matcher.match(folded);
+        FUZZ_CHECK(m && m->slot == k && m->kind != MatchKind::Prefix);
     }
     const std::vector<std::uint8_t> written = wordListFileBytes(list);
     const WordListLoad window = parseWordList(written);

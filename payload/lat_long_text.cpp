@@ -30,6 +30,7 @@ public:
     bool atEnd() const { return i_ >= text_.size(); }
     char peek(std::size_t ahead = 0) const { return i_ + ahead < text_.size() ? text_[i_ + ahead] : '\0'; }
     std::size_t pos() const { return i_; }
+    std::string_view from(std::size_t start) const { return text_.substr(start, i_ - start); }
     void advance(std::size_t n = 1) { i_ += n; }
     void skipBlanks() {
         while (!atEnd() && isBlank(text_[i_])) ++i_;
@@ -234,10 +235,23 @@ bool readDmsLine(std::string_view text, Half& lat, Half& lon, Refusal& refusal) 
     return true;
 }
 
-// Decimal degrees rounded to whole seconds. Only the first twelve digits after
-// the point are used: a half second is a multiple of 1/7200 degree, whose
-// decimal expansion, when finite, is at most five digits long, so the digits
-// dropped can never move a value across the point where rounding changes.
+// The fraction of a degree 0.d1d2...dn in whole seconds, rounded to the nearest,
+// exactly at any number of digits (a half second rounds up, away from the
+// equator or the meridian). The digits times 3600 are multiplied out as by hand,
+// from the last digit to the first: what carries out of the first place is the
+// whole seconds, and the product's first digit after the point tells whether
+// what is left is half a second or more.
+std::uint64_t fractionSeconds(std::string_view digits) {
+    std::uint64_t carry = 0, firstDigit = 0;
+    for (std::size_t i = digits.size(); i-- > 0;) {
+        const std::uint64_t place = static_cast<std::uint64_t>(digits[i] - '0') * 3600 + carry;
+        firstDigit = place % 10;
+        carry = place / 10;
+    }
+    return carry + (firstDigit >= 5 ? 1 : 0);
+}
+
+// Decimal degrees rounded to whole seconds.
 // separated: a blank or a hemisphere letter followed the number, so that a
 // longitude may follow without a comma.
 bool readDecimalHalf(Reader& r, std::uint64_t firstField, Half& half, bool& separated, Refusal& refusal) {
@@ -251,24 +265,18 @@ bool readDecimalHalf(Reader& r, std::uint64_t firstField, Half& half, bool& sepa
     }
     std::uint32_t whole = 0;
     const bool hasWhole = r.digits(whole);
-    std::uint64_t fraction = 0, scale = 1;
-    bool hasFraction = false;
+    std::string_view fraction;
     if (r.peek() == '.') {
         r.advance();
-        while (isDigit(r.peek())) {
-            if (scale < 1000000000000ull) {
-                fraction = fraction * 10 + static_cast<std::uint64_t>(r.peek() - '0');
-                scale *= 10;
-            }
-            hasFraction = true;
-            r.advance();
-        }
+        const std::size_t fractionAt = r.pos();
+        while (isDigit(r.peek())) r.advance();
+        fraction = r.from(fractionAt);
     }
-    if (!hasWhole && !hasFraction) {
+    if (!hasWhole && fraction.empty()) {
         refusal = {firstField, r.pos()};
         return false;
     }
-    const std::uint64_t total = static_cast<std::uint64_t>(whole) * 3600 + (fraction * 3600 * 2 + scale) / (2 * scale);
+    const std::uint64_t total = static_cast<std::uint64_t>(whole) * 3600 + fractionSeconds(fraction);
     const std::size_t numberEnd = r.pos();
     r.skipBlanks();
     separated = r.pos() > numberEnd;

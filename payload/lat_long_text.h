@@ -18,8 +18,9 @@
 //                 48.858333, 2.294444 or 48.858333N 2.294444E: a minus sign means S
 //                 or W, a letter after the number names the hemisphere (not both);
 //                 latitude and longitude apart by a comma or spaces, or by the
-//                 latitude's letter. Each is rounded to the nearest second
-//                 (a half second rounds up), and the range is judged after rounding.
+//                 latitude's letter. Each is rounded to the nearest second,
+//                 exactly whatever the number of digits (a half second rounds
+//                 up, away from 0), and the range is judged after rounding.
 //
 // Ranges: latitude degrees 0-89 (the packed form cannot hold 90), longitude
 // degrees 0-180, minutes and seconds 0-59, 180 degrees of longitude only with 0

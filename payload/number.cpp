@@ -232,6 +232,14 @@ NumberText payloadToLatLong(const Payload& payload) {
         result.error = {Status::TooLongForNumber};
         return result;
     }
+    // The longitude's degrees are judged whole, before unpackLatLong keeps them
+    // modulo 65536.
+    if (*v > kLargestLatLongNumber) {
+        const std::uint64_t lonSeconds = *v / kLonSecondUnit;
+        const std::uint64_t field = lonSeconds / 3600 > 180 ? 5 : lonSeconds / 60 % 60 != 0 ? 6 : 7;
+        result.error = {Status::InvalidLatLong, 0, 0, field};
+        return result;
+    }
     result.text = formatLatLong(unpackLatLong(*v));
     return result;
 }

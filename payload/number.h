@@ -80,6 +80,10 @@ struct LatLong {
     bool east = false;
 };
 
+// The number of 89°59'59"N 180°0'0"E, the largest that a coordinate within the
+// ranges packs to (every smaller number unpacks to one within them).
+inline constexpr std::uint64_t kLargestLatLongNumber = 839809295999ull;
+
 // The number of a coordinate: ((((L * 2 + east) * 90 + latDegrees) * 60 +
 // latMinutes) * 60 + latSeconds) * 2 + north, L the longitude in seconds. Fields
 // beyond their radix carry into the next place.
@@ -108,7 +112,12 @@ Payload latLongToPayload(std::string_view text);
 std::string formatLatLong(const LatLong& c);
 
 // The display text of a decoded payload. Refuses a payload of more than 64 bits
-// (TooLongForNumber).
+// (TooLongForNumber), and a number whose coordinate lies outside the ranges a
+// typed coordinate may have (longitude degrees over 180, or 180 degrees with
+// minutes or seconds): InvalidLatLong with value the field, 5 to 7 as the
+// eight-line form counts them (the latitude's places are cut to their radix by
+// the packing, so they are always in range), offset 0. What it shows is what
+// readLatLongText reads back to the same number.
 NumberText payloadToLatLong(const Payload& payload);
 
 }  // namespace morvi

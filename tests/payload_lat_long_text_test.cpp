@@ -78,6 +78,17 @@ const LatLongTextCase kCases[] = {
     {"decimal_half_second_rounds_up", "0.00125, 0.000138", "0d0'5\"N 0d0'0\"E"},
     {"decimal_point_only_fraction", ".5, 180", "0d30'0\"N 180d0'0\"E"},
     {"decimal_many_digits", "1.00013888888888888888888, 0", "1d0'0\"N 0d0'0\"E"},
+    // Rounding is exact at any number of digits: 2871.50000000004 seconds, and
+    // values a hair above or below half a second, or 90 and 180 degrees.
+    {"decimal_thirteen_digits_round_up", "71.7976388888889, 0", "71d47'52\"N 0d0'0\"E"},
+    {"decimal_over_half_at_20_digits", "0.00013888888888888889, 0", "0d0'1\"N 0d0'0\"E"},
+    {"decimal_under_half_at_23_digits", "0.00124999999999999999999, 0", "0d0'4\"N 0d0'0\"E"},
+    {"decimal_half_rounds_away_from_zero", "-0.00125, -0.00125", "0d0'5\"S 0d0'5\"W"},
+    {"decimal_carry_into_degrees", "10.9999999, 0", "11d0'0\"N 0d0'0\"E"},
+    {"decimal_just_under_90", "89.999861111111111111, 0", "89d59'59\"N 0d0'0\"E"},
+    {"decimal_rounds_to_90", "89.999861111111111112, 0", "refused 1@0"},
+    {"decimal_just_180", "0, 180.000138888888888888", "0d0'0\"N 180d0'0\"E"},
+    {"decimal_rounds_past_180", "0, 180.000138888888888889", "refused 5@3"},
     {"decimal_largest_lat", "89.99986, 179.9999", "89d59'59\"N 180d0'0\"E"},
     {"decimal_lat_rounds_to_90", "89.99987, 0", "refused 1@0"},
     {"decimal_lat_90", "-90, 0", "refused 1@0"},

@@ -244,7 +244,48 @@ TEST_P(LatLongSplit, CutsTheTextIntoEightFields) {
 INSTANTIATE_TEST_SUITE_P(Table, LatLongSplit, testing::ValuesIn(kSplitCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Every coordinate with latitude degrees 0..89 comes back through the words.
+// A decoded number whose longitude no coordinate can have is refused with the
+// field, never shown; field 0: shown as given.
+struct DecodedLatLongCase {
+    const char* name;
+    std::uint64_t v;
+    std::uint64_t field;
+    const char* shown;
+};
+
+const DecodedLatLongCase kDecodedLatLongCases[] = {
+    {"largest_in_range", 839809295999ull, 0, "89\xB0" "59'59\"N 180\xB0" "0'0\"E"},
+    {"lon_180_and_a_second", 839809296000ull, 7, ""},
+    {"lon_180_and_a_minute", 839885760000ull, 6, ""},
+    {"lon_181", 844473600000ull, 5, ""},
+    {"lon_2126", 9923365369724ull, 5, ""},
+    // 65541 degrees kept modulo 65536 would show as 5 degrees.
+    {"lon_past_65536", 305788089600000ull, 5, ""},
+    {"largest_number", 0xFFFFFFFFFFFFFFFFull, 5, ""},
+};
+
+class DecodedLatLongRows : public testing::TestWithParam<DecodedLatLongCase> {};
+
+TEST_P(DecodedLatLongRows, ShowsOnlyCoordinatesInRange) {
+    const DecodedLatLongCase& c = GetParam();
+    for (bool checksum : {false, true}) {
+        const RenderResult r = decodeAndRender(wordsOf(valueToPayload(c.v), checksum), Format::LatLong, checksum);
+        if (c.field == 0) {
+            ASSERT_TRUE(r.ok());
+            EXPECT_EQ(r.narrow, c.shown);
+        } else {
+            EXPECT_EQ(r.error.status, Status::InvalidLatLong);
+            EXPECT_EQ(r.error.value, c.field);
+            EXPECT_EQ(r.narrow, "");
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DecodedLatLongRows, testing::ValuesIn(kDecodedLatLongCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Every coordinate with latitude degrees 0..89 comes back through the words, or
+// is refused when its longitude is out of range.
 TEST(LatLongRoundTrip, RandomCoordinatesComeBack) {
     std::mt19937 rng(7);
     for (int i = 0; i < 300; ++i) {
@@ -253,14 +294,19 @@ TEST(LatLongRoundTrip, RandomCoordinatesComeBack) {
         c.latMinutes = static_cast<std::uint16_t>(rng() % 60);
         c.latSeconds = static_cast<std::uint16_t>(rng() % 60);
         c.north = rng() % 2 != 0;
-        c.lonDegrees = static_cast<std::uint16_t>(rng() % 65536);
+        const std::uint32_t lonDegreesBelow = rng() % 2 != 0 ? 181 : 65536;
+        c.lonDegrees = static_cast<std::uint16_t>(rng() % lonDegreesBelow);
         c.lonMinutes = static_cast<std::uint16_t>(rng() % 60);
         c.lonSeconds = static_cast<std::uint16_t>(rng() % 60);
         c.east = rng() % 2 != 0;
         const std::uint64_t v = packLatLong(c);
         const bool checksum = rng() % 2 != 0;
         const RenderResult shown = decodeAndRender(wordsOf(valueToPayload(v), checksum), Format::LatLong, checksum);
-        ASSERT_EQ(shown.narrow, formatLatLong(c));
+        if (c.lonDegrees < 180 || (c.lonDegrees == 180 && c.lonMinutes == 0 && c.lonSeconds == 0)) {
+            ASSERT_EQ(shown.narrow, formatLatLong(c));
+        } else {
+            ASSERT_EQ(shown.error.status, Status::InvalidLatLong) << formatLatLong(c);
+        }
     }
 }
 

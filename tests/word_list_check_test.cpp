@@ -77,6 +77,7 @@ std::string summary(const WordListCheck& check) {
         s += std::string(wordListProblemText(p.kind)) + "@" + std::to_string(p.line);
         if (p.column != 0) s += ":" + std::to_string(p.column);
         if (p.otherLine != 0) s += "=" + std::to_string(p.otherLine);
+        if (p.lookAlike) s += "~";  // equal only once case and composition are ignored
         if (p.count != 0) s += "#" + std::to_string(p.count);
     }
     return s;
@@ -115,6 +116,23 @@ const ListCase kListCases[] = {
     {"too_many", Encoding::Utf8, "\n", {"' header"}, 2049, "more than 2048 words@2050#2049"},
     {"problems_on_two_lines", Encoding::Utf8, "\n", {"a b", "", "aaaas"}, 1023,
      "word holds white space@1:2 repeated word@4=3"},
+    // Words a reader cannot tell apart: equal once case and composition are ignored.
+    {"case_only", Encoding::Utf8, "\n", {"Bara", "bara"}, 1023, "repeated word@2=1~"},
+    {"title_case_digraph", Encoding::Utf16LeMark, "\r\n", {"\xC7\x84", "\xC7\x85", "\xC7\x86"}, 1023,
+     "repeated word@2=1~ repeated word@3=1~"},
+    {"composed_and_decomposed", Encoding::Utf8, "\n", {"caf\xC3\xA9", "cafe\xCC\x81"}, 1023,
+     "repeated word@2=1~"},
+    {"sharp_s_and_capitals", Encoding::Utf8, "\n", {"stra\xC3\x9F" "e", "STRASSE"}, 1023, "repeated word@2=1~"},
+    {"exact_repeat_after_look_alike", Encoding::Utf8, "\n", {"Bara", "bara", "Bara"}, 1023,
+     "repeated word@2=1~ repeated word@3=1"},
+    {"decomposed_word_alone", Encoding::Utf8, "\n", {"cafe\xCC\x81"}, 1023, ""},
+    // A combining mark first has nothing to stand on.
+    {"lone_combining_mark", Encoding::Utf16LeMark, "\r\n", {"\xCC\x81"}, 1023,
+     "word holds a control or invisible character@1:1"},
+    {"combining_mark_first", Encoding::Utf8, "\n", {"\xE0\xA4\x83" "ab"}, 1023,
+     "word holds a control or invisible character@1:1"},
+    {"supplementary_mark_first", Encoding::Utf16LeMark, "\n", {"\xF0\x9D\x85\xA7" "a"}, 1023,
+     "word holds a control or invisible character@1:1"},
     {"utf16_without_mark", Encoding::Utf16LeNoMark, "\r\n", {}, 1024, "unsupported form@0"},
     {"utf16_be", Encoding::Utf16BeMark, "\r\n", {}, 1024, "unsupported form@0"},
     {"utf32_le", Encoding::Utf32LeMark, "\r\n", {}, 1024, "unsupported form@0"},

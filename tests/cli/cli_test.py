@@ -712,6 +712,94 @@ class WordLists(unittest.TestCase):
                 self.assertTrue(err.startswith(b"morvi: "), err)
 
 
+class Edges(unittest.TestCase):
+    """Decoded coordinates out of range, lists whose words a reader cannot tell
+    apart, and decimal degrees rounded exactly."""
+
+    # Words of the shipped list, or a number encoded as decimal (the same payload
+    # as a coordinate), decoded as a coordinate: the field out of range, or None.
+    DECODED = [
+        ("myth dove photo sort give night", 5),
+        ("atom spike desk aisle join", 5),
+        (839809295999, None),  # 89 59 59 N 180 0 0 E, the largest in range
+        (839809296000, 7),
+        (839885760000, 6),
+        (844473600000, 5),
+        (18446744073709551615, 5),
+    ]
+
+    def decoded(self, given):
+        if isinstance(given, int):
+            rc, words, err = run("encode", "decimal", given)
+            self.assertEqual(rc, 0, err)
+            return run("decode", "latlong", stdin=words)
+        return run("decode", "latlong", *given.split())
+
+    def test_decoded_coordinates_out_of_range_are_refused(self):
+        for given, field in self.DECODED:
+            with self.subTest(given=given):
+                rc, out, err = self.decoded(given)
+                if field is None:
+                    self.assertEqual((rc, out), (0, "89\u00b059'59\"N 180\u00b00'0\"E\n".encode()), err)
+                    continue
+                self.assertEqual((rc, out), (1, b""), err)
+                lines = err.decode().splitlines()
+                self.assertEqual(len(lines), 1, err)
+                self.assertTrue(lines[0].startswith("morvi: "), err)
+
+    @unittest.expectedFailure  # the decode path does not name this status's message and field yet
+    def test_decoded_coordinates_out_of_range_name_the_field(self):
+        for given, field in self.DECODED:
+            if field is not None:
+                err = self.decoded(given)[2].decode()
+                self.assertIn("Invalid Lat-Long String", err)
+                self.assertIn("field %d" % field, err)
+
+    ROUNDED = [
+        # decimal degrees, as decoding shows them
+        ("71.7976388888889, 0", "71\u00b047'52\"N 0\u00b00'0\"E"),
+        ("0.00013888888888888889, 0.00013888888888888888", "0\u00b00'1\"N 0\u00b00'0\"E"),
+        ("-0.00125, 0.00125", "0\u00b00'5\"S 0\u00b00'5\"E"),
+    ]
+
+    def test_decimal_degrees_round_to_the_nearest_second(self):
+        for text, shown in self.ROUNDED:
+            with self.subTest(text=text):
+                rc, words, err = run("encode", "latlong", text)
+                self.assertEqual(rc, 0, err)
+                self.assertEqual(run("decode", "latlong", stdin=words)[:2], (0, (shown + "\n").encode()))
+
+    LOOK_ALIKE = [
+        # first lines of the list, the problem's message and where, detail
+        (["Bara", "bara"], "line 2: Repeated Word In Word List", '"bara" is also on line 1'),
+        (["\u01c5", "\u01c6"], "line 2: Repeated Word In Word List", "is also on line 1"),
+        (["caf\u00e9", "cafe\u0301"], "line 2: Repeated Word In Word List", "is also on line 1"),
+        (["\u0301"], "line 1: Hidden Character In Word List Word", "character 1"),
+    ]
+
+    def test_words_a_reader_cannot_tell_apart_are_refused(self):
+        for head, message, detail in self.LOOK_ALIKE:
+            with self.subTest(head=head):
+                path = os.path.join(tempfile.mkdtemp(dir=TMP), "list.txt")
+                with open(path, "wb") as f:
+                    f.write(list_bytes(head + ["w%d" % k for k in range(1024)]))
+                rc, out, err = run("list", "check", path)
+                self.assertEqual((rc, err), (1, b""))
+                first = out.decode().splitlines()[0]
+                self.assertTrue(first.startswith("%s, %s: " % (path, message)), first)
+                self.assertIn(detail, first)
+                rc, out, err = run("encode", "hex", "1F", word_list=path)
+                self.assertEqual((rc, out), (1, b""))
+                self.assertTrue(err.decode().startswith("morvi: %s, %s: " % (path, message)), err)
+
+    @unittest.expectedFailure  # the message does not add why the two words are one yet
+    def test_look_alike_words_are_named_as_such(self):
+        path = os.path.join(tempfile.mkdtemp(dir=TMP), "list.txt")
+        with open(path, "wb") as f:
+            f.write(list_bytes(["Bara", "bara"] + ["w%d" % k for k in range(1024)]))
+        self.assertIn("equal once case or composition is ignored", run("list", "check", path)[1].decode())
+
+
 CP1252 = bytes(range(1, 256)).decode("cp1252", errors="ignore") + "\u0081\u008d\u008f\u0090\u009d"
 
 

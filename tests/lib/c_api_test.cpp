@@ -199,8 +199,9 @@ INSTANTIATE_TEST_SUITE_P(Table, CRefusal, testing::ValuesIn(kRefusals),
 // stand for no value.
 TEST(CDecode, WordFromPosition1024OnIsOutOfRange) {
     std::vector<std::u16string> words;
+    // Distinct also once letter case is ignored: the third unit runs from '0' to 'W'.
     for (int k = 0; k < 1030; ++k) words.push_back(u"w" + std::u16string(1, static_cast<char16_t>(u'A' + k % 26)) +
-                                                   std::u16string(1, static_cast<char16_t>(u'A' + k / 26)));
+                                                   std::u16string(1, static_cast<char16_t>(u'0' + k / 26)));
     const std::vector<std::uint8_t> file = listFile(words);
     morvi_word_list* list = nullptr;
     ASSERT_EQ(morvi_word_list_load_memory(file.data(), file.size(), &list, nullptr), MORVI_OK);
