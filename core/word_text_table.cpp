@@ -5,10 +5,9 @@
 #include <cstring>
 
 #include "core/simd.h"
-
 // The command line reads text with this conversion; the fallback lookup uses it
 // too, so that a token reads the same whichever way it is found.
-#include "payload/text.h"
+#include "core/utf8.h"
 
 namespace morvi {
 
