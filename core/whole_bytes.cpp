@@ -110,8 +110,9 @@ std::optional<std::size_t> decodeWholeBytesWith(const Probe probe, std::string_v
     std::size_t base = 0;
     std::uint64_t spaces = marks[0];
     std::size_t pos = 0, stop = 0;
-    // The next token: its slot, or kNoSlot.
-    const auto next = [&]() -> std::uint32_t {
+    // The next token: its slot, or kNoSlot. Kept inline: a call for every word
+    // costs the short lines this way is for a good part of their time.
+    const auto next = [&]() __attribute__((always_inline)) -> std::uint32_t {
         while (spaces == 0) {
             base += 64;
             spaces = marks[base / 64];
