@@ -139,13 +139,7 @@ private:
 };
 
 std::string_view openFailure(const std::string& path, int err) {
-    std::error_code ec;
-    const fs::path p(std::u8string(path.begin(), path.end()));
-    if (err == ENOENT) {
-        const fs::path parent = p.parent_path();
-        return parent.empty() || fs::is_directory(parent, ec) ? kMsgFileNotFound : kMsgPathNotFound;
-    }
-    return err == ENOTDIR ? kMsgPathNotFound : kMsgUnknownError;
+    return statusMessage(openFailureStatus(fs::path(std::u8string(path.begin(), path.end())), err));
 }
 
 // Says which refusal it was, as the whole-line decoder says it.

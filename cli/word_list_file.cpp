@@ -38,14 +38,7 @@ ListRead readBounded(const std::string& path, std::vector<std::uint8_t>& bytes) 
         owned.reset(openForReading(p));
         if (!owned) {
             const int error = errno;
-            std::string_view message = kMsgUnknownError;
-            if (error == ENOENT) {
-                const fs::path parent = p.parent_path();
-                message = parent.empty() || fs::is_directory(parent, ec) ? kMsgFileNotFound : kMsgPathNotFound;
-            } else if (error == ENOTDIR) {
-                message = kMsgPathNotFound;
-            }
-            reportOsError(message, where, error);
+            reportOsError(statusMessage(openFailureStatus(p, error)), where, error);
             return ListRead::Refused;
         }
         file = owned.get();

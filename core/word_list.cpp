@@ -128,16 +128,7 @@ WordListLoad loadWordList(const std::string& path) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
     const int openError = errno;
     if (!file) {
-        if (openError == ENOENT) {
-            // Tell a missing file from a missing folder on its path.
-            const std::filesystem::path parent = fsPath.parent_path();
-            const bool parentExists = parent.empty() || std::filesystem::is_directory(parent, ec);
-            result.error.status = parentExists ? Status::FileNotFound : Status::PathNotFound;
-        } else if (openError == ENOTDIR) {
-            result.error.status = Status::PathNotFound;
-        } else {
-            result.error.status = Status::UnknownError;
-        }
+        result.error.status = openFailureStatus(fsPath, openError);
         return result;
     }
     if (std::filesystem::is_directory(fsPath, ec)) {  // opens on Linux, but is no word list
@@ -154,6 +145,17 @@ WordListLoad loadWordList(const std::string& path) {
         return result;
     }
     return parseWordList(bytes);
+}
+
+Status openFailureStatus(const std::filesystem::path& path, int errnoValue) {
+    if (errnoValue == ENOENT) {
+        // Tell a missing file from a missing folder on its path.
+        std::error_code ec;
+        const std::filesystem::path parent = path.parent_path();
+        return parent.empty() || std::filesystem::is_directory(parent, ec) ? Status::FileNotFound
+                                                                            : Status::PathNotFound;
+    }
+    return errnoValue == ENOTDIR ? Status::PathNotFound : Status::UnknownError;
 }
 
 std::string_view openFailureMessage(Status status) {

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -113,5 +114,12 @@ WordListLoad loadWordList(const std::string& path);
 // The message of an open failure ("LC Error #0 File Not Found", ...); empty for
 // the other statuses. The same texts name a file that cannot be read for encoding.
 std::string_view openFailureMessage(Status status);
+
+// Why a file could not be opened, from the system's error number (errno): a
+// missing file (FileNotFound) is told from a missing folder or a part of the
+// path that is no folder (PathNotFound); anything else is UnknownError. The one
+// place that maps these for every front end but the window, which has its own
+// error codes.
+Status openFailureStatus(const std::filesystem::path& path, int errnoValue);
 
 }  // namespace morvi

@@ -51,23 +51,11 @@ Error adopt(std::span<const std::uint8_t> bytes, morvi_word_list** out) {
 // A list larger than any list may be, refused before it is read.
 Error tooLarge() { return {Status::WordListTooLarge, 0, 0, kMaxWordListBytes}; }
 
-// The status of a file that cannot be opened, from the system's error number:
-// a missing file and a missing folder are told apart.
-Status openFailure(const char* path, int errorNumber) {
-    std::error_code ec;
-    if (errorNumber == ENOENT) {
-        const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-        return parent.empty() || std::filesystem::is_directory(parent, ec) ? Status::FileNotFound
-                                                                            : Status::PathNotFound;
-    }
-    return errorNumber == ENOTDIR ? Status::PathNotFound : Status::UnknownError;
-}
-
 // Reads a word list file, up to one byte more than any list may have (the
 // check refuses that).
 Error readListFile(const char* path, std::vector<std::uint8_t>& bytes) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "rb"), &std::fclose);
-    if (!file) return {openFailure(path, errno)};
+    if (!file) return {openFailureStatus(path, errno)};
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) return {Status::UnknownError};
     bytes.resize(kMaxWordListBytes + 1);

@@ -79,7 +79,7 @@ typedef enum morvi_status {
     MORVI_ERROR_NO_WORD_FOR_VALUE = 14,   /* encode: the list has no word for `value` */
     MORVI_ERROR_CHECKSUM_MISMATCH = 15,   /* the CRC-8 in the words does not match */
     MORVI_ERROR_MALFORMED = 16,           /* too few words for the padding count they carry
-                                             (before 1.1 also an empty line) */
+                                             (an empty line is MORVI_ERROR_NO_WORDS) */
     MORVI_ERROR_VALUE_OUT_OF_RANGE = 17,  /* a word from position 1024 on */
     MORVI_ERROR_INVALID_NUMBER = 18,      /* decimal above 18446744073709551615, or a
                                              lat-long that cannot be read; value: the
@@ -96,7 +96,8 @@ typedef enum morvi_status {
     MORVI_ERROR_WORD_LIST_FORM = 25,     /* neither UTF-16 LE with a byte-order mark nor UTF-8 */
     MORVI_ERROR_WORD_LIST_TOO_LARGE = 26, /* more than 1 MiB; value: the limit in bytes */
     MORVI_ERROR_WORD_LIST_ENCODING = 27, /* a line that is not UTF-8; offset: its byte,
-                                            from 1 (before 1.1 also a lone surrogate) */
+                                            from 1 (a lone surrogate of a UTF-16 list is
+                                            MORVI_ERROR_WORD_LIST_NOT_UTF16) */
     MORVI_ERROR_EMPTY_WORD = 28,         /* a line of blanks only */
     MORVI_ERROR_SPACE_IN_WORD = 29,      /* offset: the character, from 1 */
     MORVI_ERROR_HIDDEN_CHARACTER = 30,   /* a control or invisible character; offset: as above */
