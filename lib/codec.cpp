@@ -191,6 +191,11 @@ const char* morvi_format_name(int format) {
     return f ? morvi::formatInfo(*f).name.data() : nullptr;
 }
 
+const char* morvi_format_label(int format) {
+    const std::optional<morvi::Format> f = morvi::formatOfId(format);
+    return f ? morvi::formatInfo(*f).label.data() : nullptr;
+}
+
 size_t morvi_encode_bound(const morvi_word_list* list, int format, size_t input_size, unsigned flags) {
     return morvi::bound(true, list, format, input_size, flags);
 }

@@ -47,7 +47,8 @@ file "$so" | grep -q ', stripped' || fail "$(basename "$so") is not stripped"
 depends=$(dpkg-deb -f "$deb" Depends)
 [[ $depends == *libc6* ]] || fail "Depends lacks libc6: '$depends'"
 for f in usr/share/man/man1/morvi.1.gz usr/share/bash-completion/completions/morvi \
-         usr/share/doc/morvi/NOTICE usr/share/doc/morvi/copyright usr/share/doc/morvi/changelog.gz; do
+         usr/share/doc/morvi/NOTICE usr/share/doc/morvi/copyright usr/share/doc/morvi/changelog.gz \
+         usr/share/morvi/morvi.html; do
   [ -f "$unpacked/$f" ] || fail "$f missing from $deb"
 done
 warnings=$(MANWIDTH=80 man -l "$unpacked/usr/share/man/man1/morvi.1.gz" 2>&1 >/dev/null)

@@ -3,7 +3,8 @@
 # natively under AddressSanitizer and UndefinedBehaviorSanitizer, the large
 # command-line cases and the installed library (the examples built against it)
 # in the optimised tree, every fuzz target briefly on its seed inputs, the Debian
-# packages, and the Windows program under Wine.
+# packages, the offline page in headless Chromium, and the Windows program
+# under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -22,6 +23,9 @@ scripts/test-install.sh
 scripts/test-deb.sh
 
 scripts/fuzz.sh --smoke
+
+# The offline page in headless Chromium, against the native morvi.
+scripts/test-web.sh
 
 cmake --preset windows
 cmake --build --preset windows -j "$jobs"

@@ -546,6 +546,27 @@ MORVI_API int morvi_stream_decode(morvi_stream_decoder* decoder, morvi_in_buffer
 MORVI_API int morvi_stream_decode_finish(morvi_stream_decoder* decoder, morvi_out_buffer* out,
                                          size_t* remaining, morvi_error* error);
 
+/* ---- For a person typing ---------------------------------------------- */
+
+/* The name a person is shown for a format, as the window lists it: "Binary",
+   "Octal", "Decimal", "Hex", "Base32", "Base64", "File" (MORVI_FORMAT_BYTES),
+   "ASCII", "ANSI", "UNICODE", "Lat-Long". Static storage; NULL for a value
+   that is not a format. morvi_format_from_name reads every one of them back. */
+MORVI_API const char* morvi_format_label(int format);
+
+/* Word completion: the positions in `list` (NULL: the shipped list) of the
+   words that start with `letters` (UTF-8, `letters_size` bytes; may be NULL
+   when letters_size is 0, which every word starts with), in the order the
+   window proposes them: by their letters, a word before the longer words it
+   begins, words equal but for letter case in list order. Letter case is
+   ignored as MORVI_FLAG_TOLERANT ignores it. The first `capacity` of them go
+   to slots[0..*count-1] (*count <= capacity); give morvi_word_list_word a
+   position for its word. Letters that are not UTF-8 match no word (*count 0,
+   MORVI_OK). Statuses: MORVI_ERROR_NULL_ARGUMENT (count NULL, or letters or
+   slots NULL with a size that is not 0). */
+MORVI_API int morvi_complete(const morvi_word_list* list, const char* letters, size_t letters_size,
+                             size_t* slots, size_t capacity, size_t* count, morvi_error* error);
+
 #ifdef __cplusplus
 }
 #endif

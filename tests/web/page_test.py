@@ -1,0 +1,366 @@
+#!/usr/bin/python3
+"""The offline page in headless Chromium, opened from disk and used as a person
+would, key by key; compared with the native command line on the same inputs.
+Screenshots go to the output folder (page-<width>-<light|dark>.png)."""
+import argparse
+import os
+import pathlib
+import subprocess
+import sys
+import time
+import unittest
+
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+
+sys.path.insert(0, str(pathlib.Path(__file__).parent))
+from browser import Page  # noqa: E402
+
+ARGS = None
+PAGE = None
+
+LABELS = ["Binary", "Octal", "Decimal", "Hex", "Base32", "Base64", "File", "ASCII", "ANSI", "UNICODE", "Lat-Long"]
+CLI_NAME = {"Binary": "binary", "Octal": "octal", "Decimal": "decimal", "Hex": "hex", "Base32": "base32",
+            "Base64": "base64", "File": "file", "ASCII": "ascii", "ANSI": "ansi", "UNICODE": "unicode",
+            "Lat-Long": "latlong"}
+
+
+def morvi(*args, data=b""):
+    """The native program: (status, stdout, the MESSAGE of "morvi: WHERE: MESSAGE: DETAIL")."""
+    r = subprocess.run([ARGS.morvi, *args], input=data, capture_output=True, timeout=60)
+    first = r.stderr.decode().splitlines()[0] if r.stderr else ""
+    parts = first.split(": ")
+    return r.returncode, r.stdout.decode(errors="replace").rstrip("\n"), parts[2] if len(parts) > 2 else ""
+
+
+def setUpModule():
+    global PAGE
+    PAGE = Page(pathlib.Path(ARGS.page), pathlib.Path(ARGS.out) / "downloads")
+    PAGE.open()
+
+
+def tearDownModule():
+    PAGE.close()
+
+
+class SameAsCommandLine(unittest.TestCase):
+    """One table through the page and through morvi: words, and refusal texts."""
+
+    # (format, input as typed, checksum)
+    CASES = [
+        ("Hex", "1F", False),
+        ("Hex", "c0ffee", True),
+        ("Binary", "1011001", True),
+        ("Octal", "7071", False),
+        ("Decimal", "18446744073709551615", True),
+        ("Decimal", "0", False),
+        ("Base32", "MZXW6YQ", False),
+        ("Base64", "aGVsbG8+/w", True),
+        ("ASCII", "Hello, world", False),
+        ("ANSI", "caf\u00e9 \u20ac5", True),
+        ("UNICODE", "\u65e5\u672c \u2713 ok", False),
+        ("Lat-Long", "48\u00b051'30\"N 2\u00b017'40\"E", True),
+        ("Lat-Long", "48.858333, 2.294444", False),
+        ("Lat-Long", "48\n51\n30\nN\n2\n17\n40\nE", False),
+        ("File", "any text as bytes", True),
+        # Refused, with the same message as the command line's.
+        ("Hex", "1G", False),
+        ("Binary", "102", False),
+        ("Decimal", "18446744073709551616", False),
+        ("Decimal", "", False),
+        ("Lat-Long", "91\u00b00'0\"N 0\u00b00'0\"E", False),
+        ("Lat-Long", "48\u00b060'0\"N 2\u00b00'0\"E", True),
+        ("ASCII", "\u65e5\u672c", False),
+        ("Base32", "MZ1", False),
+    ]
+
+    @staticmethod
+    def typed(label, checksum, text, button):
+        """Text typed with the completion off (it is data), then the button."""
+        PAGE.set_format(label)
+        PAGE.set_checked("checksum", checksum)
+        PAGE.set_checked("complete", False)
+        PAGE.type_input(text)
+        return PAGE.run(button)
+
+    def test_encode_and_decode_back(self):
+        for label, text, checksum in self.CASES:
+            with self.subTest(format=label, text=text, checksum=checksum):
+                flags = ["-c"] if checksum else []
+                cli = CLI_NAME[label]
+                if label == "File":
+                    src = pathlib.Path(ARGS.out) / "typed.bin"
+                    src.write_bytes(text.encode())
+                    status, words, message = morvi("encode", cli, *flags, str(src))
+                else:
+                    status, words, message = morvi("encode", cli, *flags, data=text.encode())
+                state = self.typed(label, checksum, text, "encode")
+                if status != 0:
+                    self.assertEqual(state, "failed")
+                    self.assertTrue(PAGE.problem().startswith(message), (PAGE.problem(), message))
+                    continue
+                self.assertEqual(state, "done", PAGE.problem())
+                self.assertEqual(PAGE.output(), words)
+                if label == "File":
+                    continue  # decoded to a download: see Files
+                # And back, from the words the page gave.
+                _, back, _ = morvi("decode", cli, *flags, data=words.encode())
+                PAGE.el("to-input").click()
+                self.assertEqual(PAGE.run("decode"), "done", PAGE.problem())
+                self.assertEqual(PAGE.output(), back)
+                if label not in ("Lat-Long", "Hex", "Base32"):
+                    self.assertEqual(PAGE.output(), text)
+
+    DECODE_REFUSALS = [
+        # (format, words as typed, checksum)
+        ("Hex", "catch royal zone stpe", True),
+        ("Hex", "catch zone royal step", True),
+        ("Hex", "", False),
+        ("Decimal", "able able able able able able able able able", False),
+        ("Hex", "catch royal zone", True),
+    ]
+
+    def test_decode_refusals(self):
+        for label, words, checksum in self.DECODE_REFUSALS:
+            with self.subTest(format=label, words=words):
+                flags = ["-c"] if checksum else []
+                status, _, message = morvi("decode", CLI_NAME[label], *flags, data=words.encode())
+                self.assertNotEqual(status, 0)
+                self.assertEqual(self.typed(label, checksum, words, "decode"), "failed")
+                self.assertTrue(PAGE.problem().startswith(message), (PAGE.problem(), message))
+
+
+class PersonsPaths(unittest.TestCase):
+    def setUp(self):
+        PAGE.el("clear").click()
+        PAGE.set_checked("complete", True)
+
+    def encode_hex(self, text, checksum=True):
+        PAGE.set_format("Hex")
+        PAGE.set_checked("checksum", checksum)
+        PAGE.type_input(text)
+        self.assertEqual(PAGE.run("encode"), "done")
+        return PAGE.output()
+
+    def test_mistyped_word_marked_and_fixed_by_a_click(self):
+        self.assertEqual(self.encode_hex("C0FFEE"), "catch royal zone step")
+        PAGE.set_checked("complete", False)
+        PAGE.type_input("Catch  royal\nzone stpe")
+        self.assertEqual(PAGE.run("decode"), "failed")
+        self.assertIn('word 4: "stpe" is not in the word list', PAGE.problem())
+        self.assertEqual(PAGE.el("problem-line").find_element(By.TAG_NAME, "mark").text, "stpe")
+        self.assertEqual(PAGE.el("input").get_attribute("aria-invalid"), "true")
+        nearest = PAGE.el("nearest").find_elements(By.TAG_NAME, "button")
+        self.assertEqual([b.text for b in nearest][:1], ["step"])
+        self.assertEqual(PAGE.output(), "", "nothing applied before the click")
+        PAGE.js("document.body.dataset.state = 'started'")
+        nearest[0].click()
+        self.assertEqual(PAGE.wait_state({"done", "failed"}), "done")
+        self.assertEqual(PAGE.el("input").get_property("value"), "Catch  royal\nzone step")
+        self.assertEqual(PAGE.output(), "C0FFEE")
+
+    def test_swapped_words_corrected_line_applied_by_a_click(self):
+        PAGE.set_format("Hex")
+        PAGE.set_checked("checksum", True)
+        PAGE.set_checked("complete", False)
+        PAGE.type_input("catch zone royal step")
+        self.assertEqual(PAGE.run("decode"), "failed")
+        lines = PAGE.el("lines").find_elements(By.TAG_NAME, "button")
+        self.assertTrue(lines, "a corrected line is offered")
+        texts = [b.text for b in lines]
+        which = next(i for i, t in enumerate(texts) if t.endswith("catch royal zone step"))
+        PAGE.js("document.body.dataset.state = 'started'")
+        lines[which].click()
+        self.assertEqual(PAGE.wait_state({"done", "failed"}), "done")
+        self.assertEqual(PAGE.output(), "C0FFEE")
+
+    def proposed(self):
+        return [b.text.split()[-1] for b in PAGE.el("proposals").find_elements(By.TAG_NAME, "button")]
+
+    def test_completion_picked_with_a_digit_with_tab_and_a_click(self):
+        PAGE.set_format("Hex")
+        PAGE.set_checked("checksum", True)
+        PAGE.type_input("cat")
+        shown = self.proposed()
+        self.assertTrue(0 < len(shown) <= 10)
+        self.assertEqual(shown[:2], ["cat", "catch"])  # a word before the longer words it begins
+        self.assertTrue(all(w.startswith("cat") for w in shown))
+        PAGE.el("input").send_keys("2")               # the second proposal, by its digit
+        for ch in "roy":
+            PAGE.el("input").send_keys(ch)
+        PAGE.el("input").send_keys(Keys.TAB)          # the first proposal
+        for ch in "ZON":                              # any letter case
+            PAGE.el("input").send_keys(ch)
+        PAGE.el("proposals").find_elements(By.TAG_NAME, "button")[0].click()
+        for ch in "ste":
+            PAGE.el("input").send_keys(ch)
+        shown = self.proposed()
+        PAGE.el("input").send_keys(str((shown.index("step") + 1) % 10))
+        self.assertEqual(PAGE.el("input").get_property("value"), "catch royal zone step ")
+        self.assertEqual(PAGE.run("decode"), "done")
+        self.assertEqual(PAGE.output(), "C0FFEE")
+
+    def test_digits_type_through_when_nothing_is_proposed(self):
+        PAGE.set_format("Hex")
+        PAGE.type_input("1f2e")
+        self.assertEqual(PAGE.el("input").get_property("value"), "1f2e")
+        self.assertFalse(PAGE.el("proposals").is_displayed())
+
+    def test_keyboard_alone(self):
+        body = PAGE.driver.find_element(By.TAG_NAME, "body")
+        PAGE.js("document.activeElement.blur(); window.scrollTo(0, 0)")
+        reached = []
+        for _ in range(20):
+            body = PAGE.driver.switch_to.active_element
+            body.send_keys(Keys.TAB)
+            reached.append(PAGE.js("return document.activeElement.id"))
+        for control in ("format", "checksum", "complete", "choose", "copy-input", "input", "encode", "decode",
+                        "clear", "copy-output", "to-input"):
+            self.assertIn(control, reached)
+        # A whole conversion by keys: the format by arrows, the checksum by space, the button by Enter.
+        PAGE.el("format").send_keys(Keys.HOME)      # Binary
+        PAGE.el("format").send_keys(Keys.TAB)
+        active = PAGE.driver.switch_to.active_element
+        self.assertEqual(active.get_attribute("id"), "checksum")
+        if not active.is_selected():
+            active.send_keys(Keys.SPACE)
+        PAGE.el("input").click()
+        PAGE.el("input").send_keys("101")
+        PAGE.js("document.body.dataset.state = 'started'")
+        PAGE.el("encode").send_keys(Keys.ENTER)
+        self.assertEqual(PAGE.wait_state({"done", "failed"}), "done")
+        self.assertEqual(PAGE.output(), morvi("encode", "binary", "-c", data=b"101")[1])
+
+    def test_names_for_people_and_assistive_technology(self):
+        for element_id, name in (("format", "Format"), ("checksum", "Checksum"), ("encode", "Encode"),
+                                 ("decode", "Decode"), ("input", "Input"), ("output", "Output")):
+            self.assertEqual(PAGE.el(element_id).accessible_name, name, element_id)
+        options = [o.text for o in PAGE.el("format").find_elements(By.TAG_NAME, "option")]
+        self.assertEqual(options, LABELS)
+        self.assertEqual(PAGE.el("problem").get_attribute("role"), "alert")
+
+
+class Files(unittest.TestCase):
+    def setUp(self):
+        PAGE.el("clear").click()
+
+    def round_trip(self, size, checksum):
+        data = os.urandom(size)
+        src = pathlib.Path(ARGS.out) / f"random-{size}.bin"
+        src.write_bytes(data)
+        flags = ["-c"] if checksum else []
+        _, words, _ = morvi("encode", "file", *flags, str(src))
+        PAGE.set_format("File")
+        PAGE.set_checked("checksum", checksum)
+        PAGE.el("file").send_keys(str(src))
+        self.assertIn(src.name, PAGE.el("file-name").text)
+        self.assertEqual(PAGE.run("encode", 120), "done", PAGE.problem())
+        shown = PAGE.output()
+        if len(words) <= 1 << 20:
+            self.assertEqual(shown, words)
+        else:
+            self.assertTrue(words.startswith(shown[:-2]))
+            PAGE.el("save").click()
+            saved = PAGE.wait_download(f"random-{size}.words.txt")
+            self.assertEqual(saved.read_text(), words)
+        PAGE.el("to-input").click()
+        self.assertEqual(PAGE.run("decode", 120), "done", PAGE.problem())
+        name = f"random-{size}.bin" if len(words) > 1 << 20 else "morvi-decoded.bin"
+        got = PAGE.wait_download(name if len(words) > 1 << 20 else "morvi-decoded.bin")
+        self.assertEqual(got.read_bytes(), data)
+        got.unlink()
+
+    def test_random_file_encoded_and_decoded_to_the_same_bytes(self):
+        self.round_trip(5000, True)
+
+    def test_large_file_in_pieces_in_the_worker(self):
+        self.round_trip(3 << 20, True)
+
+    def test_words_file_that_does_not_decode(self):
+        src = pathlib.Path(ARGS.out) / "bad.words.txt"
+        src.write_text("catch royal zone stpe\n")
+        PAGE.set_format("File")
+        PAGE.set_checked("checksum", True)
+        PAGE.el("file").send_keys(str(src))
+        self.assertEqual(PAGE.run("decode"), "failed")
+        _, _, message = morvi("decode", "file", "-c", data=b"catch royal zone stpe")
+        self.assertTrue(PAGE.problem().startswith(message), PAGE.problem())
+
+
+class Offline(unittest.TestCase):
+    def test_no_network_request_and_nothing_stored(self):
+        urls = PAGE.collect_requests()
+        self.assertTrue(urls, "the performance log is read")
+        outside = [u for u in urls if not (u.startswith("file://") or u.startswith("blob:") or u.startswith("data:"))]
+        self.assertEqual(outside, [])
+        self.assertEqual(PAGE.js("return performance.getEntriesByType('resource').map(e => e.name)"), [])
+        self.assertEqual(PAGE.js("return window.cspViolations"), [])
+        self.assertEqual(PAGE.js("return document.cookie"), "")
+        self.assertEqual(PAGE.js("try { return localStorage.length + sessionStorage.length } catch (e) { return 0 }"), 0)
+
+    def test_the_policy_forbids_connections(self):
+        self.assertIn("connect-src 'none'", PAGE.js(
+            "return document.querySelector('meta[http-equiv=Content-Security-Policy]').content"))
+        PAGE.js("window.fetchResult = 'pending'; fetch('http://127.0.0.1:9/').then(() => fetchResult = 'sent',"
+                " () => fetchResult = 'refused')")
+        end = time.time() + 10
+        while PAGE.js("return window.fetchResult") == "pending" and time.time() < end:
+            time.sleep(0.05)
+        self.assertEqual(PAGE.js("return window.fetchResult"), "refused")
+        PAGE.js("window.cspViolations = []")
+
+
+class Screenshots(unittest.TestCase):
+    def test_widths_and_colour_schemes(self):
+        PAGE.el("clear").click()
+        PAGE.set_format("Hex")
+        PAGE.set_checked("checksum", True)
+        PAGE.set_checked("complete", False)
+        PAGE.type_input("catch royal zone stpe")
+        PAGE.run("decode")
+        # The refusal with its help, and the proposals for the word being retyped.
+        PAGE.set_checked("complete", True)
+        PAGE.el("input").send_keys(Keys.END, Keys.BACKSPACE, Keys.BACKSPACE, Keys.BACKSPACE, "t")
+        self.assertTrue(PAGE.el("proposals").is_displayed())
+        out = pathlib.Path(ARGS.out)
+        for width in (360, 1280):
+            for scheme in ("light", "dark"):
+                PAGE.driver.execute_cdp_cmd("Emulation.setEmulatedMedia",
+                                            {"features": [{"name": "prefers-color-scheme", "value": scheme}]})
+                PAGE.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                            {"width": width, "height": 900, "deviceScaleFactor": 1, "mobile": width < 600})
+                height = PAGE.js("return document.documentElement.scrollHeight")
+                PAGE.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                            {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": width < 600})
+                self.assertLessEqual(PAGE.js("return document.documentElement.scrollWidth"), width,
+                                     "nothing wider than the screen")
+                PAGE.driver.save_screenshot(str(out / f"page-{width}-{scheme}.png"))
+        PAGE.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+        PAGE.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
+
+
+def main():
+    global ARGS
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--page", required=True)
+    ap.add_argument("--morvi", required=True)
+    ap.add_argument("--out", required=True)
+    ARGS, rest = ap.parse_known_args()
+    ARGS.out = str(pathlib.Path(ARGS.out).resolve())
+    pathlib.Path(ARGS.out).mkdir(parents=True, exist_ok=True)
+    for what in (ARGS.page, ARGS.morvi):
+        if not pathlib.Path(what).exists():
+            print(f"page_test: {what} is missing (build the wasm and native trees)", file=sys.stderr)
+            return 1
+    # The network watch last, so that it sees the requests of the whole run.
+    order = [SameAsCommandLine, PersonsPaths, Files, Screenshots, Offline]
+    loader = unittest.TestLoader()
+    suite = unittest.TestSuite(loader.loadTestsFromTestCase(c) for c in order)
+    if rest:
+        suite = loader.loadTestsFromNames(rest, sys.modules[__name__])
+    result = unittest.TextTestRunner(verbosity=2).run(suite)
+    return 0 if result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
