@@ -224,8 +224,11 @@ Error textOfPayload(Format format, const Payload& payload, std::string& text) {
         return {};
     }
     const RenderResult rendered = renderRepresentation(format, payload);
-    if (!rendered.ok())
+    if (!rendered.ok()) {
+        // A decoded lat-long out of range names its field (value).
+        if (format == Format::LatLong && rendered.error.status == Status::InvalidLatLong) return rendered.error;
         return {rendered.error.status == Status::TooLongForNumber ? Status::TooLongForNumber : Status::NoConversion};
+    }
     if (textFormOf(format) == TextForm::Wide) {
         const std::size_t lone = findLoneSurrogate(rendered.wide);
         if (lone < rendered.wide.size()) return {Status::LoneSurrogate, 2 * lone, 2};

@@ -50,6 +50,8 @@ Error payloadOfText(Format format, std::string_view text, Payload& payload);
 
 // The text of a decoded payload in a format (UTF-8; the bytes for File).
 // Refuses TooLongForNumber (decimal, lat-long: more than 64 bits),
+// InvalidLatLong (a lat-long whose fields lie out of range; value: the field,
+// 1-8),
 // LoneSurrogate (UNICODE: offset, length: the unit, in bytes), NoConversion.
 Error textOfPayload(Format format, const Payload& payload, std::string& text);
 
