@@ -1,23 +1,15 @@
-// Everything the command line writes: its messages on standard error, text and
-// words on standard output, and the writer of decoded bytes (standard output, or
-// the complete-or-nothing `--output`).
+// What the command line writes on standard output: text, and the words of a
+// stream; the decoded bytes go through ByteOutput (cli/byte_output.h).
 #pragma once
 
-#include <cstdint>
-#include <memory>
 #include <cstdio>
-#include <string>
 #include <string_view>
-#include <vector>
 
+#include "cli/byte_output.h"
 #include "core/word_list.h"
 #include "core/word_stream.h"
 
 namespace morvi::cli {
-
-// Prints "morvi: MESSAGE: DETAIL" on standard error. New code calls report()
-// (cli/report.h), which also puts the path or position first.
-void printError(std::string_view message, std::string_view detail = {});
 
 // Writes text to standard output; on failure prints "File Write Error" and
 // returns kExitFailure, else kExitOk.
@@ -28,74 +20,6 @@ int printOut(std::string_view text);
 // whole text in memory. Refuses before writing anything when a value has no word
 // ("Word List Too Short"). Returns the exit status.
 int writeWords(const WordStream& stream, const WordList& list);
-
-enum class WriteStatus { Ok, CreationError, WriteError };
-
-// ByteOutput: where decoded bytes go: standard output, or the --output PATH, written a piece
-// at a time as they are decoded.
-//
-// A regular file (new, or replaced) gets its content complete or not at all: the
-// pieces go to a temporary file beside it, which is renamed over it only at
-// commit(). A target that is, or resolves to, an open descriptor (/dev/stdout,
-// /dev/fd/N, the file standard output points to), a device or a FIFO is written
-// into, never replaced. Bytes for standard output or such a target are held back
-// until commit() as long as they fit kHoldBack, so that a failed check on a line
-// a person types never gives partial output; past that they are written as they
-// come.
-inline constexpr std::size_t kHoldBack = 16u << 20;
-
-class ByteOutput {
-public:
-    ByteOutput() = default;
-    ByteOutput(const ByteOutput&) = delete;
-    ByteOutput& operator=(const ByteOutput&) = delete;
-    ~ByteOutput();  // an output never committed is abandoned
-
-    // Standard output.
-    void openStandardOutput();
-    // The --output PATH: CreationError for a folder, a missing folder, a file or
-    // folder this user may not write, or a temporary file that cannot be made.
-    WriteStatus openPath(const std::string& path);
-
-    // Takes the next bytes; false on a write error (the output is then abandoned).
-    bool write(const void* data, std::size_t size);
-    // Room for the next bytes to be made in place (no copy while they are held
-    // back); size receives its length, at least 1. wrote(n) then takes the first n.
-    std::uint8_t* room(std::size_t& size);
-    bool wrote(std::size_t n);
-    // The system's reason for the last failure (0 when none is known).
-    int lastErrno() const { return errno_; }
-    // Whether bytes have already reached the target (and a failure now leaves them there).
-    bool wroteThrough() const { return wroteThrough_; }
-
-    // The content is complete: writes what is held back, flushes it to the disk
-    // and puts a temporary file in place.
-    WriteStatus commit();
-    // The content is not wanted: removes the temporary file; what was written
-    // into a stream stays.
-    void abandon();
-
-private:
-    WriteStatus openPathAt(const std::string& path);
-    bool flushHeld();
-    bool writeFd(const void* data, std::size_t size);
-
-    int fd_ = -1;
-    bool ownsFd_ = false;
-    bool holding_ = false;           // bytes are held back in held_
-    bool wroteThrough_ = false;
-    bool failed_ = false;
-    int errno_ = 0;
-    std::unique_ptr<std::uint8_t[]> held_;  // kHoldBack bytes, touched only as they fill
-    std::size_t heldSize_ = 0;
-    std::unique_ptr<std::uint8_t[]> piece_;  // room once nothing is held back
-    std::string temp_;                // the temporary file, "" when writing into the target
-    std::string target_;              // what the temporary file is renamed to
-};
-
-// Writes bytes as the whole new content of path through a ByteOutput: complete or
-// not at all for a file, written into a device, FIFO or open descriptor.
-WriteStatus writeFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
 // Writes all of data to the stream and flushes it; false when that fails.
 bool writeAll(std::FILE* stream, const void* data, std::size_t size);

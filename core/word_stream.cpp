@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstring>
 
+#include "core/simd.h"
+
 namespace morvi {
 
 namespace {
@@ -26,8 +28,6 @@ constexpr CrcTables makeCrcTables() {
     return tables;
 }
 constexpr CrcTables kCrcTables = makeCrcTables();
-
-constexpr std::uint32_t kWordMask = kWordValues - 1;
 
 // Collects bits most significant first and cuts them into 10-bit word values.
 class WordSink {
@@ -114,16 +114,6 @@ private:
     unsigned bits_ = 0;
     std::uint32_t seen_ = 0;  // every word read, or-ed together
 };
-
-// Marks the 16-bit lanes that hold a space (high bit of the lane). Lanes above the
-// first space may be marked falsely; only the lowest mark is used.
-inline std::uint64_t spaceLanes(std::uint64_t units) {
-    const std::uint64_t x = units ^ 0x0020002000200020ull;
-    return (x - 0x0001000100010001ull) & ~x & 0x8000800080008000ull;
-}
-
-// The low n (0..3) 16-bit lanes.
-inline std::uint64_t lowLanes(std::size_t n) { return (std::uint64_t{1} << (16 * n)) - 1; }
 
 }  // namespace
 
@@ -265,14 +255,14 @@ Error parseWordTokens(std::u16string_view text, const WordList& list, WordStream
             // blocks double as the packed units of the word for the lookup.
             std::uint64_t second;
             std::memcpy(&head, p, sizeof head);
-            if (const std::uint64_t m = spaceLanes(head)) {
+            if (const std::uint64_t m = simd::spaceLanes(head)) {
                 length = static_cast<std::size_t>(std::countr_zero(m)) / 16;
-                head &= lowLanes(length);
+                head &= simd::lowLanes(length);
             } else {
                 std::memcpy(&second, p + 4, sizeof second);
-                if (const std::uint64_t m2 = spaceLanes(second)) {
+                if (const std::uint64_t m2 = simd::spaceLanes(second)) {
                     length = 4 + static_cast<std::size_t>(std::countr_zero(m2)) / 16;
-                    tail = second & lowLanes(length - 4);
+                    tail = second & simd::lowLanes(length - 4);
                 } else {
                     const char16_t* q = p + 8;
                     while (q < end && *q != u' ') ++q;

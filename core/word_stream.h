@@ -23,6 +23,7 @@ namespace morvi {
 
 inline constexpr std::uint32_t kWordBits = 10;
 inline constexpr std::uint32_t kWordValues = 1u << kWordBits;
+inline constexpr std::uint32_t kWordMask = kWordValues - 1;
 
 // A payload in flight between a representation and the word stream. Its bits are
 // the first 8 * bytes.size() - tailUnusedBits bits of bytes, each byte read from

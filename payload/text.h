@@ -1,7 +1,7 @@
 // Payloads taken straight from text or a file: ASCII and ANSI (the narrow text's
 // bytes), UNICODE (UTF-16 code units, low byte first) and File (a file's bytes),
 // and the conversions a front end without an ANSI code page of its own needs:
-// code page 1252 <-> UTF-8 and UTF-8 <-> UTF-16.
+// code page 1252 <-> UTF-8 (UTF-8 <-> UTF-16 is in core/utf8.h).
 #pragma once
 
 #include <cstddef>
@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/utf8.h"
 #include "core/word_stream.h"
 
 namespace morvi {
@@ -61,18 +62,4 @@ struct TextFault {
     char32_t codePoint = 0;
 };
 TextFault checkUtf8Text(std::string_view text, bool codePage1252);
-
-// The code point of the well-formed UTF-8 sequence at byte i, and its length in
-// bytes; length 0 when the byte at i starts none (overlong forms, surrogates,
-// values above U+10FFFF and a cut sequence are not well-formed).
-char32_t utf8CodePointAt(std::string_view text, std::size_t i, std::size_t& length);
-
-// The index of the first lone surrogate of UTF-16 text (one that UTF-8 cannot
-// carry), or text.size() when there is none.
-std::size_t findLoneSurrogate(std::u16string_view text);
-// UTF-8 -> UTF-16 code units: a malformed sequence becomes U+FFFD.
-std::u16string utf8ToUtf16(std::string_view text);
-// UTF-16 -> UTF-8: a lone surrogate, which UTF-8 cannot carry, becomes U+FFFD.
-std::string utf16ToUtf8(std::u16string_view text);
-
 }  // namespace morvi

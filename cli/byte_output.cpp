@@ -1,0 +1,202 @@
+#include "cli/byte_output.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "cli/files.h"
+#include "cli/platform.h"
+
+namespace morvi::cli {
+
+namespace fs = std::filesystem;
+
+WriteStatus writeFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    ByteOutput out;
+    const WriteStatus opened = out.openPath(path);
+    if (opened != WriteStatus::Ok) return opened;
+    if (!out.write(bytes.data(), bytes.size())) {
+        const int err = out.lastErrno();
+        out.abandon();
+        errno = err;
+        return WriteStatus::WriteError;
+    }
+    const WriteStatus done = out.commit();
+    errno = out.lastErrno();
+    return done;
+}
+
+namespace {
+
+// The temporary file of the output under way, removed by the signal handler when
+// the program is interrupted: a plain buffer, as a handler may only use such.
+char gTempPath[8192];
+volatile std::sig_atomic_t gTempSet = 0;
+
+extern "C" void removeTempAndDie(int signal) {
+    if (gTempSet) removeFromSignalHandler(gTempPath);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+void watchSignals() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    std::signal(SIGINT, removeTempAndDie);
+    std::signal(SIGTERM, removeTempAndDie);
+#ifdef SIGHUP
+    std::signal(SIGHUP, removeTempAndDie);
+#endif
+}
+
+void rememberTemp(const std::string& path) {
+    gTempSet = 0;
+    if (path.size() >= sizeof gTempPath) return;  // too long to clean: no path was ever this long
+    std::memcpy(gTempPath, path.c_str(), path.size() + 1);
+    gTempSet = 1;
+    watchSignals();
+}
+
+}  // namespace
+
+ByteOutput::~ByteOutput() {
+    if (fd_ >= 0 || !temp_.empty()) abandon();
+}
+
+void ByteOutput::openStandardOutput() {
+    std::fflush(stdout);
+    fd_ = 1;
+    ownsFd_ = false;
+    holding_ = true;
+}
+
+WriteStatus ByteOutput::openPath(const std::string& path) {
+    errno = 0;
+    const OutputTarget t = openOutputTarget(path);
+    if (t.fd < 0) {
+        errno_ = errno;
+        return WriteStatus::CreationError;
+    }
+    fd_ = t.fd;
+    ownsFd_ = t.ownsFd;
+    holding_ = t.intoStream;
+    temp_ = t.temp;
+    target_ = t.target;
+    if (!temp_.empty()) rememberTemp(temp_);
+    return WriteStatus::Ok;
+}
+
+bool ByteOutput::writeFd(const void* data, std::size_t size) {
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    while (size > 0) {
+        const long long wrote = writeSome(fd_, p, size);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) {
+            errno_ = wrote < 0 ? errno : ENOSPC;
+            return false;
+        }
+        p += wrote;
+        size -= static_cast<std::size_t>(wrote);
+    }
+    return true;
+}
+
+bool ByteOutput::flushHeld() {
+    if (heldSize_ == 0) return true;
+    wroteThrough_ = true;
+    const bool ok = writeFd(held_.get(), heldSize_);
+    heldSize_ = 0;
+    return ok;
+}
+
+std::uint8_t* ByteOutput::room(std::size_t& size) {
+    constexpr std::size_t kPiece = 1u << 20;
+    if (holding_) {
+        if (!held_) held_.reset(new std::uint8_t[kHoldBack]);  // left uninitialised: pages come as they fill
+        if (heldSize_ < kHoldBack) {
+            size = kHoldBack - heldSize_;
+            return held_.get() + heldSize_;
+        }
+        // Too large to hold back: from here on the bytes go out as they come.
+        holding_ = false;
+        if (!flushHeld()) failed_ = true;
+        held_.reset();
+    }
+    if (!piece_) piece_.reset(new std::uint8_t[kPiece]);
+    size = kPiece;
+    return piece_.get();
+}
+
+bool ByteOutput::wrote(std::size_t n) {
+    if (failed_ || fd_ < 0) return false;
+    if (n == 0) return true;
+    if (holding_) {
+        heldSize_ += n;
+        return true;
+    }
+    if (temp_.empty()) wroteThrough_ = true;
+    if (!writeFd(piece_.get(), n)) {
+        failed_ = true;
+        return false;
+    }
+    return true;
+}
+
+bool ByteOutput::write(const void* data, std::size_t size) {
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    while (size > 0) {
+        std::size_t n = 0;
+        std::uint8_t* to = room(n);
+        if (n > size) n = size;
+        std::memcpy(to, p, n);
+        if (!wrote(n)) return false;
+        p += n;
+        size -= n;
+    }
+    return !failed_ && fd_ >= 0;
+}
+
+WriteStatus ByteOutput::commit() {
+    if (fd_ < 0) return WriteStatus::WriteError;
+    bool ok = !failed_ && flushHeld();
+    if (temp_.empty()) {
+        if (ownsFd_) ok = closeFile(fd_) && ok;
+        fd_ = -1;
+        return ok ? WriteStatus::Ok : WriteStatus::WriteError;
+    }
+    ok = syncToDisk(fd_) && ok;
+    ok = closeFile(fd_) && ok;
+    if (!ok && errno_ == 0) errno_ = errno;
+    fd_ = -1;
+    if (ok) {
+        std::error_code ec;
+        fs::rename(pathOf(temp_), pathOf(target_), ec);
+        ok = !ec;
+        if (ec) errno_ = ec.value();
+    }
+    if (!ok) {
+        abandon();
+        return WriteStatus::WriteError;
+    }
+    gTempSet = 0;
+    temp_.clear();
+    return WriteStatus::Ok;
+}
+
+void ByteOutput::abandon() {
+    if (fd_ >= 0 && ownsFd_) closeFile(fd_);
+    fd_ = -1;
+    if (!temp_.empty()) {
+        std::error_code ec;
+        fs::remove(pathOf(temp_), ec);
+        gTempSet = 0;
+        temp_.clear();
+    }
+    held_.reset();
+    heldSize_ = 0;
+}
+
+}  // namespace morvi::cli

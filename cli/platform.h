@@ -1,0 +1,47 @@
+// The few operating-system calls the command line makes itself, one file for
+// each system (platform_posix.cpp, platform_win.cpp), and the one reading of a
+// failed open that both share (platform.cpp). Paths are UTF-8; descriptors are
+// those of the C runtime, which reports failures through errno on both systems.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "morvi/morvi.h"
+
+namespace morvi::cli {
+
+// Why opening path failed, from errno right after the failed call:
+// MORVI_ERROR_FILE_NOT_FOUND for a missing file in a folder that exists,
+// MORVI_ERROR_PATH_NOT_FOUND for a missing folder on the path or a part of it
+// that is no folder, MORVI_ERROR_READ_FAILED for every other reason (no access,
+// a folder, too many open files).
+morvi_status openFailureStatus(const std::string& path, int errnoValue);
+
+// Writes up to size bytes to fd; returns the count written, or -1 with errno set.
+long long writeSome(int fd, const void* data, std::size_t size);
+// Flushes what was written to fd to the disk; false when that fails.
+bool syncToDisk(int fd);
+// Closes fd; false when that fails (errno says why).
+bool closeFile(int fd);
+// Removes the file at path from a signal handler: a plain system call, nothing
+// that allocates.
+void removeFromSignalHandler(const char* path);
+
+// Where the bytes for --output PATH go, as openOutputTarget finds it.
+struct OutputTarget {
+    int fd = -1;            // -1: refused (errno says why)
+    bool ownsFd = false;    // the target is closed when done (not a standard stream)
+    bool intoStream = false;  // written into (a descriptor, device or FIFO), never replaced
+    std::string temp;       // the temporary file beside the target, "" when written into
+    std::string target;     // what temp is renamed to at the end
+};
+
+// Opens the way to path for a complete-or-nothing write: a folder, a missing
+// folder, a file this user may not write or a temporary file that cannot be made
+// are refused; a descriptor, device or FIFO is opened to be written into; a
+// regular file (new, or replaced: it keeps its owner, group and mode where this
+// user may set them) gets a new temporary file beside it.
+OutputTarget openOutputTarget(const std::string& path);
+
+}  // namespace morvi::cli

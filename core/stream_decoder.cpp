@@ -1,0 +1,361 @@
+#include "core/stream_decoder.h"
+
+#include <bit>
+#include <cstring>
+
+#include "core/simd.h"
+
+namespace morvi {
+
+using simd::kHeadMask;
+using simd::kTailMask;
+using simd::load4;
+using simd::load8;
+using simd::lowBytes;
+using simd::packShort;
+using simd::spaceBytes;
+using simd::spaceMask64;
+
+Error StreamDecoder::begin(const WordTextTable& table, std::uint32_t symbolBits, bool checksum) {
+    table_ = &table;
+    error_ = {};
+    symbolBits_ = symbolBits;
+    checksum_ = checksum;
+    headerBits_ = (checksum ? 8u : 0u) + padFieldBits(symbolBits);
+    holdBits_ = 0;
+    words_ = 0;
+    textOffset_ = 0;
+    acc_ = 0;
+    bits_ = 0;
+    headerRead_ = false;
+    stored_ = 0;
+    padCount_ = 0;
+    crc_ = 0;
+    written_ = 0;
+    symbolCount_ = 0;
+    tailUnused_ = 0;
+    finished_ = false;
+    finalBytes_ = 0;
+    if (token_.size() != table.longestToken()) token_.assign(table.longestToken(), '\0');
+    tokenLength_ = 0;
+    tokenOffset_ = 0;
+    // Up to 32 bits of a symbol may be held back as possible fill, with a word
+    // arriving and a byte leaving: 31 + 10 + 8 bits fit the accumulator.
+    if (symbolBits == 0 || symbolBits > 32) error_.status = Status::InvalidPayload;
+    return error_;
+}
+
+void StreamDecoder::readHeader() {
+    const unsigned fieldBits = headerBits_ - (checksum_ ? 8u : 0u);
+    bits_ -= headerBits_;
+    const std::uint64_t header = acc_ >> bits_;
+    padCount_ = static_cast<std::uint32_t>(header & ((1u << fieldBits) - 1));
+    stored_ = static_cast<std::uint32_t>(header >> fieldBits) & 0xFF;
+    // The stream ends in padCount spare symbols and less than one symbol of fill:
+    // bits that close to the end are not payload bits.
+    holdBits_ = padCount_ * symbolBits_ + symbolBits_ - 1;
+    headerRead_ = true;
+}
+
+inline void StreamDecoder::take(std::uint32_t value) {
+    acc_ = (acc_ << kWordBits) | value;
+    bits_ += kWordBits;
+    ++words_;
+    if (!headerRead_ && bits_ >= headerBits_) readHeader();
+}
+
+inline void StreamDecoder::emit(OutBuffer& out, unsigned keepBits) {
+    if (!headerRead_) return;
+    auto* o = static_cast<std::uint8_t*>(out.data);
+    while (bits_ >= keepBits + 8 && out.pos < out.size) {
+        bits_ -= 8;
+        o[out.pos++] = static_cast<std::uint8_t>(acc_ >> bits_);
+        ++written_;
+    }
+}
+
+bool StreamDecoder::lookUp(std::string_view token, std::uint64_t offset) {
+    const std::optional<std::uint32_t> slot = table_->find(token);
+    if (slot && *slot < kWordValues) {
+        take(*slot);
+        return true;
+    }
+    if (slot)  // a word from slot 1024 on: the value and its place in the stream, as decodeWordStream says
+        error_ = {Status::ValueOutOfRange, static_cast<std::size_t>(words_), 0, *slot};
+    else
+        error_ = {Status::UnknownWord, static_cast<std::size_t>(offset), token.size(), words_};
+    refused_.assign(token.substr(0, token_.size()));
+    return false;
+}
+
+void StreamDecoder::resolve(std::uint32_t value) {
+    if (error_.status != Status::UnknownWord || value >= kWordValues || tokenLength_ > 0) return;
+    error_ = {};
+    take(value);
+}
+
+Error StreamDecoder::decode(InBuffer& in, OutBuffer& out) {
+    const std::size_t start = out.pos;
+    decodeSome(in, out);
+    countOut(out, start);
+    return error_;
+}
+
+Error StreamDecoder::finish(OutBuffer& out, bool& done, bool dropLineBreak) {
+    const std::size_t start = out.pos;
+    finishSome(out, done, dropLineBreak);
+    countOut(out, start);
+    if (done && error_.ok() && checksum_ && crc_ != stored_) {
+        error_.status = Status::ChecksumMismatch;
+    }
+    return error_;
+}
+
+void StreamDecoder::countOut(const OutBuffer& out, std::size_t start) {
+    if (out.pos == start) return;
+    const auto* o = static_cast<const std::uint8_t*>(out.data);
+    if (checksum_) crc_ = crc8Continue(crc_, {o + start, out.pos - start});
+}
+
+// The usual case at full speed: tokens of at most 12 bytes that the table knows,
+// with room in the output, bytes going out four at a time. Stops before the first
+// token it cannot take that way, or 16 bytes before the end of the text; returns
+// where it stopped.
+const char* StreamDecoder::decodeRun(const char* p, const char* end, OutBuffer& out) {
+    // The prober is copied in, so that it stays in registers across the stores.
+    if (table_->usualShape()) return decodeRunWith(table_->usualProber(), p, end, out);
+    return decodeRunWith(table_->prober(), p, end, out);
+}
+
+template <class Probe>
+const char* StreamDecoder::decodeRunWith(const Probe probe, const char* p, const char* end, OutBuffer& out) {
+    std::uint64_t acc = acc_;
+    unsigned bits = bits_;
+    std::uint64_t words = words_;
+    auto* const first = static_cast<std::uint8_t*>(out.data) + out.pos;
+    std::uint8_t* o = first;
+    std::uint8_t* const last = static_cast<std::uint8_t*>(out.data) + out.size;
+    // Four bytes leave once that many are certain to be payload; the accumulator then
+    // never holds more than 32 + kRunHoldBits + 10 <= 64 bits.
+    const unsigned flushAt = 32 + holdBits_;
+    const auto flush = [&] {
+        bits -= 32;
+        const std::uint32_t v = static_cast<std::uint32_t>(acc >> bits);
+        o[0] = static_cast<std::uint8_t>(v >> 24);
+        o[1] = static_cast<std::uint8_t>(v >> 16);
+        o[2] = static_cast<std::uint8_t>(v >> 8);
+        o[3] = static_cast<std::uint8_t>(v);
+        o += 4;
+    };
+    // One word in: four bytes are stored every time and kept only when they are
+    // due, which spares a branch that no predictor gets right.
+    const auto take = [&](std::uint32_t slot) {
+        acc = (acc << kWordBits) | slot;
+        bits += kWordBits;
+        ++words;
+        const unsigned due = bits >= flushAt ? 32u : 0u;
+        const std::uint32_t v = static_cast<std::uint32_t>(acc >> ((bits - 32) & 63));
+        o[0] = static_cast<std::uint8_t>(v >> 24);
+        o[1] = static_cast<std::uint8_t>(v >> 16);
+        o[2] = static_cast<std::uint8_t>(v >> 8);
+        o[3] = static_cast<std::uint8_t>(v);
+        bits -= due;
+        o += due / 8;
+    };
+    while (bits >= flushAt && last - o >= 4) flush();
+    if (bits < flushAt && end - p >= 80 && last - o >= 4) {
+        std::uint8_t* const roomEnd = last - 4;  // the last place four bytes can go
+        // Spaces are found 64 bytes at a time, so that the end of a token is known
+        // without waiting for the end of the one before it. The block and the 12
+        // bytes of any token that starts in it lie inside the text.
+        const char* base = p;
+        std::uint64_t spaces = spaceMask64(base);
+        for (;;) {
+            while (spaces == 0) {
+                base += 64;
+                if (end - base < 80) break;
+                spaces = spaceMask64(base);
+            }
+            if (spaces == 0) break;
+            const char* const stop = base + static_cast<std::size_t>(std::countr_zero(spaces));
+            const std::size_t length = static_cast<std::size_t>(stop - p);
+            if (length > 12 || o > roomEnd) break;
+            std::uint32_t slot;
+            if (!probe.find(load8(p) & kHeadMask[length], load4(p + 8) & kTailMask[length], length, slot)) break;
+            take(slot);
+            spaces &= spaces - 1;
+            p = stop + 1;
+        }
+    }
+    if (bits < flushAt) {
+        while (end - p >= 16 && last - o >= 4) {
+            std::uint64_t head = load8(p);
+            std::uint32_t tail = 0;
+            std::size_t length;
+            if (const std::uint64_t m = spaceBytes(head)) {
+                length = static_cast<std::size_t>(std::countr_zero(m)) / 8;
+                head &= lowBytes(length);
+            } else {
+                const std::uint64_t second = load8(p + 8);
+                const std::uint64_t m2 = spaceBytes(second);
+                length = 8 + static_cast<std::size_t>(std::countr_zero(m2 | (std::uint64_t{1} << 63))) / 8;
+                if (length > 12) break;
+                tail = static_cast<std::uint32_t>(second & lowBytes(length - 8));
+            }
+            const std::uint32_t slot = probe(head, tail, length);
+            if (slot == WordTextTable::kNoSlot) break;
+            take(slot);
+            p += length + 1;
+        }
+    }
+    acc_ = acc;
+    bits_ = bits;
+    words_ = words;
+    out.pos += static_cast<std::size_t>(o - first);
+    written_ += static_cast<std::uint64_t>(o - first);
+    return p;
+}
+
+void StreamDecoder::decodeSome(InBuffer& in, OutBuffer& out) {
+    if (!error_.ok() || !table_) return;
+    if (finished_) {
+        error_.status = Status::ByteCountMismatch;
+        return;
+    }
+    // The accumulator takes a word while it holds at most 54 bits; when it is
+    // fuller, bytes must go out first.
+    constexpr unsigned kRoomBits = 64 - kWordBits;
+    emit(out, holdBits_);
+    if (bits_ > kRoomBits) return;
+
+    const char* const base = static_cast<const char*>(in.data);
+    const char* p = base + in.pos;
+    const char* const end = base + in.size;
+    const auto consumed = [&] {
+        const std::size_t n = static_cast<std::size_t>(p - (base + in.pos));
+        textOffset_ += n;
+        in.pos += n;
+    };
+
+    // A token begun in an earlier piece.
+    if (tokenLength_ > 0) {
+        const char* space = static_cast<const char*>(std::memchr(p, ' ', static_cast<std::size_t>(end - p)));
+        const char* stop = space ? space : end;
+        const std::size_t n = static_cast<std::size_t>(stop - p);
+        const std::size_t room = token_.size() - tokenLength_;
+        std::memcpy(token_.data() + tokenLength_, p, n < room ? n : room);
+        tokenLength_ += n;
+        p = space ? space + 1 : end;
+        consumed();
+        if (tokenLength_ > token_.size()) {
+            error_ = {Status::UnknownWord, static_cast<std::size_t>(tokenOffset_), tokenLength_, words_};
+            refused_.assign(token_.data(), token_.size());
+            return;
+        }
+        if (!space) return;
+        const std::size_t length = tokenLength_;
+        tokenLength_ = 0;
+        if (!lookUp({token_.data(), length}, tokenOffset_)) return;
+    }
+
+    while (p < end) {
+        if (bits_ > kRoomBits) {
+            emit(out, holdBits_);
+            if (bits_ > kRoomBits) break;  // the output is full
+        }
+        if (headerRead_ && holdBits_ <= kRunHoldBits) {
+            p = decodeRun(p, end, out);
+            if (p >= end) break;
+            if (bits_ > kRoomBits) continue;
+        }
+        const char* space = p;
+        if (end - p <= 16) {
+            while (space < end && *space != ' ') ++space;
+        } else {
+            space = static_cast<const char*>(std::memchr(p, ' ', static_cast<std::size_t>(end - p)));
+        }
+        if (!space || space == end) break;
+        const std::size_t length = static_cast<std::size_t>(space - p);
+        if (length <= 12) {
+            std::uint64_t head;
+            std::uint32_t tail;
+            packShort(p, length, head, tail);
+            const std::uint32_t slot = table_->probe(head, tail, length);
+            if (slot != WordTextTable::kNoSlot) {
+                take(slot);
+                p = space + 1;
+                continue;
+            }
+        }
+        const std::uint64_t offset = textOffset_ + static_cast<std::size_t>(p - (base + in.pos));
+        const std::string_view token(p, length);
+        p = space + 1;
+        if (!lookUp(token, offset)) {
+            consumed();
+            return;
+        }
+    }
+    emit(out, holdBits_);
+    if (p < end && bits_ <= kRoomBits) {
+        // The rest of the piece starts a token that ends in a later one.
+        tokenOffset_ = textOffset_ + static_cast<std::size_t>(p - (base + in.pos));
+        const std::size_t n = static_cast<std::size_t>(end - p);
+        std::memcpy(token_.data(), p, n < token_.size() ? n : token_.size());
+        tokenLength_ = n;
+        p = end;
+        if (n > token_.size()) {
+            error_ = {Status::UnknownWord, static_cast<std::size_t>(tokenOffset_), n, words_};
+            refused_.assign(token_.data(), token_.size());
+        }
+    }
+    consumed();
+}
+
+void StreamDecoder::finishSome(OutBuffer& out, bool& done, bool dropLineBreak) {
+    done = false;
+    if (!error_.ok() || !table_) return;
+    if (!finished_) {
+        emit(out, holdBits_);
+        if (bits_ > 64 - kWordBits) return;  // room for the last word first
+        if (tokenLength_ > 0) {
+            std::size_t length = tokenLength_;
+            if (dropLineBreak && token_[length - 1] == '\n') {
+                --length;
+                if (length > 0 && token_[length - 1] == '\r') --length;
+            }
+            tokenLength_ = 0;
+            if (length > 0 && !lookUp({token_.data(), length}, tokenOffset_)) return;
+        }
+        // Bits past the last word read as 0, as decodeWordStream reads them.
+        if (!headerRead_) {
+            acc_ <<= headerBits_ - bits_;
+            bits_ = headerBits_;
+            readHeader();
+        }
+        const std::uint64_t streamBits = std::uint64_t{kWordBits} * words_;
+        const std::uint64_t needed = headerBits_ + std::uint64_t{padCount_} * symbolBits_;
+        if (streamBits < needed) {
+            error_.status = Status::Malformed;
+            return;
+        }
+        symbolCount_ = (streamBits - needed) / symbolBits_;
+        const std::uint64_t payloadBits = symbolCount_ * symbolBits_;
+        tailUnused_ = payloadBits % 8 ? static_cast<std::uint32_t>(8 - payloadBits % 8) : 0;
+        finalBytes_ = (payloadBits + 7) / 8;
+        // The last byte is whole bytes of the stream, as decodeWordStream reads it:
+        // its unused low bits are the stream bits that follow (0 past the end).
+        const std::uint64_t left = payloadBits - 8 * written_;
+        const unsigned take = static_cast<unsigned>((left + 7) / 8 * 8);
+        if (bits_ >= take) {
+            acc_ >>= bits_ - take;
+        } else {
+            acc_ <<= take - bits_;
+        }
+        bits_ = take;
+        finished_ = true;
+    }
+    emit(out, 0);
+    done = bits_ == 0;
+}
+
+}  // namespace morvi

@@ -1,0 +1,89 @@
+// The word stream read a piece at a time: UTF-8 words in, payload bytes out
+// (see core/stream_codec.h for the way to call it).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/status.h"
+#include "core/stream_buffer.h"
+#include "core/word_text_table.h"
+
+namespace morvi {
+
+class StreamDecoder {
+public:
+    // Widths whose possible fill is at most this many bits take the fast way.
+    static constexpr unsigned kRunHoldBits = 20;
+
+    // Starts a stream with the symbol width (1..32) and checksum setting of the
+    // encoding side; table must outlive the decoder. InvalidSetup for another width.
+    Error begin(const WordTextTable& table, std::uint32_t symbolBits, bool checksum);
+
+    // Reads text from in and writes payload bytes to out; a byte is written only
+    // once it is certain to belong to the payload, so some stay inside until
+    // finish. Tokens are split at single spaces (U+0020); a token that runs past the
+    // end of in is kept and completed by the next call. A token that is not a word
+    // stops the call with UnknownWord, in.pos just past the token: a caller with a
+    // more forgiving lookup may call resolve() and go on.
+    Error decode(InBuffer& in, OutBuffer& out);
+
+    // After UnknownWord: takes value (below 1024) for the refused token and clears
+    // the error, so that decoding continues.
+    void resolve(std::uint32_t value);
+
+    // The end of the text: looks up the last token (none when the text ended in a
+    // space or was empty; with dropLineBreak one LF or CR LF at its end is not part
+    // of it), checks the header and the checksum and writes the last bytes. done is
+    // false while bytes remain for a call with more room. On success the payload's
+    // tailUnusedBits and symbolCount are those of decodeWordStream.
+    Error finish(OutBuffer& out, bool& done, bool dropLineBreak = true);
+
+    std::uint64_t wordCount() const { return words_; }
+    // After UnknownWord or ValueOutOfRange: the refused token's first bytes (all of
+    // it unless it was longer than any word can be).
+    std::string_view refusedToken() const { return refused_; }
+    std::uint64_t symbolCount() const { return symbolCount_; }
+    std::uint32_t tailUnusedBits() const { return tailUnused_; }
+
+private:
+    bool lookUp(std::string_view token, std::uint64_t offset);  // false: error_ is set
+    void readHeader();
+    void take(std::uint32_t value);
+    void emit(OutBuffer& out, unsigned keepBits);
+    void countOut(const OutBuffer& out, std::size_t start);
+    void decodeSome(InBuffer& in, OutBuffer& out);
+    const char* decodeRun(const char* p, const char* end, OutBuffer& out);
+    template <class Probe>
+    const char* decodeRunWith(Probe probe, const char* p, const char* end, OutBuffer& out);
+    void finishSome(OutBuffer& out, bool& done, bool dropLineBreak);
+
+    const WordTextTable* table_ = nullptr;
+    Error error_;
+    std::uint32_t symbolBits_ = 8;
+    bool checksum_ = false;
+    unsigned headerBits_ = 0;
+    unsigned holdBits_ = 0;           // bits at the end that may be fill, not payload
+    std::uint64_t words_ = 0;
+    std::uint64_t textOffset_ = 0;    // bytes of text read so far
+    std::uint64_t acc_ = 0;           // bits read and not yet written, the lowest bits_ of them
+    unsigned bits_ = 0;
+    bool headerRead_ = false;
+    std::uint32_t stored_ = 0;        // the stream's checksum
+    std::uint32_t padCount_ = 0;
+    std::uint8_t crc_ = 0;            // of the bytes written
+    std::uint64_t written_ = 0;       // payload bytes written
+    std::uint64_t symbolCount_ = 0;
+    std::uint32_t tailUnused_ = 0;
+    bool finished_ = false;
+    std::uint64_t finalBytes_ = 0;
+    std::vector<char> token_;         // a token cut by the end of a piece
+    std::size_t tokenLength_ = 0;     // its bytes so far (only the first token_.size() kept)
+    std::uint64_t tokenOffset_ = 0;   // its offset in the text
+    std::string refused_;
+};
+
+}  // namespace morvi

@@ -1,0 +1,37 @@
+// UTF-8 and UTF-16, as every layer reads them: the words of a list are UTF-16,
+// a line of words and the library's strings UTF-8. Only well-formed UTF-8 is
+// read as such: overlong forms, surrogates, values above U+10FFFF and a
+// sequence cut short are malformed.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace morvi {
+
+// What nextUtf8CodePoint gives for a sequence that is not well-formed.
+inline constexpr char32_t kMalformedUtf8 = 0xFFFFFFFF;
+
+// The code point of the well-formed UTF-8 sequence at byte i of s (i < s.size()),
+// advancing i past it; a malformed sequence gives kMalformedUtf8 and advances
+// one byte.
+char32_t nextUtf8CodePoint(std::string_view s, std::size_t& i);
+
+// Appends the UTF-8 bytes of the code point c (at most U+10FFFF) to out.
+void appendUtf8(std::string& out, char32_t c);
+
+// The code point of the well-formed UTF-8 sequence at byte i, and its length in
+// bytes; length 0 when the byte at i starts none (overlong forms, surrogates,
+// values above U+10FFFF and a cut sequence are not well-formed).
+char32_t utf8CodePointAt(std::string_view text, std::size_t i, std::size_t& length);
+
+// The index of the first lone surrogate of UTF-16 text (one that UTF-8 cannot
+// carry), or text.size() when there is none.
+std::size_t findLoneSurrogate(std::u16string_view text);
+// UTF-8 -> UTF-16 code units: a malformed sequence becomes U+FFFD.
+std::u16string utf8ToUtf16(std::string_view text);
+// UTF-16 -> UTF-8: a lone surrogate, which UTF-8 cannot carry, becomes U+FFFD.
+std::string utf16ToUtf8(std::u16string_view text);
+
+}  // namespace morvi
