@@ -58,6 +58,22 @@ Refusal utf8FromWide(std::u16string_view wide, std::string& utf8) {
     return {};
 }
 
+std::string latLongFieldText(std::uint64_t field) {
+    static constexpr std::string_view kExpected[] = {
+        "not a coordinate: give eight lines, 48\xC2\xB0" "51'30\"N 2\xC2\xB0" "17'40\"E or 48.858333, 2.294444",
+        "latitude degrees, 0 to 89",
+        "latitude minutes, 0 to 59",
+        "latitude seconds, 0 to 59",
+        "N or S",
+        "longitude degrees, 0 to 180",
+        "longitude minutes, 0 to 59, and 0 at 180 degrees",
+        "longitude seconds, 0 to 59, and 0 at 180 degrees",
+        "E or W",
+    };
+    if (field == 0 || field > 8) return std::string(kExpected[0]);
+    return "field " + std::to_string(field) + " (" + std::string(kExpected[field]) + ")";
+}
+
 Refusal latLongPayload(std::string_view utf8, Payload& payload) {
     constexpr std::string_view kMessage = kMsgInvalidLatLong;
     std::string narrow;
@@ -82,21 +98,7 @@ Refusal latLongPayload(std::string_view utf8, Payload& payload) {
         lines ? "input, line " + std::to_string(line) + ", character " + std::to_string(column)
               : "input, character " + std::to_string(column);
     if (read.error.offset >= narrow.size()) where = "input, at its end";  // a field is missing
-    static constexpr std::string_view kExpected[] = {
-        "not a coordinate: give eight lines, 48\xC2\xB0" "51'30\"N 2\xC2\xB0" "17'40\"E or 48.858333, 2.294444",
-        "latitude degrees, 0 to 89",
-        "latitude minutes, 0 to 59",
-        "latitude seconds, 0 to 59",
-        "N or S",
-        "longitude degrees, 0 to 180",
-        "longitude minutes, 0 to 59, and 0 at 180 degrees",
-        "longitude seconds, 0 to 59, and 0 at 180 degrees",
-        "E or W",
-    };
-    const std::uint64_t field = read.error.value < 9 ? read.error.value : 0;
-    std::string detail = field == 0 ? std::string(kExpected[0])
-                                    : "field " + std::to_string(field) + " (" + std::string(kExpected[field]) + ")";
-    return {std::string(kMessage), where, detail};
+    return {std::string(kMessage), where, latLongFieldText(read.error.value)};
 }
 
 Refusal decimalPayload(std::string_view text, Payload& payload) {

@@ -34,6 +34,10 @@ Refusal wideFromUtf8(std::string_view utf8, std::u16string& wide);
 Refusal utf8FromWide(std::u16string_view wide, std::string& utf8);
 
 
+// What a lat-long field (1-8) must hold, as "field 3 (latitude seconds, 0 to
+// 59)"; for 0 or a number past 8, the forms a coordinate may take.
+std::string latLongFieldText(std::uint64_t field);
+
 // The payload of a lat-long in any form readLatLongText reads, from UTF-8.
 // Refuses with "Invalid Lat-Long String", the line and character (from 1) and the
 // field that is wrong.

@@ -246,6 +246,11 @@ int decodeWhole(const Options& options, const WordList& list) {
         }
     } else {
         const RenderResult rendered = renderRepresentation(options.format, payload);
+        if (rendered.error.status == Status::InvalidLatLong) {
+            // Words whose coordinate lies out of range: named as a typed one is.
+            report(messageOf(rendered.error, options.format), "decoded data", latLongFieldText(rendered.error.value));
+            return kExitFailure;
+        }
         if (!rendered.ok()) {
             report(failureMessage(rendered.error, options.format), "decoded data", "more than 64 bits");
             return kExitFailure;

@@ -96,6 +96,9 @@ ProblemLine describe(const WordListCheck& check, const WordListProblem& p, const
             break;
         case WordListProblemKind::DuplicateWord:
             line.detail = word + " is also on line " + std::to_string(p.otherLine);
+            // Two words that differ only where a reader cannot tell them apart.
+            if (p.lookAlike)
+                line.detail += " as " + visibleToken(utf16ToUtf8(p.otherWord)) + ", " + std::string(kLookAlikeText);
             break;
         case WordListProblemKind::TooManyWords:
             line.detail = std::to_string(p.count) + " words, at most 2048";

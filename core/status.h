@@ -64,6 +64,11 @@ enum class Status : int {
     FileCreation = 50,
     FileWrite = 51,
 
+    // Limits of a front end that shows its output in an edit of its own (the
+    // window): asked for through ConvertOptions, never met otherwise.
+    TextHoldsNul = 52,
+    TooManyWordsInLine = 53,
+
     // Other names of the same statuses, for the modules that raise them.
     InvalidLatLong = InvalidNumber,     // a lat-long text that cannot be held exactly
     InvalidPayload = InvalidArgument,   // a payload or setup the encoder cannot frame
@@ -143,6 +148,21 @@ inline constexpr StatusEntry kStatusTable[] = {
      "the output file cannot be made or replaced"},
     {Status::FileWrite, "MORVI_ERROR_FILE_WRITE", "file write error", "File Write Error",
      "writing the output failed"},
+    {Status::TextHoldsNul, "MORVI_ERROR_TEXT_HOLDS_NUL", "text holds a NUL",
+     "Decoded Text Holds A NUL Character: decode it as Raw / File",
+     "decoded text that an edit would end at its first NUL; offset: the NUL (bytes)"},
+    {Status::TooManyWordsInLine, "MORVI_ERROR_TOO_MANY_WORDS_IN_LINE", "too many words in line", "Too Many Words",
+     "value: the most words a line may have"},
+};
+
+// Where the window words a status its own way (its boxes keep these texts);
+// every other status it shows with the table's message.
+struct StatusWording {
+    Status status;
+    std::string_view message;
+};
+inline constexpr StatusWording kWindowWording[] = {
+    {Status::NotInCodePage, "Character Not In Code Page 1252: use UNICODE for this text"},
 };
 
 // The row of a status number, as an index into the table; -1 for a number that
@@ -163,6 +183,14 @@ inline const StatusEntry* findStatus(int code) {
 constexpr std::string_view statusMessage(Status status) {
     const int row = statusRow(static_cast<int>(status));
     return row < 0 ? std::string_view() : kStatusTable[row].message;
+}
+
+// The window's message of a status: its own wording where it has one, else the
+// table's message.
+constexpr std::string_view windowStatusMessage(Status status) {
+    for (const StatusWording& w : kWindowWording)
+        if (w.status == status) return w.message;
+    return statusMessage(status);
 }
 
 // A short lower-case English name of the status ("unknown word", "checksum

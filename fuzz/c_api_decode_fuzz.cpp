@@ -211,17 +211,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const unsigned encodeFlags = flags & MORVI_FLAG_CHECKSUM;
     const int encoded =
         morvi_encode_alloc(nullptr, format, decoded.data(), decoded.size(), encodeFlags, &again, &againSize, nullptr);
-    FUZZ_CHECK(encoded == MORVI_OK || (format == MORVI_FORMAT_LATLONG && encoded == MORVI_ERROR_INVALID_NUMBER));
-    if (encoded == MORVI_OK) {
-        if (format == MORVI_FORMAT_BYTES && !tolerant)
-            checkStreamed(line, flags, status, error, decoded, std::string_view(again, againSize));
-        void* back = nullptr;
-        std::size_t backSize = 0;
-        FUZZ_CHECK(morvi_decode_alloc(nullptr, format, again, againSize, encodeFlags, &back, &backSize, nullptr) ==
-                   MORVI_OK);
-        FUZZ_CHECK(std::string(static_cast<const char*>(back), backSize) == decoded);
-        morvi_free(again);
-        morvi_free(back);
-    }
+    FUZZ_CHECK(encoded == MORVI_OK);
+    if (format == MORVI_FORMAT_BYTES && !tolerant)
+        checkStreamed(line, flags, status, error, decoded, std::string_view(again, againSize));
+    void* back = nullptr;
+    std::size_t backSize = 0;
+    FUZZ_CHECK(morvi_decode_alloc(nullptr, format, again, againSize, encodeFlags, &back, &backSize, nullptr) ==
+               MORVI_OK);
+    FUZZ_CHECK(std::string(static_cast<const char*>(back), backSize) == decoded);
+    morvi_free(again);
+    morvi_free(back);
     return 0;
 }

@@ -56,7 +56,10 @@ Error latLongPayload(std::string_view text, Payload& payload) {
 
 // Writes the words of `bytes` (framed as `encoding` says) into out.
 Error streamWords(const WordSet& words, std::span<const std::uint8_t> bytes, const StreamEncoding& encoding,
-                  OutputBuffer& out) {
+                  std::size_t maxWords, OutputBuffer& out) {
+    const std::uint64_t bits = 8 * std::uint64_t{bytes.size()} - encoding.tailUnusedBits;
+    const Error tooMany{Status::TooManyWordsInLine, 0, 0, maxWords};
+    if (maxWords != 0 && bits > std::uint64_t{maxWords} * kWordBits) return tooMany;
     StreamEncoder encoder;
     if (const Error e = encoder.begin(*words.table, encoding); !e.ok()) return e;
     char scratch[kScratch];
@@ -77,7 +80,7 @@ Error streamWords(const WordSet& words, std::span<const std::uint8_t> bytes, con
         const std::size_t left = encoder.finish(o, e);
         if (!e.ok()) return e;
         out.size += o.pos;
-        if (left == 0) return {};
+        if (left == 0) return maxWords != 0 && encoder.wordCount() > maxWords ? tooMany : Error{};
     }
 }
 
@@ -160,13 +163,15 @@ void readExactWhole(const WordSet& words, std::string_view line, WordReading& re
     }
 }
 
-Error payloadOut(Format format, const Payload& payload, OutputBuffer& out) {
+Error payloadOut(Format format, const Payload& payload, bool textWithoutNul, OutputBuffer& out) {
     if (format == Format::File) {
         out.append(payload.bytes.data(), payload.bytes.size());
         return {};
     }
     std::string text;
     if (const Error e = textOfPayload(format, payload, text); !e.ok()) return e;
+    if (textWithoutNul && formatInfo(format).kind == FormatKind::Text)
+        if (const std::size_t nul = text.find('\0'); nul != std::string::npos) return {Status::TextHoldsNul, nul, 1};
     out.append(text.data(), text.size());
     return {};
 }
@@ -219,8 +224,11 @@ Error textOfPayload(Format format, const Payload& payload, std::string& text) {
         return {};
     }
     const RenderResult rendered = renderRepresentation(format, payload);
-    if (!rendered.ok())
+    if (!rendered.ok()) {
+        // A decoded lat-long out of range names its field (value).
+        if (format == Format::LatLong && rendered.error.status == Status::InvalidLatLong) return rendered.error;
         return {rendered.error.status == Status::TooLongForNumber ? Status::TooLongForNumber : Status::NoConversion};
+    }
     if (textFormOf(format) == TextForm::Wide) {
         const std::size_t lone = findLoneSurrogate(rendered.wide);
         if (lone < rendered.wide.size()) return {Status::LoneSurrogate, 2 * lone, 2};
@@ -237,7 +245,7 @@ Error encodeText(const WordSet& words, Format format, std::string_view text, con
         // The bytes as they are: straight from the caller's text to the words.
         const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
         return streamWords(words, bytes, {8, options.checksum, bytes.size(), 0, options.checksum ? crc8(bytes) : std::uint8_t{0}},
-                           out);
+                           options.maxWords, out);
     }
     Payload payload;
     if (const Error e = payloadOfText(format, text, payload); !e.ok()) return e;
@@ -245,7 +253,7 @@ Error encodeText(const WordSet& words, Format format, std::string_view text, con
         words, payload.bytes,
         {payload.symbolBits, options.checksum, payload.bytes.size(), payload.bytes.empty() ? 0u : payload.tailUnusedBits,
          options.checksum ? crc8(payload.bytes) : std::uint8_t{0}},
-        out);
+        options.maxWords, out);
     return e.status == Status::InvalidPayload ? Error{Status::NoConversion} : e;
 }
 
@@ -258,7 +266,7 @@ Error decodeWords(const WordSet& words, Format format, std::string_view line, co
         if (const Error e = readTolerant(words, line, reading); !e.ok()) return e;
         Payload payload;
         if (const Error e = decodeWordStream(reading.stream, *bits, options.checksum, payload); !e.ok()) return e;
-        return payloadOut(format, payload, out);
+        return payloadOut(format, payload, options.textWithoutNul, out);
     }
     if (format == Format::File) {
         Payload shape;
@@ -270,7 +278,7 @@ Error decodeWords(const WordSet& words, Format format, std::string_view line, co
     if (const Error e = streamBytes(words, *bits, line, options.checksum, into, payload); !e.ok()) return e;
     bytes.resize(into.size);
     payload.bytes = std::move(bytes);
-    return payloadOut(format, payload, out);
+    return payloadOut(format, payload, options.textWithoutNul, out);
 }
 
 Error diagnoseWords(const WordSet& words, Format format, std::string_view line, const ConvertOptions& options,
@@ -284,10 +292,13 @@ Error diagnoseWords(const WordSet& words, Format format, std::string_view line, 
     } else if (!line.empty()) {
         readExactWhole(words, line, reading);
     }
-    if (!reading.unknown.empty())
+    if (!reading.unknown.empty()) {
+        diagnosis.unknown = utf16ToUtf8(reading.unknown.front().token);
         for (const std::uint32_t slot : words.matcher->nearest(reading.unknown.front().token))
             diagnosis.nearest.push_back(words.utf8Word(slot));
+    }
     if (!options.checksum || reading.tokenCount() > kMaxRepairWords) return fault;
+    diagnosis.searched = reading.unknownCount <= 1;
     const std::string token = reading.unknown.empty() ? std::string() : utf16ToUtf8(reading.unknown.front().token);
     // Only lines that decode whole in the format: a checksum that verifies says
     // nothing of a number too long or a text that is no text.

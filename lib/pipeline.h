@@ -22,7 +22,11 @@ namespace morvi {
 
 struct ConvertOptions {
     bool checksum = false;  // the words carry a CRC-8 of the payload
-    bool tolerant = false;  // decode: read words as people type them (word_reader.h)
+    bool tolerant = false;  // decode: read words as people type them (word_reader.h);
+                            // otherwise exactly: single spaces, the words as listed
+    // Limits of a front end that shows the output in an edit of its own.
+    bool textWithoutNul = false;  // decode: refuse text (ASCII, ANSI, UNICODE) holding a NUL
+    std::size_t maxWords = 0;     // encode: the most words a line may have; 0: no limit
 };
 
 // Where output goes: data[0..capacity) while it has room; past that the output
@@ -46,19 +50,24 @@ Error payloadOfText(Format format, std::string_view text, Payload& payload);
 
 // The text of a decoded payload in a format (UTF-8; the bytes for File).
 // Refuses TooLongForNumber (decimal, lat-long: more than 64 bits),
+// InvalidLatLong (a lat-long whose fields lie out of range; value: the field,
+// 1-8),
 // LoneSurrogate (UNICODE: offset, length: the unit, in bytes), NoConversion.
 Error textOfPayload(Format format, const Payload& payload, std::string& text);
 
 // A format's text to a line of words (single spaces, nothing after the last).
-// Refuses what payloadOfText refuses, and NoWordForValue (value: the value; a
-// list short of words).
+// Refuses what payloadOfText refuses, NoWordForValue (value: the value; a
+// list short of words) and, with options.maxWords, TooManyWordsInLine (value:
+// the limit; checked on the payload's size before any word is written, and on
+// the line's words after).
 Error encodeText(const WordSet& words, Format format, std::string_view text, const ConvertOptions& options,
                  OutputBuffer& out);
 
 // A line of words to the format's text. Refuses NoWords (no word at all),
 // UnknownWord (offset, length: the token in bytes; value: its number, from 1),
-// NotUtf8 (tolerant only), Malformed, ChecksumMismatch, ValueOutOfRange, and
-// what textOfPayload refuses.
+// NotUtf8 (tolerant only), Malformed, ChecksumMismatch, ValueOutOfRange, what
+// textOfPayload refuses and, with options.textWithoutNul, TextHoldsNul (offset:
+// the NUL in the text, in bytes).
 Error decodeWords(const WordSet& words, Format format, std::string_view line, const ConvertOptions& options,
                   OutputBuffer& out);
 
@@ -72,6 +81,9 @@ struct Repair {
 struct Diagnosis {
     std::vector<Repair> repairs;
     std::vector<std::string> nearest;
+    std::string unknown;    // the first unknown token (UTF-8; "" for an empty one or none)
+    bool searched = false;  // whether corrected lines were looked for (checksum on, at
+                            // most one unknown token, a line short enough)
 };
 // Decodes as decodeWords does and returns its error; fills diagnosis when the
 // line does not decode (but not for NotUtf8).

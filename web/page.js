@@ -5,7 +5,7 @@
 
 (() => {
   const $ = (id) => document.getElementById(id);
-  const FORMAT_HEX = 4, FORMAT_BASE32 = 5, FORMAT_BYTES = 7, FORMAT_LATLONG = 11;
+  const FORMAT_HEX = 4, FORMAT_BYTES = 7, FORMAT_LATLONG = 11;
   const UNKNOWN_WORD = 13, INVALID_NUMBER = 18;
   const HERE_LIMIT = 256 << 10;   // inputs up to this size are converted here, larger ones in the worker
   const SHOWN_LIMIT = 1 << 20;    // output shown whole up to this size
@@ -190,17 +190,12 @@
     return performance.now();
   }
 
-  // Hex and Base32 digits are taken in either case, as the command line takes
-  // them (the library reads upper case); one letter for one, so offsets stay.
-  const typedPayload = (format, text) =>
-    format === FORMAT_HEX || format === FORMAT_BASE32 ? text.replace(/[a-z]+/g, (s) => s.toUpperCase()) : text;
-
   function encode() {
     if (!morvi) return;
     const { format, checksum } = settings();
     const started = begin();
     if (source || ui.input.value.length > HERE_LIMIT) return inWorker("encode", format, checksum, started);
-    const r = morvi.encode(format, typedPayload(format, ui.input.value), checksum);
+    const r = morvi.encode(format, ui.input.value, checksum);
     if (!r.ok) return showProblem(r.error, ui.input.value);
     showText(r.words, "");
     state("done", performance.now() - started);
@@ -212,11 +207,6 @@
     const started = begin();
     if (source || ui.input.value.length > HERE_LIMIT) return inWorker("decode", format, checksum, started);
     const text = ui.input.value;
-    // The command line's refusal of a line without words, rather than the
-    // library's refusal of a stream too short for its framing.
-    if (!/[^\s,;.\-_/]/u.test(text)) {
-      return showProblem({ message: "No Words To Decode", status: 0, length: 0 }, null, "the input holds no word");
-    }
     const r = morvi.decode(format, text, checksum);
     if (!r.ok) return showProblem(r.error, text, "", morvi.suggest(format, text, checksum));
     showBytes(new Blob([r.bytes]), format).then(() => state("done", performance.now() - started));
@@ -233,7 +223,7 @@
 
   function inWorker(op, format, checksum, started) {
     if (!worker) startWorker();
-    const blob = source || new Blob([op === "encode" ? typedPayload(format, ui.input.value) : ui.input.value]);
+    const blob = source || new Blob([ui.input.value]);
     const typed = source ? null : ui.input.value;
     job = { op };
     ui.progressLabel.textContent = op === "encode" ? "Encoding" : "Decoding";

@@ -8,14 +8,13 @@
 #include <string>
 #include <string_view>
 
-#include "core/word_stream.h"
+#include <memory>
+
+#include "lib/pipeline.h"
+#include "payload/messages.h"
+#include "payload/representation.h"
 #include "payload/text.h"
 #include "win/decode_help_win.h"
-#include "payload/lat_long_text.h"
-#include "payload/messages.h"
-#include "payload/number.h"
-#include "payload/radix.h"
-#include "payload/representation.h"
 #include "win/file_io_win.h"
 #include "win/main_window_win.h"
 #include "win/modal_win.h"
@@ -30,41 +29,11 @@ void tell(const ConvertContext& c, std::string_view text) {
     showMessageBox(c.window, widenAscii(text).c_str(), widenAscii(kCaptionInput).c_str(), MB_OK);
 }
 
-// Reads an edit as narrow text into buffer (capacity bytes, terminator
-// included). Returns the length, or nullopt when the text does not fit; the
-// length GetWindowTextLengthA gives may exceed the real one, so a text near the
-// limit is measured exactly before it is refused.
-std::optional<std::size_t> readNarrow(HWND edit, char* buffer, std::size_t capacity) {
-    const int upper = GetWindowTextLengthA(edit);
-    if (upper < 0 || static_cast<std::size_t>(upper) < capacity) {
-        return static_cast<std::size_t>(GetWindowTextA(edit, buffer, static_cast<int>(capacity)));
-    }
-    std::string whole(static_cast<std::size_t>(upper) + 1, '\0');
-    const auto length = static_cast<std::size_t>(GetWindowTextA(edit, whole.data(), upper + 1));
-    if (length >= capacity) return std::nullopt;
-    std::memcpy(buffer, whole.data(), length + 1);
-    return length;
-}
-
 // Reads an edit as UTF-16 into buffer (capacity units, terminator included).
 std::optional<std::size_t> readWide(HWND edit, wchar_t* buffer, std::size_t capacity) {
     const int length = GetWindowTextLengthW(edit);
     if (length < 0 || static_cast<std::size_t>(length) >= capacity) return std::nullopt;
     return static_cast<std::size_t>(GetWindowTextW(edit, buffer, static_cast<int>(capacity)));
-}
-
-// Focus to the input edit with the bytes [offset, offset + length) of its narrow
-// text selected. The edit counts UTF-16 units, the text counts bytes: with a
-// double-byte code page they differ, so both ends are converted.
-void selectNarrowRange(HWND input, std::string_view text, std::size_t offset, std::size_t length) {
-    SetFocus(input);
-    const auto units = [&](std::size_t from, std::size_t count) {
-        return count == 0 ? 0
-                          : MultiByteToWideChar(CP_ACP, 0, text.data() + from, static_cast<int>(count), nullptr, 0);
-    };
-    const int start = units(0, offset);
-    const int end = start + units(offset, length);
-    SendMessageW(input, EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(end));
 }
 
 // The File path of an edit into pathBuffer (at most 999 units).
@@ -77,64 +46,118 @@ bool readPath(const ConvertContext& c, HWND edit) {
     return true;
 }
 
-// A lat-long is read by the checked reader, so that a text it cannot read (one
-// typed on a single line with Enter, a field out of range) is refused instead of
-// being encoded as some other place; the one-line forms that decoding shows and
-// decimal degrees are read as well.
-std::optional<Payload> latLongPayload(const ConvertContext& c, std::string_view text) {
-    const LatLongRead read = readLatLongText(text);
-    if (!read.error.ok()) {
-        tell(c, kMsgInvalidLatLong);
-        // The reader names the byte where reading went wrong: that character is
-        // selected, or the caret put at the end for a field that is missing.
-        const std::size_t at = std::min(read.error.offset, text.size());
-        selectNarrowRange(c.inputEdit, text, at, at < text.size() ? 1 : 0);
-        return std::nullopt;
-    }
-    return valueToPayload(packLatLong(read.coordinate));
+// The edit's text as UTF-16 units.
+std::u16string editUnits(HWND edit) {
+    std::wstring wide(static_cast<std::size_t>(GetWindowTextLengthW(edit)) + 1, L'\0');
+    wide.resize(static_cast<std::size_t>(GetWindowTextW(edit, wide.data(), static_cast<int>(wide.size()))));
+    return std::u16string(wide.begin(), wide.end());
 }
 
-// Decimal digits (already checked against the alphabet) as the command line reads
-// them: the whole range 0 to 18446744073709551615, so that every number decodes
-// back as it was typed; a larger one is refused with its digits selected. Up to
-// 9223372036854775807 the payload is the one the clamping reading gave.
-std::optional<Payload> decimalPayload(const ConvertContext& c, std::string_view digits) {
-    const DecimalRead read = readDecimalText(digits);
-    if (!read.ok()) {
-        tell(c, kInvalidStringMessages[formatIndex(Format::Decimal)]);
-        selectNarrowRange(c.inputEdit, digits, 0, digits.size());
-        return std::nullopt;
-    }
-    return valueToPayload(read.value);
+// Focus to an edit with the bytes [offset, offset + length) of utf8, the UTF-8
+// form of its text, selected: the edit counts UTF-16 units.
+void selectUtf8Range(HWND edit, std::string_view utf8, std::size_t offset, std::size_t length) {
+    const auto units = [&](std::size_t from, std::size_t count) {
+        return utf8ToUtf16(utf8.substr(std::min(from, utf8.size()), count)).size();
+    };
+    const std::size_t start = units(0, offset);
+    SetFocus(edit);
+    SendMessageW(edit, EM_SETSEL, start, start + units(offset, length));
 }
 
-// Reads the input edit for ASCII and ANSI as code page 1252 text into buffer
-// (capacity bytes, terminator included). A character the code page lacks is
-// refused and selected, instead of becoming "?" on the way; so is a lone
-// surrogate. False after a message; length stays empty when the text is too
-// long (the caller says so).
-bool readCodePageText(const ConvertContext& c, char* buffer, std::size_t capacity,
-                      std::optional<std::size_t>& length) {
-    std::wstring wide(static_cast<std::size_t>(GetWindowTextLengthW(c.inputEdit)) + 1, L'\0');
-    wide.resize(static_cast<std::size_t>(GetWindowTextW(c.inputEdit, wide.data(), static_cast<int>(wide.size()))));
-    const std::string utf8 = utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(wide.data()), wide.size()));
-    const TextFault fault = checkUtf8Text(utf8, true);
-    if (fault.kind != TextFault::Kind::None) {
-        tell(c, kMsgNotInCodePage);
-        // The fault counts UTF-8 bytes; the edit counts UTF-16 units.
-        const auto units = [&](std::size_t from, std::size_t count) {
-            return utf8ToUtf16(std::string_view(utf8).substr(from, count)).size();
-        };
-        const std::size_t start = units(0, fault.at.offset);
+// The pipeline's form of the window's word list, made again when the list changed.
+const WordSet& wordSetOf(const WordList& list) {
+    static std::unique_ptr<WordSet> set;
+    const auto same = [&]() {
+        if (!set || set->list.count() != list.count()) return false;
+        for (std::uint32_t k = 0; k < list.count(); ++k)
+            if (set->list.word(k) != list.word(k)) return false;
+        return true;
+    };
+    if (!same()) set = std::make_unique<WordSet>(WordList(list));
+    return *set;
+}
+
+// The window's rules for the pipeline: exact reading, at most 2000 words, and
+// no decoded text that its edit would cut at a NUL.
+ConvertOptions windowOptions(const ConvertContext& c) {
+    ConvertOptions options;
+    options.checksum = c.checksum;
+    options.textWithoutNul = true;
+    options.maxWords = kWindowMaxWords;
+    return options;
+}
+
+// The box text of a refusal in a format. A line of words that does not decode
+// reads "Data Checksum Mismatch" whatever the reason; a lat-long that cannot be
+// read, whatever the character, "Invalid Lat-Long String".
+// Whether a status refuses a line of words as a whole (not one of its words).
+bool lineRefused(Status status) {
+    return status == Status::ChecksumMismatch || status == Status::Malformed || status == Status::ValueOutOfRange ||
+           status == Status::NoWords;
+}
+
+std::string windowMessage(const Error& error, Format format) {
+    if (lineRefused(error.status)) return std::string(decodeFailureMessage(error));
+    switch (error.status) {
+        case Status::TooManyWordsInLine:
+            return std::string(statusMessage(error.status)) + " (more than " + std::to_string(error.value) + ")";
+        case Status::NotUtf8:
+        case Status::NotInCodePage:
+            if (format == Format::LatLong) return std::string(kMsgInvalidLatLong);
+            break;
+        default: break;
+    }
+    if (formatInfo(format).kind != FormatKind::Text) return std::string(messageOf(error, format));
+    return std::string(windowStatusMessage(error.status));
+}
+
+// Where a refused input is shown: the character or digits at fault selected
+// (all the digits of a decimal too large), the caret put at the end for a
+// lat-long field that is missing.
+void selectFault(const ConvertContext& c, const Error& error, std::string_view text) {
+    switch (error.status) {
+        case Status::InvalidSymbol:
+        case Status::NotInCodePage:
+        case Status::NotUtf8:
+        case Status::LoneSurrogate: selectUtf8Range(c.inputEdit, text, error.offset, error.length); break;
+        case Status::InvalidNumber: {
+            if (c.format == Format::Decimal) {
+                selectUtf8Range(c.inputEdit, text, 0, text.size());
+                break;
+            }
+            const std::size_t at = std::min(error.offset, text.size());
+            const std::size_t length = at < text.size() ? utf8SpanOfCharacter(text.substr(at), 0).length : 0;
+            selectUtf8Range(c.inputEdit, text, at, length);
+            break;
+        }
+        default: break;
+    }
+}
+
+// The input edit's text in UTF-8 for a format the window reads from its edit;
+// nullopt after a message. UTF-16 that UTF-8 cannot carry (a lone surrogate)
+// is refused as the format refuses a character it cannot hold, and selected.
+std::optional<std::string> inputText(const ConvertContext& c, Format format) {
+    const std::u16string units = editUnits(c.inputEdit);
+    const bool text = formatInfo(format).kind == FormatKind::Text;
+    // The window's buffers: narrow text, code page text, UTF-16 text.
+    const std::size_t limit = !text ? kWindowNarrowBytes
+                              : textFormOf(format) == TextForm::Wide ? c.buffers.payloadBuffer.size() / 2
+                                                                     : c.buffers.payloadBuffer.size();
+    if (units.size() >= limit) {
+        tell(c, kMsgInputTooLong);
+        return std::nullopt;
+    }
+    if (const std::size_t lone = findLoneSurrogate(units); lone < units.size()) {
+        const Status status = textFormOf(format) == TextForm::Wide ? Status::LoneSurrogate
+                              : text                               ? Status::NotInCodePage
+                                                                   : Status::InvalidSymbol;
+        tell(c, windowMessage({status}, format));
         SetFocus(c.inputEdit);
-        SendMessageW(c.inputEdit, EM_SETSEL, start, start + units(fault.at.offset, fault.at.length));
-        return false;
+        SendMessageW(c.inputEdit, EM_SETSEL, lone, lone + 1);
+        return std::nullopt;
     }
-    const std::string narrow = utf8ToCp1252(utf8);
-    if (narrow.size() >= capacity) return true;
-    std::memcpy(buffer, narrow.c_str(), narrow.size() + 1);
-    length = narrow.size();
-    return true;
+    return utf16ToUtf8(units);
 }
 
 // After a failed conversion no earlier result stays to be copied for this one:
@@ -146,96 +169,40 @@ void forgetOutput(const ConvertContext& c) {
     updateOutputButtons();
 }
 
-// The payload of the input edit for an encodable format; nullopt after a message.
-std::optional<Payload> inputPayload(const ConvertContext& c, Format format) {
-    WorkBuffers& b = c.buffers;
-    HWND input = c.inputEdit;
-    PayloadResult result;
-    switch (textFormOf(format)) {
-        case TextForm::Narrow: {
-            std::optional<std::size_t> length;
-            const char* text = nullptr;
-            if (!alphabetOf(format).empty()) {  // the radix formats and Decimal
-                const auto validated = validateRadixInput(c, format);
-                if (!validated) return std::nullopt;
-                if (format == Format::Decimal)
-                    return decimalPayload(c, std::string_view(b.narrowBuffer.data(), *validated));
-                length = *validated;
-                text = b.narrowBuffer.data();
-            } else if (format == Format::LatLong) {
-                length = readNarrow(input, b.narrowBuffer.data(), kWindowNarrowBytes);
-                if (length) return latLongPayload(c, std::string_view(b.narrowBuffer.data(), *length));
-            } else {  // ASCII, ANSI: checked, then straight into the payload buffer
-                auto* buffer = reinterpret_cast<char*>(b.payloadBuffer.data());
-                if (!readCodePageText(c, buffer, b.payloadBuffer.size(), length)) return std::nullopt;
-                text = buffer;
-            }
-            if (!length) {
-                tell(c, kMsgInputTooLong);
-                return std::nullopt;
-            }
-            result = encodeRepresentation(format, std::string_view(text, *length));
-            break;
-        }
-        case TextForm::Wide: {
-            auto* buffer = reinterpret_cast<wchar_t*>(b.payloadBuffer.data());
-            const auto length = readWide(input, buffer, b.payloadBuffer.size() / 2);
-            if (!length) {
-                tell(c, kMsgInputTooLong);
-                return std::nullopt;
-            }
-            result = encodeRepresentation(
-                format, std::u16string_view(reinterpret_cast<const char16_t*>(buffer), *length));
-            break;
-        }
-        case TextForm::Bytes: {
-            if (!readPath(c, input)) return std::nullopt;
-            const auto size = readWholeFile(c.buffers.pathBuffer.data(), c.buffers.payloadBuffer);
-            if (!size) return std::nullopt;
-            result = encodeRepresentation(format, std::span<const std::uint8_t>(b.payloadBuffer.data(), *size));
-            break;
-        }
-        case TextForm::None: tell(c, kMsgNoConversion); return std::nullopt;
-    }
-    if (!result.ok()) {
-        tell(c, failureMessage(result.error, format));
-        return std::nullopt;
-    }
-    return std::move(result.payload);
-}
-
 bool encode(const ConvertContext& c, Format format) {
-    const std::optional<Payload> payload = inputPayload(c, format);
-    if (!payload) return false;
-    WorkBuffers& b = c.buffers;
-    // The stream holds 2000 words: refuse a payload whose bits alone need more
-    // before anything is encoded, and a header that tips it over afterwards.
-    if (payload->bitCount() > kWindowMaxWords * kWordBits) {
-        tell(c, kMsgTooManyWords);
-        return false;
-    }
-    WordStream stream;
-    if (!encodeWordStream(*payload, c.checksum, stream).ok()) {
+    if (textFormOf(format) == TextForm::None) {
         tell(c, kMsgNoConversion);
         return false;
     }
-    if (stream.count() > kWindowMaxWords) {
-        tell(c, kMsgTooManyWords);
+    WorkBuffers& b = c.buffers;
+    std::string text;
+    if (textFormOf(format) == TextForm::Bytes) {
+        if (!readPath(c, c.inputEdit)) return false;
+        const auto size = readWholeFile(b.pathBuffer.data(), b.payloadBuffer);
+        if (!size) return false;
+        text.assign(reinterpret_cast<const char*>(b.payloadBuffer.data()), *size);
+    } else {
+        std::optional<std::string> typed = inputText(c, format);
+        if (!typed) return false;
+        text = std::move(*typed);
+    }
+    const WordSet& words = wordSetOf(c.wordList);
+    std::string line(encodedSizeBound(words, format, text.size(), c.checksum), '\0');
+    OutputBuffer out{line.data(), line.size(), 0};
+    if (const Error e = encodeText(words, format, text, windowOptions(c), out); !e.ok()) {
+        tell(c, e.status == Status::NoWordForValue ? std::string(kMsgWordListIncomplete) : windowMessage(e, format));
+        if (textFormOf(format) != TextForm::Bytes) selectFault(c, e, text);
         return false;
     }
-    std::u16string words;
-    if (!renderWords(stream, c.wordList, words).ok()) {
-        tell(c, kMsgWordListIncomplete);
-        return false;
-    }
-    if (words.size() >= kWindowTextUnits) {
+    line.resize(out.size);
+    const std::u16string units = utf8ToUtf16(line);
+    if (units.size() >= kWindowTextUnits) {
         tell(c, kMsgWordsTooLong);
         return false;
     }
-    std::memcpy(b.wideBuffer.data(), words.data(), words.size() * sizeof(char16_t));
-    b.wideBuffer[words.size()] = 0;
-    HWND output = c.outputEdit;
-    SetWindowTextW(output, b.wideBuffer.data());
+    std::memcpy(b.wideBuffer.data(), units.data(), units.size() * sizeof(char16_t));
+    b.wideBuffer[units.size()] = 0;
+    SetWindowTextW(c.outputEdit, b.wideBuffer.data());
     updateOutputButtons();
     return true;
 }
@@ -277,31 +244,12 @@ bool savePath(const ConvertContext& c) {
 
 // After a line that does not decode: the proposal label, in place of the
 // output, says what may be wrong (it clears on the next key).
-void showDecodeHelp(const ConvertContext& c, std::u16string_view typed, std::uint32_t symbolBits) {
-    const std::wstring help = decodeHelpText(readExactWords(typed, c.wordList), c.wordList, c.checksum, symbolBits);
+void showDecodeHelp(const ConvertContext& c, const Diagnosis& diagnosis) {
+    const std::wstring help = decodeHelpText(diagnosis);
     SetWindowTextW(c.proposalLabel, help.c_str());
     if (help.empty()) return;
     ShowWindow(c.outputEdit, SW_HIDE);
     ShowWindow(c.proposalLabel, SW_SHOW);
-}
-
-// The decoded text of a payload in a narrow format into payloadBuffer; false
-// after a message.
-bool showNarrow(const ConvertContext& c, Format format, std::string_view text) {
-    std::vector<std::uint8_t>& out = c.buffers.payloadBuffer;
-    // An edit ends its text at the first NUL: what follows would be lost unseen.
-    if ((format == Format::Ascii || format == Format::Ansi) && text.find('\0') != std::string_view::npos) {
-        tell(c, kMsgTextHoldsNul);
-        return false;
-    }
-    if (text.size() >= out.size()) {
-        tell(c, kMsgOutputTooLong);
-        return false;
-    }
-    std::memcpy(out.data(), text.data(), text.size());
-    out[text.size()] = 0;
-    SetWindowTextA(c.outputEdit, reinterpret_cast<const char*>(out.data()));
-    return true;
 }
 
 bool decode(const ConvertContext& c, Format format) {
@@ -314,69 +262,37 @@ bool decode(const ConvertContext& c, Format format) {
         tell(c, kMsgTypedWordsTooLong);
         return false;
     }
-    const std::u16string_view typed(reinterpret_cast<const char16_t*>(b.wideBuffer.data()), *length);
-    const std::optional<std::uint32_t> symbolBits = symbolBitsFor(format);
-    const Error parsed = parseWordTokens(typed, c.wordList, b.wordStream);
-    if (!parsed.ok()) {
-        tell(c, kMsgWrongToken);
+    const std::string line =
+        utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(b.wideBuffer.data()), *length));
+    const WordSet& words = wordSetOf(c.wordList);
+    const ConvertOptions options = windowOptions(c);
+    std::string text(decodedSizeBound(format, line.size()), '\0');
+    OutputBuffer out{text.data(), text.size(), 0};
+    if (const Error e = decodeWords(words, format, line, options, out); !e.ok()) {
+        tell(c, e.status == Status::UnknownWord ? std::string(kMsgWrongToken) : windowMessage(e, format));
         // The token that names no word is selected, as a wrong digit is.
-        SetFocus(c.inputEdit);
-        SendMessageW(c.inputEdit, EM_SETSEL, parsed.offset, parsed.offset + parsed.length);
-        showDecodeHelp(c, typed, symbolBits.value_or(8));
+        if (e.status == Status::UnknownWord) selectUtf8Range(c.inputEdit, line, e.offset, e.length);
+        if (e.status == Status::UnknownWord || (c.checksum && lineRefused(e.status))) {
+            Diagnosis diagnosis;
+            diagnoseWords(words, format, line, options, diagnosis);
+            showDecodeHelp(c, diagnosis);
+        }
         return false;
     }
-    if (!symbolBits) {
-        tell(c, kMsgNoConversion);
-        return false;
-    }
-    Payload payload;
-    const Error decoded = decodeWordStream(b.wordStream, *symbolBits, c.checksum, payload);
-    if (!decoded.ok()) {
-        tell(c, decodeFailureMessage(decoded));
-        if (c.checksum) showDecodeHelp(c, typed, *symbolBits);
-        return false;
-    }
-    // The window holds at most 2000 decoded bytes, whatever the format.
-    if (payload.bytes.size() > kWindowNarrowBytes) {
-        tell(c, kMsgOutputTooLong);
-        return false;
-    }
+    text.resize(out.size);
 
-    if (format == Format::Decimal) {
-        // Read as unsigned, as encoding takes it: every number shown encodes again.
-        const std::optional<std::uint64_t> value = payloadToValue(payload);
-        if (!value) {
-            tell(c, kMsgTooLongForNumber);
+    if (textFormOf(format) == TextForm::Bytes) {
+        if (!savePath(c)) return true;  // cancelled: nothing changes
+        const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+        if (!writeWholeFile(c.buffers.pathBuffer.data(), bytes)) return false;
+        c.savePathAsked = true;  // the file there is now the user's own result
+    } else {
+        const std::u16string shown = utf8ToUtf16(text);
+        if (shown.size() >= b.payloadBuffer.size()) {
+            tell(c, kMsgOutputTooLong);
             return false;
         }
-        if (!showNarrow(c, format, std::to_string(*value))) return false;
-        updateOutputButtons();
-        return true;
-    }
-    const RenderResult rendered = renderRepresentation(format, payload);
-    if (!rendered.ok()) {
-        tell(c, failureMessage(rendered.error, format));
-        return false;
-    }
-    switch (textFormOf(format)) {
-        case TextForm::Narrow:
-            if (!showNarrow(c, format, rendered.narrow)) return false;
-            break;
-        case TextForm::Wide: {
-            if (rendered.wide.find(u'\0') != std::u16string::npos) {
-                tell(c, kMsgTextHoldsNul);
-                return false;
-            }
-            const std::wstring text(rendered.wide.begin(), rendered.wide.end());
-            SetWindowTextW(c.outputEdit, text.c_str());
-            break;
-        }
-        case TextForm::Bytes:
-            if (!savePath(c)) return true;  // cancelled: nothing changes
-            if (!writeWholeFile(c.buffers.pathBuffer.data(), rendered.bytes)) return false;
-            c.savePathAsked = true;  // the file there is now the user's own result
-            break;
-        case TextForm::None: break;
+        SetWindowTextW(c.outputEdit, std::wstring(shown.begin(), shown.end()).c_str());
     }
     // The output edit changed (or holds the path): its buttons follow it, as
     // after an encode, so that a decoded result can be copied at once.
@@ -385,30 +301,6 @@ bool decode(const ConvertContext& c, Format format) {
 }
 
 }  // namespace
-
-std::optional<std::uint32_t> validateRadixInput(const ConvertContext& c, Format format) {
-    WorkBuffers& b = c.buffers;
-    HWND input = c.inputEdit;
-    const auto length = readNarrow(input, b.narrowBuffer.data(), kWindowNarrowBytes);
-    if (!length) {
-        tell(c, kMsgInputTooLong);
-        return std::nullopt;
-    }
-    if (alphabetOf(format).empty()) return std::nullopt;
-    // Hex and Base32 digits in either case, as the command line takes them; the
-    // output of a decode stays upper case.
-    if (format == Format::Hex || format == Format::Base32)
-        for (std::size_t i = 0; i < *length; ++i)
-            if (b.narrowBuffer[i] >= 'a' && b.narrowBuffer[i] <= 'z') b.narrowBuffer[i] = static_cast<char>(b.narrowBuffer[i] - 'a' + 'A');
-    const std::string_view text(b.narrowBuffer.data(), *length);
-    const std::size_t bad = findInvalidSymbol(format, text);
-    if (bad == kNoInvalidSymbol) return static_cast<std::uint32_t>(*length);
-
-    tell(c, kInvalidStringMessages[formatIndex(format)]);
-    const std::size_t badBytes = IsDBCSLeadByte(static_cast<BYTE>(text[bad])) && bad + 1 < text.size() ? 2 : 1;
-    selectNarrowRange(input, text, bad, badBytes);
-    return std::nullopt;
-}
 
 void convertCommand(const ConvertContext& c) {
     // The Convert button is disabled while the input is empty; the accelerator

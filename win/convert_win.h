@@ -1,9 +1,10 @@
 // The Convert command of the window (command 114): the input edit through the
 // representation of the current type and format into words in the output edit
 // (Encode), or typed words back into the format's text in the output edit or
-// into a file (Decode). A thin layer over payload/representation.h and the word
-// code core: it reads and writes the controls, applies the window's fixed
-// buffers and shows the messages.
+// into a file (Decode). A thin layer over lib/pipeline.h, with the window's
+// rules (exact reading, at most 2000 words, no text cut at a NUL): it reads and
+// writes the controls, applies the window's fixed buffers and shows the
+// messages.
 #pragma once
 
 #include <windows.h>
@@ -41,15 +42,5 @@ struct ConvertContext {
 // does not decode the proposal label says what may be wrong. An empty input
 // edit is ignored.
 void convertCommand(const ConvertContext& context);
-
-// Checks the input edit against the alphabet of format (Binary, Octal, Decimal,
-// Hex, Base32 or Base64; any other format returns nullopt without a message).
-// Reads the input edit as narrow text into narrowBuffer and returns its length in
-// bytes when every character belongs to the alphabet. Otherwise shows
-// "Invalid ... String" (owner the main window, caption "Morvi"), gives the input
-// edit the focus with the first offending character selected, and returns
-// nullopt. Hex and Base32 digits are made upper case in narrowBuffer first. A text longer than 1999 bytes is refused with "Input Too Long For
-// The Window" before it is checked.
-std::optional<std::uint32_t> validateRadixInput(const ConvertContext& context, Format format);
 
 }  // namespace morvi

@@ -1,5 +1,6 @@
 // The message boxes of the window's conversions: the texts of payload/messages.h
-// and the window's own limits, shown through showMessageBox.
+// (the statuses' messages, and the window's own wording where it has one, from
+// core/status.h) and the window's own limits, shown through showMessageBox.
 #pragma once
 
 #include <windows.h>
@@ -11,7 +12,6 @@ namespace morvi {
 
 // Texts of our own for the window's fixed limits and the file checks that have
 // no message of their own.
-inline constexpr std::string_view kMsgTooManyWords = "Too Many Words (more than 2000)";
 inline constexpr std::string_view kMsgWordsTooLong = "Words Too Long For The Output (more than 1999 characters)";
 inline constexpr std::string_view kMsgTypedWordsTooLong = "Too Many Words Typed (more than 1999 characters)";
 inline constexpr std::string_view kMsgInputTooLong = "Input Too Long For The Window";
@@ -20,12 +20,6 @@ inline constexpr std::string_view kMsgPathTooLong = "Path Too Long (more than 99
 inline constexpr std::string_view kMsgWordListIncomplete = "Word List Incomplete";
 inline constexpr std::string_view kMsgFileRead = "File Read Error";
 inline constexpr std::string_view kMsgFileTooLarge = "File Too Large";
-
-// Text the conversion would change, refused instead: a character that ASCII and
-// ANSI (code page 1252) cannot hold, and decoded text that an edit would cut at
-// its first NUL.
-inline constexpr std::string_view kMsgNotInCodePage = "Character Not In Code Page 1252: use UNICODE for this text";
-inline constexpr std::string_view kMsgTextHoldsNul = "Decoded Text Holds A NUL Character: decode it as Raw / File";
 
 // Before a typed save path replaces a file: the question the save dialog asks,
 // after the file's path.

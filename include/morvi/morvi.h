@@ -112,11 +112,14 @@ typedef enum morvi_status {
     MORVI_ERROR_LONE_SURROGATE = 42,    /* unicode decode: a lone surrogate, which UTF-8
                                            cannot carry (decode as bytes instead) */
 
-    /* Writing a result. The library writes no file and never returns these:
-       they name, for morvi_status_message, what a program that writes the
-       output may meet. */
+    /* Writing a result, and the limits of a program that shows its output in a
+       box of its own. The library writes no file, sets no such limit and
+       never returns these: they name, for morvi_status_message, what a
+       program that writes or shows the output may meet. */
     MORVI_ERROR_FILE_CREATION = 50,     /* the output file cannot be made or replaced */
-    MORVI_ERROR_FILE_WRITE = 51         /* writing the output failed */
+    MORVI_ERROR_FILE_WRITE = 51,        /* writing the output failed */
+    MORVI_ERROR_TEXT_HOLDS_NUL = 52,    /* decoded text shown in a box that ends at a NUL */
+    MORVI_ERROR_TOO_MANY_WORDS_IN_LINE = 53 /* more words than a program's own limit */
 } morvi_status;
 
 /* The enumerator's name ("MORVI_ERROR_UNKNOWN_WORD"), or "MORVI_ERROR_UNKNOWN"

@@ -747,7 +747,6 @@ class Edges(unittest.TestCase):
                 self.assertEqual(len(lines), 1, err)
                 self.assertTrue(lines[0].startswith("morvi: "), err)
 
-    @unittest.expectedFailure  # the decode path does not name this status's message and field yet
     def test_decoded_coordinates_out_of_range_name_the_field(self):
         for given, field in self.DECODED:
             if field is not None:
@@ -792,7 +791,6 @@ class Edges(unittest.TestCase):
                 self.assertEqual((rc, out), (1, b""))
                 self.assertTrue(err.decode().startswith("morvi: %s, %s: " % (path, message)), err)
 
-    @unittest.expectedFailure  # the message does not add why the two words are one yet
     def test_look_alike_words_are_named_as_such(self):
         path = os.path.join(tempfile.mkdtemp(dir=TMP), "list.txt")
         with open(path, "wb") as f:

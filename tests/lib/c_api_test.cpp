@@ -195,6 +195,39 @@ TEST_P(CRefusal, SaysWhatAndWhere) {
 INSTANTIATE_TEST_SUITE_P(Table, CRefusal, testing::ValuesIn(kRefusals),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Words whose coordinate lies out of range are refused with the field, never
+// shown as a place that encoding would refuse. A number encoded as decimal is
+// the same payload as a coordinate.
+TEST(CDecode, CoordinateOutOfRangeNamesItsField) {
+    const struct {
+        const char* words;   // or, when null, the number's words
+        const char* number;
+        std::uint64_t field;  // 0: in range
+    } cases[] = {
+        {"atom spike desk aisle join", nullptr, 5},
+        {"myth dove photo sort give night", nullptr, 5},
+        {nullptr, "839809295999", 0},  // 89 59 59 N 180 0 0 E, the largest in range
+        {nullptr, "839809296000", 7},  // 180 0 1 E
+        {nullptr, "839885760000", 6},  // 180 1 0 E
+        {nullptr, "844473600000", 5},  // 181 0 0 E
+        {nullptr, "18446744073709551615", 5},
+    };
+    for (const auto& c : cases) {
+        const std::string words = c.words ? c.words : encode(MORVI_FORMAT_DECIMAL, c.number).out;
+        SCOPED_TRACE(words);
+        const Outcome o = decode(MORVI_FORMAT_LATLONG, words);
+        if (c.field == 0) {
+            EXPECT_EQ(o.status, MORVI_OK);
+            EXPECT_EQ(encode(MORVI_FORMAT_LATLONG, o.out).out, words);
+            continue;
+        }
+        EXPECT_EQ(o.status, MORVI_ERROR_INVALID_NUMBER);
+        EXPECT_EQ(o.error.value, c.field);
+        EXPECT_STREQ(o.error.message, "Invalid Lat-Long String");
+        EXPECT_TRUE(o.out.empty());
+    }
+}
+
 // A list may hold up to 2048 words; those from position 1024 on can be read but
 // stand for no value.
 TEST(CDecode, WordFromPosition1024OnIsOutOfRange) {
@@ -420,7 +453,7 @@ TEST(CWordList, FilesAndTheirRefusals) {
 TEST(CNames, EveryStatusAndFormatHasItsName) {
     std::set<std::string> names;
     for (int s = 0; s < 60; ++s) names.insert(morvi_status_name(s));
-    EXPECT_EQ(names.size(), 36u + 1u);  // 36 statuses and the name of the rest
+    EXPECT_EQ(names.size(), 38u + 1u);  // 38 statuses and the name of the rest
     EXPECT_STREQ(morvi_status_name(-1), "MORVI_ERROR_UNKNOWN");
     EXPECT_STREQ(morvi_status_name(MORVI_ERROR_UNKNOWN_WORD), "MORVI_ERROR_UNKNOWN_WORD");
 

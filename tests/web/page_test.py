@@ -55,6 +55,7 @@ class SameAsCommandLine(unittest.TestCase):
         ("Decimal", "18446744073709551615", True),
         ("Decimal", "0", False),
         ("Base32", "MZXW6YQ", False),
+        ("Base32", "mzxw6yq", True),
         ("Base64", "aGVsbG8+/w", True),
         ("ASCII", "Hello, world", False),
         ("ANSI", "caf\u00e9 \u20ac5", True),
@@ -118,6 +119,8 @@ class SameAsCommandLine(unittest.TestCase):
         ("Hex", "", False),
         ("Decimal", "able able able able able able able able able", False),
         ("Hex", "catch royal zone", True),
+        ("Hex", " ,; ", False),
+        ("Lat-Long", "atom spike desk aisle join", False),
     ]
 
     def test_decode_refusals(self):

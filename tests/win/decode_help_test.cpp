@@ -123,22 +123,5 @@ TEST_F(DecodeHelpTest, EmptyTokenPutsTheCaretWhereItStands) {
     expectSelection(word.size() + 1, word.size() + 1);
 }
 
-TEST(ExactWordsTest, TokensAreSplitAtEverySpaceAsTheWindowReadsThem) {
-    WordList list;
-    for (const char16_t* w : {u"alpha", u"beta"}) list.add(w);
-    const WordReading r = readExactWords(u"alpha bta  beta", list);
-    ASSERT_EQ(r.tokenCount(), 4u);
-    EXPECT_EQ(r.stream.indices[0], 0u);
-    EXPECT_EQ(r.stream.indices[1], WordReading::kUnknownValue);
-    EXPECT_EQ(r.stream.indices[3], 1u);
-    ASSERT_EQ(r.unknownCount, 2u);
-    EXPECT_EQ(r.unknown[0].tokenNumber, 2u);
-    EXPECT_EQ(r.unknown[0].offset, 6u);
-    EXPECT_EQ(r.unknown[0].length, 3u);
-    EXPECT_EQ(r.unknown[1].offset, 10u);
-    EXPECT_EQ(r.unknown[1].length, 0u);
-    EXPECT_EQ(readExactWords(u"", list).tokenCount(), 0u);
-}
-
 }  // namespace
 }  // namespace morvi::test
