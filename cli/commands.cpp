@@ -20,6 +20,7 @@
 #include "cli/word_report.h"
 #include "cli/word_list_file.h"
 #include "core/shipped_word_list.h"
+#include "core/word_list_check.h"
 #include "core/word_reader.h"
 #include "core/word_stream.h"
 #include "payload/messages.h"
@@ -50,8 +51,14 @@ bool readStandardInput(std::string& text) {
 std::optional<WordList> loadList(const Options& options) {
     // Without --word-list, the shipped list built into the program: morvi works
     // from any folder, and no stray WordList.txt can change its words.
-    if (options.wordList) return loadCheckedList(*options.wordList);
-    return checkedListFromBytes(shippedWordListBytes(), "built-in word list");
+    if (options.wordList) {
+        const std::optional<std::vector<std::uint8_t>> bytes = checkedListBytes(*options.wordList);
+        if (!bytes) return std::nullopt;
+        return loadCheckedWordList(*bytes).list;
+    }
+    CheckedWordList shipped = loadCheckedWordList(shippedWordListBytes());
+    if (!shipped.error.ok() && !checkListBytes(shippedWordListBytes(), "built-in word list")) return std::nullopt;
+    return std::move(shipped.list);
 }
 
 namespace {

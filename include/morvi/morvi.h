@@ -216,6 +216,11 @@ MORVI_API int morvi_word_list_load_file(const char* path, morvi_word_list** list
 MORVI_API int morvi_word_list_load_memory(const void* bytes, size_t size,
                                           morvi_word_list** list, morvi_error* error);
 
+/* The largest word list file, in bytes; a larger one is refused with
+   MORVI_ERROR_WORD_LIST_TOO_LARGE. A reader that stops after one byte more than
+   this gives the load and check calls all they need. */
+#define MORVI_WORD_LIST_MAX_SIZE 1048576u
+
 /* Every problem of a word list file, where loading names only the first: for
    a tool that checks a list before it is used. */
 typedef struct morvi_list_check morvi_list_check;
@@ -238,8 +243,37 @@ MORVI_API size_t morvi_list_check_word_count(const morvi_list_check* check);
    in *line and that earlier word's line in *other_line (either may be NULL). */
 MORVI_API int morvi_list_check_unique_prefixes(const morvi_list_check* check, size_t* line,
                                                size_t* other_line);
+/* What exactly is wrong in problem `index` (from 0), for a person, as a message
+   adds it to the problem's morvi_error.message: "\"anger\" is also on line 4",
+   "\"ab\\u{200B}c\" at character 3", "1100 words, at least 1024", "the file is
+   UTF-16 BE; a word list is UTF-16 LE with a byte-order mark, or UTF-8". A word
+   is shown in double quotes, with invisible characters, quotes and backslashes
+   escaped. UTF-8, zero-terminated, owned by the handle, with its length in
+   *size when size is not NULL; NULL (and *size 0) past the end. */
+MORVI_API const char* morvi_list_check_detail(const morvi_list_check* check, size_t index, size_t* size);
+/* The line (from 1) of problem `index`, also where the error's value holds
+   something else (MORVI_ERROR_TOO_MANY_WORDS: the line of word 2049); 0 for a
+   problem of the whole file and past the end. */
+MORVI_API size_t morvi_list_check_line(const morvi_list_check* check, size_t index);
+/* The form the file was read as, for a person: "UTF-16 LE" (with a byte-order
+   mark), "UTF-8 with a byte-order mark", "UTF-8", or a form that is refused
+   ("UTF-16 BE", "UTF-16 LE without a byte-order mark", "UTF-32 LE", "UTF-32 BE",
+   "binary data"). Static storage; "" for NULL. */
+MORVI_API const char* morvi_list_check_form(const morvi_list_check* check);
+/* 1 when the words of the file were read (a form that is accepted, and not
+   larger than MORVI_WORD_LIST_MAX_SIZE), so that the word count and
+   morvi_list_check_unique_prefixes describe the list; else 0 (and for NULL). */
+MORVI_API int morvi_list_check_words_read(const morvi_list_check* check);
 /* Frees a handle of morvi_word_list_check_memory; NULL is ignored. */
 MORVI_API void morvi_list_check_free(morvi_list_check* check);
+
+/* The bytes of a list file holding the words of `list` (NULL: the shipped
+   list) in order, in the form the window reads: UTF-16 LE with a byte-order
+   mark, each word followed by CR LF, no comment. On MORVI_OK *out is a buffer
+   for morvi_free and *out_size its size; on failure NULL and 0. Statuses:
+   MORVI_ERROR_NULL_ARGUMENT (out or out_size NULL), MORVI_ERROR_OUT_OF_MEMORY. */
+MORVI_API int morvi_word_list_file_bytes(const morvi_word_list* list, void** out, size_t* out_size,
+                                         morvi_error* error);
 
 /* Frees a list from morvi_word_list_load_*; NULL is ignored. */
 MORVI_API void morvi_word_list_free(morvi_word_list* list);
