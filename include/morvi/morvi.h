@@ -496,10 +496,17 @@ MORVI_API int morvi_stream_decoder_create(const morvi_word_list* list, morvi_str
 /* Frees a context; NULL is ignored. */
 MORVI_API void morvi_stream_decoder_free(morvi_stream_decoder* decoder);
 
+/* Stream decoding only (every other call refuses it): the text ends as a line
+   of a file or a terminal does, so one line break (LF or CR LF) right after
+   the last word is no part of it. Without it that line break is read as part
+   of the last word, as the exact rules read it. */
+#define MORVI_FLAG_FINAL_LINE_BREAK 0x100u
+
 /* Starts a stream of words, with the checksum setting of the encoding side
-   (MORVI_FLAG_CHECKSUM or 0). Allowed at any time; drops a stream under way.
-   Statuses: MORVI_ERROR_INVALID_ARGUMENT (MORVI_FLAG_TOLERANT or an unknown
-   flag), MORVI_ERROR_NULL_ARGUMENT. */
+   (MORVI_FLAG_CHECKSUM or 0), and MORVI_FLAG_FINAL_LINE_BREAK when given.
+   Allowed at any time; drops a stream under way. Statuses:
+   MORVI_ERROR_INVALID_ARGUMENT (MORVI_FLAG_TOLERANT or an unknown flag),
+   MORVI_ERROR_NULL_ARGUMENT. */
 MORVI_API int morvi_stream_decoder_begin(morvi_stream_decoder* decoder, unsigned flags, morvi_error* error);
 
 /* Reads words from `in` and writes payload bytes to `out`, until `in` is used
@@ -533,6 +540,19 @@ MORVI_API int morvi_stream_decode(morvi_stream_decoder* decoder, morvi_in_buffer
    MORVI_ERROR_INVALID_ARGUMENT; *remaining is 0 on any failure. */
 MORVI_API int morvi_stream_decode_finish(morvi_stream_decoder* decoder, morvi_out_buffer* out,
                                          size_t* remaining, morvi_error* error);
+
+/* The number of words this stream has read so far (0 for NULL): after a
+   failure, how far the text came. */
+MORVI_API uint64_t morvi_stream_decoder_word_count(const morvi_stream_decoder* decoder);
+
+/* After this stream failed with MORVI_ERROR_UNKNOWN_WORD or
+   MORVI_ERROR_VALUE_OUT_OF_RANGE: the word refused, as the text gave it (its
+   first bytes only when it is far longer than any word; not zero-terminated),
+   with its length in *size and its number (from 1) in *number, either of
+   which may be NULL. Owned by the context until its next begin. NULL, with 0
+   in both, when this stream refused no word (an empty word gives "" and 0). */
+MORVI_API const char* morvi_stream_decoder_refused(const morvi_stream_decoder* decoder, size_t* size,
+                                                   uint64_t* number);
 
 /* ---- For a person typing ---------------------------------------------- */
 
