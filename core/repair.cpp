@@ -164,7 +164,7 @@ RepairSearch::Similar similarWords(const WordList& list, const std::vector<std::
 
 std::vector<Suggestion> search(const WordReading& reading, const WordMatcher& matcher, std::uint32_t symbolBits,
                                std::size_t max, const std::vector<RepairSearch::Similar>* table,
-                               const std::vector<std::uint32_t>* usable) {
+                               const std::vector<std::uint32_t>* usable, const PayloadCheck& accepts) {
     std::vector<Suggestion> out;
     if (symbolBits == 0 || reading.unknownCount > 1 || max == 0 || reading.tokenCount() > kMaxRepairWords)
         return out;
@@ -254,6 +254,7 @@ std::vector<Suggestion> search(const WordReading& reading, const WordMatcher& ma
         Payload payload;
         if (!decodeWordStream(s.stream, symbolBits, true, payload).ok()) continue;
         if (std::find(seen.begin(), seen.end(), payload.bytes) != seen.end()) continue;
+        if (accepts && !accepts(payload)) continue;
         seen.push_back(std::move(payload.bytes));
         out.push_back(std::move(s));
     }
@@ -263,8 +264,8 @@ std::vector<Suggestion> search(const WordReading& reading, const WordMatcher& ma
 }  // namespace
 
 std::vector<Suggestion> suggestRepairs(const WordReading& reading, const WordMatcher& matcher,
-                                       std::uint32_t symbolBits, std::size_t max) {
-    return search(reading, matcher, symbolBits, max, nullptr, nullptr);
+                                       std::uint32_t symbolBits, std::size_t max, const PayloadCheck& accepts) {
+    return search(reading, matcher, symbolBits, max, nullptr, nullptr, accepts);
 }
 
 RepairSearch::RepairSearch(const WordMatcher& matcher) : matcher_(matcher) {
@@ -275,8 +276,8 @@ RepairSearch::RepairSearch(const WordMatcher& matcher) : matcher_(matcher) {
 }
 
 std::vector<Suggestion> RepairSearch::suggest(const WordReading& reading, std::uint32_t symbolBits,
-                                              std::size_t max) const {
-    return search(reading, matcher_, symbolBits, max, &similar_, &slots_);
+                                              std::size_t max, const PayloadCheck& accepts) const {
+    return search(reading, matcher_, symbolBits, max, &similar_, &slots_, accepts);
 }
 
 std::string describeChange(const Change& change, std::string_view unknownToken,

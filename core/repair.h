@@ -67,9 +67,14 @@ inline constexpr std::size_t kMaxRepairWords = 4096;
 // typed), then by the longer prefix shared with the word typed, then by
 // position. Every suggestion is checked with decodeWordStream before it is
 // returned, and of lines that give the same data (they differ only in the zero
-// fill after the payload) only the first is kept.
+// fill after the payload) only the first is kept. With `accepts`, a line is
+// kept only when it also takes its payload (a format that reads the payload
+// further, a number or a text, refuses some that verify), and the max counts
+// only lines kept.
+using PayloadCheck = std::function<bool(const Payload&)>;
 std::vector<Suggestion> suggestRepairs(const WordReading& reading, const WordMatcher& matcher,
-                                       std::uint32_t symbolBits, std::size_t max = 5);
+                                       std::uint32_t symbolBits, std::size_t max = 5,
+                                       const PayloadCheck& accepts = {});
 
 // The same search for a program that repairs many lines: the similar words of
 // every slot are found once, when it is made (about half a million distance
@@ -80,7 +85,7 @@ public:
 
     // What suggestRepairs gives for reading, matcher and symbolBits.
     std::vector<Suggestion> suggest(const WordReading& reading, std::uint32_t symbolBits,
-                                    std::size_t max = 5) const;
+                                    std::size_t max = 5, const PayloadCheck& accepts = {}) const;
 
     // The slot's similar words, each with its edit distance (kSimilarDistance + 1
     // for a word that only shares the first letters), in slot order.

@@ -78,12 +78,6 @@ struct StatusEntry {
     std::string_view details;  // what offset, length and value hold
 };
 
-namespace status_text {
-// A text two statuses share: a list with too few words, seen loading it or
-// when a value has no word.
-inline constexpr std::string_view kWordListTooShort = "Word List Too Short";
-}  // namespace status_text
-
 inline constexpr StatusEntry kStatusTable[] = {
     {Status::Ok, "MORVI_OK", "ok", "", ""},
     {Status::NullArgument, "MORVI_ERROR_NULL_ARGUMENT", "null argument", "Missing Argument",
@@ -103,7 +97,7 @@ inline constexpr StatusEntry kStatusTable[] = {
      "Data Too Long For This Format", "a decimal or lat-long payload of more than 64 bits"},
     {Status::UnknownWord, "MORVI_ERROR_UNKNOWN_WORD", "unknown word", "Wrong Token used",
      "offset, length: the token; value: its number, from 1 (0 when not counted)"},
-    {Status::NoWordForValue, "MORVI_ERROR_NO_WORD_FOR_VALUE", "no word for value", status_text::kWordListTooShort,
+    {Status::NoWordForValue, "MORVI_ERROR_NO_WORD_FOR_VALUE", "no word for value", "No Word For Value",
      "value: the value the list has no word for"},
     {Status::ChecksumMismatch, "MORVI_ERROR_CHECKSUM_MISMATCH", "checksum mismatch", "Data Checksum Mismatch", ""},
     {Status::Malformed, "MORVI_ERROR_MALFORMED", "malformed word stream", "Words Too Few For Their Header",
@@ -135,7 +129,7 @@ inline constexpr StatusEntry kStatusTable[] = {
      "Hidden Character In Word List Word", "value: the line; offset: the character, from 1"},
     {Status::DuplicateWord, "MORVI_ERROR_DUPLICATE_WORD", "repeated word", "Repeated Word In Word List",
      "value: the line; offset: the line of its first occurrence"},
-    {Status::TooFewWords, "MORVI_ERROR_TOO_FEW_WORDS", "too few words", status_text::kWordListTooShort,
+    {Status::TooFewWords, "MORVI_ERROR_TOO_FEW_WORDS", "too few words", "Word List Too Short",
      "value: the number of words"},
     {Status::WordListNotUtf16, "MORVI_ERROR_WORD_LIST_NOT_UTF16", "word list not UTF-16", "Word List Not UTF-16",
      "a lone surrogate in a UTF-16 list; value: the line; offset: the unit in the line, from 1"},

@@ -13,7 +13,8 @@
 // A short line that does not decode also goes through morvi_decode_suggest
 // when the first byte is 176 or more (every format and flag has such a byte;
 // the search weighs a thousand words per token, so the others stay fast): the
-// same status, and every corrected line it offers decodes exactly.
+// same status, and every corrected line it offers decodes exactly and whole
+// in that format.
 //
 // For bytes read exactly, the streaming calls, fed in pieces and drained into
 // buffers of sizes drawn from the line, give the same status, the same place
@@ -52,9 +53,9 @@ void checkSuggestions(int format, std::string_view line, unsigned flags, int sta
         std::size_t outSize = 0;
         const int again = morvi_decode_alloc(nullptr, format, fixed, size, MORVI_FLAG_CHECKSUM, &out, &outSize,
                                              nullptr);
-        // The line verifies; its payload may still lack a text form.
-        FUZZ_CHECK(again != MORVI_ERROR_UNKNOWN_WORD && again != MORVI_ERROR_CHECKSUM_MISMATCH &&
-                   again != MORVI_ERROR_MALFORMED);
+        // The line verifies and its payload reads in the format: a number within
+        // 64 bits, a text that is text.
+        FUZZ_CHECK(again == MORVI_OK);
         morvi_free(out);
     }
     for (std::size_t i = 0; i < morvi_suggestions_nearest_count(found); ++i)

@@ -53,6 +53,7 @@ int intoBuffer(bool encoding, const morvi_word_list* list, int format, const voi
     if (outSize) *outSize = 0;
     try {
         if (!outSize || (!out && capacity > 0)) return report(error, Status::NullArgument);
+        if (overlaps(input, inputSize, out, capacity)) return report(error, Status::InvalidArgument);
         Call call;
         if (const Error e = prepare(list, format, input, inputSize, flags, encoding, call); !e.ok())
             return report(error, e);
@@ -113,7 +114,7 @@ constexpr std::size_t kDirectText = 3072;  // a frame under a page
 bool directCase(int format, unsigned flags, const void* input, std::size_t inputSize, const void* out,
                 std::size_t capacity, const std::size_t* outSize) {
     return format == MORVI_FORMAT_BYTES && (flags & ~MORVI_FLAG_CHECKSUM) == 0 && outSize &&
-           (input || inputSize == 0) && (out || capacity == 0);
+           (input || inputSize == 0) && (out || capacity == 0) && !overlaps(input, inputSize, out, capacity);
 }
 
 // Success, written inline where a call costs a fair part of the work.

@@ -289,7 +289,13 @@ Error diagnoseWords(const WordSet& words, Format format, std::string_view line, 
             diagnosis.nearest.push_back(words.utf8Word(slot));
     if (!options.checksum || reading.tokenCount() > kMaxRepairWords) return fault;
     const std::string token = reading.unknown.empty() ? std::string() : utf16ToUtf8(reading.unknown.front().token);
-    for (const Suggestion& s : suggestRepairs(reading, *words.matcher, *symbolBitsFor(format))) {
+    // Only lines that decode whole in the format: a checksum that verifies says
+    // nothing of a number too long or a text that is no text.
+    const PayloadCheck readable = [format](const Payload& payload) {
+        std::string text;
+        return textOfPayload(format, payload, text).ok();
+    };
+    for (const Suggestion& s : suggestRepairs(reading, *words.matcher, *symbolBitsFor(format), 5, readable)) {
         std::u16string repaired;
         if (!renderWords(s.stream, words.list, repaired).ok()) continue;
         diagnosis.repairs.push_back(

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 
 #include "core/status.h"
@@ -15,6 +16,15 @@ namespace morvi {
 // status is about a format's text; returns the status number.
 int report(morvi_error* error, const Error& e, std::optional<Format> format = std::nullopt);
 int report(morvi_error* error, Status status);
+
+// Whether two buffers share a byte: [a, a + aSize) and [b, b + bSize).
+// Compared as addresses, since the two need not be parts of one object.
+inline bool overlaps(const void* a, std::size_t aSize, const void* b, std::size_t bSize) {
+    if (!a || !b || aSize == 0 || bSize == 0) return false;
+    const auto x = reinterpret_cast<std::uintptr_t>(a);
+    const auto y = reinterpret_cast<std::uintptr_t>(b);
+    return x < y ? y - x < aSize : x - y < bSize;
+}
 
 // The flags encode and decode know.
 inline constexpr unsigned kKnownFlags = MORVI_FLAG_CHECKSUM | MORVI_FLAG_TOLERANT;

@@ -42,6 +42,7 @@ namespace {
 Status checkBuffers(const morvi_in_buffer* in, const morvi_out_buffer* out) {
     if (!out || (!out->dst && out->size > 0) || (in && !in->src && in->size > 0)) return Status::NullArgument;
     if (out->pos > out->size || (in && in->pos > in->size)) return Status::InvalidArgument;
+    if (in && overlaps(in->src, in->size, out->dst, out->size)) return Status::InvalidArgument;
     return Status::Ok;
 }
 

@@ -54,6 +54,9 @@ Error adopt(std::span<const std::uint8_t> bytes, morvi_word_list** out) {
     return {};
 }
 
+// A list larger than any list may be, refused before it is read.
+Error tooLarge() { return {Status::WordListTooLarge, 0, 0, kMaxWordListBytes}; }
+
 // Reads a word list file, up to one byte more than any list may have (the
 // check refuses that).
 Error readListFile(const char* path, std::vector<std::uint8_t>& bytes) {
@@ -129,6 +132,8 @@ int morvi_word_list_load_file(const char* path, morvi_word_list** list, morvi_er
 int morvi_word_list_load_memory(const void* bytes, size_t size, morvi_word_list** list, morvi_error* error) {
     if (list) *list = nullptr;
     if (!list || (!bytes && size > 0)) return report(error, Status::NullArgument);
+    // Refused on its size alone: no byte of it is read.
+    if (size > morvi::kMaxWordListBytes) return report(error, morvi::tooLarge());
     try {
         return report(error, morvi::adopt({static_cast<const std::uint8_t*>(bytes), size}, list));
     } catch (...) {
@@ -176,8 +181,16 @@ int morvi_word_list_check_memory(const void* bytes, size_t size, morvi_list_chec
     if (check) *check = nullptr;
     if (!check || (!bytes && size > 0)) return report(error, Status::NullArgument);
     try {
-        const morvi::WordListCheck found = morvi::checkWordList({static_cast<const std::uint8_t*>(bytes), size});
         auto made = std::make_unique<morvi_list_check>();
+        if (size > morvi::kMaxWordListBytes) {
+            // Refused on its size alone, as loading refuses it: no byte of it is read.
+            morvi_error e{};
+            report(&e, morvi::tooLarge());
+            made->problems.push_back(e);
+            *check = made.release();
+            return report(error, Status::Ok);
+        }
+        const morvi::WordListCheck found = morvi::checkWordList({static_cast<const std::uint8_t*>(bytes), size});
         for (const morvi::WordListProblem& p : found.problems) {
             morvi_error e{};
             report(&e, morvi::errorOf(p, found.form));

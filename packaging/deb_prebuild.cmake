@@ -1,6 +1,6 @@
 # Run by CPack once the files of each package are staged: gives every package
 # what Debian wants beside the installed files, which a plain install does not
-# need: man pages compressed, the copyright file and a compressed changelog in
+# need: static libraries stripped, man pages compressed, the copyright file and a compressed changelog in
 # usr/share/doc/<package>/.
 foreach(pair IN LISTS CPACK_MORVI_PACKAGE_NAMES)
   string(REPLACE "=" ";" pair "${pair}")
@@ -10,6 +10,17 @@ foreach(pair IN LISTS CPACK_MORVI_PACKAGE_NAMES)
   if(NOT IS_DIRECTORY "${root}")
     continue()
   endif()
+  # Static libraries as Debian strips them: no debugging sections, no compiler
+  # notes, deterministic archive headers (the shared library and the program
+  # are stripped whole by the install rules, CPACK_STRIP_FILES).
+  file(GLOB_RECURSE archives "${root}/lib/*.a")
+  foreach(archive IN LISTS archives)
+    execute_process(COMMAND strip --strip-debug --remove-section=.comment --remove-section=.note
+      --enable-deterministic-archives "${archive}" RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR "strip failed on ${archive}")
+    endif()
+  endforeach()
   file(GLOB_RECURSE pages "${root}/share/man/*.[1-9]")
   foreach(page IN LISTS pages)
     execute_process(COMMAND gzip -n -9 -f "${page}" RESULT_VARIABLE failed)

@@ -31,6 +31,19 @@ check "encode hex 1F" anger "$(cd / && echo 1F | "$morvi" encode hex)"
 check "decode hex with a checksum" 1F "$(cd / && "$morvi" -c decode hex "$(echo 1F | "$morvi" -c encode hex)")"
 check "--version" "morvi $version" "$(cd / && "$morvi" --version)"
 file "$morvi" | grep -q ', stripped' || fail "usr/bin/morvi is not stripped"
+# The libraries in their packages: the shared one stripped, the static one
+# without debugging sections or compiler notes.
+libs=$(mktemp -d)
+trap 'rm -rf "$unpacked" "$libs"' EXIT
+for package in build/deb/packages/libmorvi*.deb build/deb/packages/morvi-dev_*.deb; do
+  dpkg-deb -x "$package" "$libs"
+done
+so=$(find "$libs" -name 'libmorvi.so.*.*.*')
+archive=$(find "$libs" -name 'libmorvi.a')
+[ -n "$so" ] && [ -n "$archive" ] || fail "the library packages lack libmorvi.so or libmorvi.a"
+file "$so" | grep -q ', stripped' || fail "$(basename "$so") is not stripped"
+! objdump -h "$archive" | grep -qE ' \.(z?debug|comment)' ||
+  fail "libmorvi.a keeps debugging sections"
 depends=$(dpkg-deb -f "$deb" Depends)
 [[ $depends == *libc6* ]] || fail "Depends lacks libc6: '$depends'"
 for f in usr/share/man/man1/morvi.1.gz usr/share/bash-completion/completions/morvi \

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the library from the optimised tree into an empty temporary prefix,
 # then builds the examples against that prefix alone, as a user of the
-# installed library would (examples/c with pkg-config, examples/cpp with
+# installed library would (examples/c with pkg-config and, as a C-only CMake
+# project, with find_package and the static library; examples/cpp with
 # find_package, shared and static), and runs them. Also checks that the
 # installed shared library exports the API and nothing else, and that the
 # static library defines nothing outside the API and the morvi namespace.
@@ -39,6 +40,12 @@ cp "$source/examples/c/example.c" "$work/"
 (cd "$work" && PKG_CONFIG_PATH="$libdir/pkgconfig" \
   cc -std=c99 -Wall -Wextra -pedantic -Werror example.c $(PKG_CONFIG_PATH="$libdir/pkgconfig" pkg-config --cflags --libs morvi) -o example_c)
 check "C example (pkg-config)" env LD_LIBRARY_PATH="$libdir" "$work/example_c"
+
+# C, with find_package, in a project that enables only C: the static
+# library's target must bring the C++ run-time.
+cmake -S "$source/examples/c" -B "$work/c" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$work/c" -j 2 >/dev/null
+check "C example (find_package, static, C only)" "$work/c/example_static"
 
 # C++, with find_package.
 cmake -S "$source/examples/cpp" -B "$work/cpp" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -87,6 +94,6 @@ else
   echo "ok   soname: $soname"
 fi
 
-passed=$(( 7 - failures ))
+passed=$(( 8 - failures ))
 echo "install: $passed passed, $failures failed"
 [ "$failures" -eq 0 ]

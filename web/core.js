@@ -7,8 +7,9 @@ function morviLayer(m) {
   const utf8 = new TextEncoder();
   const fromUtf8 = new TextDecoder("utf-8");
   const FLAG_CHECKSUM = 1, FLAG_TOLERANT = 2;
-  // struct morvi_error in wasm32: status, offset, length, (pad), value (64-bit), message.
-  const ERROR_SIZE = 32;
+  // struct morvi_error in wasm32: status, offset, length, (pad), value (64-bit), message, (pad),
+  // then its reserved room (four 64-bit fields).
+  const ERROR_SIZE = 64;
   const heap = () => m.HEAPU8;
   const u32 = (p) => m.HEAPU32[p >>> 2];
   const setU32 = (p, v) => { m.HEAPU32[p >>> 2] = v; };

@@ -8,7 +8,12 @@
 
    Conventions of every call:
    - Text in and out is UTF-8. Words are separated by exactly one space
-     (U+0020), with none before the first or after the last.
+     (U+0020), with none before the first; encode writes none after the last,
+     and decode also takes one space after the last word (as a line copied
+     with its trailing blank), but not two, nor a line break.
+   - An output buffer must not overlap the input (one byte in common is
+     enough): every call that takes both refuses that with
+     MORVI_ERROR_INVALID_ARGUMENT before reading or writing either.
    - Calls return a morvi_status (MORVI_OK is 0). Bad input is an error value,
      never a crash; a call that fails leaves its outputs empty (NULL, 0).
    - Every `morvi_error* error` argument may be NULL; when given, it is filled
@@ -17,8 +22,8 @@
      morvi_decode), or into a buffer the library allocates and the caller gives
      back with morvi_free (morvi_encode_alloc, morvi_decode_alloc).
    - The library keeps no global state apart from the shipped word list, made
-     once on first use. A word list handle may be shared by threads that only
-     read it; the calls are otherwise reentrant. */
+     once on first use (see morvi_word_list_shipped). A word list handle may be
+     shared by threads that only read it; the calls are otherwise reentrant. */
 #ifndef MORVI_H
 #define MORVI_H
 
@@ -124,17 +129,49 @@ MORVI_API const char* morvi_status_name(int status);
    for a value that is not a status. Static storage, never NULL. */
 MORVI_API const char* morvi_status_message(int status);
 
-/* A fault, with where it is. */
+/* A fault, with where it is.
+
+   What `value` holds, by status (0 for every status not named here):
+     MORVI_ERROR_SIZE_MISMATCH        the payload size announced to the encoder
+     MORVI_ERROR_UNKNOWN_WORD         the word's number in the line, from 1
+     MORVI_ERROR_NO_WORD_FOR_VALUE    the 10-bit value the list has no word for
+     MORVI_ERROR_VALUE_OUT_OF_RANGE   the word's position in the list (1024 or
+                                      more)
+     MORVI_ERROR_INVALID_NUMBER       lat-long: the field that cannot be read,
+                                      1 to 8 in the order of MORVI_FORMAT_LATLONG;
+                                      decimal: 0
+     MORVI_ERROR_WORD_TOO_LONG, _WORD_LIST_ENCODING, _EMPTY_WORD,
+     _SPACE_IN_WORD, _HIDDEN_CHARACTER, _DUPLICATE_WORD, _WORD_LIST_NOT_UTF16
+                                      the line of the list, from 1
+     MORVI_ERROR_TOO_MANY_WORDS, _TOO_FEW_WORDS   the number of words
+     MORVI_ERROR_WORD_LIST_TOO_LARGE  the limit in bytes (1048576)
+     MORVI_ERROR_WORD_LIST_FORM       the form the bytes were taken for: 3 UTF-16
+                                      LE without a byte-order mark, 4 UTF-16 BE,
+                                      5 UTF-32 LE, 6 UTF-32 BE, 7 binary
+
+   Room to grow: `reserved` keeps space for fields a later 1.x version may
+   add, so that the five fields above never move and a caller's struct is
+   already large enough. This version neither reads nor writes it (so a
+   program built against an older header, whose struct ends at `message`, is
+   never written past its end); a later version will fill a field there only
+   for a caller that asks for it by a call or flag of that version. Declare an
+   error with MORVI_ERROR_INIT, or zero it, to keep the room defined. */
 typedef struct morvi_error {
     int status;          /* a morvi_status */
     size_t offset;       /* byte offset in the input where the fault starts: the bad
-                            character (encode), the unknown word (decode); else 0 */
+                            character (encode), the unknown word (decode); for word
+                            lists as the status says; else 0 */
     size_t length;       /* its length in bytes (0 for an empty word); else 0 */
-    uint64_t value;      /* MORVI_ERROR_NO_WORD_FOR_VALUE: the value; else 0 */
+    uint64_t value;      /* as listed above; else 0 */
     const char* message; /* the message a user is shown ("Wrong Token used",
                             "Invalid Hex String", ...); "" for MORVI_OK. Static
-                            storage, never NULL */
+                            storage, never NULL. Each status has its own text. */
+    uint64_t reserved[4]; /* see "Room to grow" above */
 } morvi_error;
+
+/* An error with every field zero and an empty message:
+   morvi_error error = MORVI_ERROR_INIT; */
+#define MORVI_ERROR_INIT {0, 0, 0, 0, "", {0, 0, 0, 0}}
 
 /* ---- Formats and flags ------------------------------------------------ */
 
@@ -197,7 +234,15 @@ typedef struct morvi_word_list morvi_word_list;
 /* The list shipped with Morvi (1024 words), made on first use. Static storage:
    never freed (morvi_word_list_free must not be given it). NULL only when
    memory runs out on the first call. Every `list` argument below may also be
-   NULL, which means this list. */
+   NULL, which means this list.
+
+   The first call (or the first call of any function given a NULL list) builds
+   the list, under a lock that the C++ run-time keeps; later calls only read it.
+   That is thread-safe, but ThreadSanitizer, unless the C++ run-time itself was
+   built with it, does not see that lock and reports the first use from two
+   threads as a data race. A program that runs under it calls
+   morvi_word_list_shipped() once before it starts its threads: the list is
+   then made, and nothing is reported. */
 MORVI_API const morvi_word_list* morvi_word_list_shipped(void);
 
 /* Loads a word list file and checks that every word can be typed and decoded
@@ -212,7 +257,8 @@ MORVI_API int morvi_word_list_load_file(const char* path, morvi_word_list** list
                                         morvi_error* error);
 
 /* The same from the file's bytes in memory (copied: the caller keeps them).
-   `bytes` may be NULL when size is 0. */
+   `bytes` may be NULL when size is 0. A size above the limit (1 MiB) is
+   refused with MORVI_ERROR_WORD_LIST_TOO_LARGE before any byte is read. */
 MORVI_API int morvi_word_list_load_memory(const void* bytes, size_t size,
                                           morvi_word_list** list, morvi_error* error);
 

@@ -2,6 +2,7 @@
 // locates an unknown token, and the help for a line that does not decode.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -281,5 +282,51 @@ TEST(CppSuggest, DiagnosisHoldsErrorNearestAndLines) {
     EXPECT_EQ(morvi::decode(morvi::Format::Hex, join(words), {true, false}).error().status,
               MORVI_ERROR_UNKNOWN_WORD);
 }
+
+// Every corrected line decodes whole in the format asked for: a checksum that
+// verifies says nothing of a number too long for 64 bits, a text that is no
+// text or a lat-long out of range. Lines from the shipped list's last words,
+// where such payloads lie, each with one word changed or doubled.
+struct DecodableCase {
+    const char* name;
+    int format;
+    const char* typed;
+    const char* refused;  // a line that verifies but the format refuses, or nullptr
+};
+
+const DecodableCase kDecodable[] = {
+    {"decimal_over_64_bits", MORVI_FORMAT_DECIMAL, "able drink zoo zoo zoo zoo zoo wink",
+     "able drink zoo fox zoo zoo zoo wink"},
+    {"unicode_odd_units", MORVI_FORMAT_UNICODE, "zoo zoo zoo zoo zoo", nullptr},
+    {"latlong_far_fields", MORVI_FORMAT_LATLONG, "zoo zoo zoo zoo zoo zoo", nullptr},
+    {"decimal_doubled_word", MORVI_FORMAT_DECIMAL, "zoo zoo zoo zoo zoo zoo zoo zoo", nullptr},
+};
+
+class CSuggestDecodable : public testing::TestWithParam<DecodableCase> {};
+
+TEST_P(CSuggestDecodable, EveryLineOfferedDecodes) {
+    const DecodableCase& c = GetParam();
+    const unsigned flags = MORVI_FLAG_CHECKSUM;
+    morvi_suggestions* help = nullptr;
+    morvi_decode_suggest(nullptr, c.format, c.typed, std::strlen(c.typed), flags, &help, nullptr);
+    ASSERT_NE(help, nullptr);
+    for (std::size_t i = 0; i < morvi_suggestions_count(help); ++i) {
+        std::size_t size = 0;
+        const char* line = morvi_suggestions_line(help, i, &size);
+        void* out = nullptr;
+        std::size_t outSize = 0;
+        morvi_error error{};
+        EXPECT_EQ(morvi_decode_alloc(nullptr, c.format, line, size, flags, &out, &outSize, &error), MORVI_OK)
+            << line << ": " << error.message;
+        morvi_free(out);
+        if (c.refused) {
+            EXPECT_STRNE(line, c.refused);
+        }
+    }
+    morvi_suggestions_free(help);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CSuggestDecodable, testing::ValuesIn(kDecodable),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
