@@ -251,8 +251,8 @@ int encodeFileStreaming(const std::optional<std::string>& path, const morvi_word
         return kExitFailure;
     }
     const std::unique_ptr<morvi_stream_encoder, EncoderDeleter> encoder(made);
-    const bool ok = morvi_stream_encoder_begin(encoder.get(), settings.checksum ? MORVI_FLAG_CHECKSUM : 0, byteCount, crc,
-                                               &error) == MORVI_OK;
+    // A refused begin (a size no stream can hold) leaves its status in error.
+    morvi_stream_encoder_begin(encoder.get(), settings.checksum ? MORVI_FLAG_CHECKSUM : 0, byteCount, crc, &error);
     std::unique_ptr<char[]> text(new char[kPiece]);
     int writeErrno = 0;
     const auto flush = [&](morvi_out_buffer& out) {
@@ -309,7 +309,7 @@ int encodeFileStreaming(const std::optional<std::string>& path, const morvi_word
         report(error.message, {}, "no word for the value " + std::to_string(error.value));
         return kExitFailure;
     }
-    if (!ok || error.status != MORVI_OK) {
+    if (error.status != MORVI_OK) {
         report(message(MORVI_ERROR_NO_CONVERSION), where, morvi_status_name(error.status));
         return kExitFailure;
     }
