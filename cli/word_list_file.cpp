@@ -101,7 +101,8 @@ int checkCommand(const std::string& path) {
         const ProblemLine l = describe(check.get(), i, name);
         written = printLine(l.where + ": " + l.text + ": " + l.detail) && written;
     }
-    std::string summary = name + ": " + morvi_list_check_form(check.get());
+    const std::string form = morvi_list_check_form(check.get());
+    std::string summary = form.empty() ? name : name + ": " + form;
     if (morvi_list_check_words_read(check.get())) {
         summary += ", " + std::to_string(morvi_list_check_word_count(check.get())) + " words";
         std::size_t line = 0, other = 0;

@@ -106,7 +106,7 @@ struct morvi_list_check {
     std::vector<morvi_error> problems;
     std::vector<std::string> details;  // one a problem
     std::vector<size_t> lines;         // one a problem
-    std::string_view form;
+    std::string_view form = "";
     bool words_read = false;
     bool unique_prefixes = true;
     size_t prefix_line = 0, prefix_other_line = 0;
@@ -187,6 +187,8 @@ int morvi_word_list_check_memory(const void* bytes, size_t size, morvi_list_chec
             morvi_error e{};
             report(&e, morvi::tooLarge());
             made->problems.push_back(e);
+            made->details.push_back(morvi::problemDetail({morvi::WordListProblemKind::TooLarge}, {}));
+            made->lines.push_back(0);
             *check = made.release();
             return report(error, Status::Ok);
         }

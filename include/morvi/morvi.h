@@ -304,7 +304,8 @@ MORVI_API size_t morvi_list_check_line(const morvi_list_check* check, size_t ind
 /* The form the file was read as, for a person: "UTF-16 LE" (with a byte-order
    mark), "UTF-8 with a byte-order mark", "UTF-8", or a form that is refused
    ("UTF-16 BE", "UTF-16 LE without a byte-order mark", "UTF-32 LE", "UTF-32 BE",
-   "binary data"). Static storage; "" for NULL. */
+   "binary data"). Static storage; "" for NULL and for a file refused on its
+   size alone (none of it is read). */
 MORVI_API const char* morvi_list_check_form(const morvi_list_check* check);
 /* 1 when the words of the file were read (a form that is accepted, and not
    larger than MORVI_WORD_LIST_MAX_SIZE), so that the word count and

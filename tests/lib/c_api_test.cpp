@@ -522,8 +522,8 @@ TEST(CWordList, CheckDetailsForAPerson) {
         {"too many", tooManyWords(), 2049, "2049 words, at most 2048", "UTF-16 LE", 1},
         {"big endian", utf16Be(listWith({})), 0,
          "the file is UTF-16 BE; a word list is UTF-16 LE with a byte-order mark, or UTF-8", "UTF-16 BE", 0},
-        {"too large", std::vector<std::uint8_t>(MORVI_WORD_LIST_MAX_SIZE + 1, 'a'), 0, "more than 1048576 bytes",
-         "UTF-8", 0},
+        {"too large", std::vector<std::uint8_t>(MORVI_WORD_LIST_MAX_SIZE + 1, 'a'), 0, "more than 1048576 bytes", "",
+         0},
     };
     for (const ListDetailCase& c : cases) {
         SCOPED_TRACE(c.name);
