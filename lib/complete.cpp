@@ -54,7 +54,7 @@ extern "C" int morvi_complete(const morvi_word_list* list, const char* letters, 
                               size_t* slots, size_t capacity, size_t* count, morvi_error* error) {
     if (count) *count = 0;
     if (!count || (!letters && letters_size) || (!slots && capacity)) return missingArgument(error);
-    if (error) *error = morvi_error{MORVI_OK, 0, 0, 0, ""};
+    morvi::report(error, morvi::Status::Ok);  // the fields only: the reserved room stays untouched
     const std::string_view typed(letters ? letters : "", letters_size);
     // As in decoding, text that is not UTF-8 matches no word.
     if (!wellFormed(typed)) return MORVI_OK;
