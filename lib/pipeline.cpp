@@ -13,6 +13,7 @@
 namespace morvi {
 
 void OutputBuffer::append(const void* bytes, std::size_t n) {
+    if (n == 0) return;  // an empty piece may come with no pointer at all
     if (size < capacity) std::memcpy(data + size, bytes, std::min(n, capacity - size));
     size += n;
 }
