@@ -20,6 +20,7 @@
 #include "cli/word_report.h"
 #include "cli/word_list_file.h"
 #include "core/shipped_word_list.h"
+#include "core/word_list_check.h"
 #include "core/word_reader.h"
 #include "core/word_stream.h"
 #include "payload/messages.h"
@@ -47,11 +48,23 @@ bool readStandardInput(std::string& text) {
 
 }  // namespace
 
-std::optional<WordList> loadList(const Options& options) {
+std::optional<CommandList> loadList(const Options& options) {
     // Without --word-list, the shipped list built into the program: morvi works
     // from any folder, and no stray WordList.txt can change its words.
-    if (options.wordList) return loadCheckedList(*options.wordList);
-    return checkedListFromBytes(shippedWordListBytes(), "built-in word list");
+    if (options.wordList) {
+        const std::optional<std::vector<std::uint8_t>> bytes = checkedListBytes(*options.wordList);
+        if (!bytes) return std::nullopt;
+        morvi_word_list* loaded = nullptr;
+        morvi_error error{};
+        if (morvi_word_list_load_memory(bytes->data(), bytes->size(), &loaded, &error) != MORVI_OK) {
+            report(error.message, *options.wordList);
+            return std::nullopt;
+        }
+        return CommandList{WordListHandle(loaded), loadCheckedWordList(*bytes).list};
+    }
+    CheckedWordList shipped = loadCheckedWordList(shippedWordListBytes());
+    if (!shipped.error.ok() && !checkListBytes(shippedWordListBytes(), "built-in word list")) return std::nullopt;
+    return CommandList{nullptr, std::move(shipped.list)};
 }
 
 namespace {
@@ -88,14 +101,16 @@ Refusal textPayload(Format format, const std::string& text, PayloadResult& resul
 
 }  // namespace
 
-int encode(const Options& options, const WordList& list) {
+int encode(const Options& options, const CommandList& lists) {
+    const WordList& list = lists.words;
     if (options.operands.size() > 1)
         return usageError("encode takes one INPUT (quote it when it holds spaces)");
     // "-" names standard input where a file is expected.
     const bool fromStdin =
         options.operands.empty() || (options.format == Format::File && options.operands[0] == "-");
     if (options.format == Format::File) {
-        return encodeFileStreaming(fromStdin ? std::nullopt : std::optional<std::string>(options.operands[0]), list,
+        return encodeFileStreaming(fromStdin ? std::nullopt : std::optional<std::string>(options.operands[0]),
+                                   lists.handle.get(),
                                    {options.checksum, options.quiet});
     }
     PayloadResult result;
@@ -141,7 +156,7 @@ std::string describeToken(std::u16string_view text, std::size_t offset, std::siz
 void reportDecodeFailure(const Error& error, const WordStream& stream, const WordList& list) {
     const std::size_t k = error.offset < stream.indices.size() ? error.offset : 0;
     const std::uint32_t value = stream.indices.empty() ? 0 : stream.indices[k];
-    reportDecodeRefusal(error, stream.indices.size(), value, k, list);
+    reportDecodeRefusal(static_cast<int>(error.status), stream.indices.size(), value, k, utf16ToUtf8(list.word(value)));
 }
 
 // The words of the window's exact reading into stream; kExitOk, or the exit
@@ -270,7 +285,8 @@ int decodeWhole(const Options& options, const WordList& list) {
 
 }  // namespace
 
-int decode(const Options& options, const WordList& list) {
+int decode(const Options& options, const CommandList& lists) {
+    const WordList& list = lists.words;
     if (options.format != Format::File) return decodeWhole(options, list);
     // Files stream with the exact reading. Words that do not read that way and
     // fit the held-back buffer (every line a person types) are read again as a
@@ -283,7 +299,8 @@ int decode(const Options& options, const WordList& list) {
             return decodeWhole(whole, list);
         };
     }
-    return decodeFileStreaming(options.operands, options.output, list, {options.checksum, options.quiet}, retry);
+    return decodeFileStreaming(options.operands, options.output, lists.handle.get(), {options.checksum, options.quiet},
+                               retry);
 }
 
 namespace {
@@ -293,7 +310,7 @@ int runCommand(const std::vector<std::string>& args) {
     if (!parsed.options) return parsed.exitStatus;
     const Options& options = *parsed.options;
     if (options.command == Command::List) return listCommand(options.operands);
-    const std::optional<WordList> list = loadList(options);
+    const std::optional<CommandList> list = loadList(options);
     if (!list) return kExitFailure;
     return options.command == Command::Encode ? encode(options, *list) : decode(options, *list);
 }

@@ -5,17 +5,25 @@
 #include <optional>
 
 #include "cli/options.h"
+#include "cli/word_list_file.h"
 #include "core/word_list.h"
 
 namespace morvi::cli {
 
+// The word list a command uses: the library's handle (null: the shipped list)
+// and, for the commands that do not yet read through the library, its words.
+struct CommandList {
+    WordListHandle handle;
+    WordList words;
+};
+
 // The word list of --word-list, or else the shipped list built into the program;
 // reports why it cannot be used on standard error and gives nullopt.
-std::optional<WordList> loadList(const Options& options);
+std::optional<CommandList> loadList(const Options& options);
 
 // Each runs its command and returns the exit status; every refusal is reported
 // on standard error.
-int encode(const Options& options, const WordList& list);
-int decode(const Options& options, const WordList& list);
+int encode(const Options& options, const CommandList& list);
+int decode(const Options& options, const CommandList& list);
 
 }  // namespace morvi::cli

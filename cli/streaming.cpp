@@ -21,11 +21,8 @@
 #include "cli/cli.h"
 #include "cli/output.h"
 #include "cli/report.h"
-#include "cli/word_input.h"
+#include "cli/platform.h"
 #include "cli/word_report.h"
-#include "core/stream_codec.h"
-#include "payload/messages.h"
-#include "payload/text.h"
 
 namespace morvi::cli {
 
@@ -138,19 +135,28 @@ private:
     Clock::time_point last_ = start_;
 };
 
-std::string_view openFailure(const std::string& path, int err) {
-    return statusMessage(openFailureStatus(fs::path(std::u8string(path.begin(), path.end())), err));
-}
+const char* message(morvi_status status) { return morvi_status_message(status); }
 
 // Says which refusal it was, as the whole-line decoder says it.
-void reportStreamFailure(const Error& error, const StreamDecoder& decoder, const WordList& list) {
-    if (error.status == Status::UnknownWord) {
-        report(kMsgWrongToken, "input",
-               wrongTokenDetail(error.value + 1, error.length == 0 ? std::string_view() : decoder.refusedToken()));
-    } else {
-        reportDecodeRefusal(error, decoder.wordCount(), static_cast<std::uint32_t>(error.value), error.offset, list);
+void reportStreamFailure(const morvi_error& error, const morvi_stream_decoder* decoder, const morvi_word_list* list) {
+    std::size_t size = 0;
+    std::uint64_t number = 0;
+    const char* refused = morvi_stream_decoder_refused(decoder, &size, &number);
+    if (error.status == MORVI_ERROR_UNKNOWN_WORD) {
+        report(error.message, "input", wrongTokenDetail(number, std::string_view(refused, error.length == 0 ? 0 : size)));
+        return;
     }
+    const char* word = morvi_word_list_word(list, error.value, nullptr);
+    reportDecodeRefusal(error.status, morvi_stream_decoder_word_count(decoder), static_cast<std::uint32_t>(error.value),
+                        number == 0 ? 0 : number - 1, word ? word : "");
 }
+
+struct EncoderDeleter {
+    void operator()(morvi_stream_encoder* e) const { morvi_stream_encoder_free(e); }
+};
+struct DecoderDeleter {
+    void operator()(morvi_stream_decoder* d) const { morvi_stream_decoder_free(d); }
+};
 
 // Closes a descriptor this program opened.
 struct FdCloser {
@@ -163,19 +169,20 @@ struct FdCloser {
 
 }  // namespace
 
-int encodeFileStreaming(const std::optional<std::string>& path, const WordList& list, const StreamSettings& settings) {
+int encodeFileStreaming(const std::optional<std::string>& path, const morvi_word_list* list,
+                        const StreamSettings& settings) {
     const std::string where = path ? *path : "standard input";
     int fd = 0;
     if (path) {
         std::error_code ec;
         if (fs::is_directory(fs::path(std::u8string(path->begin(), path->end())), ec)) {
-            reportOsError(kMsgUnknownError, where, EISDIR);
+            reportOsError(message(MORVI_ERROR_READ_FAILED), where, EISDIR);
             return kExitFailure;
         }
         fd = openInput(*path);
         if (fd < 0) {
             const int err = errno;
-            reportOsError(openFailure(*path, err), where, err);
+            reportOsError(message(openFailureStatus(*path, err)), where, err);
             return kExitFailure;
         }
     }
@@ -197,16 +204,16 @@ int encodeFileStreaming(const std::optional<std::string>& path, const WordList& 
             for (;;) {
                 const long long n = readFull(fd, piece.get(), kPiece);
                 if (n < 0) {
-                    reportOsError(kMsgUnknownError, where, errno);
+                    reportOsError(message(MORVI_ERROR_READ_FAILED), where, errno);
                     return kExitFailure;
                 }
                 if (n == 0) break;
-                crc = crc8Continue(crc, {piece.get(), static_cast<std::size_t>(n)});
+                crc = morvi_crc8(crc, piece.get(), static_cast<std::size_t>(n));
                 seen += static_cast<std::uint64_t>(n);
                 progress.add(static_cast<std::uint64_t>(n));
             }
             if (seen != byteCount || !rewind(fd)) {
-                report(kMsgUnknownError, where, "the file changed while it was read");
+                report(message(MORVI_ERROR_READ_FAILED), where, "the file changed while it was read");
                 return kExitFailure;
             }
         }
@@ -221,7 +228,7 @@ int encodeFileStreaming(const std::optional<std::string>& path, const WordList& 
             held.resize(held.capacity());
             const long long n = readFull(fd, held.data() + used, held.size() - used);
             if (n < 0) {
-                reportOsError(kMsgUnknownError, where, errno);
+                reportOsError(message(MORVI_ERROR_READ_FAILED), where, errno);
                 return kExitFailure;
             }
             held.resize(used + static_cast<std::size_t>(n));
@@ -234,15 +241,21 @@ int encodeFileStreaming(const std::optional<std::string>& path, const WordList& 
             if (n == 0) break;
         }
         byteCount = held.size();
-        crc = crc8(held);
+        crc = morvi_crc8(0, held.data(), held.size());
     }
 
-    const WordTextTable table(list);
-    StreamEncoder encoder;
-    Error error = encoder.begin(table, {8, settings.checksum, byteCount, 0, crc});
+    morvi_stream_encoder* made = nullptr;
+    morvi_error error{};
+    if (morvi_stream_encoder_create(list, &made, &error) != MORVI_OK) {
+        report(error.message);
+        return kExitFailure;
+    }
+    const std::unique_ptr<morvi_stream_encoder, EncoderDeleter> encoder(made);
+    // A refused begin (a size no stream can hold) leaves its status in error.
+    morvi_stream_encoder_begin(encoder.get(), settings.checksum ? MORVI_FLAG_CHECKSUM : 0, byteCount, crc, &error);
     std::unique_ptr<char[]> text(new char[kPiece]);
     int writeErrno = 0;
-    const auto flush = [&](OutBuffer& out) {
+    const auto flush = [&](morvi_out_buffer& out) {
         const bool ok = writeOut(text.get(), out.pos);
         if (!ok) writeErrno = errno;
         out.pos = 0;
@@ -250,65 +263,65 @@ int encodeFileStreaming(const std::optional<std::string>& path, const WordList& 
     };
     bool writeFailed = false;
     const auto feed = [&](const std::uint8_t* data, std::size_t size) {
-        InBuffer in{data, size, 0};
-        while (error.ok() && !writeFailed && in.pos < in.size) {
-            OutBuffer out{text.get(), kPiece, 0};
-            error = encoder.encode(in, out);
+        morvi_in_buffer in{data, size, 0};
+        while (error.status == MORVI_OK && !writeFailed && in.pos < in.size) {
+            morvi_out_buffer out{text.get(), kPiece, 0};
+            morvi_stream_encode(encoder.get(), &in, &out, &error);
             if (!flush(out)) writeFailed = true;
         }
     };
     if (seekable) {
         std::uint64_t seen = 0;
-        while (error.ok() && !writeFailed) {
+        while (error.status == MORVI_OK && !writeFailed) {
             const long long n = readFull(fd, piece.get(), kPiece);
             if (n < 0) {
-                reportOsError(kMsgUnknownError, where, errno);
+                reportOsError(message(MORVI_ERROR_READ_FAILED), where, errno);
                 return kExitFailure;
             }
             if (n == 0) break;
             if (seen + static_cast<std::uint64_t>(n) > byteCount) {
-                report(kMsgUnknownError, where, "the file changed while it was read");
+                report(message(MORVI_ERROR_READ_FAILED), where, "the file changed while it was read");
                 return kExitFailure;
             }
             seen += static_cast<std::uint64_t>(n);
             feed(piece.get(), static_cast<std::size_t>(n));
             progress.add(static_cast<std::uint64_t>(n));
         }
-        if (error.ok() && !writeFailed && seen != byteCount) {
-            report(kMsgUnknownError, where, "the file changed while it was read");
+        if (error.status == MORVI_OK && !writeFailed && seen != byteCount) {
+            report(message(MORVI_ERROR_READ_FAILED), where, "the file changed while it was read");
             return kExitFailure;
         }
     } else {
         feed(held.data(), held.size());
     }
-    for (std::size_t left = 1; error.ok() && !writeFailed && left > 0;) {
-        OutBuffer out{text.get(), kPiece - 1, 0};
-        left = encoder.finish(out, error);
-        if (error.ok() && left == 0) text[out.pos++] = '\n';
+    for (std::size_t left = 1; error.status == MORVI_OK && !writeFailed && left > 0;) {
+        morvi_out_buffer out{text.get(), kPiece - 1, 0};
+        morvi_stream_encode_finish(encoder.get(), &out, &left, &error);
+        if (error.status == MORVI_OK && left == 0) static_cast<char*>(out.dst)[out.pos++] = '\n';
         if (!flush(out)) writeFailed = true;
     }
     progress.clear();
     if (writeFailed) {
-        reportOsError(kMsgFileWrite, "standard output", writeErrno);
+        reportOsError(message(MORVI_ERROR_FILE_WRITE), "standard output", writeErrno);
         return kExitFailure;
     }
-    if (error.status == Status::NoWordForValue) {
-        report(statusMessage(Status::NoWordForValue), {}, "no word for the value " + std::to_string(error.value));
+    if (error.status == MORVI_ERROR_NO_WORD_FOR_VALUE) {
+        report(error.message, {}, "no word for the value " + std::to_string(error.value));
         return kExitFailure;
     }
-    if (!error.ok()) {
-        report(kMsgNoConversion, where, statusName(error.status));
+    if (error.status != MORVI_OK) {
+        report(message(MORVI_ERROR_NO_CONVERSION), where, morvi_status_name(error.status));
         return kExitFailure;
     }
     return kExitOk;
 }
 
 int decodeFileStreaming(const std::vector<std::string>& operands, const std::optional<std::string>& output,
-                        const WordList& list, const StreamSettings& settings, const StreamRetry& retry) {
+                        const morvi_word_list* list, const StreamSettings& settings, const StreamRetry& retry) {
     ByteOutput sink;
     if (output) {
         if (sink.openPath(*output) != WriteStatus::Ok) {
-            reportOsError(kMsgFileCreation, *output, sink.lastErrno());
+            reportOsError(message(MORVI_ERROR_FILE_CREATION), *output, sink.lastErrno());
             return kExitFailure;
         }
     } else {
@@ -316,28 +329,37 @@ int decodeFileStreaming(const std::vector<std::string>& operands, const std::opt
     }
     const std::string where = output ? *output : "standard output";
 
-    const WordTextTable table(list);
-    StreamDecoder decoder;
-    Error error = decoder.begin(table, 8, settings.checksum);
+    const bool fromStdin = operands.empty();
+    morvi_stream_decoder* made = nullptr;
+    morvi_error error{};
+    if (morvi_stream_decoder_create(list, &made, &error) != MORVI_OK) {
+        sink.abandon();
+        report(error.message);
+        return kExitFailure;
+    }
+    const std::unique_ptr<morvi_stream_decoder, DecoderDeleter> decoder(made);
+    // Standard input ends as a line does; words given as operands do not.
+    morvi_stream_decoder_begin(decoder.get(),
+                               (settings.checksum ? MORVI_FLAG_CHECKSUM : 0) | (fromStdin ? MORVI_FLAG_FINAL_LINE_BREAK : 0),
+                               &error);
     bool writeFailed = false;
     // The decoder writes straight into the output's own room.
     const auto nextRoom = [&] {
         std::size_t size = 0;
         std::uint8_t* at = sink.room(size);
-        return OutBuffer{at, size, 0};
+        return morvi_out_buffer{at, size, 0};
     };
     const auto decodePiece = [&](const char* data, std::size_t size) {
-        InBuffer in{data, size, 0};
-        while (error.ok() && !writeFailed && in.pos < in.size) {
-            OutBuffer out = nextRoom();
-            error = decoder.decode(in, out);
+        morvi_in_buffer in{data, size, 0};
+        while (error.status == MORVI_OK && !writeFailed && in.pos < in.size) {
+            morvi_out_buffer out = nextRoom();
+            morvi_stream_decode(decoder.get(), &in, &out, &error);
             if (!sink.wrote(out.pos)) writeFailed = true;
         }
     };
 
     bool readFailed = false;
     int readErrno = 0;
-    const bool fromStdin = operands.empty();
     // The text kept for a second reading, while it fits the held-back buffer.
     std::string kept;
     std::uint64_t textBytes = 0;
@@ -363,7 +385,7 @@ int decodeFileStreaming(const std::vector<std::string>& operands, const std::opt
         const long long size = regularSize(0);
         Progress progress(settings.quiet, size > 0 ? static_cast<std::uint64_t>(size) : 0);
         std::unique_ptr<char[]> text(new char[kPiece]);
-        while (error.ok() && !writeFailed) {
+        while (error.status == MORVI_OK && !writeFailed) {
             const long n = readSome(0, text.get(), kPiece);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) {
@@ -377,49 +399,49 @@ int decodeFileStreaming(const std::vector<std::string>& operands, const std::opt
             progress.add(static_cast<std::uint64_t>(n));
         }
         // Words refused early: the rest of a short text, for the second reading.
-        while (retry && !error.ok() && !readFailed && textBytes <= kHoldBack) {
+        while (retry && error.status != MORVI_OK && !readFailed && textBytes <= kHoldBack) {
             const long n = readSome(0, text.get(), kPiece);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) break;
             keep(text.get(), static_cast<std::size_t>(n));
         }
     }
-    for (bool done = false; error.ok() && !writeFailed && !readFailed && !done;) {
-        OutBuffer out = nextRoom();
-        error = decoder.finish(out, done, fromStdin);
+    for (std::size_t left = 1; error.status == MORVI_OK && !writeFailed && !readFailed && left > 0;) {
+        morvi_out_buffer out = nextRoom();
+        morvi_stream_decode_finish(decoder.get(), &out, &left, &error);
         if (!sink.wrote(out.pos)) writeFailed = true;
     }
 
     if (readFailed) {
         sink.abandon();
-        reportOsError(kMsgUnknownError, "standard input", readErrno);
+        reportOsError(message(MORVI_ERROR_READ_FAILED), "standard input", readErrno);
         return kExitFailure;
     }
     if (writeFailed) {
         sink.abandon();
-        reportOsError(kMsgFileWrite, where, sink.lastErrno());
+        reportOsError(message(MORVI_ERROR_FILE_WRITE), where, sink.lastErrno());
         return kExitFailure;
     }
-    if (!error.ok() && retry && textBytes <= kHoldBack && !sink.wroteThrough()) {
+    if (error.status != MORVI_OK && retry && textBytes <= kHoldBack && !sink.wroteThrough()) {
         sink.abandon();
         if (rereadable) {
             kept.resize(static_cast<std::size_t>(textBytes));
             if (!rewind(0) || readFull(0, kept.data(), kept.size()) != static_cast<long long>(kept.size())) {
-                reportOsError(kMsgUnknownError, "standard input", errno);
+                reportOsError(message(MORVI_ERROR_READ_FAILED), "standard input", errno);
                 return kExitFailure;
             }
         }
         return retry(std::move(kept));
     }
-    if (!error.ok()) {
+    if (error.status != MORVI_OK) {
         sink.abandon();
-        reportStreamFailure(error, decoder, list);
+        reportStreamFailure(error, decoder.get(), list);
         return kExitFailure;
     }
     switch (sink.commit()) {
         case WriteStatus::Ok: return kExitOk;
-        case WriteStatus::CreationError: reportOsError(kMsgFileCreation, where, sink.lastErrno()); return kExitFailure;
-        case WriteStatus::WriteError: reportOsError(kMsgFileWrite, where, sink.lastErrno()); return kExitFailure;
+        case WriteStatus::CreationError: reportOsError(message(MORVI_ERROR_FILE_CREATION), where, sink.lastErrno()); return kExitFailure;
+        case WriteStatus::WriteError: reportOsError(message(MORVI_ERROR_FILE_WRITE), where, sink.lastErrno()); return kExitFailure;
     }
     return kExitFailure;
 }

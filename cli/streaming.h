@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/word_list.h"
+#include "morvi/morvi.h"
 
 namespace morvi::cli {
 
@@ -22,10 +22,13 @@ struct StreamSettings {
     bool quiet = false;  // no progress
 };
 
+// list is the word list (NULL: the shipped one).
+
 // Encodes the file at path (standard input when path is empty) and writes its
 // words and a line break to standard output. Returns the exit status; messages
 // go to standard error.
-int encodeFileStreaming(const std::optional<std::string>& path, const WordList& list, const StreamSettings& settings);
+int encodeFileStreaming(const std::optional<std::string>& path, const morvi_word_list* list,
+                        const StreamSettings& settings);
 
 // Another reading of the whole text of words, run when the streamed one fails on
 // a text of at most kHoldBack bytes; returns the exit status.
@@ -36,6 +39,6 @@ using StreamRetry = std::function<int(std::string text)>;
 // words fail and their text fits kHoldBack, nothing has been written yet: retry,
 // when given, then decides with the whole text. Returns the exit status.
 int decodeFileStreaming(const std::vector<std::string>& operands, const std::optional<std::string>& output,
-                        const WordList& list, const StreamSettings& settings, const StreamRetry& retry = {});
+                        const morvi_word_list* list, const StreamSettings& settings, const StreamRetry& retry = {});
 
 }  // namespace morvi::cli

@@ -9,9 +9,7 @@
 #include "cli/files.h"
 #include "cli/output.h"
 #include "cli/report.h"
-#include "core/word_list_check.h"
-#include "payload/messages.h"
-#include "payload/text.h"
+#include "cli/platform.h"
 
 namespace morvi::cli {
 
@@ -19,31 +17,36 @@ namespace fs = std::filesystem;
 
 namespace {
 
-enum class ListRead { Ok, Refused };
+struct CheckDeleter {
+    void operator()(morvi_list_check* check) const { morvi_list_check_free(check); }
+};
+using CheckHandle = std::unique_ptr<morvi_list_check, CheckDeleter>;
 
-// Reads at most kMaxWordListBytes + 1 bytes: a larger file (or /dev/zero) is known
-// to be too large without holding it whole.
-ListRead readBounded(const std::string& path, std::vector<std::uint8_t>& bytes) {
+std::string whereOf(const std::string& path) { return path == "-" ? "standard input" : path; }
+
+// Reads at most MORVI_WORD_LIST_MAX_SIZE + 1 bytes: a larger file (or /dev/zero)
+// is known to be too large without holding it whole.
+bool readBounded(const std::string& path, std::vector<std::uint8_t>& bytes) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> owned(nullptr, &std::fclose);
     std::FILE* file = stdin;
-    const std::string where = path == "-" ? "standard input" : path;
+    const std::string where = whereOf(path);
     if (path != "-") {
         const fs::path p(std::u8string(path.begin(), path.end()));
         std::error_code ec;
         if (fs::is_directory(p, ec)) {
-            reportOsError(kMsgUnknownError, where, EISDIR);
-            return ListRead::Refused;
+            reportOsError(morvi_status_message(MORVI_ERROR_READ_FAILED), where, EISDIR);
+            return false;
         }
         errno = 0;
         owned.reset(openForReading(p));
         if (!owned) {
             const int error = errno;
-            reportOsError(statusMessage(openFailureStatus(p, error)), where, error);
-            return ListRead::Refused;
+            reportOsError(morvi_status_message(openFailureStatus(path, error)), where, error);
+            return false;
         }
         file = owned.get();
     }
-    bytes.assign(kMaxWordListBytes + 1, 0);
+    bytes.assign(MORVI_WORD_LIST_MAX_SIZE + 1, 0);
     std::size_t size = 0;
     while (size < bytes.size()) {
         const std::size_t got = std::fread(bytes.data() + size, 1, bytes.size() - size, file);
@@ -51,63 +54,33 @@ ListRead readBounded(const std::string& path, std::vector<std::uint8_t>& bytes) 
         size += got;
     }
     if (std::ferror(file)) {
-        reportOsError(kMsgUnknownError, where, errno);
-        return ListRead::Refused;
-    }
-    if (size > kMaxWordListBytes) {
-        report(statusMessage(Status::WordListTooLarge), where, "more than " + std::to_string(kMaxWordListBytes) + " bytes, larger than any word list");
-        return ListRead::Refused;
+        reportOsError(morvi_status_message(MORVI_ERROR_READ_FAILED), where, errno);
+        return false;
     }
     bytes.resize(size);
-    return ListRead::Ok;
+    return true;
 }
 
+// Every problem of the list's bytes; null (reported) when memory runs out.
+CheckHandle checkBytes(std::span<const std::uint8_t> bytes) {
+    morvi_list_check* check = nullptr;
+    morvi_error error{};
+    if (morvi_word_list_check_memory(bytes.data(), bytes.size(), &check, &error) != MORVI_OK) {
+        report(error.message);
+        return nullptr;
+    }
+    return CheckHandle(check);
+}
+
+// "NAME, line N: MESSAGE" and the detail of problem index, as its parts.
 struct ProblemLine {
     std::string where, text, detail;
 };
 
-ProblemLine describe(const WordListCheck& check, const WordListProblem& p, const std::string& name) {
-    ProblemLine line{p.line == 0 ? name : name + ", line " + std::to_string(p.line), std::string(statusMessage(errorOf(p, check.form).status)), {}};
-    const std::string word = visibleToken(utf16ToUtf8(p.word));
-    const std::string column = "character " + std::to_string(p.column);
-    switch (p.kind) {
-        case WordListProblemKind::UnsupportedForm:
-            line.detail = "the file is " + std::string(wordListFormName(check.form)) +
-                          "; a word list is UTF-16 LE with a byte-order mark, or UTF-8";
-            break;
-        case WordListProblemKind::TooLarge:
-            line.detail = "more than " + std::to_string(kMaxWordListBytes) + " bytes";
-            break;
-        case WordListProblemKind::NotUtf8:
-            line.detail = "byte " + std::to_string(p.column) + " of the line starts no UTF-8 character";
-            break;
-        case WordListProblemKind::LoneSurrogate:
-            line.detail = "a lone surrogate at " + column;
-            break;
-        case WordListProblemKind::EmptyWord:
-            line.detail = "a line of blanks only";
-            break;
-        case WordListProblemKind::SpaceInWord:
-        case WordListProblemKind::HiddenCharacter:
-            line.detail = word + " at " + column;
-            break;
-        case WordListProblemKind::WordTooLong:
-            line.detail = "a word of 100 units or more";
-            break;
-        case WordListProblemKind::DuplicateWord:
-            line.detail = word + " is also on line " + std::to_string(p.otherLine);
-            // Two words that differ only where a reader cannot tell them apart.
-            if (p.lookAlike)
-                line.detail += " as " + visibleToken(utf16ToUtf8(p.otherWord)) + ", " + std::string(kLookAlikeText);
-            break;
-        case WordListProblemKind::TooManyWords:
-            line.detail = std::to_string(p.count) + " words, at most 2048";
-            break;
-        case WordListProblemKind::TooFewWords:
-            line.detail = std::to_string(p.count) + " words, at least 1024";
-            break;
-    }
-    return line;
+ProblemLine describe(const morvi_list_check* check, std::size_t index, const std::string& name) {
+    const std::size_t line = morvi_list_check_line(check, index);
+    return {line != 0 ? name + ", line " + std::to_string(line) : name, morvi_list_check_problem(check, index)->message,
+            morvi_list_check_detail(check, index, nullptr)};
 }
 
 // A line for standard output in the shape of a message, without "morvi: ".
@@ -118,70 +91,90 @@ bool printLine(const std::string& text) {
 
 int checkCommand(const std::string& path) {
     std::vector<std::uint8_t> bytes;
-    if (readBounded(path, bytes) != ListRead::Ok) return kExitFailure;
-    const WordListCheck check = checkWordList(bytes);
-    const std::string name = path == "-" ? "standard input" : path;
+    if (!readBounded(path, bytes)) return kExitFailure;
+    const CheckHandle check = checkBytes(bytes);
+    if (!check) return kExitFailure;
+    const std::string name = whereOf(path);
+    const std::size_t problems = morvi_list_check_problem_count(check.get());
     bool written = true;
-    for (const WordListProblem& p : check.problems) {
-        const ProblemLine l = describe(check, p, name);
+    for (std::size_t i = 0; i < problems; ++i) {
+        const ProblemLine l = describe(check.get(), i, name);
         written = printLine(l.where + ": " + l.text + ": " + l.detail) && written;
     }
-    std::string summary = name + ": " + std::string(wordListFormName(check.form));
-    if (isAcceptedForm(check.form) &&
-        (check.problems.empty() || check.problems[0].kind != WordListProblemKind::TooLarge)) {
-        summary += ", " + std::to_string(check.wordCount) + " words";
-        if (check.uniquePrefixes) {
+    const std::string form = morvi_list_check_form(check.get());
+    std::string summary = form.empty() ? name : name + ": " + form;
+    if (morvi_list_check_words_read(check.get())) {
+        summary += ", " + std::to_string(morvi_list_check_word_count(check.get())) + " words";
+        std::size_t line = 0, other = 0;
+        if (morvi_list_check_unique_prefixes(check.get(), &line, &other)) {
             summary += "; the first four letters name every word";
         } else {
-            summary += "; the first four letters do not name every word (line " + std::to_string(check.prefixLine) +
-                       " shares them with line " + std::to_string(check.prefixOtherLine) + ")";
+            summary += "; the first four letters do not name every word (line " + std::to_string(line) +
+                       " shares them with line " + std::to_string(other) + ")";
         }
     }
-    summary += check.ok() ? "; usable" : "; " + std::to_string(check.problems.size()) + " problem" +
-                                             (check.problems.size() == 1 ? "" : "s");
+    summary += problems == 0 ? "; usable" : "; " + std::to_string(problems) + " problem" + (problems == 1 ? "" : "s");
     written = printLine(summary) && written;
     if (!written) {
-        report(kMsgFileWrite, "standard output");
+        report(morvi_status_message(MORVI_ERROR_FILE_WRITE), "standard output");
         return kExitFailure;
     }
-    return check.ok() ? kExitOk : kExitFailure;
+    return problems == 0 ? kExitOk : kExitFailure;
 }
 
 int convertCommand(const std::string& in, const std::string& out) {
-    const std::optional<WordList> list = loadCheckedList(in);
-    if (!list) return kExitFailure;
-    const std::vector<std::uint8_t> bytes = wordListFileBytes(*list);
-    if (out == "-") {
-        if (writeAll(stdout, bytes.data(), bytes.size())) return kExitOk;
-        report(kMsgFileWrite, "standard output");
+    const std::optional<std::vector<std::uint8_t>> read = checkedListBytes(in);
+    if (!read) return kExitFailure;
+    morvi_word_list* loaded = nullptr;
+    morvi_error error{};
+    if (morvi_word_list_load_memory(read->data(), read->size(), &loaded, &error) != MORVI_OK) {
+        report(error.message, whereOf(in));
         return kExitFailure;
     }
-    switch (writeFileAtomically(out, bytes)) {
+    const WordListHandle list(loaded);
+    void* data = nullptr;
+    std::size_t size = 0;
+    if (morvi_word_list_file_bytes(list.get(), &data, &size, &error) != MORVI_OK) {
+        report(error.message);
+        return kExitFailure;
+    }
+    const std::unique_ptr<void, void (*)(void*)> owned(data, &morvi_free);
+    const std::span<const std::uint8_t> bytes(static_cast<const std::uint8_t*>(data), size);
+    if (out == "-") {
+        if (writeAll(stdout, bytes.data(), bytes.size())) return kExitOk;
+        report(morvi_status_message(MORVI_ERROR_FILE_WRITE), "standard output");
+        return kExitFailure;
+    }
+    switch (writeFileAtomically(out, {bytes.begin(), bytes.end()})) {
         case WriteStatus::Ok: return kExitOk;
-        case WriteStatus::CreationError: reportOsError(kMsgFileCreation, out, errno); return kExitFailure;
-        case WriteStatus::WriteError: reportOsError(kMsgFileWrite, out, errno); return kExitFailure;
+        case WriteStatus::CreationError:
+            reportOsError(morvi_status_message(MORVI_ERROR_FILE_CREATION), out, errno);
+            return kExitFailure;
+        case WriteStatus::WriteError:
+            reportOsError(morvi_status_message(MORVI_ERROR_FILE_WRITE), out, errno);
+            return kExitFailure;
     }
     return kExitFailure;
 }
 
 }  // namespace
 
-std::optional<WordList> checkedListFromBytes(std::span<const std::uint8_t> bytes, const std::string& name) {
-    WordListCheck check = checkWordList(bytes);
-    if (!check.ok()) {
-        const ProblemLine l = describe(check, check.problems[0], name);
-        std::string detail = l.detail;
-        if (check.problems.size() > 1) detail += " (and more: morvi list check shows every problem)";
-        report(l.text, l.where, detail);
-        return std::nullopt;
-    }
-    return std::move(check.list);
+bool checkListBytes(std::span<const std::uint8_t> bytes, const std::string& name) {
+    const CheckHandle check = checkBytes(bytes);
+    if (!check) return false;
+    const std::size_t problems = morvi_list_check_problem_count(check.get());
+    if (problems == 0) return true;
+    const ProblemLine l = describe(check.get(), 0, name);
+    std::string detail = l.detail;
+    if (problems > 1) detail += " (and more: morvi list check shows every problem)";
+    report(l.text, l.where, detail);
+    return false;
 }
 
-std::optional<WordList> loadCheckedList(const std::string& path) {
+std::optional<std::vector<std::uint8_t>> checkedListBytes(const std::string& path) {
     std::vector<std::uint8_t> bytes;
-    if (readBounded(path, bytes) != ListRead::Ok) return std::nullopt;
-    return checkedListFromBytes(bytes, path == "-" ? "standard input" : path);
+    if (!readBounded(path, bytes) || !checkListBytes(bytes, whereOf(path))) return std::nullopt;
+    return bytes;
 }
 
 int listCommand(const std::vector<std::string>& operands) {

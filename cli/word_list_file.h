@@ -1,26 +1,32 @@
-// Word lists for the command line: read with a bound, checked before use, and the
-// `morvi list` command that reports every problem of a list or writes it in the
-// window's form.
+// Word lists for the command line: read with a bound, checked by the library
+// before use, and the `morvi list` command that reports every problem of a list
+// or writes it in the window's form.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "core/word_list.h"
+#include "morvi/morvi.h"
 
 namespace morvi::cli {
 
-// Reads the list file at path ("-": standard input), refusing one larger than
-// kMaxWordListBytes before it is read whole, and checks it (checkWordList). On any
-// problem reports the first one (path, line, reason) and returns nullopt.
-std::optional<WordList> loadCheckedList(const std::string& path);
+struct WordListDeleter {
+    void operator()(morvi_word_list* list) const { morvi_word_list_free(list); }
+};
+using WordListHandle = std::unique_ptr<morvi_word_list, WordListDeleter>;
 
-// The same for a list already in memory (an embedded list); name says where it
-// came from in a message.
-std::optional<WordList> checkedListFromBytes(std::span<const std::uint8_t> bytes, const std::string& name);
+// Reads the list file at path ("-": standard input), at most one byte more than
+// MORVI_WORD_LIST_MAX_SIZE, and checks it. On any problem reports the first one
+// (path, line, reason) and returns nullopt; else the file's bytes.
+std::optional<std::vector<std::uint8_t>> checkedListBytes(const std::string& path);
+
+// The same check for a list already in memory (an embedded list); name says
+// where it came from in a message. False after reporting the first problem.
+bool checkListBytes(std::span<const std::uint8_t> bytes, const std::string& name);
 
 // `morvi list check PATH`: prints every problem of the list and whether its first
 // four letters name every word on standard output; 0 when the list can be used.

@@ -5,6 +5,7 @@
 #include "cli/report.h"
 #include "cli/word_input.h"
 #include "core/repair.h"
+#include "morvi/morvi.h"
 #include "payload/messages.h"
 #include "payload/text.h"
 
@@ -34,21 +35,22 @@ std::string wrongTokenDetail(std::size_t number, std::string_view token) {
     return "token " + std::to_string(number) + (token.empty() ? std::string(" is empty") : ": " + visibleToken(token));
 }
 
-void reportDecodeRefusal(const Error& error, std::size_t words, std::uint32_t value, std::size_t wordIndex,
-                         const WordList& list) {
+void reportDecodeRefusal(int status, std::uint64_t words, std::uint32_t value, std::size_t wordIndex,
+                         std::string_view valueWord) {
     if (words == 0) {
-        report(statusMessage(Status::NoWords), "input", "the input holds no word");
-    } else if (error.status == Status::ValueOutOfRange) {
-        report(statusMessage(Status::ValueOutOfRange), "input, word " + std::to_string(wordIndex + 1),
-               visibleToken(utf16ToUtf8(list.word(value))) + " is word " + std::to_string(value) +
+        report(morvi_status_message(MORVI_ERROR_NO_WORDS), "input", "the input holds no word");
+    } else if (status == MORVI_ERROR_VALUE_OUT_OF_RANGE) {
+        report(morvi_status_message(status), "input, word " + std::to_string(wordIndex + 1),
+               visibleToken(valueWord) + " is word " + std::to_string(value) +
                    " of the list; only words 0 to 1023 carry data");
-    } else if (error.status == Status::Malformed) {
-        report(statusMessage(Status::Malformed), "input",
+    } else if (status == MORVI_ERROR_MALFORMED) {
+        report(morvi_status_message(status), "input",
                "the words end before the data their header announces (a word missing?)");
-    } else if (error.status == Status::ChecksumMismatch) {
-        report(kMsgChecksumMismatch, "input", "a word is wrong, missing or in the wrong place");
     } else {
-        report(decodeFailureMessage(error), "input", statusName(error.status));
+        // A checksum that failed, or any other refusal (named by its status).
+        report(morvi_status_message(MORVI_ERROR_CHECKSUM_MISMATCH), "input",
+               status == MORVI_ERROR_CHECKSUM_MISMATCH ? "a word is wrong, missing or in the wrong place"
+                                                       : morvi_status_name(status));
     }
 }
 

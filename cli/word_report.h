@@ -18,12 +18,13 @@ namespace morvi::cli {
 // or "token 3 is empty".
 std::string wrongTokenDetail(std::size_t number, std::string_view token);
 
-// Says why a decode of words failed, for any reason but an unknown token, in the
-// same words whichever decoder read them: words is how many were read; for
-// ValueOutOfRange, value is the word's slot and wordIndex its number (from 0).
+// Says why a decode of words failed (status: a morvi_status), for any reason
+// but an unknown token, in the same words whichever decoder read them: words is
+// how many were read; for MORVI_ERROR_VALUE_OUT_OF_RANGE, value is the word's
+// position in the list, valueWord that word and wordIndex its number (from 0).
 // "Data Checksum Mismatch" only for a checksum that was checked and failed.
-void reportDecodeRefusal(const Error& error, std::size_t words, std::uint32_t value, std::size_t wordIndex,
-                         const WordList& list);
+void reportDecodeRefusal(int status, std::uint64_t words, std::uint32_t value, std::size_t wordIndex,
+                         std::string_view valueWord);
 
 // One detail per unknown token named (the first five): its place ("word 7 of
 // 12"), the token as typed and its nearest words; then, when there are more,

@@ -34,4 +34,12 @@ std::u16string utf8ToUtf16(std::string_view text);
 // UTF-16 -> UTF-8: a lone surrogate, which UTF-8 cannot carry, becomes U+FFFD.
 std::string utf16ToUtf8(std::u16string_view text);
 
+// A UTF-8 token as a message shows it, in double quotes: control characters,
+// the byte-order mark, non-breaking and other invisible or unusual spaces, a
+// backslash, a double quote and bytes that are not UTF-8 are escaped (\n, \t,
+// \u{FEFF}, \x{E9}, \\, \"), so that a token that only looks right shows why it
+// is not. A token longer than maxBytes is cut at a character boundary and marked
+// with "...".
+std::string visibleToken(std::string_view utf8, std::size_t maxBytes = 64);
+
 }  // namespace morvi

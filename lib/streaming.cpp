@@ -30,6 +30,8 @@ struct morvi_stream_decoder {
     morvi::StreamDecoder core;
     morvi::StreamStage stage = morvi::StreamStage::Idle;
     std::uint64_t read = 0;  // bytes of text given so far
+    bool dropLineBreak = false;
+    std::uint64_t refusedNumber = 0;  // the refused word's number, from 1; 0: none
     morvi::Error failure;
 };
 
@@ -59,6 +61,13 @@ int fail(Error& failure, Error e, morvi_error* error) {
     }
     failure = e;
     return report(error, e);
+}
+
+// The same for the decoder, which also keeps the number of a refused word.
+int failDecoding(morvi_stream_decoder& decoder, const Error& e, morvi_error* error) {
+    if (e.status == Status::UnknownWord) decoder.refusedNumber = e.value + 1;
+    if (e.status == Status::ValueOutOfRange) decoder.refusedNumber = e.offset + 1;  // the core's word index
+    return fail(decoder.failure, e, error);
 }
 
 InBuffer coreIn(const morvi_in_buffer& in) { return {in.src, in.size, in.pos}; }
@@ -158,10 +167,13 @@ void morvi_stream_decoder_free(morvi_stream_decoder* decoder) { delete decoder; 
 
 int morvi_stream_decoder_begin(morvi_stream_decoder* decoder, unsigned flags, morvi_error* error) {
     if (!decoder) return report(error, Status::NullArgument);
-    if ((flags & ~MORVI_FLAG_CHECKSUM) != 0) return report(error, Status::InvalidArgument);
+    if ((flags & ~(MORVI_FLAG_CHECKSUM | MORVI_FLAG_FINAL_LINE_BREAK)) != 0)
+        return report(error, Status::InvalidArgument);
     decoder->stage = StreamStage::Idle;
     decoder->failure = {};
     decoder->read = 0;
+    decoder->refusedNumber = 0;
+    decoder->dropLineBreak = (flags & MORVI_FLAG_FINAL_LINE_BREAK) != 0;
     try {
         if (!decoder->core.begin(*decoder->list->table, 8, (flags & MORVI_FLAG_CHECKSUM) != 0).ok())
             return report(error, Status::InvalidArgument);
@@ -189,7 +201,7 @@ int morvi_stream_decode(morvi_stream_decoder* decoder, morvi_in_buffer* in, morv
     decoder->read += i.pos - in->pos;
     in->pos = i.pos;
     out->pos = o.pos;
-    return e.ok() ? report(error, Status::Ok) : morvi::fail(decoder->failure, e, error);
+    return e.ok() ? report(error, Status::Ok) : morvi::failDecoding(*decoder, e, error);
 }
 
 int morvi_stream_decode_finish(morvi_stream_decoder* decoder, morvi_out_buffer* out, size_t* remaining,
@@ -204,17 +216,32 @@ int morvi_stream_decode_finish(morvi_stream_decoder* decoder, morvi_out_buffer* 
     bool done = false;
     morvi::Error e;
     try {
-        // The exact rules: a line break after the last word is no part of a line.
-        e = decoder->core.finish(o, done, false);
+        // The exact rules: a line break after the last word is no part of a
+        // line, unless the caller said the text ends as a line does.
+        e = decoder->core.finish(o, done, decoder->dropLineBreak);
     } catch (...) {
         return report(error, Status::OutOfMemory);
     }
     out->pos = o.pos;
     if (e.status == Status::Malformed && decoder->read == 0) e = {Status::NoWords};
-    if (!e.ok()) return morvi::fail(decoder->failure, e, error);
+    if (!e.ok()) return morvi::failDecoding(*decoder, e, error);
     decoder->stage = done ? StreamStage::Done : StreamStage::Finishing;
     *remaining = done ? 0 : 1;
     return report(error, Status::Ok);
+}
+
+uint64_t morvi_stream_decoder_word_count(const morvi_stream_decoder* decoder) {
+    return decoder ? decoder->core.wordCount() : 0;
+}
+
+const char* morvi_stream_decoder_refused(const morvi_stream_decoder* decoder, size_t* size, uint64_t* number) {
+    if (size) *size = 0;
+    if (number) *number = 0;
+    if (!decoder || decoder->refusedNumber == 0) return nullptr;
+    const std::string_view token = decoder->core.refusedToken();
+    if (size) *size = token.size();
+    if (number) *number = decoder->refusedNumber;
+    return token.data() ? token.data() : "";
 }
 
 }  // extern "C"

@@ -2,9 +2,13 @@
 // the words of a handle.
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/shipped_word_list.h"
@@ -14,6 +18,8 @@
 #include "payload/text.h"
 
 namespace morvi {
+
+static_assert(MORVI_WORD_LIST_MAX_SIZE == kMaxWordListBytes);
 
 WordSet::WordSet(WordList&& words) : list(std::move(words)) {
     utf8.reserve(list.count());
@@ -65,6 +71,36 @@ Error readListFile(const char* path, std::vector<std::uint8_t>& bytes) {
     return {};
 }
 
+// What exactly is wrong, for a person: the detail a message adds to the
+// problem's status message.
+std::string problemDetail(const WordListProblem& p, WordListForm form) {
+    const std::string word = visibleToken(utf16ToUtf8(p.word));
+    const std::string column = "character " + std::to_string(p.column);
+    switch (p.kind) {
+        case WordListProblemKind::UnsupportedForm:
+            return "the file is " + std::string(wordListFormName(form)) +
+                   "; a word list is UTF-16 LE with a byte-order mark, or UTF-8";
+        case WordListProblemKind::TooLarge: return "more than " + std::to_string(kMaxWordListBytes) + " bytes";
+        case WordListProblemKind::NotUtf8:
+            return "byte " + std::to_string(p.column) + " of the line starts no UTF-8 character";
+        case WordListProblemKind::LoneSurrogate: return "a lone surrogate at " + column;
+        case WordListProblemKind::EmptyWord: return "a line of blanks only";
+        case WordListProblemKind::SpaceInWord:
+        case WordListProblemKind::HiddenCharacter: return word + " at " + column;
+        case WordListProblemKind::WordTooLong: return "a word of 100 units or more";
+        case WordListProblemKind::DuplicateWord: {
+            std::string detail = word + " is also on line " + std::to_string(p.otherLine);
+            // Two words that differ only where a reader cannot tell them apart.
+            if (p.lookAlike)
+                detail += " as " + visibleToken(utf16ToUtf8(p.otherWord)) + ", " + std::string(kLookAlikeText);
+            return detail;
+        }
+        case WordListProblemKind::TooManyWords: return std::to_string(p.count) + " words, at most 2048";
+        case WordListProblemKind::TooFewWords: return std::to_string(p.count) + " words, at least 1024";
+    }
+    return {};
+}
+
 }  // namespace
 
 }  // namespace morvi
@@ -74,6 +110,10 @@ using morvi::Status;
 
 struct morvi_list_check {
     std::vector<morvi_error> problems;
+    std::vector<std::string> details;  // one a problem
+    std::vector<size_t> lines;         // one a problem
+    std::string_view form = "";
+    bool words_read = false;
     bool unique_prefixes = true;
     size_t prefix_line = 0, prefix_other_line = 0;
     size_t word_count = 0;
@@ -107,6 +147,25 @@ int morvi_word_list_load_memory(const void* bytes, size_t size, morvi_word_list*
     }
 }
 
+int morvi_word_list_file_bytes(const morvi_word_list* list, void** out, size_t* out_size, morvi_error* error) {
+    if (out) *out = nullptr;
+    if (out_size) *out_size = 0;
+    if (!out || !out_size) return report(error, Status::NullArgument);
+    if (!list) list = morvi_word_list_shipped();
+    if (!list) return report(error, Status::OutOfMemory);
+    try {
+        const std::vector<std::uint8_t> bytes = morvi::wordListFileBytes(list->list);
+        void* copy = std::malloc(bytes.empty() ? 1 : bytes.size());
+        if (!copy) return report(error, Status::OutOfMemory);
+        if (!bytes.empty()) std::memcpy(copy, bytes.data(), bytes.size());
+        *out = copy;
+        *out_size = bytes.size();
+        return report(error, Status::Ok);
+    } catch (...) {
+        return report(error, Status::OutOfMemory);
+    }
+}
+
 void morvi_word_list_free(morvi_word_list* list) {
     if (list && list != morvi::shippedWordList()) delete list;
 }
@@ -134,6 +193,8 @@ int morvi_word_list_check_memory(const void* bytes, size_t size, morvi_list_chec
             morvi_error e{};
             report(&e, morvi::tooLarge());
             made->problems.push_back(e);
+            made->details.push_back(morvi::problemDetail({morvi::WordListProblemKind::TooLarge}, {}));
+            made->lines.push_back(0);
             *check = made.release();
             return report(error, Status::Ok);
         }
@@ -142,7 +203,12 @@ int morvi_word_list_check_memory(const void* bytes, size_t size, morvi_list_chec
             morvi_error e{};
             report(&e, morvi::errorOf(p, found.form));
             made->problems.push_back(e);
+            made->details.push_back(morvi::problemDetail(p, found.form));
+            made->lines.push_back(p.line);
         }
+        made->form = morvi::wordListFormName(found.form);
+        made->words_read = morvi::isAcceptedForm(found.form) &&
+                           (found.problems.empty() || found.problems[0].kind != morvi::WordListProblemKind::TooLarge);
         made->unique_prefixes = found.uniquePrefixes;
         made->prefix_line = found.prefixLine;
         made->prefix_other_line = found.prefixOtherLine;
@@ -159,6 +225,21 @@ size_t morvi_list_check_problem_count(const morvi_list_check* check) { return ch
 const morvi_error* morvi_list_check_problem(const morvi_list_check* check, size_t index) {
     return check && index < check->problems.size() ? &check->problems[index] : nullptr;
 }
+
+const char* morvi_list_check_detail(const morvi_list_check* check, size_t index, size_t* size) {
+    if (size) *size = 0;
+    if (!check || index >= check->details.size()) return nullptr;
+    if (size) *size = check->details[index].size();
+    return check->details[index].c_str();
+}
+
+size_t morvi_list_check_line(const morvi_list_check* check, size_t index) {
+    return check && index < check->lines.size() ? check->lines[index] : 0;
+}
+
+const char* morvi_list_check_form(const morvi_list_check* check) { return check ? check->form.data() : ""; }
+
+int morvi_list_check_words_read(const morvi_list_check* check) { return check && check->words_read ? 1 : 0; }
 
 size_t morvi_list_check_word_count(const morvi_list_check* check) { return check ? check->word_count : 0; }
 

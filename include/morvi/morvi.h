@@ -265,6 +265,11 @@ MORVI_API int morvi_word_list_load_file(const char* path, morvi_word_list** list
 MORVI_API int morvi_word_list_load_memory(const void* bytes, size_t size,
                                           morvi_word_list** list, morvi_error* error);
 
+/* The largest word list file, in bytes; a larger one is refused with
+   MORVI_ERROR_WORD_LIST_TOO_LARGE. A reader that stops after one byte more than
+   this gives the load and check calls all they need. */
+#define MORVI_WORD_LIST_MAX_SIZE 1048576u
+
 /* Every problem of a word list file, where loading names only the first: for
    a tool that checks a list before it is used. */
 typedef struct morvi_list_check morvi_list_check;
@@ -287,8 +292,38 @@ MORVI_API size_t morvi_list_check_word_count(const morvi_list_check* check);
    in *line and that earlier word's line in *other_line (either may be NULL). */
 MORVI_API int morvi_list_check_unique_prefixes(const morvi_list_check* check, size_t* line,
                                                size_t* other_line);
+/* What exactly is wrong in problem `index` (from 0), for a person, as a message
+   adds it to the problem's morvi_error.message: "\"anger\" is also on line 4",
+   "\"ab\\u{200B}c\" at character 3", "1100 words, at least 1024", "the file is
+   UTF-16 BE; a word list is UTF-16 LE with a byte-order mark, or UTF-8". A word
+   is shown in double quotes, with invisible characters, quotes and backslashes
+   escaped. UTF-8, zero-terminated, owned by the handle, with its length in
+   *size when size is not NULL; NULL (and *size 0) past the end. */
+MORVI_API const char* morvi_list_check_detail(const morvi_list_check* check, size_t index, size_t* size);
+/* The line (from 1) of problem `index`, also where the error's value holds
+   something else (MORVI_ERROR_TOO_MANY_WORDS: the line of word 2049); 0 for a
+   problem of the whole file and past the end. */
+MORVI_API size_t morvi_list_check_line(const morvi_list_check* check, size_t index);
+/* The form the file was read as, for a person: "UTF-16 LE" (with a byte-order
+   mark), "UTF-8 with a byte-order mark", "UTF-8", or a form that is refused
+   ("UTF-16 BE", "UTF-16 LE without a byte-order mark", "UTF-32 LE", "UTF-32 BE",
+   "binary data"). Static storage; "" for NULL and for a file refused on its
+   size alone (none of it is read). */
+MORVI_API const char* morvi_list_check_form(const morvi_list_check* check);
+/* 1 when the words of the file were read (a form that is accepted, and not
+   larger than MORVI_WORD_LIST_MAX_SIZE), so that the word count and
+   morvi_list_check_unique_prefixes describe the list; else 0 (and for NULL). */
+MORVI_API int morvi_list_check_words_read(const morvi_list_check* check);
 /* Frees a handle of morvi_word_list_check_memory; NULL is ignored. */
 MORVI_API void morvi_list_check_free(morvi_list_check* check);
+
+/* The bytes of a list file holding the words of `list` (NULL: the shipped
+   list) in order, in the form the window reads: UTF-16 LE with a byte-order
+   mark, each word followed by CR LF, no comment. On MORVI_OK *out is a buffer
+   for morvi_free and *out_size its size; on failure NULL and 0. Statuses:
+   MORVI_ERROR_NULL_ARGUMENT (out or out_size NULL), MORVI_ERROR_OUT_OF_MEMORY. */
+MORVI_API int morvi_word_list_file_bytes(const morvi_word_list* list, void** out, size_t* out_size,
+                                         morvi_error* error);
 
 /* Frees a list from morvi_word_list_load_*; NULL is ignored. */
 MORVI_API void morvi_word_list_free(morvi_word_list* list);
@@ -511,10 +546,17 @@ MORVI_API int morvi_stream_decoder_create(const morvi_word_list* list, morvi_str
 /* Frees a context; NULL is ignored. */
 MORVI_API void morvi_stream_decoder_free(morvi_stream_decoder* decoder);
 
+/* Stream decoding only (every other call refuses it): the text ends as a line
+   of a file or a terminal does, so one line break (LF or CR LF) right after
+   the last word is no part of it. Without it that line break is read as part
+   of the last word, as the exact rules read it. */
+#define MORVI_FLAG_FINAL_LINE_BREAK 0x100u
+
 /* Starts a stream of words, with the checksum setting of the encoding side
-   (MORVI_FLAG_CHECKSUM or 0). Allowed at any time; drops a stream under way.
-   Statuses: MORVI_ERROR_INVALID_ARGUMENT (MORVI_FLAG_TOLERANT or an unknown
-   flag), MORVI_ERROR_NULL_ARGUMENT. */
+   (MORVI_FLAG_CHECKSUM or 0), and MORVI_FLAG_FINAL_LINE_BREAK when given.
+   Allowed at any time; drops a stream under way. Statuses:
+   MORVI_ERROR_INVALID_ARGUMENT (MORVI_FLAG_TOLERANT or an unknown flag),
+   MORVI_ERROR_NULL_ARGUMENT. */
 MORVI_API int morvi_stream_decoder_begin(morvi_stream_decoder* decoder, unsigned flags, morvi_error* error);
 
 /* Reads words from `in` and writes payload bytes to `out`, until `in` is used
@@ -548,6 +590,19 @@ MORVI_API int morvi_stream_decode(morvi_stream_decoder* decoder, morvi_in_buffer
    MORVI_ERROR_INVALID_ARGUMENT; *remaining is 0 on any failure. */
 MORVI_API int morvi_stream_decode_finish(morvi_stream_decoder* decoder, morvi_out_buffer* out,
                                          size_t* remaining, morvi_error* error);
+
+/* The number of words this stream has read so far (0 for NULL): after a
+   failure, how far the text came. */
+MORVI_API uint64_t morvi_stream_decoder_word_count(const morvi_stream_decoder* decoder);
+
+/* After this stream failed with MORVI_ERROR_UNKNOWN_WORD or
+   MORVI_ERROR_VALUE_OUT_OF_RANGE: the word refused, as the text gave it (its
+   first bytes only when it is far longer than any word; not zero-terminated),
+   with its length in *size and its number (from 1) in *number, either of
+   which may be NULL. Owned by the context until its next begin. NULL, with 0
+   in both, when this stream refused no word (an empty word gives "" and 0). */
+MORVI_API const char* morvi_stream_decoder_refused(const morvi_stream_decoder* decoder, size_t* size,
+                                                   uint64_t* number);
 
 /* ---- For a person typing ---------------------------------------------- */
 

@@ -5,6 +5,7 @@
 // of bytes, which must give what the general way gives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -213,6 +214,56 @@ TEST_F(CStream, FaultsOfTheWords) {
     const Streamed clean = streamDecode(dec, good, MORVI_FLAG_CHECKSUM, rng);
     EXPECT_EQ(clean.status, MORVI_OK);
     EXPECT_EQ(clean.out, "The payload");
+}
+
+// A text that ends as a line does, and what a person is told of a refused word:
+// the word as typed and its number.
+TEST_F(CStream, FinalLineBreakAndTheRefusedWord) {
+    const std::string good = wholeEncode("The payload", 0);
+    const std::string last = good.substr(good.rfind(' ') + 1);
+    const std::uint64_t words = static_cast<std::uint64_t>(std::count(good.begin(), good.end(), ' ')) + 1;
+    const struct {
+        const char* name;
+        std::string words;
+        unsigned flags;
+        int status;
+        const char* refused;  // NULL: none
+        std::uint64_t number;
+    } cases[] = {
+        {"lf_ends_the_line", good + "\n", MORVI_FLAG_FINAL_LINE_BREAK, MORVI_OK, nullptr, 0},
+        {"crlf_ends_the_line", good + "\r\n", MORVI_FLAG_FINAL_LINE_BREAK, MORVI_OK, nullptr, 0},
+        {"lf_is_part_of_the_word", good + "\n", 0, MORVI_ERROR_UNKNOWN_WORD, nullptr, words},
+        {"unknown_first", "zzzz " + good, MORVI_FLAG_FINAL_LINE_BREAK, MORVI_ERROR_UNKNOWN_WORD, "zzzz", 1},
+        {"empty_word", "  " + good, 0, MORVI_ERROR_UNKNOWN_WORD, "", 1},
+    };
+    std::mt19937 rng(5);
+    for (const auto& c : cases) {
+        for (const std::size_t piece : {1, 1000}) {
+            SCOPED_TRACE(std::string(c.name) + " piece " + std::to_string(piece));
+            const Streamed s = streamDecode(dec, c.words, c.flags, rng, piece, 8);
+            EXPECT_EQ(s.status, c.status);
+            std::size_t size = 9;
+            std::uint64_t number = 9;
+            const char* refused = morvi_stream_decoder_refused(dec, &size, &number);
+            EXPECT_EQ(number, c.number);
+            if (c.status == MORVI_OK) {
+                EXPECT_EQ(s.out, "The payload");
+                EXPECT_EQ(refused, nullptr);
+                EXPECT_EQ(morvi_stream_decoder_word_count(dec), words);
+            } else {
+                ASSERT_NE(refused, nullptr);
+                EXPECT_EQ(std::string(refused, size), c.refused ? std::string(c.refused) : last + "\n");
+            }
+        }
+    }
+    // Only the stream decoder knows the flag.
+    char* out = nullptr;
+    std::size_t size = 0;
+    EXPECT_EQ(morvi_decode_alloc(nullptr, MORVI_FORMAT_BYTES, good.data(), good.size(), MORVI_FLAG_FINAL_LINE_BREAK,
+                                 reinterpret_cast<void**>(&out), &size, nullptr),
+              MORVI_ERROR_INVALID_ARGUMENT);
+    EXPECT_EQ(morvi_stream_decoder_word_count(nullptr), 0u);
+    EXPECT_EQ(morvi_stream_decoder_refused(nullptr, &size, nullptr), nullptr);
 }
 
 // The bytes a failed stream gave out before the check are not the payload: the

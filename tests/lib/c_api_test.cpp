@@ -525,6 +525,90 @@ TEST(CWordList, CheckNamesEveryProblem) {
     EXPECT_EQ(check, nullptr);
 }
 
+// What a person is shown of a list's first problem: its line (also where the
+// error's value holds a count), the detail, the form the file was read as.
+struct ListDetailCase {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    std::size_t line;
+    const char* detail;
+    const char* form;
+    int wordsRead;
+};
+
+std::vector<std::uint8_t> utf16Be(const std::vector<std::uint8_t>& le) {
+    std::vector<std::uint8_t> be(le);
+    for (std::size_t i = 0; i + 1 < be.size(); i += 2) std::swap(be[i], be[i + 1]);
+    return be;
+}
+
+std::vector<std::uint8_t> tooManyWords() {
+    std::vector<std::u16string> words;
+    for (int k = 0; k < 2049; ++k) words.push_back(u"w" + std::u16string(1, u'a' + k % 26) + std::u16string(1, u'a' + k / 26 % 26) + std::u16string(1, u'a' + k / 676));
+    return listFile(words);
+}
+
+TEST(CWordList, CheckDetailsForAPerson) {
+    const ListDetailCase cases[] = {
+        {"repeated", listWith({u"abc", u"abd", u"abc"}), 3, "\"abc\" is also on line 1", "UTF-16 LE", 1},
+        {"hidden", listWith({u"one", u"ab\u200Bc"}), 2, "\"ab\\u{200B}c\" at character 3", "UTF-16 LE", 1},
+        {"too many", tooManyWords(), 2049, "2049 words, at most 2048", "UTF-16 LE", 1},
+        {"big endian", utf16Be(listWith({})), 0,
+         "the file is UTF-16 BE; a word list is UTF-16 LE with a byte-order mark, or UTF-8", "UTF-16 BE", 0},
+        {"too large", std::vector<std::uint8_t>(MORVI_WORD_LIST_MAX_SIZE + 1, 'a'), 0, "more than 1048576 bytes", "",
+         0},
+    };
+    for (const ListDetailCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        morvi_list_check* check = nullptr;
+        ASSERT_EQ(morvi_word_list_check_memory(c.bytes.data(), c.bytes.size(), &check, nullptr), MORVI_OK);
+        ASSERT_GE(morvi_list_check_problem_count(check), 1u);
+        EXPECT_EQ(morvi_list_check_line(check, 0), c.line);
+        std::size_t size = 0;
+        EXPECT_STREQ(morvi_list_check_detail(check, 0, &size), c.detail);
+        EXPECT_EQ(size, std::strlen(c.detail));
+        EXPECT_STREQ(morvi_list_check_form(check), c.form);
+        EXPECT_EQ(morvi_list_check_words_read(check), c.wordsRead);
+        const std::size_t past = morvi_list_check_problem_count(check);
+        EXPECT_EQ(morvi_list_check_detail(check, past, &size), nullptr);
+        EXPECT_EQ(size, 0u);
+        EXPECT_EQ(morvi_list_check_line(check, past), 0u);
+        morvi_list_check_free(check);
+    }
+    EXPECT_STREQ(morvi_list_check_form(nullptr), "");
+    EXPECT_EQ(morvi_list_check_words_read(nullptr), 0);
+}
+
+// A list read in any accepted form is written back in the window's form, which
+// loads to the same words.
+TEST(CWordList, FileBytesInTheWindowsForm) {
+    const std::vector<std::uint8_t> window = listWith({u"caf\u00e9", u"one"});
+    morvi_word_list* probe = nullptr;
+    ASSERT_EQ(morvi_word_list_load_memory(window.data(), window.size(), &probe, nullptr), MORVI_OK);
+    std::string utf8 = "' a comment\n";  // UTF-8 without a mark, LF, a comment: none of it kept
+    for (std::size_t k = 0; k < 1024; ++k) utf8 += std::string(morvi_word_list_word(probe, k, nullptr)) + "\n";
+    morvi_word_list_free(probe);
+    morvi_word_list* list = nullptr;
+    ASSERT_EQ(morvi_word_list_load_memory(utf8.data(), utf8.size(), &list, nullptr), MORVI_OK);
+    void* out = nullptr;
+    std::size_t size = 0;
+    ASSERT_EQ(morvi_word_list_file_bytes(list, &out, &size, nullptr), MORVI_OK);
+    const auto* bytes = static_cast<const std::uint8_t*>(out);
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes, bytes + size), window);
+    morvi_free(out);
+    morvi_word_list_free(list);
+
+    ASSERT_EQ(morvi_word_list_file_bytes(nullptr, &out, &size, nullptr), MORVI_OK);  // the shipped list
+    morvi_word_list* back = nullptr;
+    ASSERT_EQ(morvi_word_list_load_memory(out, size, &back, nullptr), MORVI_OK);
+    EXPECT_STREQ(morvi_word_list_word(back, 1023, nullptr), morvi_word_list_word(nullptr, 1023, nullptr));
+    morvi_word_list_free(back);
+    morvi_free(out);
+    morvi_error error{};
+    EXPECT_EQ(morvi_word_list_file_bytes(nullptr, nullptr, &size, &error), MORVI_ERROR_NULL_ARGUMENT);
+    EXPECT_EQ(error.status, MORVI_ERROR_NULL_ARGUMENT);
+}
+
 // A buffer of the bound is always large enough, and the call then needs no
 // second pass; the bound reads no input.
 TEST(CBound, BufferOfTheBoundAlwaysFits) {
