@@ -57,6 +57,12 @@ Error adopt(std::span<const std::uint8_t> bytes, morvi_word_list** out) {
 // A list larger than any list may be, refused before it is read.
 Error tooLarge() { return {Status::WordListTooLarge, 0, 0, kMaxWordListBytes}; }
 
+WordListProblem tooLargeProblem() {
+    WordListProblem problem;
+    problem.kind = WordListProblemKind::TooLarge;
+    return problem;
+}
+
 // Reads a word list file, up to one byte more than any list may have (the
 // check refuses that).
 Error readListFile(const char* path, std::vector<std::uint8_t>& bytes) {
@@ -193,7 +199,7 @@ int morvi_word_list_check_memory(const void* bytes, size_t size, morvi_list_chec
             morvi_error e{};
             report(&e, morvi::tooLarge());
             made->problems.push_back(e);
-            made->details.push_back(morvi::problemDetail({morvi::WordListProblemKind::TooLarge}, {}));
+            made->details.push_back(morvi::problemDetail(morvi::tooLargeProblem(), {}));
             made->lines.push_back(0);
             *check = made.release();
             return report(error, Status::Ok);
