@@ -232,7 +232,7 @@ Error textOfPayload(Format format, const Payload& payload, std::string& text) {
     }
     if (textFormOf(format) == TextForm::Wide) {
         const std::size_t lone = findLoneSurrogate(rendered.wide);
-        if (lone < rendered.wide.size()) return {Status::LoneSurrogate, 2 * lone, 2};
+        if (lone < rendered.wide.size()) return {Status::LoneSurrogate, 2 * lone, 2, rendered.wide[lone]};
         text = utf16ToUtf8(rendered.wide);
     } else {
         text = cp1252ToUtf8(rendered.narrow);

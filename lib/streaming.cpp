@@ -1,16 +1,56 @@
 // Streaming in the C API: contexts over the core's stream codecs, and the order
 // of calls they keep.
+#include <array>
+#include <optional>
 #include <new>
 
 #include "core/stream_codec.h"
 #include "lib/report.h"
+#include "lib/stream_text.h"
 #include "lib/word_set.h"
+#include "payload/radix_stream.h"
+#include "payload/text.h"
 
 namespace morvi {
 namespace {
 
 // Where the caller is in the order of calls.
 enum class StreamStage { Idle, Running, Finishing, Done };
+
+// Payload bytes made from text, or decoded for text, between the core's codec
+// and the caller's buffers.
+constexpr std::size_t kBetween = 4096;
+
+// The UTF-8 length a lead byte announces; 1 for one that starts no sequence.
+std::size_t sequenceLength(unsigned char lead) {
+    return lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 1;
+}
+
+// A character outside the alphabet, whose length needs the bytes after it.
+struct RefusedCharacter {
+    std::uint64_t offset = 0;
+    std::array<char, 4> bytes{};
+    std::size_t have = 0, need = 0;
+
+    void start(std::uint64_t at, const char* text, std::size_t available) {
+        offset = at;
+        need = sequenceLength(static_cast<unsigned char>(text[0]));
+        have = 0;
+        more(text, available);
+    }
+    // Takes what it still needs of text; returns the bytes taken.
+    std::size_t more(const char* text, std::size_t available) {
+        std::size_t n = 0;
+        while (have < need && n < available) bytes[have++] = text[n++];
+        return n;
+    }
+    bool complete() const { return have == need; }
+    // As the whole text refuses it: InvalidSymbol at the character's span.
+    Error error() const {
+        const Utf8Span span = utf8SpanOfCharacter(std::string_view(bytes.data(), have), 0);
+        return {Status::InvalidSymbol, static_cast<std::size_t>(offset), span.length == 0 ? 1 : span.length};
+    }
+};
 
 }  // namespace
 }  // namespace morvi
@@ -23,6 +63,29 @@ struct morvi_stream_encoder {
     morvi::StreamStage stage = morvi::StreamStage::Idle;
     std::uint64_t announced = 0;
     morvi::Error failure;
+    // A radix format's digits, packed into bytes on their way to the core.
+    bool digits = false;
+    morvi::Format format = morvi::Format::File;
+    morvi::RadixPacker packer;
+    std::uint64_t digitsLeft = 0;
+    std::uint64_t textRead = 0;
+    bool checksum = false;
+    std::uint8_t crcAnnounced = 0, crcMade = 0;
+    std::array<std::uint8_t, morvi::kBetween> packed{};
+    std::size_t packedStart = 0, packedEnd = 0;
+    std::optional<morvi::Format> named() const { return digits ? std::optional<morvi::Format>(format) : std::nullopt; }
+};
+
+// A text's digits counted and their payload's CRC-8 taken, for the encoder's begin.
+struct morvi_text_scanner {
+    morvi::Format format = morvi::Format::File;
+    morvi::RadixPacker packer;
+    std::uint64_t read = 0;
+    std::uint8_t crc = 0;
+    bool finished = false;
+    bool refusing = false;  // a refused character is being completed
+    morvi::RefusedCharacter refused;
+    morvi::Error failure;
 };
 
 struct morvi_stream_decoder {
@@ -33,6 +96,14 @@ struct morvi_stream_decoder {
     bool dropLineBreak = false;
     std::uint64_t refusedNumber = 0;  // the refused word's number, from 1; 0: none
     morvi::Error failure;
+    // The text of a format other than File, made from the decoded bytes.
+    bool rendering = false;
+    morvi::Format format = morvi::Format::File;
+    morvi::TextRenderer renderer;
+    bool coreDone = false;
+    std::array<std::uint8_t, morvi::kBetween> decoded{};
+    std::size_t decodedStart = 0, decodedEnd = 0;
+    std::optional<morvi::Format> named() const { return rendering ? std::optional<morvi::Format>(format) : std::nullopt; }
 };
 
 namespace morvi {
@@ -47,7 +118,7 @@ Status checkBuffers(const morvi_in_buffer* in, const morvi_out_buffer* out) {
 }
 
 // A failure of the core's codecs as the C API gives it; kept as the stream's end.
-int fail(Error& failure, Error e, morvi_error* error) {
+int fail(Error& failure, Error e, morvi_error* error, std::optional<Format> format = std::nullopt) {
     switch (e.status) {
         case Status::ByteCountMismatch: break;
         // The core counts words from 0; the library's word numbers start at 1.
@@ -56,18 +127,22 @@ int fail(Error& failure, Error e, morvi_error* error) {
         case Status::NoWordForValue:
         case Status::ChecksumMismatch:
         case Status::Malformed:
-        case Status::NoWords: break;
+        case Status::NoWords:
+        case Status::InvalidSymbol:
+        case Status::TooLongForNumber:
+        case Status::InvalidNumber:
+        case Status::LoneSurrogate: break;
         default: e = {Status::InvalidArgument}; break;
     }
     failure = e;
-    return report(error, e);
+    return report(error, e, format);
 }
 
 // The same for the decoder, which also keeps the number of a refused word.
 int failDecoding(morvi_stream_decoder& decoder, const Error& e, morvi_error* error) {
     if (e.status == Status::UnknownWord) decoder.refusedNumber = e.value + 1;
     if (e.status == Status::ValueOutOfRange) decoder.refusedNumber = e.offset + 1;  // the core's word index
-    return fail(decoder.failure, e, error);
+    return fail(decoder.failure, e, error, decoder.named());
 }
 
 InBuffer coreIn(const morvi_in_buffer& in) { return {in.src, in.size, in.pos}; }
@@ -93,11 +168,160 @@ using morvi::report;
 using morvi::Status;
 using morvi::StreamStage;
 
+namespace morvi {
+namespace {
+
+// A format argument of the format calls: the format, when it is one.
+std::optional<Format> streamFormat(int id) { return formatOfId(id); }
+
+// Feeds the digits of `in` through the packer and the core into out, until in
+// is used up or out is full.
+Error encodeDigits(morvi_stream_encoder& e, morvi_in_buffer& in, OutBuffer& out) {
+    for (;;) {
+        if (e.packedStart < e.packedEnd) {
+            InBuffer bytes{e.packed.data(), e.packedEnd, e.packedStart};
+            if (const Error fault = e.core.encode(bytes, out); !fault.ok()) return fault;
+            e.packedStart = bytes.pos;
+            if (e.packedStart < e.packedEnd) return {};  // out is full
+        }
+        e.packedStart = e.packedEnd = 0;
+        if (in.pos == in.size) return {};
+        const char* text = static_cast<const char*>(in.src) + in.pos;
+        const std::size_t size = in.size - in.pos;
+        std::size_t written = 0;
+        bool bad = false;
+        // One byte of room stays for the last, part-filled byte.
+        const std::size_t n = e.packer.pack(text, size, e.packed.data(), e.packed.size() - 1, written, bad);
+        in.pos += n;
+        e.textRead += n;
+        e.digitsLeft -= n;
+        std::uint8_t last = 0;
+        std::uint32_t tail = 0;
+        if (e.digitsLeft == 0 && e.packer.last(last, tail)) e.packed[written++] = last;
+        e.crcMade = crc8Continue(e.crcMade, {e.packed.data(), written});
+        e.packedEnd = written;
+        if (bad) {
+            RefusedCharacter refused;
+            refused.start(e.textRead, text + n, size - n);
+            return refused.error();
+        }
+    }
+}
+
+// Writes the text of the decoded bytes held between the core and out.
+bool renderHeld(morvi_stream_decoder& d, OutBuffer& out) {
+    d.decodedStart += d.renderer.take(d.decoded.data() + d.decodedStart, d.decodedEnd - d.decodedStart, out);
+    if (d.decodedStart < d.decodedEnd) return false;
+    d.decodedStart = d.decodedEnd = 0;
+    return true;
+}
+
+Error decodeText(morvi_stream_decoder& d, InBuffer& in, OutBuffer& out) {
+    for (;;) {
+        if (!renderHeld(d, out)) return {};
+        if (in.pos == in.size) return {};
+        OutBuffer bytes{d.decoded.data(), d.decoded.size(), 0};
+        const Error fault = d.core.decode(in, bytes);
+        d.decodedEnd = bytes.pos;
+        if (!fault.ok()) return fault;
+        if (bytes.pos == 0 && in.pos == in.size) return {};
+    }
+}
+
+// The end of a text stream: the core's last bytes, then the renderer's end.
+Error finishText(morvi_stream_decoder& d, OutBuffer& out, bool& done) {
+    done = false;
+    while (!d.coreDone) {
+        if (!renderHeld(d, out)) return {};
+        OutBuffer bytes{d.decoded.data(), d.decoded.size(), 0};
+        const Error fault = d.core.finish(bytes, d.coreDone, d.dropLineBreak);
+        d.decodedEnd = bytes.pos;
+        if (!fault.ok()) return fault;
+    }
+    if (!renderHeld(d, out)) return {};
+    return d.renderer.finish(d.core.tailUnusedBits(), d.core.symbolCount(), out, done);
+}
+
+}  // namespace
+}  // namespace morvi
+
 extern "C" {
 
 uint8_t morvi_crc8(uint8_t crc, const void* data, size_t size) {
     if (!data || size == 0) return crc;
     return morvi::crc8Continue(crc, {static_cast<const std::uint8_t*>(data), size});
+}
+
+int morvi_text_scanner_create(int format, morvi_text_scanner** scanner, morvi_error* error) {
+    if (scanner) *scanner = nullptr;
+    if (!scanner) return report(error, Status::NullArgument);
+    const std::optional<morvi::Format> f = morvi::streamFormat(format);
+    if (!f || (*f != morvi::Format::File && !morvi::isRadixFormat(*f))) return report(error, Status::InvalidArgument);
+    auto* made = new (std::nothrow) morvi_text_scanner;
+    if (!made) return report(error, Status::OutOfMemory);
+    made->format = *f;
+    if (*f != morvi::Format::File) made->packer.begin(*f);
+    *scanner = made;
+    return report(error, Status::Ok);
+}
+
+void morvi_text_scanner_free(morvi_text_scanner* scanner) { delete scanner; }
+
+int morvi_text_scan(morvi_text_scanner* scanner, const void* text, size_t size, morvi_error* error) {
+    if (!scanner || (!text && size > 0)) return report(error, Status::NullArgument);
+    const auto named = scanner->format == morvi::Format::File ? std::nullopt : std::optional(scanner->format);
+    if (!scanner->failure.ok()) return report(error, scanner->failure, named);
+    if (scanner->finished) return report(error, Status::CallOrder);
+    const char* p = static_cast<const char*>(text);
+    if (scanner->refusing) {
+        scanner->refused.more(p, size);
+        if (!scanner->refused.complete()) return report(error, Status::Ok);
+        scanner->failure = scanner->refused.error();
+        return report(error, scanner->failure, named);
+    }
+    if (scanner->format == morvi::Format::File) {
+        scanner->crc = morvi::crc8Continue(scanner->crc, {reinterpret_cast<const std::uint8_t*>(p), size});
+        scanner->read += size;
+        return report(error, Status::Ok);
+    }
+    std::uint8_t bytes[morvi::kBetween];
+    for (std::size_t done = 0; done < size;) {
+        std::size_t written = 0;
+        bool bad = false;
+        const std::size_t n = scanner->packer.pack(p + done, size - done, bytes, sizeof bytes, written, bad);
+        scanner->crc = morvi::crc8Continue(scanner->crc, {bytes, written});
+        done += n;
+        scanner->read += n;
+        if (bad) {
+            scanner->refused.start(scanner->read, p + done, size - done);
+            if (!scanner->refused.complete()) {
+                scanner->refusing = true;  // its length needs the next piece
+                return report(error, Status::Ok);
+            }
+            scanner->failure = scanner->refused.error();
+            return report(error, scanner->failure, named);
+        }
+    }
+    return report(error, Status::Ok);
+}
+
+int morvi_text_scan_finish(morvi_text_scanner* scanner, uint64_t* digits, uint8_t* crc, morvi_error* error) {
+    if (digits) *digits = 0;
+    if (crc) *crc = 0;
+    if (!scanner || !digits || !crc) return report(error, Status::NullArgument);
+    const auto named = scanner->format == morvi::Format::File ? std::nullopt : std::optional(scanner->format);
+    if (scanner->refusing && scanner->failure.ok()) scanner->failure = scanner->refused.error();
+    if (!scanner->failure.ok()) return report(error, scanner->failure, named);
+    if (!scanner->finished) {
+        scanner->finished = true;
+        std::uint8_t last = 0;
+        std::uint32_t tail = 0;
+        if (scanner->format != morvi::Format::File && scanner->packer.last(last, tail))
+            scanner->crc = morvi::crc8Continue(scanner->crc, {&last, 1});
+    }
+    *digits = scanner->read;
+    *crc = scanner->crc;
+    return report(error, Status::Ok);
 }
 
 int morvi_stream_encoder_create(const morvi_word_list* list, morvi_stream_encoder** encoder, morvi_error* error) {
@@ -106,17 +330,36 @@ int morvi_stream_encoder_create(const morvi_word_list* list, morvi_stream_encode
 
 void morvi_stream_encoder_free(morvi_stream_encoder* encoder) { delete encoder; }
 
-int morvi_stream_encoder_begin(morvi_stream_encoder* encoder, unsigned flags, uint64_t payload_size, uint8_t crc,
-                               morvi_error* error) {
+int morvi_stream_encoder_begin_format(morvi_stream_encoder* encoder, int format, unsigned flags, uint64_t size,
+                                      uint8_t crc, morvi_error* error) {
     if (!encoder) return report(error, Status::NullArgument);
     if ((flags & ~MORVI_FLAG_CHECKSUM) != 0) return report(error, Status::InvalidArgument);
+    const std::optional<morvi::Format> f = morvi::streamFormat(format);
+    if (!f || (*f != morvi::Format::File && !morvi::isRadixFormat(*f))) return report(error, Status::InvalidArgument);
     encoder->stage = StreamStage::Idle;
     encoder->failure = {};
-    encoder->announced = payload_size;
+    encoder->announced = size;
+    encoder->digits = *f != morvi::Format::File;
+    encoder->format = *f;
     const bool checksum = (flags & MORVI_FLAG_CHECKSUM) != 0;
+    morvi::StreamEncoding encoding{8, checksum, size, 0, checksum ? crc : std::uint8_t{0}};
+    if (encoder->digits) {
+        // More digits than any stream holds would overflow their bit count.
+        if (size >= (std::uint64_t{1} << 60)) return report(error, Status::InvalidArgument);
+        encoder->packer.begin(*f);
+        const std::uint32_t bits = encoder->packer.symbolBits();
+        encoding.symbolBits = bits;
+        encoding.byteCount = morvi::RadixPacker::byteCount(size, bits);
+        encoding.tailUnusedBits = morvi::RadixPacker::tailUnusedBits(size, bits);
+        encoder->digitsLeft = size;
+        encoder->textRead = 0;
+        encoder->checksum = checksum;
+        encoder->crcAnnounced = crc;
+        encoder->crcMade = 0;
+        encoder->packedStart = encoder->packedEnd = 0;
+    }
     try {
-        const morvi::Error e =
-            encoder->core.begin(*encoder->list->table, {8, checksum, payload_size, 0, checksum ? crc : std::uint8_t{0}});
+        const morvi::Error e = encoder->core.begin(*encoder->list->table, encoding);
         // A size the stream's bit count cannot hold.
         if (!e.ok()) return report(error, Status::InvalidArgument);
     } catch (...) {
@@ -126,12 +369,25 @@ int morvi_stream_encoder_begin(morvi_stream_encoder* encoder, unsigned flags, ui
     return report(error, Status::Ok);
 }
 
+int morvi_stream_encoder_begin(morvi_stream_encoder* encoder, unsigned flags, uint64_t payload_size, uint8_t crc,
+                               morvi_error* error) {
+    return morvi_stream_encoder_begin_format(encoder, MORVI_FORMAT_BYTES, flags, payload_size, crc, error);
+}
+
 int morvi_stream_encode(morvi_stream_encoder* encoder, morvi_in_buffer* in, morvi_out_buffer* out,
                         morvi_error* error) {
     if (!encoder || !in) return report(error, Status::NullArgument);
     if (const Status bad = morvi::checkBuffers(in, out); bad != Status::Ok) return report(error, bad);
-    if (!encoder->failure.ok()) return report(error, encoder->failure);
+    if (!encoder->failure.ok()) return report(error, encoder->failure, encoder->named());
     if (encoder->stage != StreamStage::Running) return report(error, Status::CallOrder);
+    if (encoder->digits) {
+        if (in->size - in->pos > encoder->digitsLeft)
+            return morvi::fail(encoder->failure, {Status::ByteCountMismatch, 0, 0, encoder->announced}, error);
+        morvi::OutBuffer o = morvi::coreOut(*out);
+        const morvi::Error e = morvi::encodeDigits(*encoder, *in, o);
+        out->pos = o.pos;
+        return e.ok() ? report(error, Status::Ok) : morvi::fail(encoder->failure, e, error, encoder->named());
+    }
     morvi::InBuffer i = morvi::coreIn(*in);
     morvi::OutBuffer o = morvi::coreOut(*out);
     morvi::Error e = encoder->core.encode(i, o);
@@ -146,9 +402,25 @@ int morvi_stream_encode_finish(morvi_stream_encoder* encoder, morvi_out_buffer* 
     if (remaining) *remaining = 0;
     if (!encoder || !remaining) return report(error, Status::NullArgument);
     if (const Status bad = morvi::checkBuffers(nullptr, out); bad != Status::Ok) return report(error, bad);
-    if (!encoder->failure.ok()) return report(error, encoder->failure);
+    if (!encoder->failure.ok()) return report(error, encoder->failure, encoder->named());
     if (encoder->stage == StreamStage::Idle) return report(error, Status::CallOrder);
     morvi::OutBuffer o = morvi::coreOut(*out);
+    if (encoder->digits) {
+        if (encoder->digitsLeft > 0)
+            return morvi::fail(encoder->failure, {Status::ByteCountMismatch, 0, 0, encoder->announced}, error);
+        // The text changed after it was scanned: its words would not verify.
+        if (encoder->checksum && encoder->crcMade != encoder->crcAnnounced)
+            return morvi::fail(encoder->failure, {Status::ChecksumMismatch}, error);
+        morvi_in_buffer none{nullptr, 0, 0};
+        if (const morvi::Error e = morvi::encodeDigits(*encoder, none, o); !e.ok())
+            return morvi::fail(encoder->failure, e, error, encoder->named());
+        out->pos = o.pos;
+        if (encoder->packedStart < encoder->packedEnd) {
+            encoder->stage = StreamStage::Finishing;
+            *remaining = 1;  // at least: the words of the bytes still held
+            return report(error, Status::Ok);
+        }
+    }
     morvi::Error e;
     const std::size_t left = encoder->core.finish(o, e);
     out->pos = o.pos;
@@ -165,17 +437,24 @@ int morvi_stream_decoder_create(const morvi_word_list* list, morvi_stream_decode
 
 void morvi_stream_decoder_free(morvi_stream_decoder* decoder) { delete decoder; }
 
-int morvi_stream_decoder_begin(morvi_stream_decoder* decoder, unsigned flags, morvi_error* error) {
+int morvi_stream_decoder_begin_format(morvi_stream_decoder* decoder, int format, unsigned flags, morvi_error* error) {
     if (!decoder) return report(error, Status::NullArgument);
     if ((flags & ~(MORVI_FLAG_CHECKSUM | MORVI_FLAG_FINAL_LINE_BREAK)) != 0)
         return report(error, Status::InvalidArgument);
+    const std::optional<morvi::Format> f = morvi::streamFormat(format);
+    if (!f) return report(error, Status::InvalidArgument);
     decoder->stage = StreamStage::Idle;
     decoder->failure = {};
     decoder->read = 0;
     decoder->refusedNumber = 0;
     decoder->dropLineBreak = (flags & MORVI_FLAG_FINAL_LINE_BREAK) != 0;
+    decoder->rendering = *f != morvi::Format::File;
+    decoder->format = *f;
+    decoder->coreDone = false;
+    decoder->decodedStart = decoder->decodedEnd = 0;
     try {
-        if (!decoder->core.begin(*decoder->list->table, 8, (flags & MORVI_FLAG_CHECKSUM) != 0).ok())
+        if (decoder->rendering) decoder->renderer.begin(*f);
+        if (!decoder->core.begin(*decoder->list->table, *morvi::symbolBitsFor(*f), (flags & MORVI_FLAG_CHECKSUM) != 0).ok())
             return report(error, Status::InvalidArgument);
     } catch (...) {
         return report(error, Status::OutOfMemory);
@@ -184,17 +463,22 @@ int morvi_stream_decoder_begin(morvi_stream_decoder* decoder, unsigned flags, mo
     return report(error, Status::Ok);
 }
 
+int morvi_stream_decoder_begin(morvi_stream_decoder* decoder, unsigned flags, morvi_error* error) {
+    return morvi_stream_decoder_begin_format(decoder, MORVI_FORMAT_BYTES, flags, error);
+}
+
 int morvi_stream_decode(morvi_stream_decoder* decoder, morvi_in_buffer* in, morvi_out_buffer* out,
                         morvi_error* error) {
     if (!decoder || !in) return report(error, Status::NullArgument);
     if (const Status bad = morvi::checkBuffers(in, out); bad != Status::Ok) return report(error, bad);
-    if (!decoder->failure.ok()) return report(error, decoder->failure);
+    if (!decoder->failure.ok()) return report(error, decoder->failure, decoder->named());
     if (decoder->stage != StreamStage::Running) return report(error, Status::CallOrder);
     morvi::InBuffer i = morvi::coreIn(*in);
     morvi::OutBuffer o = morvi::coreOut(*out);
     morvi::Error e;
     try {
-        e = decoder->core.decode(i, o);  // a refused token is copied for the core's callers
+        // A refused token is copied for the core's callers.
+        e = decoder->rendering ? morvi::decodeText(*decoder, i, o) : decoder->core.decode(i, o);
     } catch (...) {
         return report(error, Status::OutOfMemory);
     }
@@ -209,7 +493,7 @@ int morvi_stream_decode_finish(morvi_stream_decoder* decoder, morvi_out_buffer* 
     if (remaining) *remaining = 0;
     if (!decoder || !remaining) return report(error, Status::NullArgument);
     if (const Status bad = morvi::checkBuffers(nullptr, out); bad != Status::Ok) return report(error, bad);
-    if (!decoder->failure.ok()) return report(error, decoder->failure);
+    if (!decoder->failure.ok()) return report(error, decoder->failure, decoder->named());
     if (decoder->stage == StreamStage::Idle) return report(error, Status::CallOrder);
     if (decoder->stage == StreamStage::Done) return report(error, Status::Ok);
     morvi::OutBuffer o = morvi::coreOut(*out);
@@ -218,7 +502,8 @@ int morvi_stream_decode_finish(morvi_stream_decoder* decoder, morvi_out_buffer* 
     try {
         // The exact rules: a line break after the last word is no part of a
         // line, unless the caller said the text ends as a line does.
-        e = decoder->core.finish(o, done, decoder->dropLineBreak);
+        e = decoder->rendering ? morvi::finishText(*decoder, o, done)
+                               : decoder->core.finish(o, done, decoder->dropLineBreak);
     } catch (...) {
         return report(error, Status::OutOfMemory);
     }

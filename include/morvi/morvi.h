@@ -457,9 +457,12 @@ MORVI_API void morvi_suggestions_free(morvi_suggestions* suggestions);
 
 /* Bytes in, words out and back, a piece at a time, through buffers the caller
    owns, so that a payload of any size needs only the fixed memory of a
-   context. Only the binary payload streams (MORVI_FORMAT_BYTES: any bytes, as
-   they are); the text of a stream is that of morvi_encode, read by the exact
-   rules (MORVI_FLAG_TOLERANT is refused).
+   context. The begin calls below stream a payload's bytes (MORVI_FORMAT_BYTES:
+   any bytes, as they are); "Streaming a format's text" further down streams
+   the digits of MORVI_FORMAT_BINARY, _OCTAL, _HEX, _BASE32 and _BASE64 both
+   ways, and decodes the words of every other format too. The words of a
+   stream are those of morvi_encode, read by the exact rules
+   (MORVI_FLAG_TOLERANT is refused).
 
    Each step takes an input buffer and an output buffer and advances their
    `pos` by what it read and wrote; `src`/`dst` may be NULL only when
@@ -603,6 +606,93 @@ MORVI_API uint64_t morvi_stream_decoder_word_count(const morvi_stream_decoder* d
    in both, when this stream refused no word (an empty word gives "" and 0). */
 MORVI_API const char* morvi_stream_decoder_refused(const morvi_stream_decoder* decoder, size_t* size,
                                                    uint64_t* number);
+
+/* ---- Streaming a format's text --------------------------------------- */
+
+/* The digits of a radix format (binary, octal, hex, Base32, Base64) to words
+   and back, a piece at a time, with the same words, digits and refusals as
+   morvi_encode and morvi_decode give for the whole text. Their words start
+   with a field that depends on the number of digits and, with the checksum,
+   on the CRC-8 of the payload the digits make, so encoding reads the text
+   twice: once through a scanner for that number and CRC (and its refusal,
+   before any word is written), then through the encoder.
+
+     morvi_text_scanner* scan;
+     morvi_text_scanner_create(MORVI_FORMAT_BASE64, &scan, NULL);
+     for each piece: morvi_text_scan(scan, piece, piece_size, &error);
+     morvi_text_scan_finish(scan, &digits, &crc, &error);
+     morvi_stream_encoder_begin_format(enc, MORVI_FORMAT_BASE64, flags, digits, crc, &error);
+     for each piece again: morvi_stream_encode(enc, &in, &out, &error) ...
+
+   A scanner takes no word list and holds no more than a few bytes of text. */
+typedef struct morvi_text_scanner morvi_text_scanner;
+
+/* A new scanner for the text of `format` in *scanner, for
+   morvi_text_scanner_free; NULL on failure. Statuses:
+   MORVI_ERROR_INVALID_ARGUMENT (a format whose text does not stream: decimal,
+   ascii, ansi, unicode, latlong; MORVI_FORMAT_BYTES is taken, any bytes
+   counting one each), MORVI_ERROR_NULL_ARGUMENT, MORVI_ERROR_OUT_OF_MEMORY. */
+MORVI_API int morvi_text_scanner_create(int format, morvi_text_scanner** scanner, morvi_error* error);
+/* Frees a scanner; NULL is ignored. */
+MORVI_API void morvi_text_scanner_free(morvi_text_scanner* scanner);
+
+/* Reads the next `size` bytes of the text (`text` may be NULL when size is 0).
+   Hex and Base32 digits are taken in either case; anything else outside the
+   alphabet (a space, a line break, the padding sign =, a byte that is not
+   UTF-8) is refused with MORVI_ERROR_INVALID_SYMBOL: offset, the character's
+   first byte counted from the start of the whole text; length, its UTF-8
+   length (1 for each byte of a sequence that is not UTF-8), as morvi_encode
+   gives them. A character cut by the end of a piece is refused by the next
+   call, or by finish. A refusal is final: every later call returns it.
+   Statuses: MORVI_ERROR_INVALID_SYMBOL, MORVI_ERROR_CALL_ORDER (after
+   finish), MORVI_ERROR_NULL_ARGUMENT. */
+MORVI_API int morvi_text_scan(morvi_text_scanner* scanner, const void* text, size_t size, morvi_error* error);
+
+/* The end of the text: *digits receives the number of digits (bytes for
+   MORVI_FORMAT_BYTES) and *crc the CRC-8 of the payload they make, the two
+   values morvi_stream_encoder_begin_format takes; both 0 on failure. Statuses:
+   those of morvi_text_scan (a refused character not yet reported, or one
+   reported before), MORVI_ERROR_NULL_ARGUMENT. The scanner is done: only
+   finish may be called again, giving the same answer. */
+MORVI_API int morvi_text_scan_finish(morvi_text_scanner* scanner, uint64_t* digits, uint8_t* crc,
+                                     morvi_error* error);
+
+/* Starts a stream of the text of `format` in the encoder: MORVI_FORMAT_BYTES
+   as morvi_stream_encoder_begin does (`size` its bytes), or a radix format,
+   `size` being the text's number of digits and `crc` (with
+   MORVI_FLAG_CHECKSUM) the CRC-8 of their payload, as morvi_text_scan_finish
+   gives them. morvi_stream_encode then reads the digits; a character outside
+   the alphabet stops it with MORVI_ERROR_INVALID_SYMBOL (offset: from the
+   start of the text; length: as far as that call's input shows it), digits
+   past `size` with MORVI_ERROR_SIZE_MISMATCH (none is read), and
+   morvi_stream_encode_finish refuses fewer digits with
+   MORVI_ERROR_SIZE_MISMATCH and, with the checksum, digits whose payload does
+   not have `crc` with MORVI_ERROR_CHECKSUM_MISMATCH (a text that changed
+   after it was scanned: its words are wrong, throw them away). Statuses of
+   the call: those of morvi_stream_encoder_begin, and
+   MORVI_ERROR_INVALID_ARGUMENT for a format whose text does not stream, or
+   more digits than a stream can hold. */
+MORVI_API int morvi_stream_encoder_begin_format(morvi_stream_encoder* encoder, int format, unsigned flags,
+                                                uint64_t size, uint8_t crc, morvi_error* error);
+
+/* Starts a stream of words in the decoder that gives the text of `format`
+   (any format; MORVI_FORMAT_BYTES as morvi_stream_decoder_begin does): the
+   same text as morvi_decode, in UTF-8, without a terminating zero. The digits
+   of a radix format come as the words are read; the text of the other
+   formats as soon as it is certain (decimal and latlong, whose words hold one
+   number, at finish). As with bytes, nothing written is to be trusted before
+   finish returns MORVI_OK.
+
+   morvi_stream_decode_finish also refuses what morvi_decode refuses of the
+   payload, once the words check out, as morvi_decode does:
+   MORVI_ERROR_TOO_LONG_FOR_NUMBER (decimal, latlong: more than 64 bits),
+   MORVI_ERROR_INVALID_NUMBER (a lat-long whose fields lie out of range;
+   value: the field) and MORVI_ERROR_LONE_SURROGATE (unicode: offset and
+   length of the first lone surrogate in the payload's bytes). Flags and statuses
+   otherwise as morvi_stream_decoder_begin, and MORVI_ERROR_INVALID_ARGUMENT
+   for a value that is not a format. */
+MORVI_API int morvi_stream_decoder_begin_format(morvi_stream_decoder* decoder, int format, unsigned flags,
+                                                morvi_error* error);
 
 /* ---- For a person typing ---------------------------------------------- */
 

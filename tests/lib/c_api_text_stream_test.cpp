@@ -1,0 +1,326 @@
+// A format's text streamed both ways as a C program sees it: the scanner and
+// the encoder over pieces of any size give the words of morvi_encode and its
+// refusals (character and place), and the decoder of any format gives the text
+// and the refusals of morvi_decode, for many random inputs and every split.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "morvi/morvi.h"
+
+namespace {
+
+constexpr int kRadixFormats[] = {MORVI_FORMAT_BINARY, MORVI_FORMAT_OCTAL, MORVI_FORMAT_HEX, MORVI_FORMAT_BASE32,
+                                 MORVI_FORMAT_BASE64};
+
+// What one way of converting gave: the status, the output or the fault.
+struct Outcome {
+    int status = MORVI_OK;
+    std::string out;
+    std::size_t offset = 0, length = 0;
+    std::uint64_t value = 0;
+    std::string message;
+    bool operator==(const Outcome&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Outcome& o) {
+    return os << morvi_status_name(o.status) << " \"" << o.out.substr(0, 80) << "\" at " << o.offset << "+" << o.length
+              << " value " << o.value << " " << o.message;
+}
+
+Outcome failed(int status, const morvi_error& e) {
+    return {status, "", e.offset, e.length, e.value, e.message};
+}
+
+Outcome whole(bool encode, int format, const std::string& input, unsigned flags) {
+    void* out = nullptr;
+    std::size_t size = 0;
+    morvi_error e = MORVI_ERROR_INIT;
+    const int status =
+        encode ? morvi_encode_alloc(nullptr, format, input.data(), input.size(), flags, reinterpret_cast<char**>(&out),
+                                    &size, &e)
+               : morvi_decode_alloc(nullptr, format, input.data(), input.size(), flags, &out, &size, &e);
+    Outcome o = status == MORVI_OK ? Outcome{status, std::string(static_cast<char*>(out), size)} : failed(status, e);
+    morvi_free(out);
+    return o;
+}
+
+// The cut points of a text into pieces of 1 to maxPiece bytes.
+std::vector<std::size_t> cuts(std::size_t size, std::mt19937& rng, std::size_t maxPiece) {
+    std::vector<std::size_t> at{0};
+    while (at.back() < size) at.push_back(std::min(size, at.back() + 1 + rng() % maxPiece));
+    return at;
+}
+
+struct Streams {
+    Streams() {
+        EXPECT_EQ(morvi_stream_encoder_create(nullptr, &enc, nullptr), MORVI_OK);
+        EXPECT_EQ(morvi_stream_decoder_create(nullptr, &dec, nullptr), MORVI_OK);
+    }
+    ~Streams() {
+        morvi_stream_encoder_free(enc);
+        morvi_stream_decoder_free(dec);
+    }
+
+    // Scans, then encodes, the text cut at `at`, into output rooms of 1 to maxRoom bytes.
+    Outcome encode(int format, const std::string& text, unsigned flags, const std::vector<std::size_t>& at,
+                   std::mt19937& rng, std::size_t maxRoom) {
+        morvi_error e = MORVI_ERROR_INIT;
+        morvi_text_scanner* scan = nullptr;
+        EXPECT_EQ(morvi_text_scanner_create(format, &scan, nullptr), MORVI_OK);
+        int status = MORVI_OK;
+        for (std::size_t k = 0; status == MORVI_OK && k + 1 < at.size(); ++k)
+            status = morvi_text_scan(scan, text.data() + at[k], at[k + 1] - at[k], &e);
+        std::uint64_t digits = 0;
+        std::uint8_t crc = 0;
+        if (status == MORVI_OK) status = morvi_text_scan_finish(scan, &digits, &crc, &e);
+        morvi_text_scanner_free(scan);
+        if (status != MORVI_OK) return failed(status, e);
+        EXPECT_EQ(morvi_stream_encoder_begin_format(enc, format, flags, digits, crc, &e), MORVI_OK);
+        std::string words;
+        std::vector<char> room(maxRoom);
+        for (std::size_t k = 0; status == MORVI_OK && k + 1 < at.size(); ++k) {
+            morvi_in_buffer in{text.data() + at[k], at[k + 1] - at[k], 0};
+            while (status == MORVI_OK && in.pos < in.size) {
+                morvi_out_buffer out{room.data(), 1 + rng() % maxRoom, 0};
+                status = morvi_stream_encode(enc, &in, &out, &e);
+                words.append(room.data(), out.pos);
+            }
+        }
+        for (std::size_t left = 1; status == MORVI_OK && left > 0;) {
+            morvi_out_buffer out{room.data(), 1 + rng() % maxRoom, 0};
+            status = morvi_stream_encode_finish(enc, &out, &left, &e);
+            words.append(room.data(), out.pos);
+        }
+        return status == MORVI_OK ? Outcome{status, words} : failed(status, e);
+    }
+
+    Outcome decode(int format, const std::string& words, unsigned flags, const std::vector<std::size_t>& at,
+                   std::mt19937& rng, std::size_t maxRoom) {
+        morvi_error e = MORVI_ERROR_INIT;
+        EXPECT_EQ(morvi_stream_decoder_begin_format(dec, format, flags, &e), MORVI_OK);
+        int status = MORVI_OK;
+        std::string text;
+        std::vector<char> room(maxRoom);
+        for (std::size_t k = 0; status == MORVI_OK && k + 1 < at.size(); ++k) {
+            morvi_in_buffer in{words.data() + at[k], at[k + 1] - at[k], 0};
+            while (status == MORVI_OK && in.pos < in.size) {
+                morvi_out_buffer out{room.data(), 1 + rng() % maxRoom, 0};
+                status = morvi_stream_decode(dec, &in, &out, &e);
+                text.append(room.data(), out.pos);
+            }
+        }
+        for (std::size_t left = 1; status == MORVI_OK && left > 0;) {
+            morvi_out_buffer out{room.data(), 1 + rng() % maxRoom, 0};
+            status = morvi_stream_decode_finish(dec, &out, &left, &e);
+            text.append(room.data(), out.pos);
+        }
+        return status == MORVI_OK ? Outcome{status, text} : failed(status, e);
+    }
+
+    morvi_stream_encoder* enc = nullptr;
+    morvi_stream_decoder* dec = nullptr;
+};
+
+std::string alphabetOf(int format) {
+    switch (format) {
+        case MORVI_FORMAT_BINARY: return "01";
+        case MORVI_FORMAT_OCTAL: return "01234567";
+        case MORVI_FORMAT_HEX: return "0123456789ABCDEFabcdef";
+        case MORVI_FORMAT_BASE32: return "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz234567";
+        default: return "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    }
+}
+
+std::string randomDigits(int format, std::size_t n, std::mt19937& rng) {
+    const std::string alphabet = alphabetOf(format);
+    std::string s(n, '0');
+    for (char& c : s) c = alphabet[rng() % alphabet.size()];
+    return s;
+}
+
+// Digits both ways in random pieces and rooms: the words of morvi_encode, and
+// the digits of morvi_decode back (upper case for hex and Base32).
+TEST(TextStream, RadixDigitsAsTheWholeTextGivesThem) {
+    std::mt19937 rng(11);
+    Streams s;
+    for (const int format : kRadixFormats) {
+        for (int round = 0; round < 300; ++round) {
+            const std::size_t size = round < 40 ? round : rng() % (round < 280 ? 200 : 20000);
+            const std::string text = randomDigits(format, size, rng);
+            const unsigned flags = round % 2 ? MORVI_FLAG_CHECKSUM : 0;
+            const std::size_t maxPiece = 1 + rng() % (round % 3 ? 7 : 5000);
+            const Outcome expected = whole(true, format, text, flags);
+            ASSERT_EQ(expected.status, MORVI_OK);
+            const Outcome words = s.encode(format, text, flags, cuts(size, rng, maxPiece), rng, 1 + rng() % 40);
+            ASSERT_EQ(words, expected) << morvi_format_name(format) << " " << text;
+            const Outcome back = whole(false, format, words.out, flags);
+            const Outcome streamed = s.decode(format, words.out, flags, cuts(words.out.size(), rng, maxPiece), rng,
+                                              1 + rng() % 40);
+            ASSERT_EQ(streamed, back) << morvi_format_name(format) << " " << text;
+        }
+    }
+}
+
+// Text the alphabet refuses, split at every place: the same status, message,
+// offset and length as morvi_encode gives, whether the piece ends before,
+// inside or after the refused character.
+TEST(TextStream, RefusalsAtEverySplit) {
+    const struct {
+        int format;
+        std::string text;
+    } cases[] = {
+        {MORVI_FORMAT_HEX, "12 34"},            // a space
+        {MORVI_FORMAT_HEX, "1F\n"},             // a line break is no digit here
+        {MORVI_FORMAT_HEX, "1F\r\n"},
+        {MORVI_FORMAT_HEX, "0x1F"},
+        {MORVI_FORMAT_BASE64, "QUJD=="},        // padding
+        {MORVI_FORMAT_BASE64, "QU-_"},          // the URL alphabet
+        {MORVI_FORMAT_BASE32, "MZXW6=="},
+        {MORVI_FORMAT_BASE32, "MZXW1"},         // 1 is not a Base32 digit
+        {MORVI_FORMAT_OCTAL, "0128"},
+        {MORVI_FORMAT_BINARY, "0102"},
+        {MORVI_FORMAT_HEX, "AB\xC3\xA9" "CD"},  // é, two bytes
+        {MORVI_FORMAT_HEX, "AB\xE2\x82\xAC"},   // €, three bytes, at the end
+        {MORVI_FORMAT_BASE64, "QQ\xF0\x9F\x98\x80QQ"},  // four bytes
+        {MORVI_FORMAT_BASE64, "QQ\xE2\x82"},    // a sequence cut by the end
+        {MORVI_FORMAT_BASE64, "QQ\xE2\x82Q"},   // a sequence broken off
+        {MORVI_FORMAT_HEX, "\xFF" "AB"},        // a byte that starts nothing
+        {MORVI_FORMAT_HEX, "\x80"},
+        {MORVI_FORMAT_HEX, "\xC0\xAF"},         // an overlong form
+        {MORVI_FORMAT_BINARY, std::string("01\0" "1", 4)},
+    };
+    std::mt19937 rng(3);
+    Streams s;
+    for (const auto& c : cases) {
+        for (const unsigned flags : {0u, unsigned{MORVI_FLAG_CHECKSUM}}) {
+            const Outcome expected = whole(true, c.format, c.text, flags);
+            ASSERT_EQ(expected.status, MORVI_ERROR_INVALID_SYMBOL) << c.text;
+            for (std::size_t split = 0; split <= c.text.size(); ++split) {
+                const std::vector<std::size_t> at =
+                    split == 0 || split == c.text.size() ? std::vector<std::size_t>{0, c.text.size()}
+                                                         : std::vector<std::size_t>{0, split, c.text.size()};
+                EXPECT_EQ(s.encode(c.format, c.text, flags, at, rng, 30), expected) << c.text << " split " << split;
+            }
+            // A byte at a time, too.
+            EXPECT_EQ(s.encode(c.format, c.text, flags, cuts(c.text.size(), rng, 1), rng, 30), expected) << c.text;
+        }
+    }
+}
+
+// A small text split at every place, both ways.
+TEST(TextStream, SmallTextSplitAtEveryPlace) {
+    std::mt19937 rng(8);
+    Streams s;
+    for (const int format : kRadixFormats) {
+        const std::string text = randomDigits(format, 23, rng);
+        for (const unsigned flags : {0u, unsigned{MORVI_FLAG_CHECKSUM}}) {
+            const Outcome words = whole(true, format, text, flags);
+            const Outcome back = whole(false, format, words.out, flags);
+            for (std::size_t split = 0; split <= text.size(); ++split)
+                ASSERT_EQ(s.encode(format, text, flags, {0, split, text.size()}, rng, 7), words) << split;
+            for (std::size_t split = 0; split <= words.out.size(); ++split)
+                ASSERT_EQ(s.decode(format, words.out, flags, {0, split, words.out.size()}, rng, 5), back) << split;
+        }
+    }
+}
+
+// Random lines of words decoded in every format, streamed and whole: the same
+// text, or the same refusal (a lone surrogate, a number too long, a lat-long
+// out of range, a checksum, too few words), for every format.
+TEST(TextStream, EveryFormatDecodesAsTheWholeLine) {
+    std::mt19937 rng(21);
+    Streams s;
+    for (int format = MORVI_FORMAT_BINARY; format <= MORVI_FORMAT_LATLONG; ++format) {
+        for (int round = 0; round < 400; ++round) {
+            const std::size_t count = round % 50 == 0 ? 0 : 1 + rng() % (round % 4 ? 12 : 300);
+            std::string words;
+            for (std::size_t k = 0; k < count; ++k) {
+                if (k > 0) words += ' ';
+                // Now and then a word from past the list's first 1024.
+                words += morvi_word_list_word(nullptr, rng() % 1024, nullptr);
+            }
+            const unsigned flags = round % 3 == 0 ? MORVI_FLAG_CHECKSUM : 0;
+            const Outcome expected = whole(false, format, words, flags);
+            const Outcome streamed =
+                s.decode(format, words, flags, cuts(words.size(), rng, 1 + rng() % 30), rng, 1 + rng() % 9);
+            ASSERT_EQ(streamed, expected) << morvi_format_name(format) << ": " << words;
+        }
+    }
+}
+
+// Text encoded whole, decoded in pieces: what morvi_decode gives back.
+TEST(TextStream, TextFormatsComeBackInPieces) {
+    const std::string texts[] = {"", "a", "Grüße, 1 €", "\xF0\x9F\x98\x80 and more \xE2\x82\xAC", "18446744073709551615",
+                                 "48.858333, 2.294444"};
+    std::mt19937 rng(2);
+    Streams s;
+    for (const int format : {MORVI_FORMAT_ASCII, MORVI_FORMAT_ANSI, MORVI_FORMAT_UNICODE, MORVI_FORMAT_DECIMAL,
+                             MORVI_FORMAT_LATLONG}) {
+        for (const std::string& text : texts) {
+            const Outcome words = whole(true, format, text, MORVI_FLAG_CHECKSUM);
+            if (words.status != MORVI_OK) continue;
+            const Outcome back = whole(false, format, words.out, MORVI_FLAG_CHECKSUM);
+            ASSERT_EQ(back.status, MORVI_OK);
+            for (int round = 0; round < 20; ++round)
+                ASSERT_EQ(s.decode(format, words.out, MORVI_FLAG_CHECKSUM, cuts(words.out.size(), rng, 1 + round),
+                                   rng, 1 + round % 5),
+                          back)
+                    << morvi_format_name(format) << " " << text;
+        }
+    }
+}
+
+// The encoder's own checks: text that changed after it was scanned, more or
+// fewer digits than announced, formats whose text does not stream.
+TEST(TextStream, EncoderRefusals) {
+    Streams s;
+    std::mt19937 rng(1);
+    std::uint8_t crc = 0;
+    std::uint64_t digits = 0;
+    morvi_text_scanner* scan = nullptr;
+    ASSERT_EQ(morvi_text_scanner_create(MORVI_FORMAT_HEX, &scan, nullptr), MORVI_OK);
+    ASSERT_EQ(morvi_text_scan(scan, "1F2E", 4, nullptr), MORVI_OK);
+    ASSERT_EQ(morvi_text_scan_finish(scan, &digits, &crc, nullptr), MORVI_OK);
+    EXPECT_EQ(digits, 4u);
+    EXPECT_EQ(morvi_text_scan(scan, "1", 1, nullptr), MORVI_ERROR_CALL_ORDER);
+    morvi_text_scanner_free(scan);
+
+    const auto run = [&](const std::string& text, std::uint64_t announced, unsigned flags) {
+        morvi_error e = MORVI_ERROR_INIT;
+        EXPECT_EQ(morvi_stream_encoder_begin_format(s.enc, MORVI_FORMAT_HEX, flags, announced, crc, &e), MORVI_OK);
+        char room[256];
+        morvi_in_buffer in{text.data(), text.size(), 0};
+        morvi_out_buffer out{room, sizeof room, 0};
+        int status = morvi_stream_encode(s.enc, &in, &out, &e);
+        std::size_t left = 0;
+        if (status == MORVI_OK) status = morvi_stream_encode_finish(s.enc, &out, &left, &e);
+        return failed(status, e);
+    };
+    EXPECT_EQ(run("1F2E", 4, MORVI_FLAG_CHECKSUM).status, MORVI_OK);
+    EXPECT_EQ(run("1F2F", 4, MORVI_FLAG_CHECKSUM).status, MORVI_ERROR_CHECKSUM_MISMATCH);
+    EXPECT_EQ(run("1F2F", 4, 0).status, MORVI_OK);  // without the checksum nothing is announced
+    const Outcome more = run("1F2E0", 4, 0);
+    EXPECT_EQ(more.status, MORVI_ERROR_SIZE_MISMATCH);
+    EXPECT_EQ(more.value, 4u);
+    EXPECT_EQ(run("1F2", 4, 0).status, MORVI_ERROR_SIZE_MISMATCH);
+    const Outcome bad = run("1G2E", 4, 0);
+    EXPECT_EQ(bad.status, MORVI_ERROR_INVALID_SYMBOL);
+    EXPECT_EQ(bad.offset, 1u);
+    EXPECT_STREQ(bad.message.c_str(), "Invalid Hex String");
+
+    for (const int format : {int{MORVI_FORMAT_DECIMAL}, int{MORVI_FORMAT_ASCII}, int{MORVI_FORMAT_UNICODE},
+                             int{MORVI_FORMAT_LATLONG}, 0, 99}) {
+        EXPECT_EQ(morvi_text_scanner_create(format, &scan, nullptr), MORVI_ERROR_INVALID_ARGUMENT) << format;
+        EXPECT_EQ(scan, nullptr);
+        EXPECT_EQ(morvi_stream_encoder_begin_format(s.enc, format, 0, 1, 0, nullptr), MORVI_ERROR_INVALID_ARGUMENT);
+    }
+    EXPECT_EQ(morvi_stream_decoder_begin_format(s.dec, 99, 0, nullptr), MORVI_ERROR_INVALID_ARGUMENT);
+    EXPECT_EQ(morvi_stream_decoder_begin_format(s.dec, MORVI_FORMAT_HEX, MORVI_FLAG_TOLERANT, nullptr),
+              MORVI_ERROR_INVALID_ARGUMENT);
+}
+
+}  // namespace
