@@ -19,21 +19,31 @@ std::string codePointName(char32_t c) {
     return buffer;
 }
 
-std::string characterAt(std::size_t characterFrom0) { return "input, character " + std::to_string(characterFrom0 + 1); }
+std::string characterAt(std::uint64_t characterFrom0) { return "input, character " + std::to_string(characterFrom0 + 1); }
 
 Refusal textRefusal(std::string_view utf8, const TextFault& fault) {
-    if (fault.kind == TextFault::Kind::NotUtf8) {
-        char byte[8];
-        std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned>(fault.codePoint));
-        return {std::string(statusMessage(Status::NotUtf8)), characterAt(fault.character),
-                "the byte " + std::string(byte) + " starts no UTF-8 character; encode it as file to keep the bytes"};
-    }
-    return {std::string(statusMessage(Status::NotInCodePage)), characterAt(fault.character),
-            visibleToken(utf8.substr(fault.at.offset, fault.at.length)) + " (" + codePointName(fault.codePoint) +
-                "); use unicode"};
+    return textFaultRefusal(fault.kind == TextFault::Kind::NotUtf8, utf8.substr(fault.at.offset, fault.at.length),
+                            fault.character);
 }
 
 }  // namespace
+
+Refusal textFaultRefusal(bool notUtf8, std::string_view character, std::uint64_t before) {
+    if (notUtf8) {
+        char byte[8];
+        std::snprintf(byte, sizeof byte, "0x%02X", character.empty() ? 0u : static_cast<unsigned char>(character[0]));
+        return {std::string(statusMessage(Status::NotUtf8)), characterAt(before),
+                "the byte " + std::string(byte) + " starts no UTF-8 character; encode it as file to keep the bytes"};
+    }
+    std::size_t i = 0;
+    const char32_t c = nextUtf8CodePoint(character, i);
+    return {std::string(statusMessage(Status::NotInCodePage)), characterAt(before),
+            visibleToken(character) + " (" + codePointName(c) + "); use unicode"};
+}
+
+Refusal digitRefusal(std::string_view message, std::string_view character, std::uint64_t before) {
+    return {std::string(message), characterAt(before), visibleToken(character) + " is not one of its digits"};
+}
 
 Refusal narrowFromUtf8(std::string_view utf8, std::string& narrow) {
     if (const TextFault fault = checkUtf8Text(utf8, true); fault.kind != TextFault::Kind::None)
@@ -49,11 +59,13 @@ Refusal wideFromUtf8(std::string_view utf8, std::u16string& wide) {
     return {};
 }
 
+Refusal loneSurrogateRefusal(std::uint64_t index, char16_t unit) {
+    return {std::string(statusMessage(Status::LoneSurrogate)), "decoded text, unit " + std::to_string(index + 1),
+            codePointName(unit) + " has no UTF-8 form; decode as file to get the bytes"};
+}
+
 Refusal utf8FromWide(std::u16string_view wide, std::string& utf8) {
-    if (const std::size_t lone = findLoneSurrogate(wide); lone < wide.size()) {
-        return {std::string(statusMessage(Status::LoneSurrogate)), "decoded text, unit " + std::to_string(lone + 1),
-                codePointName(wide[lone]) + " has no UTF-8 form; decode as file to get the bytes"};
-    }
+    if (const std::size_t lone = findLoneSurrogate(wide); lone < wide.size()) return loneSurrogateRefusal(lone, wide[lone]);
     utf8 = utf16ToUtf8(wide);
     return {};
 }

@@ -21,6 +21,16 @@ struct Refusal {
     bool refused() const { return !text.empty(); }
 };
 
+// The refusal of text whose first fault lies after `before` characters:
+// `character` holds its bytes (text that is not UTF-8: from its first byte),
+// notUtf8 tells the two faults apart. As narrowFromUtf8 and wideFromUtf8 give it.
+Refusal textFaultRefusal(bool notUtf8, std::string_view character, std::uint64_t before);
+
+// The refusal of a digit string whose first character outside the alphabet
+// (its UTF-8 bytes) lies after `before` characters; message names the format
+// ("Invalid Hex String").
+Refusal digitRefusal(std::string_view message, std::string_view character, std::uint64_t before);
+
 // UTF-8 to code page 1252, one byte per character. Refuses a byte sequence that
 // is not UTF-8 ("Text Not UTF-8") and a character the code page lacks
 // ("Character Not In Code Page 1252", with the hint to use unicode).
@@ -28,6 +38,10 @@ Refusal narrowFromUtf8(std::string_view utf8, std::string& narrow);
 
 // UTF-8 to UTF-16. Refuses a byte sequence that is not UTF-8.
 Refusal wideFromUtf8(std::string_view utf8, std::u16string& wide);
+
+// The refusal of decoded UTF-16 whose unit number `index` (from 0), `unit`, is a
+// lone surrogate.
+Refusal loneSurrogateRefusal(std::uint64_t index, char16_t unit);
 
 // Decoded UTF-16 to UTF-8. Refuses a lone surrogate ("Lone Surrogate In Text"),
 // which UTF-8 cannot carry, with the hint to decode as file.

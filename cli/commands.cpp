@@ -29,25 +29,6 @@
 
 namespace morvi::cli {
 
-namespace {
-
-// Drops one trailing line break (LF or CR LF).
-void dropLineBreak(std::string& text) {
-    if (!text.empty() && text.back() == '\n') {
-        text.pop_back();
-        if (!text.empty() && text.back() == '\r') text.pop_back();
-    }
-}
-
-bool readStandardInput(std::string& text) {
-    TextBuffer buffer;
-    if (!readWholeStream(stdin, buffer)) return false;
-    text.assign(buffer.view());
-    return true;
-}
-
-}  // namespace
-
 std::optional<CommandList> loadList(const Options& options) {
     // Without --word-list, the shipped list built into the program: morvi works
     // from any folder, and no stray WordList.txt can change its words.
@@ -95,8 +76,8 @@ Refusal textPayload(Format format, const std::string& text, PayloadResult& resul
         i += length == 0 ? 1 : length;
     }
     if (i < text.size()) utf8CodePointAt(text, i, length);
-    return {std::string(failureMessage(result.error, format)), "input, character " + std::to_string(at + 1),
-            visibleToken(std::string_view(text).substr(i, length == 0 ? 1 : length)) + " is not one of its digits"};
+    return digitRefusal(failureMessage(result.error, format), std::string_view(text).substr(i, length == 0 ? 1 : length),
+                        at);
 }
 
 }  // namespace
@@ -113,17 +94,17 @@ int encode(const Options& options, const CommandList& lists) {
                                    lists.handle.get(),
                                    {options.checksum, options.quiet});
     }
+    const StreamSettings settings{options.checksum, options.quiet};
+    if (fromStdin && isRadixFormat(options.format))
+        return encodeTextStreaming(formatInfo(options.format).id, lists.handle.get(), settings);
     PayloadResult result;
     {
         std::string text;
         if (fromStdin) {
-            if (!readStandardInput(text)) {
-                reportOsError(kMsgUnknownError, "standard input", errno);
-                return kExitFailure;
-            }
-            dropLineBreak(text);
+            if (const int status = readWholeText(text); status != kExitOk) return status;
         } else {
             text = options.operands[0];
+            if (text.size() > kWholeTextLimit && !isRadixFormat(options.format)) return refuseLargeText();
         }
         if (const Refusal refusal = textPayload(options.format, text, result); refusal.refused()) {
             report(refusal.text, refusal.where, refusal.detail);
@@ -279,6 +260,7 @@ int decodeWhole(const Options& options, const WordList& list) {
             out = cp1252ToUtf8(rendered.narrow);
         }
     }
+    if (out.size() > kWholeTextLimit && !isRadixFormat(options.format)) return refuseLargeOutput();
     out.push_back('\n');
     return printOut(out);
 }
@@ -287,20 +269,20 @@ int decodeWhole(const Options& options, const WordList& list) {
 
 int decode(const Options& options, const CommandList& lists) {
     const WordList& list = lists.words;
-    if (options.format != Format::File) return decodeWhole(options, list);
-    // Files stream with the exact reading. Words that do not read that way and
+    // Words stream with the exact reading. Words that do not read that way and
     // fit the held-back buffer (every line a person types) are read again as a
-    // whole, tolerantly, which also brings its suggestions; nothing was written.
+    // whole, tolerantly unless --strict, which also brings its suggestions;
+    // nothing was written.
     StreamRetry retry;
-    if (!options.strict) {
+    if (!options.strict || options.format != Format::File) {
         retry = [&](std::string text) {
             Options whole = options;
             whole.operands.assign(1, std::move(text));
             return decodeWhole(whole, list);
         };
     }
-    return decodeFileStreaming(options.operands, options.output, lists.handle.get(), {options.checksum, options.quiet},
-                               retry);
+    return decodeStreaming(formatInfo(options.format).id, options.operands, options.output, lists.handle.get(),
+                           {options.checksum, options.quiet}, retry);
 }
 
 namespace {

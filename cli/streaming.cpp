@@ -1,10 +1,12 @@
 #include "cli/streaming.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <system_error>
 
@@ -18,6 +20,7 @@
 #include <unistd.h>
 #endif
 
+#include "cli/checked_input.h"
 #include "cli/cli.h"
 #include "cli/output.h"
 #include "cli/report.h"
@@ -31,6 +34,12 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kPiece = 1u << 20;
+
+// The formats whose text is digits of a fixed width, streamed both ways.
+bool isDigitFormat(int format) {
+    return format == MORVI_FORMAT_BINARY || format == MORVI_FORMAT_OCTAL || format == MORVI_FORMAT_HEX ||
+           format == MORVI_FORMAT_BASE32 || format == MORVI_FORMAT_BASE64;
+}
 
 #ifdef _WIN32
 long readSome(int fd, void* data, std::size_t size) {
@@ -154,6 +163,26 @@ void reportStreamFailure(const morvi_error& error, const morvi_stream_decoder* d
 struct EncoderDeleter {
     void operator()(morvi_stream_encoder* e) const { morvi_stream_encoder_free(e); }
 };
+// Says why decoded words make no text in the format, as the whole line's
+// decode says it; false for any other refusal.
+bool reportDecodedText(const morvi_error& error, int format) {
+    switch (error.status) {
+        case MORVI_ERROR_TOO_LONG_FOR_NUMBER:
+            report(error.message, format == MORVI_FORMAT_DECIMAL ? "decoded number" : "decoded data", "more than 64 bits");
+            return true;
+        case MORVI_ERROR_INVALID_NUMBER: report(error.message, "decoded data", latLongFieldText(error.value)); return true;
+        case MORVI_ERROR_LONE_SURROGATE: {
+            const Refusal r = loneSurrogateRefusal(error.offset / 2, static_cast<char16_t>(error.value));
+            report(r.text, r.where, r.detail);
+            return true;
+        }
+        default: return false;
+    }
+}
+
+struct ScannerDeleter {
+    void operator()(morvi_text_scanner* s) const { morvi_text_scanner_free(s); }
+};
 struct DecoderDeleter {
     void operator()(morvi_stream_decoder* d) const { morvi_stream_decoder_free(d); }
 };
@@ -166,6 +195,225 @@ struct FdCloser {
         if (owned && fd >= 0) closeFd(fd);
     }
 };
+
+constexpr std::string_view kChanged = "the file changed while it was read";
+
+// Input read twice (its length and checksum first, then its words): a regular
+// file again from its start, anything else once into memory, up to
+// kUnseekableInputLimit, in pieces that are never copied to grow.
+class TwiceReadInput {
+public:
+    // Takes the input at fd, holding it when it cannot be read twice. Returns
+    // kExitOk, or the status of a refusal already reported.
+    int open(int fd, std::string where) {
+        fd_ = fd;
+        where_ = std::move(where);
+        const long long size = regularSize(fd);
+        seekable_ = size >= 0 && rewind(fd);
+        if (seekable_) {
+            size_ = static_cast<std::uint64_t>(size);
+            return kExitOk;
+        }
+        for (;;) {
+            // One byte past the bound is enough to know it is passed.
+            const std::size_t want = std::min<std::uint64_t>(kPiece, kUnseekableInputLimit + 1 - size_);
+            held_.emplace_back(new char[want]);
+            const long long n = readFull(fd, held_.back().get(), want);
+            if (n < 0) {
+                reportOsError(message(MORVI_ERROR_READ_FAILED), where_, errno);
+                return kExitFailure;
+            }
+            size_ += static_cast<std::uint64_t>(n);
+            if (size_ > kUnseekableInputLimit) {
+                report("Input Too Large To Read Twice", where_,
+                       "more than " + std::to_string(kUnseekableInputLimit >> 20) +
+                           " MiB that cannot be read twice (the first word needs its length); name a file instead");
+                return kExitFailure;
+            }
+            if (static_cast<std::size_t>(n) < want) return kExitOk;
+        }
+    }
+
+    std::uint64_t size() const { return size_; }
+    bool seekable() const { return seekable_; }
+    const std::string& where() const { return where_; }
+
+    // The input's last bytes, at most n of them.
+    std::string tail(std::size_t n) {
+        n = static_cast<std::size_t>(std::min<std::uint64_t>(n, size_));
+        std::string last(n, '\0');
+        const std::uint64_t from = size_ - n;
+        if (!seekable_) {
+            for (std::size_t i = 0; i < n; ++i) last[i] = held_[(from + i) / kPiece][(from + i) % kPiece];
+            return last;
+        }
+        if (!seekTo(fd_, from) || readFull(fd_, last.data(), n) != static_cast<long long>(n)) return {};
+        return last;
+    }
+
+    // Gives the input's first `length` bytes, a piece at a time, to take, which
+    // may stop the reading by returning false. False after a read error or a
+    // file that changed, both reported.
+    bool each(std::uint64_t length, const std::function<bool(const char*, std::size_t)>& take) {
+        if (!seekable_) {
+            for (std::uint64_t at = 0; at < length; at += kPiece)
+                if (!take(held_[at / kPiece].get(), static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, length - at))))
+                    return true;
+            return true;
+        }
+        if (!piece_) piece_.reset(new char[kPiece]);
+        if (!rewind(fd_)) return changed();
+        std::uint64_t seen = 0;
+        for (bool taking = true;;) {
+            const long long n = readFull(fd_, piece_.get(), kPiece);
+            if (n < 0) {
+                reportOsError(message(MORVI_ERROR_READ_FAILED), where_, errno);
+                return false;
+            }
+            if (n == 0) break;
+            if (seen + static_cast<std::uint64_t>(n) > size_) return changed();
+            if (taking && seen < length)
+                taking = take(piece_.get(), static_cast<std::size_t>(std::min<std::uint64_t>(n, length - seen)));
+            seen += static_cast<std::uint64_t>(n);
+            if (!taking) return true;
+        }
+        return seen == size_ ? true : changed();
+    }
+
+    bool changed() const {
+        report(message(MORVI_ERROR_READ_FAILED), where_, kChanged);
+        return false;
+    }
+
+private:
+    static bool seekTo(int fd, std::uint64_t offset) {
+#ifdef _WIN32
+        return _lseeki64(fd, static_cast<long long>(offset), SEEK_SET) == static_cast<long long>(offset);
+#else
+        return ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset);
+#endif
+    }
+
+    int fd_ = 0;
+    std::string where_;
+    bool seekable_ = false;
+    std::uint64_t size_ = 0;
+    std::vector<std::unique_ptr<char[]>> held_;
+    std::unique_ptr<char[]> piece_;
+};
+
+// Encodes the first `length` bytes of input (begun in encoder already) and
+// writes the words and a line break to standard output; the exit status.
+int writeWords(morvi_stream_encoder* encoder, morvi_error& error, TwiceReadInput& input, std::uint64_t length,
+               Progress& progress) {
+    std::unique_ptr<char[]> text(new char[kPiece]);
+    int writeErrno = 0;
+    bool writeFailed = false;
+    const auto flush = [&](morvi_out_buffer& out) {
+        if (!writeOut(text.get(), out.pos)) {
+            writeErrno = errno;
+            writeFailed = true;
+        }
+        out.pos = 0;
+    };
+    const bool read = input.each(length, [&](const char* data, std::size_t size) {
+        morvi_in_buffer in{data, size, 0};
+        while (error.status == MORVI_OK && !writeFailed && in.pos < in.size) {
+            morvi_out_buffer out{text.get(), kPiece, 0};
+            morvi_stream_encode(encoder, &in, &out, &error);
+            flush(out);
+        }
+        progress.add(size);
+        return error.status == MORVI_OK && !writeFailed;
+    });
+    if (!read) return kExitFailure;
+    for (std::size_t left = 1; error.status == MORVI_OK && !writeFailed && left > 0;) {
+        morvi_out_buffer out{text.get(), kPiece - 1, 0};
+        morvi_stream_encode_finish(encoder, &out, &left, &error);
+        if (error.status == MORVI_OK && left == 0) static_cast<char*>(out.dst)[out.pos++] = '\n';
+        flush(out);
+    }
+    progress.clear();
+    if (writeFailed) {
+        reportOsError(message(MORVI_ERROR_FILE_WRITE), "standard output", writeErrno);
+        return kExitFailure;
+    }
+    switch (error.status) {
+        case MORVI_OK: return kExitOk;
+        case MORVI_ERROR_NO_WORD_FOR_VALUE:
+            report(error.message, {}, "no word for the value " + std::to_string(error.value));
+            return kExitFailure;
+        // The text is not the one its first reading measured.
+        case MORVI_ERROR_INVALID_SYMBOL:
+        case MORVI_ERROR_SIZE_MISMATCH:
+        case MORVI_ERROR_CHECKSUM_MISMATCH: return input.changed(), kExitFailure;
+        default: report(message(MORVI_ERROR_NO_CONVERSION), input.where(), morvi_status_name(error.status)); return kExitFailure;
+    }
+}
+
+std::unique_ptr<morvi_stream_encoder, EncoderDeleter> makeEncoder(const morvi_word_list* list) {
+    morvi_stream_encoder* made = nullptr;
+    morvi_error error{};
+    if (morvi_stream_encoder_create(list, &made, &error) != MORVI_OK) report(error.message);
+    return std::unique_ptr<morvi_stream_encoder, EncoderDeleter>(made);
+}
+
+// UTF-8 characters begun in text: every byte but the continuing ones.
+std::uint64_t charactersIn(std::string_view text) {
+    std::uint64_t n = 0;
+    for (const char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+
+// Where text stops being whole characters: before a sequence its end cuts.
+std::size_t wholeCharacters(std::string_view text) {
+    for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
+        const auto c = static_cast<unsigned char>(text[text.size() - back]);
+        if (c < 0x80) break;
+        if (c >= 0xC0) {
+            const std::size_t need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+            return need > back ? text.size() - back : text.size();
+        }
+    }
+    return text.size();
+}
+
+// Says why the digits were refused, as the whole text is refused: a fault of
+// the text itself (not UTF-8, a character code page 1252 lacks) wherever it
+// is, or else the first character outside the alphabet.
+int refuseDigits(const morvi_error& refused, TwiceReadInput& input, std::uint64_t length) {
+    std::string character;
+    std::string carry;
+    std::uint64_t before = 0;
+    std::optional<Refusal> fault;
+    std::uint64_t at = 0;
+    const auto check = [&](std::string_view text) {
+        std::size_t size = 0;
+        morvi_error e{};
+        morvi_encode(nullptr, MORVI_FORMAT_ANSI, text.data(), text.size(), 0, nullptr, 0, &size, &e);
+        if (e.status == MORVI_ERROR_NOT_UTF8 || e.status == MORVI_ERROR_NOT_IN_CODE_PAGE) {
+            fault = textFaultRefusal(e.status == MORVI_ERROR_NOT_UTF8, text.substr(e.offset, e.length),
+                                     before + charactersIn(text.substr(0, e.offset)));
+            return;
+        }
+        before += charactersIn(text);
+    };
+    const bool read = input.each(length, [&](const char* data, std::size_t size) {
+        for (std::size_t i = 0; i < size; ++i)
+            if (at + i >= refused.offset && at + i < refused.offset + refused.length) character.push_back(data[i]);
+        at += size;
+        carry.append(data, size);
+        const std::size_t whole = wholeCharacters(carry);
+        check(std::string_view(carry).substr(0, whole));
+        carry.erase(0, whole);
+        return !fault;
+    });
+    if (!read) return kExitFailure;
+    if (!fault && !carry.empty()) check(carry);
+    const Refusal r = fault ? *fault : digitRefusal(refused.message, character, refused.offset);
+    report(r.text, r.where, r.detail);
+    return kExitFailure;
+}
 
 }  // namespace
 
@@ -188,136 +436,103 @@ int encodeFileStreaming(const std::optional<std::string>& path, const morvi_word
     }
     const FdCloser closer{fd, path.has_value()};
 
-    // A regular file is read twice: its checksum first, then its bytes. Anything
-    // else is read once into memory, up to a bound.
-    const long long size = regularSize(fd);
-    const bool seekable = size >= 0 && rewind(fd);
-    std::vector<std::uint8_t> held;
-    std::uint64_t byteCount = 0;
+    // A regular file is read twice: its checksum first, then its bytes.
+    TwiceReadInput input;
+    if (const int status = input.open(fd, where); status != kExitOk) return status;
+    const std::uint64_t size = input.size();
+    Progress progress(settings.quiet, input.seekable() ? size * (settings.checksum ? 2 : 1) : 0);
     std::uint8_t crc = 0;
-    std::unique_ptr<std::uint8_t[]> piece(new std::uint8_t[kPiece]);
-    Progress progress(settings.quiet, seekable ? static_cast<std::uint64_t>(size) * (settings.checksum ? 2 : 1) : 0);
-    if (seekable) {
-        byteCount = static_cast<std::uint64_t>(size);
-        if (settings.checksum) {
-            std::uint64_t seen = 0;
-            for (;;) {
-                const long long n = readFull(fd, piece.get(), kPiece);
-                if (n < 0) {
-                    reportOsError(message(MORVI_ERROR_READ_FAILED), where, errno);
-                    return kExitFailure;
-                }
-                if (n == 0) break;
-                crc = morvi_crc8(crc, piece.get(), static_cast<std::size_t>(n));
-                seen += static_cast<std::uint64_t>(n);
-                progress.add(static_cast<std::uint64_t>(n));
-            }
-            if (seen != byteCount || !rewind(fd)) {
-                report(message(MORVI_ERROR_READ_FAILED), where, "the file changed while it was read");
-                return kExitFailure;
-            }
-        }
-    } else {
-        for (;;) {
-            if (held.size() == held.capacity()) {
-                std::size_t grow = held.capacity() < kPiece ? kPiece : 2 * held.capacity();
-                if (grow > kUnseekableInputLimit + 1) grow = kUnseekableInputLimit + 1;
-                held.reserve(grow);
-            }
-            const std::size_t used = held.size();
-            held.resize(held.capacity());
-            const long long n = readFull(fd, held.data() + used, held.size() - used);
-            if (n < 0) {
-                reportOsError(message(MORVI_ERROR_READ_FAILED), where, errno);
-                return kExitFailure;
-            }
-            held.resize(used + static_cast<std::size_t>(n));
-            if (held.size() > kUnseekableInputLimit) {
-                report("Input Too Large To Read Twice", where,
-                       "more than " + std::to_string(kUnseekableInputLimit >> 20) +
-                           " MiB that cannot be read twice (the first word needs its length); name a file instead");
-                return kExitFailure;
-            }
-            if (n == 0) break;
-        }
-        byteCount = held.size();
-        crc = morvi_crc8(0, held.data(), held.size());
-    }
+    if (settings.checksum && !input.each(size, [&](const char* data, std::size_t n) {
+            crc = morvi_crc8(crc, data, n);
+            progress.add(n);
+            return true;
+        }))
+        return kExitFailure;
 
-    morvi_stream_encoder* made = nullptr;
+    const auto encoder = makeEncoder(list);
+    if (!encoder) return kExitFailure;
     morvi_error error{};
-    if (morvi_stream_encoder_create(list, &made, &error) != MORVI_OK) {
+    // A refused begin (a size no stream can hold) leaves its status in error.
+    morvi_stream_encoder_begin(encoder.get(), settings.checksum ? MORVI_FLAG_CHECKSUM : 0, size, crc, &error);
+    return writeWords(encoder.get(), error, input, size, progress);
+}
+
+int encodeTextStreaming(int format, const morvi_word_list* list, const StreamSettings& settings) {
+    TwiceReadInput input;
+    if (const int status = input.open(0, "standard input"); status != kExitOk) return status;
+    // One line break at the end is no part of the text.
+    std::uint64_t length = input.size();
+    const std::string last = input.tail(2);
+    if (last.ends_with("\r\n")) length -= 2;
+    else if (last.ends_with('\n')) length -= 1;
+
+    Progress progress(settings.quiet, input.seekable() ? 2 * length : 0);
+    morvi_text_scanner* made = nullptr;
+    morvi_error error{};
+    if (morvi_text_scanner_create(format, &made, &error) != MORVI_OK) {
         report(error.message);
         return kExitFailure;
     }
-    const std::unique_ptr<morvi_stream_encoder, EncoderDeleter> encoder(made);
-    // A refused begin (a size no stream can hold) leaves its status in error.
-    morvi_stream_encoder_begin(encoder.get(), settings.checksum ? MORVI_FLAG_CHECKSUM : 0, byteCount, crc, &error);
-    std::unique_ptr<char[]> text(new char[kPiece]);
-    int writeErrno = 0;
-    const auto flush = [&](morvi_out_buffer& out) {
-        const bool ok = writeOut(text.get(), out.pos);
-        if (!ok) writeErrno = errno;
-        out.pos = 0;
-        return ok;
-    };
-    bool writeFailed = false;
-    const auto feed = [&](const std::uint8_t* data, std::size_t size) {
-        morvi_in_buffer in{data, size, 0};
-        while (error.status == MORVI_OK && !writeFailed && in.pos < in.size) {
-            morvi_out_buffer out{text.get(), kPiece, 0};
-            morvi_stream_encode(encoder.get(), &in, &out, &error);
-            if (!flush(out)) writeFailed = true;
-        }
-    };
-    if (seekable) {
-        std::uint64_t seen = 0;
-        while (error.status == MORVI_OK && !writeFailed) {
-            const long long n = readFull(fd, piece.get(), kPiece);
-            if (n < 0) {
-                reportOsError(message(MORVI_ERROR_READ_FAILED), where, errno);
-                return kExitFailure;
-            }
-            if (n == 0) break;
-            if (seen + static_cast<std::uint64_t>(n) > byteCount) {
-                report(message(MORVI_ERROR_READ_FAILED), where, "the file changed while it was read");
-                return kExitFailure;
-            }
-            seen += static_cast<std::uint64_t>(n);
-            feed(piece.get(), static_cast<std::size_t>(n));
-            progress.add(static_cast<std::uint64_t>(n));
-        }
-        if (error.status == MORVI_OK && !writeFailed && seen != byteCount) {
-            report(message(MORVI_ERROR_READ_FAILED), where, "the file changed while it was read");
+    const std::unique_ptr<morvi_text_scanner, ScannerDeleter> scanner(made);
+    if (!input.each(length, [&](const char* data, std::size_t n) {
+            progress.add(n);
+            return morvi_text_scan(scanner.get(), data, n, &error) == MORVI_OK;
+        }))
+        return kExitFailure;
+    std::uint64_t digits = 0;
+    std::uint8_t crc = 0;
+    if (error.status == MORVI_OK) morvi_text_scan_finish(scanner.get(), &digits, &crc, &error);
+    if (error.status == MORVI_ERROR_INVALID_SYMBOL) {
+        progress.clear();
+        return refuseDigits(error, input, length);
+    }
+
+    const auto encoder = makeEncoder(list);
+    if (!encoder) return kExitFailure;
+    morvi_stream_encoder_begin_format(encoder.get(), format, settings.checksum ? MORVI_FLAG_CHECKSUM : 0, digits, crc,
+                                      &error);
+    return writeWords(encoder.get(), error, input, length, progress);
+}
+
+int readWholeText(std::string& text) {
+    // Room for a final line break, which does not count, and one byte more.
+    constexpr std::size_t kMost = kWholeTextLimit + 2;
+    text.clear();
+    text.reserve(kMost + 1);  // untouched until read into: the memory grows with the text
+    std::unique_ptr<char[]> piece(new char[1u << 16]);
+    while (text.size() <= kMost) {
+        const long long n = readFull(0, piece.get(), std::min<std::size_t>(1u << 16, kMost + 1 - text.size()));
+        if (n < 0) {
+            reportOsError(message(MORVI_ERROR_READ_FAILED), "standard input", errno);
             return kExitFailure;
         }
-    } else {
-        feed(held.data(), held.size());
+        if (n == 0) break;
+        text.append(piece.get(), static_cast<std::size_t>(n));
     }
-    for (std::size_t left = 1; error.status == MORVI_OK && !writeFailed && left > 0;) {
-        morvi_out_buffer out{text.get(), kPiece - 1, 0};
-        morvi_stream_encode_finish(encoder.get(), &out, &left, &error);
-        if (error.status == MORVI_OK && left == 0) static_cast<char*>(out.dst)[out.pos++] = '\n';
-        if (!flush(out)) writeFailed = true;
+    const bool past = text.size() > kMost;
+    if (!text.empty() && text.back() == '\n') {
+        text.pop_back();
+        if (!text.empty() && text.back() == '\r') text.pop_back();
     }
-    progress.clear();
-    if (writeFailed) {
-        reportOsError(message(MORVI_ERROR_FILE_WRITE), "standard output", writeErrno);
-        return kExitFailure;
-    }
-    if (error.status == MORVI_ERROR_NO_WORD_FOR_VALUE) {
-        report(error.message, {}, "no word for the value " + std::to_string(error.value));
-        return kExitFailure;
-    }
-    if (error.status != MORVI_OK) {
-        report(message(MORVI_ERROR_NO_CONVERSION), where, morvi_status_name(error.status));
-        return kExitFailure;
-    }
+    if (past || text.size() > kWholeTextLimit) return refuseLargeText();
     return kExitOk;
 }
 
-int decodeFileStreaming(const std::vector<std::string>& operands, const std::optional<std::string>& output,
-                        const morvi_word_list* list, const StreamSettings& settings, const StreamRetry& retry) {
+int refuseLargeOutput() {
+    report("Output Too Large", "decoded data",
+           "more than " + std::to_string(kWholeTextLimit >> 20) + " MiB of text; decode as file to get the bytes");
+    return kExitFailure;
+}
+
+int refuseLargeText() {
+    report("Input Too Large", "standard input",
+           "more than " + std::to_string(kWholeTextLimit >> 20) +
+               " MiB of text; only file and the digits of binary, octal, hex, base32 and base64 take more");
+    return kExitFailure;
+}
+
+int decodeStreaming(int format, const std::vector<std::string>& operands, const std::optional<std::string>& output,
+                    const morvi_word_list* list, const StreamSettings& settings, const StreamRetry& retry) {
     ByteOutput sink;
     if (output) {
         if (sink.openPath(*output) != WriteStatus::Ok) {
@@ -339,10 +554,15 @@ int decodeFileStreaming(const std::vector<std::string>& operands, const std::opt
     }
     const std::unique_ptr<morvi_stream_decoder, DecoderDeleter> decoder(made);
     // Standard input ends as a line does; words given as operands do not.
-    morvi_stream_decoder_begin(decoder.get(),
-                               (settings.checksum ? MORVI_FLAG_CHECKSUM : 0) | (fromStdin ? MORVI_FLAG_FINAL_LINE_BREAK : 0),
-                               &error);
+    morvi_stream_decoder_begin_format(
+        decoder.get(), format,
+        (settings.checksum ? MORVI_FLAG_CHECKSUM : 0) | (fromStdin ? MORVI_FLAG_FINAL_LINE_BREAK : 0), &error);
     bool writeFailed = false;
+    // The text of a format other than file and the radix ones is held whole,
+    // up to kWholeTextLimit: words that make more are refused as they pass it.
+    const bool bounded = format != MORVI_FORMAT_BYTES && !isDigitFormat(format);
+    std::uint64_t textMade = 0;
+    bool tooLarge = false;
     // The decoder writes straight into the output's own room.
     const auto nextRoom = [&] {
         std::size_t size = 0;
@@ -351,10 +571,12 @@ int decodeFileStreaming(const std::vector<std::string>& operands, const std::opt
     };
     const auto decodePiece = [&](const char* data, std::size_t size) {
         morvi_in_buffer in{data, size, 0};
-        while (error.status == MORVI_OK && !writeFailed && in.pos < in.size) {
+        while (error.status == MORVI_OK && !writeFailed && !tooLarge && in.pos < in.size) {
             morvi_out_buffer out = nextRoom();
             morvi_stream_decode(decoder.get(), &in, &out, &error);
             if (!sink.wrote(out.pos)) writeFailed = true;
+            textMade += out.pos;
+            if (bounded && textMade > kWholeTextLimit) tooLarge = true;
         }
     };
 
@@ -385,7 +607,7 @@ int decodeFileStreaming(const std::vector<std::string>& operands, const std::opt
         const long long size = regularSize(0);
         Progress progress(settings.quiet, size > 0 ? static_cast<std::uint64_t>(size) : 0);
         std::unique_ptr<char[]> text(new char[kPiece]);
-        while (error.status == MORVI_OK && !writeFailed) {
+        while (error.status == MORVI_OK && !writeFailed && !tooLarge) {
             const long n = readSome(0, text.get(), kPiece);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) {
@@ -406,10 +628,20 @@ int decodeFileStreaming(const std::vector<std::string>& operands, const std::opt
             keep(text.get(), static_cast<std::size_t>(n));
         }
     }
-    for (std::size_t left = 1; error.status == MORVI_OK && !writeFailed && !readFailed && left > 0;) {
+    for (std::size_t left = 1; error.status == MORVI_OK && !writeFailed && !readFailed && !tooLarge && left > 0;) {
         morvi_out_buffer out = nextRoom();
         morvi_stream_decode_finish(decoder.get(), &out, &left, &error);
         if (!sink.wrote(out.pos)) writeFailed = true;
+        textMade += out.pos;
+        if (bounded && textMade > kWholeTextLimit) tooLarge = true;
+    }
+    // The text of a format ends as a line.
+    if (error.status == MORVI_OK && !writeFailed && !readFailed && !tooLarge && format != MORVI_FORMAT_BYTES &&
+        !sink.write("\n", 1))
+        writeFailed = true;
+    if (tooLarge) {
+        sink.abandon();
+        return refuseLargeOutput();
     }
 
     if (readFailed) {
@@ -435,7 +667,7 @@ int decodeFileStreaming(const std::vector<std::string>& operands, const std::opt
     }
     if (error.status != MORVI_OK) {
         sink.abandon();
-        reportStreamFailure(error, decoder.get(), list);
+        if (!reportDecodedText(error, format)) reportStreamFailure(error, decoder.get(), list);
         return kExitFailure;
     }
     switch (sink.commit()) {

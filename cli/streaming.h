@@ -17,6 +17,11 @@ namespace morvi::cli {
 // length that the first word needs; more is refused.
 inline constexpr std::size_t kUnseekableInputLimit = 256u << 20;
 
+// The text of every other format (ASCII, ANSI, UNICODE, decimal, lat-long) is
+// held whole, up to this size: more is refused before it is all read, and
+// words whose decoded text passes it are refused as it does.
+inline constexpr std::size_t kWholeTextLimit = 16u << 20;
+
 struct StreamSettings {
     bool checksum = false;
     bool quiet = false;  // no progress
@@ -30,15 +35,33 @@ struct StreamSettings {
 int encodeFileStreaming(const std::optional<std::string>& path, const morvi_word_list* list,
                         const StreamSettings& settings);
 
+// Encodes the digits of a radix format (format: its morvi_format) on standard
+// input, one final line break dropped, read twice as encodeFileStreaming reads
+// a file: refused before any word is written with the message the whole text
+// gets. Returns the exit status.
+int encodeTextStreaming(int format, const morvi_word_list* list, const StreamSettings& settings);
+
+// Standard input whole into text, one final line break dropped. Returns kExitOk,
+// or the exit status of a refusal reported: more than kWholeTextLimit (found
+// out by reading at most a few bytes past it), or a read error.
+int readWholeText(std::string& text);
+
+// Report text of more than kWholeTextLimit, given or decoded; return the exit status.
+int refuseLargeText();
+int refuseLargeOutput();
+
 // Another reading of the whole text of words, run when the streamed one fails on
 // a text of at most kHoldBack bytes; returns the exit status.
 using StreamRetry = std::function<int(std::string text)>;
 
 // Decodes the words (the operands joined by spaces, or standard input when there
-// are none) and writes the bytes to output, or to standard output. When the
-// words fail and their text fits kHoldBack, nothing has been written yet: retry,
-// when given, then decides with the whole text. Returns the exit status.
-int decodeFileStreaming(const std::vector<std::string>& operands, const std::optional<std::string>& output,
-                        const morvi_word_list* list, const StreamSettings& settings, const StreamRetry& retry = {});
+// are none) to the text of format (a morvi_format; MORVI_FORMAT_BYTES: the
+// bytes, with no line break after them) and writes it to output, or to
+// standard output. When the words fail and their text fits kHoldBack, nothing
+// has been written yet: retry, when given, then decides with the whole text.
+// A text other than bytes and digits that passes kWholeTextLimit is refused.
+// Returns the exit status.
+int decodeStreaming(int format, const std::vector<std::string>& operands, const std::optional<std::string>& output,
+                    const morvi_word_list* list, const StreamSettings& settings, const StreamRetry& retry = {});
 
 }  // namespace morvi::cli
