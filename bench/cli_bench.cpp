@@ -3,7 +3,9 @@
 // command, each writing its output to a file through standard output, and the
 // ratio. Then the peak resident memory of `morvi encode file` and
 // `morvi decode file -o` for the same file; `bench large` adds a 1 GiB file
-// (2 GiB of disk in the temporary folder and a minute or two).
+// (2 GiB of disk in the temporary folder and a minute or two). `bench text`: a
+// 256 MiB Base64 text through `morvi encode base64` and `decode base64`, and a
+// 1 GiB unicode text refused, with their peak memory.
 #include <sys/resource.h>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -160,7 +162,55 @@ void largeFigures() {
     fs::remove_all(dir, ec);
 }
 
+// A text of random Base64 digits, with a line break at its end.
+void writeBase64Text(const fs::path& path, std::uint64_t digits) {
+    static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::ofstream out(path, std::ios::binary);
+    std::mt19937_64 rng(7);
+    std::vector<char> block(1 << 20);
+    for (std::uint64_t done = 0; done < digits;) {
+        for (std::size_t i = 0; i < block.size(); i += 8)
+            for (std::uint64_t w = rng(), k = 0; k < 8; ++k, w >>= 6) block[i + k] = kDigits[w & 63];
+        const std::uint64_t n = std::min<std::uint64_t>(digits - done, block.size());
+        out.write(block.data(), static_cast<std::streamsize>(n));
+        done += n;
+    }
+    out.put('\n');
+}
+
+// The digits of a 256 MiB Base64 text there and back through standard input and
+// output, and a 1 GiB text in a format held whole refused: time and peak memory.
+void textFigures() {
+    const fs::path morvi = morviPath();
+    if (morvi.empty()) {
+        std::printf("morvi: the program is not built beside bench\n");
+        return;
+    }
+    const fs::path dir = benchFolder();
+    const fs::path text = dir / "text.b64", words = dir / "text.words", back = dir / "back.b64";
+    const fs::path huge = dir / "huge.txt";
+    writeBase64Text(text, std::uint64_t{256} << 20);
+    const std::string exe = quoted(morvi) + " -q";
+    const Run enc = runShell(exe + " encode base64 -c < " + quoted(text) + " > " + quoted(words));
+    const Run dec = runShell(exe + " decode base64 -c < " + quoted(words) + " > " + quoted(back));
+    const bool same = enc.ok && dec.ok && sameFiles(text, back);
+    std::printf("256 MiB Base64 text, standard input to standard output (goal: peak under 32 MiB):\n");
+    std::printf("  morvi encode base64 -c  %.2f s, peak %.1f MiB\n", enc.wall, enc.peakKiB / 1024.0);
+    std::printf("  morvi decode base64 -c  %.2f s, peak %.1f MiB%s\n", dec.wall, dec.peakKiB / 1024.0,
+                same ? "" : "  ROUND TRIP FAILED");
+    std::error_code ec;
+    for (const fs::path& p : {text, words, back}) fs::remove(p, ec);
+    // A file of 1 GiB that takes no disk: every byte 0, a character as good as any.
+    { std::ofstream(huge, std::ios::binary).flush(); }
+    fs::resize_file(huge, std::uint64_t{1} << 30, ec);
+    const Run refused = runShell(exe + " encode unicode < " + quoted(huge) + " > /dev/null 2>&1");
+    std::printf("1 GiB unicode text refused (goal: peak under 32 MiB): %.2f s, peak %.1f MiB%s\n", refused.wall,
+                refused.peakKiB / 1024.0, refused.ok || ec ? "  NOT REFUSED" : "");
+    fs::remove_all(dir, ec);
+}
+
 morvi::bench::Register reg("cli", cliFigures);
+morvi::bench::Register text("text", textFigures);
 morvi::bench::Register large("large", largeFigures, /*onlyWhenNamed=*/true);
 
 }  // namespace

@@ -276,6 +276,11 @@ int decode(const Options& options, const CommandList& lists) {
     StreamRetry retry;
     if (!options.strict || options.format != Format::File) {
         retry = [&](std::string text) {
+            // Standard input ends as a line does: its last line break is no token.
+            if (options.operands.empty() && text.ends_with('\n')) {
+                text.pop_back();
+                if (text.ends_with('\r')) text.pop_back();
+            }
             Options whole = options;
             whole.operands.assign(1, std::move(text));
             return decodeWhole(whole, list);

@@ -9,6 +9,7 @@ on memory, a payload past the held-back buffer, and a pipe past its limit.
 usage: streaming_test.py MORVI [--large]
 """
 import os
+import random
 import signal
 import stat
 import subprocess
@@ -195,6 +196,96 @@ class StandardStreams(unittest.TestCase):
         self.assertEqual(run("decode", "file", "--quiet", stdin=words), (0, data, b""))
 
 
+class FormatText(unittest.TestCase):
+    """The digits of the radix formats stream from standard input, read twice
+    (a file) or held (a pipe): the same words and the same refusals as the same
+    text given as an operand, which is read whole."""
+
+    DIGITS = {"binary": "01", "octal": "01234567", "hex": "0123456789ABCDEFabcdef",
+              "base32": "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz234567",
+              "base64": "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"}
+    # What a text may hold that no alphabet has: blanks, padding, a line break
+    # inside, a byte that is not UTF-8, characters inside and outside code page 1252.
+    FAULTS = [" ", "=", "==", "\n", "\r", "\t", "-", "\xff", "\xe2\x82", "é", "€", "ā", "\U0001F600"]
+
+    def three_ways(self, fmt, text, ending, checksum):
+        """The text as an operand, and with a line break at its end from a file and a pipe."""
+        args = ["encode", fmt] + (["-c"] if checksum else [])
+        data = text.encode("utf-8", "surrogateescape") + ending
+        path = os.path.join(folder(), "text")
+        with open(path, "wb") as f:
+            f.write(data)
+        whole = run(*args, "--", text) if text else run(*args, stdin=b"")
+        with open(path, "rb") as f:
+            read_twice = run(*args, stdin=f)
+        held = subprocess.run(f"cat '{path}' | '{MORVI}' {' '.join(args)}", shell=True, capture_output=True,
+                              timeout=60)
+        return whole, read_twice, (held.returncode, held.stdout, held.stderr)
+
+    def test_digits_read_twice_or_held_as_the_whole_text(self):
+        rng = random.Random(4)
+        for round in range(36):
+            fmt = list(self.DIGITS)[round % 5]
+            digits = self.DIGITS[fmt]
+            text = "".join(rng.choice(digits) for _ in range(rng.choice([1, 2, 7, 30, 500, 70000])))
+            if round % 3:
+                at = rng.randrange(len(text) + 1)
+                text = text[:at] + rng.choice(self.FAULTS) + text[at:]
+            # Bytes that are not UTF-8 reach the operand as they are.
+            text = text.replace("\xff", "\udcff").replace("\xe2\x82", "\udce2\udc82")
+            if round % 4 == 0 and not text[-1:].isspace():
+                text += rng.choice(["\xff", "é"]).replace("\xff", "\udcff")  # a fault at the very end
+            ending = rng.choice([b"", b"\n", b"\r\n"])
+            checksum = round % 2 == 0
+            with self.subTest(fmt=fmt, text=text[:60], ending=ending):
+                whole, read_twice, held = self.three_ways(fmt, text, ending, checksum)
+                self.assertEqual(read_twice, whole)
+                self.assertEqual(held, whole)
+
+    def test_line_breaks_at_the_end(self):
+        """One line break (LF or CR LF) at the end of standard input is dropped, as
+        for every format; a second one, or a CR alone, is a character."""
+        for ending, rc in [(b"\n", 0), (b"\r\n", 0), (b"\n\n", 1), (b"\r", 1), (b"\n\r\n", 1)]:
+            with self.subTest(ending=ending):
+                got = run("encode", "hex", stdin=b"1F" + ending)
+                self.assertEqual(got[0], rc)
+                if rc == 0:
+                    self.assertEqual(got[1], b"anger\n")
+                else:
+                    self.assertIn(b"input, character 3: Invalid Hex String", got[2])
+
+    def test_every_format_there_and_back(self):
+        texts = {"binary": "10110", "octal": "7052", "hex": "1f2E3", "base32": "MZXW6", "base64": "QUJD+/9",
+                 "ascii": "Grüße €", "ansi": "x", "unicode": "\U0001F600 Grüße", "decimal": "18446744073709551615",
+                 "latlong": "48°51'30\"N 2°17'40\"E", "file": "any bytes"}
+        for fmt, text in texts.items():
+            for checksum in ([], ["-c"]):
+                with self.subTest(fmt=fmt, checksum=checksum):
+                    rc, words, err = run("encode", fmt, *checksum,
+                                         stdin=text.encode() + (b"" if fmt == "file" else b"\n"))
+                    self.assertEqual(rc, 0, err)
+                    back = run("decode", fmt, *checksum, stdin=words)
+                    expected = text.upper() if fmt in ("hex", "base32") else text
+                    self.assertEqual(back, (0, expected.encode() + (b"" if fmt == "file" else b"\n"), b""))
+                    # The words as operands, and typed as a person would: the same text.
+                    self.assertEqual(run("decode", fmt, *checksum, *words.decode().split()), back)
+                    self.assertEqual(run("decode", fmt, *checksum, stdin=words.upper().replace(b" ", b"\n")), back)
+
+    def test_text_held_whole_is_refused_past_its_limit(self):
+        """16 MiB of text and a line break is taken; a byte more is refused before
+        the rest is read."""
+        limit = 16 << 20
+        for fmt in ("ascii", "unicode", "decimal", "latlong"):
+            with self.subTest(fmt=fmt):
+                p = subprocess.run(f"head -c {limit + 1} /dev/zero | tr '\\0' 1 | '{MORVI}' encode {fmt}", shell=True,
+                                   capture_output=True, timeout=120)
+                self.assertEqual((p.returncode, p.stdout), (1, b""))
+                self.assertIn(b"standard input: Input Too Large: more than 16 MiB of text", p.stderr)
+        rc, out, err = run("encode", "decimal", stdin=b"1" * limit + b"\r\n")
+        self.assertEqual(rc, 1)
+        self.assertIn(b"Invalid Decimal String", err)  # read, and refused for what it says
+
+
 class Large(unittest.TestCase):
     def peak(self, command):
         """Exit status and peak memory (bytes) of one command line. GNU time measures
@@ -218,6 +309,54 @@ class Large(unittest.TestCase):
         self.assertLess(dec, 32 << 20)
         self.assertEqual(subprocess.run(["cmp", data, back]).returncode, 0)
 
+    def test_256_mib_of_base64_there_and_back_in_flat_memory(self):
+        place = folder()
+        text, words, back = (os.path.join(place, n) for n in ("in.b64", "in.words", "back.b64"))
+        subprocess.run(f"head -c {192 << 20} /dev/urandom | base64 -w0 > '{text}' && echo >> '{text}'", shell=True,
+                       check=True)
+        rc, enc = self.peak(f"'{MORVI}' encode base64 -c < '{text}' > '{words}'")
+        self.assertEqual(rc, 0)
+        rc, dec = self.peak(f"'{MORVI}' decode base64 -c < '{words}' > '{back}'")
+        self.assertEqual(rc, 0)
+        print(f"256 MiB Base64: peak memory encode {enc >> 20} MiB, decode {dec >> 20} MiB", file=sys.stderr)
+        self.assertLess(enc, 32 << 20)
+        self.assertLess(dec, 32 << 20)
+        self.assertEqual(subprocess.run(["cmp", text, back]).returncode, 0)
+
+    def test_1_gib_of_unicode_is_refused_in_flat_memory(self):
+        """A file of 1 GiB that takes no disk (every byte 0, a character as good as
+        any), and the same through a pipe."""
+        huge = os.path.join(folder(), "huge.txt")
+        with open(huge, "wb") as f:
+            f.truncate(1 << 30)
+        for source in (f"< '{huge}'", f"< <(cat '{huge}')"):
+            with self.subTest(source=source):
+                rc, peak = self.peak(f"'{MORVI}' encode unicode {source} > /dev/null 2> '{huge}.err'")
+                self.assertEqual(rc, 1)
+                self.assertLess(peak, 32 << 20)
+                with open(huge + ".err", "rb") as f:
+                    self.assertIn(b"Input Too Large", f.read())
+
+    def test_words_of_too_much_text_are_refused_in_flat_memory(self):
+        """Words of 17 MiB of ASCII text (the bytes of a file have its width)."""
+        place = folder()
+        data, words = os.path.join(place, "in.txt"), os.path.join(place, "in.words")
+        subprocess.run(f"head -c {17 << 20} /dev/zero | tr '\\0' a > '{data}'", shell=True, check=True)
+        self.assertEqual(subprocess.run(f"'{MORVI}' encode file '{data}' > '{words}'", shell=True).returncode, 0)
+        rc, peak = self.peak(f"'{MORVI}' decode ascii < '{words}' > '{data}.out' 2> '{data}.err'")
+        self.assertEqual(rc, 1)
+        self.assertLess(peak, 48 << 20)  # the held-back text, and no more
+        self.assertEqual(os.path.getsize(data + ".out"), 0)
+        with open(data + ".err", "rb") as f:
+            self.assertIn(b"Output Too Large", f.read())
+
+    def test_held_pipe_stays_within_its_limit(self):
+        """A pipe of a file is held whole, in no more room than its limit."""
+        rc, peak = self.peak(f"head -c {UNSEEKABLE_LIMIT} /dev/zero | '{MORVI}' encode file > /dev/null")
+        self.assertEqual(rc, 0)
+        print(f"256 MiB pipe: peak memory encode {peak >> 20} MiB", file=sys.stderr)
+        self.assertLess(peak, UNSEEKABLE_LIMIT + (32 << 20))
+
     def test_payload_past_the_held_back_buffer_still_fails_its_check(self):
         data = os.urandom(HELD_BACK + (1 << 20))
         rc, out, err = run("decode", "file", "-c", stdin=wrong_checksum(words_for(data, checksum=True)))
@@ -238,7 +377,7 @@ if __name__ == "__main__":
     with tempfile.TemporaryDirectory() as TMP:
         loader = unittest.TestLoader()
         suite = unittest.TestSuite()
-        for case in ([Large] if LARGE else [OutputTargets, StandardStreams]):
+        for case in ([Large] if LARGE else [OutputTargets, StandardStreams, FormatText]):
             suite.addTests(loader.loadTestsFromTestCase(case))
         result = unittest.TextTestRunner(verbosity=2).run(suite)
         sys.exit(0 if result.wasSuccessful() else 1)
