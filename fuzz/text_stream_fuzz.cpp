@@ -32,7 +32,9 @@ void same(const Outcome& streamed, const Outcome& whole) {
         return;
     }
     FUZZ_CHECK(streamed.error.offset == whole.error.offset);
-    FUZZ_CHECK(streamed.error.length == whole.error.length);
+    // A token far longer than any word is measured only as far as it was read.
+    FUZZ_CHECK(streamed.error.length == whole.error.length ||
+               (whole.status == MORVI_ERROR_UNKNOWN_WORD && whole.error.length > 200 && streamed.error.length > 200));
     FUZZ_CHECK(streamed.error.value == whole.error.value);
     FUZZ_CHECK(std::string(streamed.error.message) == whole.error.message);
 }

@@ -143,6 +143,7 @@ MORVI_API const char* morvi_status_message(int status);
      MORVI_ERROR_INVALID_NUMBER       lat-long: the field that cannot be read,
                                       1 to 8 in the order of MORVI_FORMAT_LATLONG;
                                       decimal: 0
+     MORVI_ERROR_LONE_SURROGATE       the lone surrogate, a UTF-16 unit
      MORVI_ERROR_WORD_TOO_LONG, _WORD_LIST_ENCODING, _EMPTY_WORD,
      _SPACE_IN_WORD, _HIDDEN_CHARACTER, _DUPLICATE_WORD, _WORD_LIST_NOT_UTF16
                                       the line of the list, from 1
@@ -668,7 +669,9 @@ MORVI_API int morvi_text_scan_finish(morvi_text_scanner* scanner, uint64_t* digi
    morvi_stream_encode_finish refuses fewer digits with
    MORVI_ERROR_SIZE_MISMATCH and, with the checksum, digits whose payload does
    not have `crc` with MORVI_ERROR_CHECKSUM_MISMATCH (a text that changed
-   after it was scanned: its words are wrong, throw them away). Statuses of
+   after it was scanned: its words are wrong, throw them away); its
+   *remaining is then not 0 while words remain, without being their size.
+   Statuses of
    the call: those of morvi_stream_encoder_begin, and
    MORVI_ERROR_INVALID_ARGUMENT for a format whose text does not stream, or
    more digits than a stream can hold. */

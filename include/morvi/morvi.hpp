@@ -287,7 +287,15 @@ public:
         morvi_stream_encoder_begin(handle_, detail::flagsOf(options), payloadSize, crc, &error);
         return Error::from(error);
     }
-    // Bytes from in, words to out.
+    // A stream of a format's text: Format::Bytes as above, or the digits of a
+    // radix format, size and crc as TextScanner::finish gives them.
+    Error begin(Format format, std::uint64_t size, Options options = {}, std::uint8_t crc = 0) {
+        morvi_error error{};
+        morvi_stream_encoder_begin_format(handle_, static_cast<int>(format), detail::flagsOf(options), size, crc,
+                                          &error);
+        return Error::from(error);
+    }
+    // Bytes (or digits) from in, words to out.
     Error encode(InBuffer& in, OutBuffer& out) {
         morvi_error error{};
         morvi_stream_encode(handle_, &in, &out, &error);
@@ -336,7 +344,14 @@ public:
         morvi_stream_decoder_begin(handle_, detail::flagsOf(options), &error);
         return Error::from(error);
     }
-    // Words from in, bytes to out. Not to be trusted before finish succeeds.
+    // A stream of words that gives the text of format (see
+    // morvi_stream_decoder_begin_format).
+    Error begin(Format format, Options options = {}) {
+        morvi_error error{};
+        morvi_stream_decoder_begin_format(handle_, static_cast<int>(format), detail::flagsOf(options), &error);
+        return Error::from(error);
+    }
+    // Words from in, bytes (or text) to out. Not to be trusted before finish succeeds.
     Error decode(InBuffer& in, OutBuffer& out) {
         morvi_error error{};
         morvi_stream_decode(handle_, &in, &out, &error);
@@ -355,6 +370,50 @@ public:
 
 private:
     morvi_stream_decoder* handle_ = nullptr;
+};
+
+// The digits of a radix format counted and their payload's CRC-8 taken, a
+// piece at a time, for StreamEncoder::begin(format, ...): an owning handle.
+class TextScanner {
+public:
+    TextScanner() = default;
+    TextScanner(TextScanner&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+    TextScanner& operator=(TextScanner&& other) noexcept {
+        if (this != &other) {
+            morvi_text_scanner_free(handle_);
+            handle_ = std::exchange(other.handle_, nullptr);
+        }
+        return *this;
+    }
+    TextScanner(const TextScanner&) = delete;
+    TextScanner& operator=(const TextScanner&) = delete;
+    ~TextScanner() { morvi_text_scanner_free(handle_); }
+
+    static Result<TextScanner> create(Format format) {
+        TextScanner made;
+        morvi_error error{};
+        if (morvi_text_scanner_create(static_cast<int>(format), &made.handle_, &error) != MORVI_OK)
+            return Error::from(error);
+        return Result<TextScanner>(std::move(made));
+    }
+    // The next piece of the text; a refused character (offset from the start
+    // of the whole text) ends the scan.
+    Error scan(std::string_view text) {
+        morvi_error error{};
+        morvi_text_scan(handle_, text.data(), text.size(), &error);
+        return Error::from(error);
+    }
+    // The end of the text: its number of digits and their payload's CRC-8.
+    Error finish(std::uint64_t& digits, std::uint8_t& crc) {
+        morvi_error error{};
+        morvi_text_scan_finish(handle_, &digits, &crc, &error);
+        return Error::from(error);
+    }
+
+    morvi_text_scanner* handle() const { return handle_; }
+
+private:
+    morvi_text_scanner* handle_ = nullptr;
 };
 
 // The version of the linked library ("1.2.3").
