@@ -48,43 +48,41 @@ TEST(CppApi, ErrorCarriesStatusMessageAndPosition) {
 // A format's text through the streaming classes, in two pieces each way.
 TEST(CppApi, DigitsStreamThereAndBack) {
     const std::string text = "1f2e3d4c5";
-    auto scanner = morvi::TextScanner::create(morvi::Format::Hex);
-    ASSERT_TRUE(scanner.ok());
+    auto made = morvi::TextScanner::create(morvi::Format::Hex);
+    ASSERT_TRUE(made.ok());
+    morvi::TextScanner scanner = std::move(made).value();
     std::uint64_t digits = 0;
     std::uint8_t crc = 0;
-    ASSERT_TRUE(scanner.value().scan(text.substr(0, 4)).ok());
-    ASSERT_TRUE(scanner.value().scan(text.substr(4)).ok());
-    ASSERT_TRUE(scanner.value().finish(digits, crc).ok());
+    EXPECT_EQ(scanner.scan(text.substr(0, 4)).status, MORVI_OK);
+    EXPECT_EQ(scanner.scan(text.substr(4)).status, MORVI_OK);
+    ASSERT_EQ(scanner.finish(digits, crc).status, MORVI_OK);
     EXPECT_EQ(digits, text.size());
 
-    auto encoder = morvi::StreamEncoder::create();
-    ASSERT_TRUE(encoder.ok());
-    ASSERT_TRUE(encoder.value().begin(morvi::Format::Hex, digits, {true}, crc).ok());
+    morvi::StreamEncoder encoder = morvi::StreamEncoder::create().value();
+    ASSERT_EQ(encoder.begin(morvi::Format::Hex, digits, {true}, crc).status, MORVI_OK);
     std::string words(200, '\0');
     morvi::OutBuffer out{words.data(), words.size(), 0};
     for (const std::size_t from : {std::size_t{0}, std::size_t{4}}) {
         morvi::InBuffer in{text.data() + from, from == 0 ? 4 : text.size() - 4, 0};
-        ASSERT_TRUE(encoder.value().encode(in, out).ok());
+        ASSERT_EQ(encoder.encode(in, out).status, MORVI_OK);
     }
     std::size_t remaining = 0;
-    ASSERT_TRUE(encoder.value().finish(out, remaining).ok());
+    ASSERT_EQ(encoder.finish(out, remaining).status, MORVI_OK);
     ASSERT_EQ(remaining, 0u);
     words.resize(out.pos);
     EXPECT_EQ(words, morvi::encode(morvi::Format::Hex, text, {true}).value());
 
-    auto decoder = morvi::StreamDecoder::create();
-    ASSERT_TRUE(decoder.ok());
-    ASSERT_TRUE(decoder.value().begin(morvi::Format::Hex, {true}).ok());
+    morvi::StreamDecoder decoder = morvi::StreamDecoder::create().value();
+    ASSERT_EQ(decoder.begin(morvi::Format::Hex, {true}).status, MORVI_OK);
     std::string back(100, '\0');
     morvi::OutBuffer room{back.data(), back.size(), 0};
     morvi::InBuffer in{words.data(), words.size(), 0};
-    ASSERT_TRUE(decoder.value().decode(in, room).ok());
-    ASSERT_TRUE(decoder.value().finish(room, remaining).ok());
+    ASSERT_EQ(decoder.decode(in, room).status, MORVI_OK);
+    ASSERT_EQ(decoder.finish(room, remaining).status, MORVI_OK);
     back.resize(room.pos);
     EXPECT_EQ(back, "1F2E3D4C5");
 
-    const auto refused = morvi::TextScanner::create(morvi::Format::Decimal);
-    EXPECT_EQ(refused.error().status, MORVI_ERROR_INVALID_ARGUMENT);
+    EXPECT_EQ(morvi::TextScanner::create(morvi::Format::Decimal).error().status, MORVI_ERROR_INVALID_ARGUMENT);
 }
 
 TEST(CppApi, WordListsAreOwnedAndMoved) {
