@@ -61,10 +61,13 @@ double median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-fs::path morviPath() {
+// The morvi built beside bench; empty (said when `say`) when there is none.
+fs::path morviPath(bool say = false) {
     std::error_code ec;
     const fs::path morvi = fs::read_symlink("/proc/self/exe", ec).parent_path() / "morvi";
-    return !ec && fs::exists(morvi) ? morvi : fs::path();
+    if (!ec && fs::exists(morvi)) return morvi;
+    if (say) std::printf("morvi: the program is not built beside bench\n");
+    return {};
 }
 
 void writeRandomFile(const fs::path& path, std::uint64_t bytes) {
@@ -104,11 +107,8 @@ fs::path benchFolder() {
 }
 
 void cliFigures() {
-    const fs::path morvi = morviPath();
-    if (morvi.empty()) {
-        std::printf("morvi: the program is not built beside bench\n");
-        return;
-    }
+    const fs::path morvi = morviPath(true);
+    if (morvi.empty()) return;
     const fs::path dir = benchFolder();
     const fs::path input = dir / "input.bin", words = dir / "words.txt", output = dir / "output.bin";
     const fs::path b64 = dir / "input.b64", b64back = dir / "b64.bin";
@@ -181,11 +181,8 @@ void writeBase64Text(const fs::path& path, std::uint64_t digits) {
 // The digits of a 256 MiB Base64 text there and back through standard input and
 // output, and a 1 GiB text in a format held whole refused: time and peak memory.
 void textFigures() {
-    const fs::path morvi = morviPath();
-    if (morvi.empty()) {
-        std::printf("morvi: the program is not built beside bench\n");
-        return;
-    }
+    const fs::path morvi = morviPath(true);
+    if (morvi.empty()) return;
     const fs::path dir = benchFolder();
     const fs::path text = dir / "text.b64", words = dir / "text.words", back = dir / "back.b64";
     const fs::path huge = dir / "huge.txt";

@@ -296,32 +296,30 @@ class Large(unittest.TestCase):
         with open(report) as f:
             return status, int(f.read().split()[-1]) * 1024
 
-    def test_256_mib_there_and_back_in_flat_memory(self):
+    def there_and_back(self, label, make, encode, decode):
+        """Makes the input with the shell command make (writing to {data}), encodes
+        and decodes it back with the commands given, and checks both stay under
+        32 MiB and the data comes back."""
         place = folder()
-        data, words, back = (os.path.join(place, n) for n in ("in.bin", "in.words", "back.bin"))
-        subprocess.run(f"head -c {256 << 20} /dev/urandom > '{data}'", shell=True, check=True)
-        rc, enc = self.peak(f"'{MORVI}' encode file -c '{data}' > '{words}'")
+        names = dict(zip(("data", "words", "back"), (os.path.join(place, n) for n in ("in", "in.words", "back"))))
+        subprocess.run(make.format(**names), shell=True, check=True)
+        rc, enc = self.peak(f"'{MORVI}' " + encode.format(**names))
         self.assertEqual(rc, 0)
-        rc, dec = self.peak(f"'{MORVI}' decode file -c -o '{back}' < '{words}'")
+        rc, dec = self.peak(f"'{MORVI}' " + decode.format(**names))
         self.assertEqual(rc, 0)
-        print(f"256 MiB: peak memory encode {enc >> 20} MiB, decode -o {dec >> 20} MiB", file=sys.stderr)
+        print(f"{label}: peak memory encode {enc >> 20} MiB, decode {dec >> 20} MiB", file=sys.stderr)
         self.assertLess(enc, 32 << 20)
         self.assertLess(dec, 32 << 20)
-        self.assertEqual(subprocess.run(["cmp", data, back]).returncode, 0)
+        self.assertEqual(subprocess.run(["cmp", names["data"], names["back"]]).returncode, 0)
+
+    def test_256_mib_there_and_back_in_flat_memory(self):
+        self.there_and_back("256 MiB file", f"head -c {256 << 20} /dev/urandom > '{{data}}'",
+                            "encode file -c '{data}' > '{words}'", "decode file -c -o '{back}' < '{words}'")
 
     def test_256_mib_of_base64_there_and_back_in_flat_memory(self):
-        place = folder()
-        text, words, back = (os.path.join(place, n) for n in ("in.b64", "in.words", "back.b64"))
-        subprocess.run(f"head -c {192 << 20} /dev/urandom | base64 -w0 > '{text}' && echo >> '{text}'", shell=True,
-                       check=True)
-        rc, enc = self.peak(f"'{MORVI}' encode base64 -c < '{text}' > '{words}'")
-        self.assertEqual(rc, 0)
-        rc, dec = self.peak(f"'{MORVI}' decode base64 -c < '{words}' > '{back}'")
-        self.assertEqual(rc, 0)
-        print(f"256 MiB Base64: peak memory encode {enc >> 20} MiB, decode {dec >> 20} MiB", file=sys.stderr)
-        self.assertLess(enc, 32 << 20)
-        self.assertLess(dec, 32 << 20)
-        self.assertEqual(subprocess.run(["cmp", text, back]).returncode, 0)
+        self.there_and_back("256 MiB Base64 text",
+                            f"head -c {192 << 20} /dev/urandom | base64 -w0 > '{{data}}' && echo >> '{{data}}'",
+                            "encode base64 -c < '{data}' > '{words}'", "decode base64 -c < '{words}' > '{back}'")
 
     def test_1_gib_of_unicode_is_refused_in_flat_memory(self):
         """A file of 1 GiB that takes no disk (every byte 0, a character as good as

@@ -31,6 +31,12 @@ std::ostream& operator<<(std::ostream& os, const Outcome& o) {
               << " value " << o.value << " " << o.message;
 }
 
+Outcome succeeded(std::string out) {
+    Outcome o;
+    o.out = std::move(out);
+    return o;
+}
+
 Outcome failed(int status, const morvi_error& e) {
     return {status, "", e.offset, e.length, e.value, e.message};
 }
@@ -43,7 +49,7 @@ Outcome whole(bool encode, int format, const std::string& input, unsigned flags)
         encode ? morvi_encode_alloc(nullptr, format, input.data(), input.size(), flags, reinterpret_cast<char**>(&out),
                                     &size, &e)
                : morvi_decode_alloc(nullptr, format, input.data(), input.size(), flags, &out, &size, &e);
-    Outcome o = status == MORVI_OK ? Outcome{status, std::string(static_cast<char*>(out), size)} : failed(status, e);
+    Outcome o = status == MORVI_OK ? succeeded(std::string(static_cast<char*>(out), size)) : failed(status, e);
     morvi_free(out);
     return o;
 }
@@ -80,45 +86,39 @@ struct Streams {
         morvi_text_scanner_free(scan);
         if (status != MORVI_OK) return failed(status, e);
         EXPECT_EQ(morvi_stream_encoder_begin_format(enc, format, flags, digits, crc, &e), MORVI_OK);
-        std::string words;
-        std::vector<char> room(maxRoom);
-        for (std::size_t k = 0; status == MORVI_OK && k + 1 < at.size(); ++k) {
-            morvi_in_buffer in{text.data() + at[k], at[k + 1] - at[k], 0};
-            while (status == MORVI_OK && in.pos < in.size) {
-                morvi_out_buffer out{room.data(), 1 + rng() % maxRoom, 0};
-                status = morvi_stream_encode(enc, &in, &out, &e);
-                words.append(room.data(), out.pos);
-            }
-        }
-        for (std::size_t left = 1; status == MORVI_OK && left > 0;) {
-            morvi_out_buffer out{room.data(), 1 + rng() % maxRoom, 0};
-            status = morvi_stream_encode_finish(enc, &out, &left, &e);
-            words.append(room.data(), out.pos);
-        }
-        return status == MORVI_OK ? Outcome{status, words} : failed(status, e);
+        return pump(text, at, rng, maxRoom, morvi_stream_encode, morvi_stream_encode_finish, enc);
     }
 
     Outcome decode(int format, const std::string& words, unsigned flags, const std::vector<std::size_t>& at,
                    std::mt19937& rng, std::size_t maxRoom) {
+        EXPECT_EQ(morvi_stream_decoder_begin_format(dec, format, flags, nullptr), MORVI_OK);
+        return pump(words, at, rng, maxRoom, morvi_stream_decode, morvi_stream_decode_finish, dec);
+    }
+
+    // Feeds input cut at `at` to a stream begun in context, into rooms of 1 to
+    // maxRoom bytes, then finishes it.
+    template <class Context>
+    static Outcome pump(const std::string& input, const std::vector<std::size_t>& at, std::mt19937& rng,
+                        std::size_t maxRoom, int (*step)(Context*, morvi_in_buffer*, morvi_out_buffer*, morvi_error*),
+                        int (*finish)(Context*, morvi_out_buffer*, std::size_t*, morvi_error*), Context* context) {
         morvi_error e = MORVI_ERROR_INIT;
-        EXPECT_EQ(morvi_stream_decoder_begin_format(dec, format, flags, &e), MORVI_OK);
         int status = MORVI_OK;
-        std::string text;
+        std::string out;
         std::vector<char> room(maxRoom);
         for (std::size_t k = 0; status == MORVI_OK && k + 1 < at.size(); ++k) {
-            morvi_in_buffer in{words.data() + at[k], at[k + 1] - at[k], 0};
+            morvi_in_buffer in{input.data() + at[k], at[k + 1] - at[k], 0};
             while (status == MORVI_OK && in.pos < in.size) {
-                morvi_out_buffer out{room.data(), 1 + rng() % maxRoom, 0};
-                status = morvi_stream_decode(dec, &in, &out, &e);
-                text.append(room.data(), out.pos);
+                morvi_out_buffer o{room.data(), 1 + rng() % maxRoom, 0};
+                status = step(context, &in, &o, &e);
+                out.append(room.data(), o.pos);
             }
         }
         for (std::size_t left = 1; status == MORVI_OK && left > 0;) {
-            morvi_out_buffer out{room.data(), 1 + rng() % maxRoom, 0};
-            status = morvi_stream_decode_finish(dec, &out, &left, &e);
-            text.append(room.data(), out.pos);
+            morvi_out_buffer o{room.data(), 1 + rng() % maxRoom, 0};
+            status = finish(context, &o, &left, &e);
+            out.append(room.data(), o.pos);
         }
-        return status == MORVI_OK ? Outcome{status, text} : failed(status, e);
+        return status == MORVI_OK ? succeeded(std::move(out)) : failed(status, e);
     }
 
     morvi_stream_encoder* enc = nullptr;
