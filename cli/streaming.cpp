@@ -563,20 +563,30 @@ int decodeStreaming(int format, const std::vector<std::string>& operands, const 
     const bool bounded = format != MORVI_FORMAT_BYTES && !isDigitFormat(format);
     std::uint64_t textMade = 0;
     bool tooLarge = false;
-    // The decoder writes straight into the output's own room.
+    // The decoder writes straight into the output's own room; a bounded text
+    // at its limit only into a byte of its own, to see whether more comes.
+    char past = 0;
     const auto nextRoom = [&] {
+        if (bounded && textMade >= kWholeTextLimit) return morvi_out_buffer{&past, 1, 0};
         std::size_t size = 0;
         std::uint8_t* at = sink.room(size);
         return morvi_out_buffer{at, size, 0};
+    };
+    // Takes what the decoder wrote into the room.
+    const auto took = [&](const morvi_out_buffer& out) {
+        if (out.dst == &past) {
+            tooLarge = out.pos > 0;
+            return;
+        }
+        if (!sink.wrote(out.pos)) writeFailed = true;
+        textMade += out.pos;
     };
     const auto decodePiece = [&](const char* data, std::size_t size) {
         morvi_in_buffer in{data, size, 0};
         while (error.status == MORVI_OK && !writeFailed && !tooLarge && in.pos < in.size) {
             morvi_out_buffer out = nextRoom();
             morvi_stream_decode(decoder.get(), &in, &out, &error);
-            if (!sink.wrote(out.pos)) writeFailed = true;
-            textMade += out.pos;
-            if (bounded && textMade > kWholeTextLimit) tooLarge = true;
+            took(out);
         }
     };
 
@@ -631,9 +641,7 @@ int decodeStreaming(int format, const std::vector<std::string>& operands, const 
     for (std::size_t left = 1; error.status == MORVI_OK && !writeFailed && !readFailed && !tooLarge && left > 0;) {
         morvi_out_buffer out = nextRoom();
         morvi_stream_decode_finish(decoder.get(), &out, &left, &error);
-        if (!sink.wrote(out.pos)) writeFailed = true;
-        textMade += out.pos;
-        if (bounded && textMade > kWholeTextLimit) tooLarge = true;
+        took(out);
     }
     // The text of a format ends as a line.
     if (error.status == MORVI_OK && !writeFailed && !readFailed && !tooLarge && format != MORVI_FORMAT_BYTES &&

@@ -336,17 +336,22 @@ class Large(unittest.TestCase):
                     self.assertIn(b"Input Too Large", f.read())
 
     def test_words_of_too_much_text_are_refused_in_flat_memory(self):
-        """Words of 17 MiB of ASCII text (the bytes of a file have its width)."""
+        """Words of 16 MiB of ASCII text decode; of a byte more, they are refused
+        with nothing written (the bytes of a file have the width of ASCII)."""
         place = folder()
-        data, words = os.path.join(place, "in.txt"), os.path.join(place, "in.words")
-        subprocess.run(f"head -c {17 << 20} /dev/zero | tr '\\0' a > '{data}'", shell=True, check=True)
-        self.assertEqual(subprocess.run(f"'{MORVI}' encode file '{data}' > '{words}'", shell=True).returncode, 0)
-        rc, peak = self.peak(f"'{MORVI}' decode ascii < '{words}' > '{data}.out' 2> '{data}.err'")
-        self.assertEqual(rc, 1)
-        self.assertLess(peak, 48 << 20)  # the held-back text, and no more
-        self.assertEqual(os.path.getsize(data + ".out"), 0)
-        with open(data + ".err", "rb") as f:
-            self.assertIn(b"Output Too Large", f.read())
+        data, words, out, err = (os.path.join(place, n) for n in ("in.txt", "in.words", "out", "err"))
+        for size, rc in [(16 << 20, 0), ((16 << 20) + 1, 1)]:
+            with self.subTest(size=size):
+                subprocess.run(f"head -c {size} /dev/zero | tr '\\0' a > '{data}'", shell=True, check=True)
+                self.assertEqual(subprocess.run(f"'{MORVI}' encode file '{data}' > '{words}'", shell=True).returncode,
+                                 0)
+                status, peak = self.peak(f"'{MORVI}' decode ascii < '{words}' > '{out}' 2> '{err}'")
+                self.assertEqual(status, rc)
+                self.assertLess(peak, 48 << 20)  # the held-back text, and no more
+                self.assertEqual(os.path.getsize(out), size + 1 if rc == 0 else 0)
+                if rc:
+                    with open(err, "rb") as f:
+                        self.assertIn(b"Output Too Large", f.read())
 
     def test_held_pipe_stays_within_its_limit(self):
         """A pipe of a file is held whole, in no more room than its limit."""
