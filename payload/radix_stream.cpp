@@ -24,32 +24,78 @@ bool RadixPacker::begin(Format format) {
     return true;
 }
 
-std::size_t RadixPacker::pack(const char* text, std::size_t size, std::uint8_t* out, std::size_t room,
-                              std::size_t& written, bool& bad) {
-    written = 0;
-    bad = false;
-    std::uint32_t acc = acc_, pending = pending_;
-    const std::uint32_t bits = bits_;
+namespace {
+
+// RadixPacker::pack for one width, known when compiled: the loops unroll and
+// the shifts are constants.
+template <std::uint32_t Bits>
+std::size_t packDigits(const std::array<std::uint8_t, 256>& values, const unsigned char* p, std::size_t size,
+                       std::uint8_t* out, std::size_t& made, std::uint64_t& accIo, std::uint32_t& pendingIo,
+                       bool& bad) {
+    std::uint64_t acc = accIo;
+    std::uint32_t pending = pendingIo;
+    std::size_t n = 0;  // a local count: stores through out could otherwise alias made
     std::size_t i = 0;
+    // Eight digits at a time (at most 48 bits, on top of fewer than 8 pending);
+    // a block with a character outside the alphabet is left to the loop below.
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t block = 0;
+        std::uint8_t seen = 0;
+        for (int k = 0; k < 8; ++k) {
+            const std::uint8_t v = values[p[i + k]];
+            seen |= v;
+            block = (block << Bits) | v;
+        }
+        if ((seen & 0x80) != 0) break;
+        acc = (acc << (8 * Bits)) | block;
+        pending += 8 * Bits;
+        while (pending >= 8) {
+            pending -= 8;
+            out[n++] = static_cast<std::uint8_t>(acc >> pending);
+        }
+        acc &= (std::uint64_t{1} << pending) - 1;
+    }
     for (; i < size; ++i) {
-        const std::uint8_t v = values_[static_cast<std::uint8_t>(text[i])];
+        const std::uint8_t v = values[p[i]];
         if (v == kNotADigit) {
             bad = true;
             break;
         }
-        if (pending + bits >= 8 && written == room) break;  // a byte would have nowhere to go
-        acc = (acc << bits) | v;
-        pending += bits;
+        acc = (acc << Bits) | v;
+        pending += Bits;
         if (pending >= 8) {
             pending -= 8;
-            out[written++] = static_cast<std::uint8_t>(acc >> pending);
-            acc &= (1u << pending) - 1;
+            out[n++] = static_cast<std::uint8_t>(acc >> pending);
+            acc &= (std::uint64_t{1} << pending) - 1;
         }
     }
-    acc_ = acc;
-    pending_ = pending;
-    digits_ += i;
+    made = n;
+    accIo = acc;
+    pendingIo = pending;
     return i;
+}
+
+}  // namespace
+
+std::size_t RadixPacker::pack(const char* text, std::size_t size, std::uint8_t* out, std::size_t room,
+                              std::size_t& written, bool& bad) {
+    bad = false;
+    // The digits whose whole bytes fit the room: pending + n * bits < 8 * (room + 1).
+    const std::uint64_t fit = (8 * (std::uint64_t{room} + 1) - 1 - pending_) / bits_;
+    if (fit < size) size = static_cast<std::size_t>(fit);
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    std::uint64_t acc = acc_;
+    std::size_t read = 0;
+    switch (bits_) {
+        case 1: read = packDigits<1>(values_, p, size, out, written, acc, pending_, bad); break;
+        case 3: read = packDigits<3>(values_, p, size, out, written, acc, pending_, bad); break;
+        case 4: read = packDigits<4>(values_, p, size, out, written, acc, pending_, bad); break;
+        case 5: read = packDigits<5>(values_, p, size, out, written, acc, pending_, bad); break;
+        default: read = packDigits<6>(values_, p, size, out, written, acc, pending_, bad); break;
+    }
+    acc_ = static_cast<std::uint32_t>(acc);
+    digits_ += read;
+    return read;
 }
 
 bool RadixPacker::last(std::uint8_t& byte, std::uint32_t& tailUnused) const {
