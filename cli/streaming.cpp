@@ -305,7 +305,7 @@ private:
 // Encodes the first `length` bytes of input (begun in encoder already) and
 // writes the words and a line break to standard output; the exit status.
 int writeWords(morvi_stream_encoder* encoder, morvi_error& error, TwiceReadInput& input, std::uint64_t length,
-               Progress& progress) {
+               Progress& progress, std::optional<std::uint8_t> crc = std::nullopt) {
     std::unique_ptr<char[]> text(new char[kPiece]);
     int writeErrno = 0;
     bool writeFailed = false;
@@ -316,7 +316,9 @@ int writeWords(morvi_stream_encoder* encoder, morvi_error& error, TwiceReadInput
         }
         out.pos = 0;
     };
+    std::uint8_t again = 0;
     const bool read = input.each(length, [&](const char* data, std::size_t size) {
+        if (crc) again = morvi_crc8(again, data, size);
         morvi_in_buffer in{data, size, 0};
         while (error.status == MORVI_OK && !writeFailed && in.pos < in.size) {
             morvi_out_buffer out{text.get(), kPiece, 0};
@@ -327,6 +329,9 @@ int writeWords(morvi_stream_encoder* encoder, morvi_error& error, TwiceReadInput
         return error.status == MORVI_OK && !writeFailed;
     });
     if (!read) return kExitFailure;
+    // A byte changed in place between the two readings leaves the size as it
+    // was: the checksum of the second reading tells, before the last words.
+    if (crc && error.status == MORVI_OK && !writeFailed && again != *crc) return input.changed(), kExitFailure;
     for (std::size_t left = 1; error.status == MORVI_OK && !writeFailed && left > 0;) {
         morvi_out_buffer out{text.get(), kPiece - 1, 0};
         morvi_stream_encode_finish(encoder, &out, &left, &error);
@@ -454,7 +459,8 @@ int encodeFileStreaming(const std::optional<std::string>& path, const morvi_word
     morvi_error error{};
     // A refused begin (a size no stream can hold) leaves its status in error.
     morvi_stream_encoder_begin(encoder.get(), settings.checksum ? MORVI_FLAG_CHECKSUM : 0, size, crc, &error);
-    return writeWords(encoder.get(), error, input, size, progress);
+    return writeWords(encoder.get(), error, input, size, progress,
+                      settings.checksum && input.seekable() ? std::optional(crc) : std::nullopt);
 }
 
 int encodeTextStreaming(int format, const morvi_word_list* list, const StreamSettings& settings) {
