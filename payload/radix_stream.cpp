@@ -117,13 +117,21 @@ bool RadixUnpacker::begin(Format format) {
     return true;
 }
 
+// Digits out while whole ones are held and out has room. Works on locals: the
+// stores through out (chars) could otherwise alias every member and count.
 void RadixUnpacker::emit(char* out, std::size_t room, std::size_t& written) {
-    const std::uint32_t mask = (1u << bits_) - 1;
-    while (have_ >= bits_ && written < room) {
-        have_ -= bits_;
-        out[written++] = alphabet_[(acc_ >> have_) & mask];
+    const std::uint32_t bits = bits_, mask = (1u << bits) - 1;
+    const char* alphabet = alphabet_;
+    std::uint64_t acc = acc_;
+    std::uint32_t have = have_;
+    std::size_t n = written;
+    while (have >= bits && n < room) {
+        have -= bits;
+        out[n++] = alphabet[(acc >> have) & mask];
     }
-    acc_ &= (1u << have_) - 1;
+    acc_ = static_cast<std::uint32_t>(acc & ((std::uint64_t{1} << have) - 1));
+    have_ = have;
+    written = n;
 }
 
 std::size_t RadixUnpacker::unpack(const std::uint8_t* bytes, std::size_t size, char* out, std::size_t room,
@@ -131,6 +139,30 @@ std::size_t RadixUnpacker::unpack(const std::uint8_t* bytes, std::size_t size, c
     written = 0;
     emit(out, room, written);
     std::size_t i = 0;
+    // Every byte given but the last is certainly whole, and so is the kept one:
+    // three at a time while their digits fit.
+    if (have_ < bits_ && size >= 4 && kept_) {
+        const std::uint32_t bits = bits_, mask = (1u << bits) - 1;
+        const char* alphabet = alphabet_;
+        std::uint64_t acc = (std::uint64_t{acc_} << 8) | keptByte_;
+        std::uint32_t have = have_ + 8;
+        std::size_t n = written;
+        for (; i + 3 < size && n + (have + 24) / bits <= room; i += 3) {
+            acc = (acc << 24) | (std::uint32_t{bytes[i]} << 16) | (std::uint32_t{bytes[i + 1]} << 8) | bytes[i + 2];
+            have += 24;
+            while (have >= bits) {
+                have -= bits;
+                out[n++] = alphabet[(acc >> have) & mask];
+            }
+            acc &= (std::uint64_t{1} << have) - 1;
+        }
+        // The kept byte is in the accumulator now: bytes came after it.
+        kept_ = false;
+        acc_ = static_cast<std::uint32_t>(acc);
+        have_ = have;
+        written = n;
+        emit(out, room, written);
+    }
     while (i < size && have_ < bits_) {
         if (kept_) {
             acc_ = (acc_ << 8) | keptByte_;
