@@ -5,7 +5,7 @@
 // `morvi decode file -o` for the same file; `bench large` adds a 1 GiB file
 // (2 GiB of disk in the temporary folder and a minute or two). `bench text`: a
 // 256 MiB Base64 text through `morvi encode base64` and `decode base64`, and a
-// 1 GiB unicode text refused, with their peak memory.
+// 1 GiB unicode text refused, with their peak memory (1.3 GiB of disk).
 #include <sys/resource.h>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -207,7 +207,7 @@ void textFigures() {
 }
 
 morvi::bench::Register reg("cli", cliFigures);
-morvi::bench::Register text("text", textFigures);
+morvi::bench::Register text("text", textFigures, /*onlyWhenNamed=*/true);
 morvi::bench::Register large("large", largeFigures, /*onlyWhenNamed=*/true);
 
 }  // namespace
