@@ -22,7 +22,6 @@
 #include "cli/output.h"
 #include "cli/report.h"
 #include "cli/platform.h"
-#include "cli/word_report.h"
 
 namespace morvi::cli {
 
@@ -138,17 +137,11 @@ private:
 const char* message(morvi_status status) { return morvi_status_message(status); }
 
 // Says which refusal it was, as the whole-line decoder says it.
-void reportStreamFailure(const morvi_error& error, const morvi_stream_decoder* decoder, const morvi_word_list* list) {
-    std::size_t size = 0;
-    std::uint64_t number = 0;
-    const char* refused = morvi_stream_decoder_refused(decoder, &size, &number);
-    if (error.status == MORVI_ERROR_UNKNOWN_WORD) {
-        report(error.message, "input", wrongTokenDetail(number, std::string_view(refused, error.length == 0 ? 0 : size)));
-        return;
-    }
-    const char* word = morvi_word_list_word(list, error.value, nullptr);
-    reportDecodeRefusal(error.status, morvi_stream_decoder_word_count(decoder), static_cast<std::uint32_t>(error.value),
-                        number == 0 ? 0 : number - 1, word ? word : "");
+void reportStreamFailure(const morvi_error& error, const morvi_stream_decoder* decoder) {
+    char* account = nullptr;
+    morvi_stream_decoder_explain(decoder, &account, nullptr, nullptr);
+    report(account ? account : error.message);
+    morvi_free(account);
 }
 
 struct EncoderDeleter {
@@ -435,7 +428,7 @@ int decodeFileStreaming(const std::vector<std::string>& operands, const std::opt
     }
     if (error.status != MORVI_OK) {
         sink.abandon();
-        reportStreamFailure(error, decoder.get(), list);
+        reportStreamFailure(error, decoder.get());
         return kExitFailure;
     }
     switch (sink.commit()) {

@@ -6,6 +6,7 @@
 
 #include "core/repair.h"
 #include "core/word_reader.h"
+#include "lib/explain.h"
 #include "payload/lat_long_text.h"
 #include "payload/number.h"
 #include "payload/text.h"
@@ -193,10 +194,9 @@ Error payloadOfText(Format format, std::string_view text, Payload& payload) {
             break;
         case TextForm::Narrow:
             // ASCII and ANSI carry the text itself: refused rather than changed.
-            // The radix alphabets refuse any character they lack on their own.
-            if (format == Format::Ascii || format == Format::Ansi) {
-                if (const Error e = checkText(text, true); !e.ok()) return e;
-            }
+            // The radix alphabets refuse any character they lack on their own,
+            // once the text is known to be UTF-8.
+            if (const Error e = checkText(text, format == Format::Ascii || format == Format::Ansi); !e.ok()) return e;
             result = encodeRepresentation(format, std::string_view(utf8ToCp1252(digitsOf(format, text))));
             break;
         case TextForm::None:
@@ -232,7 +232,7 @@ Error textOfPayload(Format format, const Payload& payload, std::string& text) {
     }
     if (textFormOf(format) == TextForm::Wide) {
         const std::size_t lone = findLoneSurrogate(rendered.wide);
-        if (lone < rendered.wide.size()) return {Status::LoneSurrogate, 2 * lone, 2};
+        if (lone < rendered.wide.size()) return {Status::LoneSurrogate, 2 * lone, 2, rendered.wide[lone]};
         text = utf16ToUtf8(rendered.wide);
     } else {
         text = cp1252ToUtf8(rendered.narrow);
@@ -286,13 +286,19 @@ Error diagnoseWords(const WordSet& words, Format format, std::string_view line, 
                     Diagnosis& diagnosis) {
     OutputBuffer counted;
     const Error fault = decodeWords(words, format, line, options, counted);
-    if (fault.ok() || fault.status == Status::NotUtf8) return fault;
+    if (fault.ok()) return fault;
     WordReading reading;
-    if (options.tolerant) {
+    if (fault.status == Status::NotUtf8) {
+        // Not read as words at all.
+    } else if (options.tolerant) {
         readTolerant(words, line, reading);
     } else if (!line.empty()) {
         readExactWhole(words, line, reading);
     }
+    diagnosis.explanation = explainDecoding(words, format, line, options, fault, reading);
+    diagnosis.unknownCount = reading.unknownCount;
+    diagnosis.wordCount = reading.tokenCount();
+    if (fault.status == Status::NotUtf8) return fault;
     if (!reading.unknown.empty()) {
         diagnosis.unknown = utf16ToUtf8(reading.unknown.front().token);
         for (const std::uint32_t slot : words.matcher->nearest(reading.unknown.front().token))
@@ -300,7 +306,9 @@ Error diagnoseWords(const WordSet& words, Format format, std::string_view line, 
     }
     if (!options.checksum || reading.tokenCount() > kMaxRepairWords) return fault;
     diagnosis.searched = reading.unknownCount <= 1;
-    const std::string token = reading.unknown.empty() ? std::string() : utf16ToUtf8(reading.unknown.front().token);
+    // The unknown token as messages show it.
+    const std::string token =
+        reading.unknown.empty() ? std::string() : visibleToken(utf16ToUtf8(reading.unknown.front().token));
     // Only lines that decode whole in the format: a checksum that verifies says
     // nothing of a number too long or a text that is no text.
     const PayloadCheck readable = [format](const Payload& payload) {

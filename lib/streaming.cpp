@@ -3,6 +3,7 @@
 #include <new>
 
 #include "core/stream_codec.h"
+#include "lib/explain.h"
 #include "lib/report.h"
 #include "lib/word_set.h"
 
@@ -242,6 +243,28 @@ const char* morvi_stream_decoder_refused(const morvi_stream_decoder* decoder, si
     if (size) *size = token.size();
     if (number) *number = decoder->refusedNumber;
     return token.data() ? token.data() : "";
+}
+
+int morvi_stream_decoder_explain(const morvi_stream_decoder* decoder, char** text, size_t* text_size,
+                                 morvi_error* error) {
+    using morvi::Status;
+    if (text) *text = nullptr;
+    if (text_size) *text_size = 0;
+    if (!decoder || !text) return morvi::report(error, Status::NullArgument);
+    const morvi::Error& failure = decoder->failure;
+    if (failure.ok()) return morvi::report(error, Status::Ok);
+    try {
+        const std::string_view token = failure.length == 0 ? std::string_view() : decoder->core.refusedToken();
+        morvi::Error e = failure;
+        if (e.status == Status::ValueOutOfRange && decoder->refusedNumber > 0) e.offset = decoder->refusedNumber - 1;
+        const std::string account = morvi::explainStreamDecoding(*decoder->list, e, token, decoder->core.wordCount());
+        *text = morvi::allocatedCopy(account);
+        if (!*text) return morvi::report(error, Status::OutOfMemory);
+        if (text_size) *text_size = account.size();
+        return morvi::report(error, Status::Ok);
+    } catch (...) {
+        return morvi::report(error, Status::OutOfMemory);
+    }
 }
 
 }  // extern "C"

@@ -148,6 +148,7 @@ MORVI_API const char* morvi_status_message(int status);
                                       the line of the list, from 1
      MORVI_ERROR_TOO_MANY_WORDS, _TOO_FEW_WORDS   the number of words
      MORVI_ERROR_WORD_LIST_TOO_LARGE  the limit in bytes (1048576)
+     MORVI_ERROR_LONE_SURROGATE       the UTF-16 unit (0xD800 to 0xDFFF)
      MORVI_ERROR_WORD_LIST_FORM       the form the bytes were taken for: 3 UTF-16
                                       LE without a byte-order mark, 4 UTF-16 BE,
                                       5 UTF-32 LE, 6 UTF-32 BE, 7 binary
@@ -365,6 +366,28 @@ MORVI_API int morvi_encode_alloc(const morvi_word_list* list, int format, const 
                                  size_t input_size, unsigned flags, char** out,
                                  size_t* out_size, morvi_error* error);
 
+/* What a person is told about a refused encode, one line for each fault:
+   "WHERE: MESSAGE: DETAIL", with WHERE or DETAIL left out (and its ": ") where
+   there is none, in UTF-8. WHERE is "input, character 4" (characters of the
+   input counted from 1), "input, line 3, character 1" (a lat-long of several
+   lines) or "input, at its end" (a field missing); MESSAGE is
+   morvi_error.message, except that a lat-long refused as text reads "Invalid
+   Lat-Long String"; DETAIL says what exactly is wrong, the input's character
+   shown as in morvi_list_check_detail:
+     input, character 2: Invalid Hex String: "G" is not one of its digits
+     input, character 3: Invalid Decimal String: "a" is no digit
+     input: Invalid Decimal String: above 18446744073709551615
+     input, line 3, character 1: Invalid Lat-Long String: field 3 (latitude seconds, 0 to 59)
+     input, character 4: Text Not UTF-8: the byte 0xE9 starts no UTF-8 character; encode it as file ...
+   Encodes as morvi_encode does with the same arguments (the words are only
+   counted) and returns the same status and error. On a status of the input,
+   *text is a zero-terminated buffer for morvi_free, its length in *text_size
+   (which may be NULL); on MORVI_OK and on MORVI_ERROR_NULL_ARGUMENT,
+   MORVI_ERROR_INVALID_ARGUMENT and a failure to allocate it, *text is NULL. */
+MORVI_API int morvi_encode_explain(const morvi_word_list* list, int format, const void* input,
+                                   size_t input_size, unsigned flags, char** text, size_t* text_size,
+                                   morvi_error* error);
+
 /* Decodes a line of words back to the payload in `format`: its text in UTF-8,
    or for MORVI_FORMAT_BYTES the bytes as they are. The words must be given
    exactly as encode wrote them: one space between words, no line break
@@ -428,6 +451,9 @@ MORVI_API int morvi_decode_suggest(const morvi_word_list* list, int format, cons
                                    size_t words_size, unsigned flags,
                                    morvi_suggestions** suggestions, morvi_error* error);
 
+/* The most words a line may have for corrected lines to be looked for. */
+#define MORVI_SUGGEST_MAX_WORDS 4096u
+
 /* The number of corrected lines; 0 for NULL. */
 MORVI_API size_t morvi_suggestions_count(const morvi_suggestions* suggestions);
 /* Corrected line `index` (from 0), whole, its words one space apart, in UTF-8
@@ -450,6 +476,27 @@ MORVI_API size_t morvi_suggestions_nearest_count(const morvi_suggestions* sugges
    handle, as morvi_suggestions_line gives its text. */
 MORVI_API const char* morvi_suggestions_nearest(const morvi_suggestions* suggestions, size_t index,
                                                 size_t* size);
+/* What a person is told about the line's refusal, in the form of
+   morvi_encode_explain: one line for each fault, joined by line breaks
+   (U+000A). Read by the tolerant rules, each unknown token (the first five)
+   has its own line, with its place and its nearest words, and one more line
+   counts the rest:
+     input: Wrong Token used: word 2 of 4: "lamq" is not in the word list; nearest: lamp, lab
+   by the exact rules the first: `input: Wrong Token used: token 2: "lamq"`
+   ("token 2 is empty"). Other refusals of the words:
+     input: Data Checksum Mismatch: a word is wrong, missing or in the wrong place
+     input, word 2: Word Carries No Data: "w1030" is word 1030 of the list; ...
+     decoded text, unit 2: Lone Surrogate In Text: U+D800 has no UTF-8 form; ...
+   Owned by the handle, zero-terminated, its length in *size when size is not
+   NULL; "" for a line that decodes, NULL (and *size 0) for NULL. */
+MORVI_API const char* morvi_suggestions_explanation(const morvi_suggestions* suggestions, size_t* size);
+/* The number of tokens of the line that are no word of the list, and of all
+   its tokens, as the line was read (0 for a line that is not UTF-8, and for
+   NULL). With MORVI_FLAG_CHECKSUM, corrected lines are looked for when the
+   line has at most one unknown token and at most MORVI_SUGGEST_MAX_WORDS
+   tokens. */
+MORVI_API size_t morvi_suggestions_unknown_count(const morvi_suggestions* suggestions);
+MORVI_API size_t morvi_suggestions_word_count(const morvi_suggestions* suggestions);
 /* Frees a handle of morvi_decode_suggest; NULL is ignored. */
 MORVI_API void morvi_suggestions_free(morvi_suggestions* suggestions);
 
@@ -603,6 +650,16 @@ MORVI_API uint64_t morvi_stream_decoder_word_count(const morvi_stream_decoder* d
    in both, when this stream refused no word (an empty word gives "" and 0). */
 MORVI_API const char* morvi_stream_decoder_refused(const morvi_stream_decoder* decoder, size_t* size,
                                                    uint64_t* number);
+
+/* After this stream failed: what a person is told, in the form of
+   morvi_suggestions_explanation for a line read by the exact rules (a stream
+   with no word at all reads "input: No Words To Decode: ..."). On MORVI_OK
+   *text is a zero-terminated buffer for morvi_free, with its length in
+   *text_size (which may be NULL), or NULL when the stream has not failed.
+   Statuses: MORVI_ERROR_NULL_ARGUMENT (decoder or text NULL),
+   MORVI_ERROR_OUT_OF_MEMORY. */
+MORVI_API int morvi_stream_decoder_explain(const morvi_stream_decoder* decoder, char** text,
+                                           size_t* text_size, morvi_error* error);
 
 /* ---- For a person typing ---------------------------------------------- */
 
