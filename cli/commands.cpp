@@ -32,31 +32,31 @@ struct SuggestionsDeleter {
 };
 using Suggestions = std::unique_ptr<morvi_suggestions, SuggestionsDeleter>;
 
-// Drops one trailing line break (LF or CR LF).
-void dropLineBreak(std::string& text) {
-    if (!text.empty() && text.back() == '\n') {
-        text.pop_back();
-        if (!text.empty() && text.back() == '\r') text.pop_back();
-    }
-}
+// The text a command works on: the operands joined by spaces, or else standard
+// input without one trailing line break (LF or CR LF), read once and not copied.
+struct InputText {
+    std::string joined;
+    TextBuffer read;
+    std::string_view text;
+};
 
-// The operands, or else standard input without one trailing line break; false
-// (reported) when standard input cannot be read.
-bool inputText(const std::vector<std::string>& operands, std::string& text) {
+// False (reported) when standard input cannot be read.
+bool readInput(const std::vector<std::string>& operands, InputText& input) {
     if (!operands.empty()) {
         for (std::size_t i = 0; i < operands.size(); ++i) {
-            if (i > 0) text.push_back(' ');
-            text += operands[i];
+            if (i > 0) input.joined.push_back(' ');
+            input.joined += operands[i];
         }
+        input.text = input.joined;
         return true;
     }
-    TextBuffer buffer;
-    if (!readWholeStream(stdin, buffer)) {
+    if (!readWholeStream(stdin, input.read)) {
         reportOsError(morvi_status_message(MORVI_ERROR_READ_FAILED), "standard input", errno);
         return false;
     }
-    text.assign(buffer.view());
-    dropLineBreak(text);
+    std::string_view text = input.read.view();
+    if (text.ends_with('\n')) text.remove_suffix(text.ends_with("\r\n") ? 2 : 1);
+    input.text = text;
     return true;
 }
 
@@ -120,8 +120,9 @@ int encode(const Options& options, const CommandList& lists) {
         return encodeFileStreaming(fromStdin ? std::nullopt : std::optional<std::string>(options.operands[0]),
                                    lists.list(), {options.checksum, options.quiet});
     }
-    std::string text;
-    if (!inputText(options.operands, text)) return kExitFailure;
+    InputText input;
+    if (!readInput(options.operands, input)) return kExitFailure;
+    const std::string_view text = input.text;
     char* words = nullptr;
     std::size_t size = 0;
     morvi_error error = MORVI_ERROR_INIT;
@@ -217,9 +218,9 @@ int decodeWhole(const Options& options, const CommandList& lists, std::string_vi
 
 int decode(const Options& options, const CommandList& lists) {
     if (options.format != MORVI_FORMAT_BYTES) {
-        std::string text;
-        if (!inputText(options.operands, text)) return kExitFailure;
-        return decodeWhole(options, lists, text);
+        InputText input;
+        if (!readInput(options.operands, input)) return kExitFailure;
+        return decodeWhole(options, lists, input.text);
     }
     // Files stream with the exact reading. Words that do not read that way and
     // fit the held-back buffer (every line a person types) are read again as a

@@ -1,5 +1,6 @@
 #include "lib/pipeline.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <span>
@@ -134,10 +135,24 @@ std::size_t byteOfUnit(std::string_view text, std::size_t unit) {
 }
 
 // The words as people type them. Offsets are kept in bytes of the caller's
-// text, so text that is not UTF-8 is refused first.
+// text, so text that is not UTF-8 is refused first. A long line is read a
+// piece at a time, each ending after a separator (an ASCII one, never inside a
+// character), so that its UTF-16 form is never held whole.
 Error readTolerant(const WordSet& words, std::string_view line, WordReading& reading) {
     if (const Error e = checkText(line, false); !e.ok()) return e;
-    readWords(utf8ToUtf16(line), *words.matcher, reading);
+    constexpr std::size_t kPiece = 1 << 16;
+    std::size_t units = 0;
+    for (std::size_t start = 0;;) {
+        std::size_t end = std::min(line.size(), start + kPiece);
+        while (end < line.size() && !(static_cast<unsigned char>(line[end - 1]) < 0x80 &&
+                                      words.matcher->separates(static_cast<char16_t>(line[end - 1]))))
+            ++end;
+        const std::u16string piece = utf8ToUtf16(line.substr(start, end - start));
+        readWords(piece, *words.matcher, reading, units);
+        units += piece.size();
+        if (end == line.size()) break;
+        start = end;
+    }
     if (reading.ok()) return reading.tokenCount() == 0 ? Error{Status::NoWords} : Error{};
     const UnknownToken& u = reading.unknown.front();
     const std::size_t start = byteOfUnit(line, u.offset);
