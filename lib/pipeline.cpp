@@ -321,9 +321,8 @@ Error diagnoseWords(const WordSet& words, Format format, std::string_view line, 
     }
     if (!options.checksum || reading.tokenCount() > kMaxRepairWords) return fault;
     diagnosis.searched = reading.unknownCount <= 1;
-    // The unknown token as messages show it.
-    const std::string token =
-        reading.unknown.empty() ? std::string() : visibleToken(utf16ToUtf8(reading.unknown.front().token));
+    std::string token = reading.unknown.empty() ? std::string() : utf16ToUtf8(reading.unknown.front().token);
+    if (options.quotedToken) token = visibleToken(token);
     // Only lines that decode whole in the format: a checksum that verifies says
     // nothing of a number too long or a text that is no text.
     const PayloadCheck readable = [format](const Payload& payload) {

@@ -27,6 +27,9 @@ struct ConvertOptions {
     // Limits of a front end that shows the output in an edit of its own.
     bool textWithoutNul = false;  // decode: refuse text (ASCII, ANSI, UNICODE) holding a NUL
     std::size_t maxWords = 0;     // encode: the most words a line may have; 0: no limit
+    // diagnoseWords: the unknown token in a change as messages show it (in
+    // double quotes, hidden characters escaped), not as typed.
+    bool quotedToken = false;
 };
 
 // Where output goes: data[0..capacity) while it has room; past that the output

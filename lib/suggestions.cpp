@@ -39,7 +39,8 @@ int morvi_decode_suggest(const morvi_word_list* list, int format, const char* wo
         if (!list) list = morvi::shippedWordList();
         if (!list) return morvi::report(error, Status::OutOfMemory);
         auto made = std::make_unique<morvi_suggestions>();
-        const morvi::ConvertOptions options{(flags & MORVI_FLAG_CHECKSUM) != 0, (flags & MORVI_FLAG_TOLERANT) != 0};
+        morvi::ConvertOptions options{(flags & MORVI_FLAG_CHECKSUM) != 0, (flags & MORVI_FLAG_TOLERANT) != 0};
+        options.quotedToken = true;
         const std::string_view line = words_size > 0 ? std::string_view(words, words_size) : std::string_view();
         const morvi::Error e = morvi::diagnoseWords(*list, *f, line, options, made->found);
         *suggestions = made.release();

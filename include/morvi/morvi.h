@@ -463,7 +463,8 @@ MORVI_API const char* morvi_suggestions_line(const morvi_suggestions* suggestion
                                              size_t* size);
 /* What line `index` changes, for a person ("word 3: anger -> able", the arrow
    being U+2192; "words 2 and 3 swapped: ..."; "word 4 removed: ... typed
-   twice"), as the line above. */
+   twice"; the unknown token replaced shown as messages show it, in double
+   quotes: "word 3: \"angr\" -> anger"), as the line above. */
 MORVI_API const char* morvi_suggestions_change(const morvi_suggestions* suggestions, size_t index,
                                                size_t* size);
 /* The word number (from 1, in the line as given) where line `index` changes;

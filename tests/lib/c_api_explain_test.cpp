@@ -190,6 +190,18 @@ TEST(DecodeExplainedCalls, WordPastTheDataAndLinesThatDecode) {
     EXPECT_EQ(morvi_suggestions_unknown_count(nullptr) + morvi_suggestions_word_count(nullptr), 0u);
 }
 
+TEST(DecodeExplainedCalls, UnknownTokenInAChangeIsQuoted) {
+    const std::string typed = "Catch  royal\nzone stpe\n";
+    morvi_suggestions* help = nullptr;
+    EXPECT_EQ(morvi_decode_suggest(nullptr, MORVI_FORMAT_HEX, typed.data(), typed.size(),
+                                   MORVI_FLAG_CHECKSUM | kTolerant, &help, nullptr),
+              MORVI_ERROR_UNKNOWN_WORD);
+    ASSERT_GE(morvi_suggestions_count(help), 1u);
+    EXPECT_STREQ(morvi_suggestions_change(help, 0, nullptr), "word 4: \"stpe\" \u2192 step");
+    EXPECT_STREQ(morvi_suggestions_line(help, 0, nullptr), "catch royal zone step");
+    morvi_suggestions_free(help);
+}
+
 // The stream's account, as the exact reading of a whole line gives it.
 std::string streamExplained(const std::string& words, int expected) {
     morvi_stream_decoder* decoder = nullptr;
