@@ -265,6 +265,7 @@ int encodeFileStreaming(const std::optional<std::string>& path, const morvi_word
     };
     if (seekable) {
         std::uint64_t seen = 0;
+        std::uint8_t again = 0;
         while (error.status == MORVI_OK && !writeFailed) {
             const long long n = readFull(fd, piece.get(), kPiece);
             if (n < 0) {
@@ -277,10 +278,13 @@ int encodeFileStreaming(const std::optional<std::string>& path, const morvi_word
                 return kExitFailure;
             }
             seen += static_cast<std::uint64_t>(n);
+            if (settings.checksum) again = morvi_crc8(again, piece.get(), static_cast<std::size_t>(n));
             feed(piece.get(), static_cast<std::size_t>(n));
             progress.add(static_cast<std::uint64_t>(n));
         }
-        if (error.status == MORVI_OK && !writeFailed && seen != byteCount) {
+        // A byte changed in place between the two readings leaves the size as it
+        // was: the checksum of the second reading tells.
+        if (error.status == MORVI_OK && !writeFailed && (seen != byteCount || (settings.checksum && again != crc))) {
             report(message(MORVI_ERROR_READ_FAILED), where, "the file changed while it was read");
             return kExitFailure;
         }

@@ -180,16 +180,41 @@ void readExactWhole(const WordSet& words, std::string_view line, WordReading& re
     }
 }
 
-Error payloadOut(Format format, const Payload& payload, bool textWithoutNul, OutputBuffer& out) {
+Error payloadOut(Format format, const Payload& payload, const ConvertOptions& options, OutputBuffer& out) {
     if (format == Format::File) {
         out.append(payload.bytes.data(), payload.bytes.size());
         return {};
     }
+    const bool checkNul = options.textWithoutNul && formatInfo(format).kind == FormatKind::Text;
+    if (options.unicodeUnits && format == Format::Unicode) {
+        const RenderResult rendered = renderRepresentation(format, payload);
+        if (!rendered.ok()) return {Status::NoConversion};
+        if (const std::size_t nul = rendered.wide.find(u'\0'); checkNul && nul != std::u16string::npos)
+            return {Status::TextHoldsNul, 2 * nul, 2};
+        for (const char16_t unit : rendered.wide) {
+            const char pair[2] = {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+            out.append(pair, 2);
+        }
+        return {};
+    }
     std::string text;
     if (const Error e = textOfPayload(format, payload, text); !e.ok()) return e;
-    if (textWithoutNul && formatInfo(format).kind == FormatKind::Text)
+    if (checkNul)
         if (const std::size_t nul = text.find('\0'); nul != std::string::npos) return {Status::TextHoldsNul, nul, 1};
     out.append(text.data(), text.size());
+    return {};
+}
+
+// The payload of UTF-16 code units given as bytes, low byte first.
+Error unitsPayload(std::string_view bytes, Payload& payload) {
+    if (bytes.size() % 2 != 0) return {Status::NoConversion};
+    std::u16string units(bytes.size() / 2, u'\0');
+    for (std::size_t i = 0; i < units.size(); ++i)
+        units[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                         static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
+    PayloadResult result = encodeRepresentation(Format::Unicode, std::u16string_view(units));
+    if (!result.ok()) return {Status::NoConversion};
+    payload = std::move(result.payload);
     return {};
 }
 
@@ -264,7 +289,10 @@ Error encodeText(const WordSet& words, Format format, std::string_view text, con
                            options.maxWords, out);
     }
     Payload payload;
-    if (const Error e = payloadOfText(format, text, payload); !e.ok()) return e;
+    if (const Error e = options.unicodeUnits && format == Format::Unicode ? unitsPayload(text, payload)
+                                                                          : payloadOfText(format, text, payload);
+        !e.ok())
+        return e;
     const Error e = streamWords(
         words, payload.bytes,
         {payload.symbolBits, options.checksum, payload.bytes.size(), payload.bytes.empty() ? 0u : payload.tailUnusedBits,
@@ -282,7 +310,7 @@ Error decodeWords(const WordSet& words, Format format, std::string_view line, co
         if (const Error e = readTolerant(words, line, reading); !e.ok()) return e;
         Payload payload;
         if (const Error e = decodeWordStream(reading.stream, *bits, options.checksum, payload); !e.ok()) return e;
-        return payloadOut(format, payload, options.textWithoutNul, out);
+        return payloadOut(format, payload, options, out);
     }
     if (format == Format::File) {
         Payload shape;
@@ -294,7 +322,7 @@ Error decodeWords(const WordSet& words, Format format, std::string_view line, co
     if (const Error e = streamBytes(words, *bits, line, options.checksum, into, payload); !e.ok()) return e;
     bytes.resize(into.size);
     payload.bytes = std::move(bytes);
-    return payloadOut(format, payload, options.textWithoutNul, out);
+    return payloadOut(format, payload, options, out);
 }
 
 Error diagnoseWords(const WordSet& words, Format format, std::string_view line, const ConvertOptions& options,
@@ -325,9 +353,9 @@ Error diagnoseWords(const WordSet& words, Format format, std::string_view line, 
     if (options.quotedToken) token = visibleToken(token);
     // Only lines that decode whole in the format: a checksum that verifies says
     // nothing of a number too long or a text that is no text.
-    const PayloadCheck readable = [format](const Payload& payload) {
-        std::string text;
-        return textOfPayload(format, payload, text).ok();
+    const PayloadCheck readable = [format, &options](const Payload& payload) {
+        OutputBuffer counted;
+        return payloadOut(format, payload, options, counted).ok();
     };
     for (const Suggestion& s : suggestRepairs(reading, *words.matcher, *symbolBitsFor(format), 5, readable)) {
         std::u16string repaired;

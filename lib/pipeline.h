@@ -26,6 +26,10 @@ struct ConvertOptions {
                             // otherwise exactly: single spaces, the words as listed
     // Limits of a front end that shows the output in an edit of its own.
     bool textWithoutNul = false;  // decode: refuse text (ASCII, ANSI, UNICODE) holding a NUL
+    // UNICODE text given and returned as UTF-16 code units, low byte first, any
+    // units (a lone surrogate included), as an edit that holds UTF-16 has them;
+    // otherwise as UTF-8. Encoding refuses an odd byte count (NoConversion).
+    bool unicodeUnits = false;
     std::size_t maxWords = 0;     // encode: the most words a line may have; 0: no limit
     // diagnoseWords: the unknown token in a change as messages show it (in
     // double quotes, hidden characters escaped), not as typed.

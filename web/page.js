@@ -153,24 +153,30 @@
   const sizeText = (n) => (n < 1024 ? `${n} bytes` : n < 1 << 20 ? `${(n / 1024).toFixed(1)} KiB` : `${(n / 1048576).toFixed(1)} MiB`);
   const baseName = () => (source ? source.name.replace(/\.[^.]*$/, "") : "morvi");
 
-  async function showWords(blob) {
-    if (blob.size <= SHOWN_LIMIT) {
-      showText(await blob.text(), "");
+  // Both show a result once its text is read, unless current() says by then
+  // that the person started something else (another job, Cancel, Clear).
+  async function showWords(blob, current = () => true) {
+    const whole = blob.size <= SHOWN_LIMIT;
+    const text = await (whole ? blob : blob.slice(0, SHOWN_PART)).text();
+    if (!current()) return;
+    if (whole) {
+      showText(text, "");
     } else {
-      const part = await blob.slice(0, SHOWN_PART).text();
-      showText(part.slice(0, part.lastIndexOf(" ")) + " …",
+      showText(text.slice(0, text.lastIndexOf(" ")) + " …",
         `${sizeText(blob.size)} of words: the beginning is shown; Save or Copy output keeps them all.`);
     }
     keep(blob, `${baseName()}.words.txt`, "Save words");
   }
 
-  async function showBytes(blob, format) {
+  async function showBytes(blob, format, current = () => true) {
     if (format === FORMAT_BYTES) {
       keep(blob, source ? `${baseName().replace(/\.words$/, "")}.bin` : "morvi-decoded.bin", "Save file");
       showText("", `${sizeText(blob.size)} decoded and saved as ${result.name}.`);
       download();
     } else {
-      showText(await blob.text(), "");
+      const text = await blob.text();
+      if (!current()) return;
+      showText(text, "");
       ui.save.hidden = true;
       result = null;
     }
@@ -181,6 +187,7 @@
   function settings() { return { format: Number(ui.format.value), checksum: ui.checksum.checked }; }
 
   function begin() {
+    stopJob();
     clearProblem();
     hideProposals();
     ui.save.hidden = true;
@@ -225,43 +232,63 @@
     if (!worker) startWorker();
     const blob = source || new Blob([ui.input.value]);
     const typed = source ? null : ui.input.value;
-    job = { op };
+    const mine = { op };
+    const current = () => job === mine;
+    job = mine;
     ui.progressLabel.textContent = op === "encode" ? "Encoding" : "Decoding";
     ui.progress.value = 0;
     ui.progressBox.hidden = false;
     worker.onmessage = async (event) => {
+      if (!current()) return;
       const r = event.data;
       if (r.type === "progress") {
         ui.progress.value = r.total ? r.done / r.total : 1;
         return;
       }
-      job = null;
       ui.progressBox.hidden = true;
       if (r.type === "error") {
+        job = null;
         const help = typed !== null && op === "decode" && morvi ? morvi.suggest(format, typed, checksum) : null;
         return showProblem(r.error, typed, source ? `in ${source.name}` : "", help);
       }
-      if (r.type === "words") await showWords(r.blob);
-      else await showBytes(r.blob, format);
+      // The job lasts until its result is shown: a Cancel before that wins.
+      if (r.type === "words") await showWords(r.blob, current);
+      else await showBytes(r.blob, format, current);
+      if (!current()) return;
+      job = null;
       state("done", performance.now() - started);
     };
     worker.postMessage({ op, format, checksum, blob });
   }
 
-  function cancel() {
-    if (!job) return;
+  // Ends the worker's job, if one runs. A stream cannot be stopped halfway: the
+  // worker is ended with its job, and a new one started for the next.
+  function stopJob() {
+    if (!job) return null;
+    const stopped = job;
+    worker.onmessage = null;
     worker.terminate();
-    worker = null;
     job = null;
     ui.progressBox.hidden = true;
+    startWorker();
+    return stopped;
+  }
+
+  function cancel() {
+    const stopped = stopJob();
+    if (!stopped) return;
     showText("", "Cancelled.");
     state("idle");
+    $(stopped.op).focus();  // Cancel is hidden now: the keys go on from the button that began it
   }
 
   // ---- Files ----------------------------------------------------------------
 
+  // Another file, or none, while a job works on the input: the job's result
+  // would not be of what the page shows, so it is cancelled.
   function useFile(file) {
     if (!file) return;
+    cancel();
     source = file;
     ui.fileName.textContent = `${file.name} (${sizeText(file.size)})`;
     ui.fileChip.hidden = false;
@@ -272,6 +299,7 @@
   }
 
   function dropFile() {
+    cancel();
     source = null;
     ui.file.value = "";
     ui.fileChip.hidden = true;

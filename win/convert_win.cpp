@@ -83,6 +83,7 @@ ConvertOptions windowOptions(const ConvertContext& c) {
     ConvertOptions options;
     options.checksum = c.checksum;
     options.textWithoutNul = true;
+    options.unicodeUnits = true;
     options.maxWords = kWindowMaxWords;
     return options;
 }
@@ -118,8 +119,7 @@ void selectFault(const ConvertContext& c, const Error& error, std::string_view t
     switch (error.status) {
         case Status::InvalidSymbol:
         case Status::NotInCodePage:
-        case Status::NotUtf8:
-        case Status::LoneSurrogate: selectUtf8Range(c.inputEdit, text, error.offset, error.length); break;
+        case Status::NotUtf8: selectUtf8Range(c.inputEdit, text, error.offset, error.length); break;
         case Status::InvalidNumber: {
             if (c.format == Format::Decimal) {
                 selectUtf8Range(c.inputEdit, text, 0, text.size());
@@ -134,9 +134,21 @@ void selectFault(const ConvertContext& c, const Error& error, std::string_view t
     }
 }
 
-// The input edit's text in UTF-8 for a format the window reads from its edit;
-// nullopt after a message. UTF-16 that UTF-8 cannot carry (a lone surrogate)
-// is refused as the format refuses a character it cannot hold, and selected.
+// Code units as the pipeline takes UNICODE text from the window: low byte first.
+std::string unitBytes(std::u16string_view units) {
+    std::string bytes;
+    bytes.reserve(2 * units.size());
+    for (const char16_t unit : units) {
+        bytes.push_back(static_cast<char>(unit & 0xFF));
+        bytes.push_back(static_cast<char>(unit >> 8));
+    }
+    return bytes;
+}
+
+// The input edit's text for a format the window reads from its edit: UTF-8, or
+// UNICODE's code units; nullopt after a message. UTF-16 that UTF-8 cannot carry
+// (a lone surrogate) is refused as the format refuses a character it cannot
+// hold, and selected.
 std::optional<std::string> inputText(const ConvertContext& c, Format format) {
     const std::u16string units = editUnits(c.inputEdit);
     const bool text = formatInfo(format).kind == FormatKind::Text;
@@ -148,10 +160,10 @@ std::optional<std::string> inputText(const ConvertContext& c, Format format) {
         tell(c, kMsgInputTooLong);
         return std::nullopt;
     }
+    // UNICODE takes the edit's code units as they are, lone surrogates included.
+    if (textFormOf(format) == TextForm::Wide) return unitBytes(units);
     if (const std::size_t lone = findLoneSurrogate(units); lone < units.size()) {
-        const Status status = textFormOf(format) == TextForm::Wide ? Status::LoneSurrogate
-                              : text                               ? Status::NotInCodePage
-                                                                   : Status::InvalidSymbol;
+        const Status status = text ? Status::NotInCodePage : Status::InvalidSymbol;
         tell(c, windowMessage({status}, format));
         SetFocus(c.inputEdit);
         SendMessageW(c.inputEdit, EM_SETSEL, lone, lone + 1);
@@ -287,7 +299,15 @@ bool decode(const ConvertContext& c, Format format) {
         if (!writeWholeFile(c.buffers.pathBuffer.data(), bytes)) return false;
         c.savePathAsked = true;  // the file there is now the user's own result
     } else {
-        const std::u16string shown = utf8ToUtf16(text);
+        std::u16string shown;
+        if (textFormOf(format) == TextForm::Wide) {
+            shown.resize(text.size() / 2);
+            for (std::size_t i = 0; i < shown.size(); ++i)
+                shown[i] = static_cast<char16_t>(static_cast<unsigned char>(text[2 * i]) |
+                                                 static_cast<unsigned char>(text[2 * i + 1]) << 8);
+        } else {
+            shown = utf8ToUtf16(text);
+        }
         if (shown.size() >= b.payloadBuffer.size()) {
             tell(c, kMsgOutputTooLong);
             return false;

@@ -183,6 +183,28 @@ class StandardStreams(unittest.TestCase):
             self.assertEqual(redirected[:2], named[:2])
             self.assertEqual((piped.returncode, piped.stdout), named[:2])
 
+    def test_byte_changed_between_the_two_readings_fails(self):
+        """With -c the checksum is read first and the words second: a byte changed in
+        place meanwhile (same size) must not give words that fail their own check."""
+        path = os.path.join(folder(), "changing.bin")
+        with open(path, "wb") as f:
+            f.write(os.urandom(16 << 20))
+        env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0:" + os.environ.get("ASAN_OPTIONS", ""))
+        p = subprocess.Popen([MORVI, "encode", "file", "-c", "-q", path], stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, env=env)
+        # The first words mean the second reading has begun; a full pipe keeps it
+        # from reaching the end of the file before the change.
+        p.stdout.read(4096)
+        with open(path, "r+b") as f:
+            f.seek(-1, os.SEEK_END)
+            last = f.read(1)
+            f.seek(-1, os.SEEK_END)
+            f.write(bytes([last[0] ^ 0x55]))
+        p.stdout.read()
+        err = p.stderr.read()
+        self.assertEqual(p.wait(timeout=300), 1)
+        self.assertIn(b"the file changed while it was read", err)
+
     def test_word_operands_decode_like_standard_input(self):
         words = words_for(b"operands", checksum=True)
         rc, out, _ = run("decode", "file", "-c", *words.decode().split())

@@ -1,6 +1,7 @@
 """Headless Chromium (Debian's chromium and chromedriver) driven by Selenium,
 opening the built page from disk, with what the page tests and the benchmark
 share: typing, waiting for a conversion, and the requests the browser made."""
+import base64
 import json
 import pathlib
 import tempfile
@@ -74,6 +75,67 @@ class Page:
         box.click()
         for ch in text:
             box.send_keys(ch)
+
+    def make_file(self, name, data: bytes):
+        """A File made in the page from data, for drop_file (or dropMade(name) in the page)."""
+        self.js("""
+            (window.madeFiles ||= {})[arguments[0]] = new File(
+              [Uint8Array.from(atob(arguments[1]), (c) => c.charCodeAt(0))], arguments[0]);
+            window.dropMade = (name) => {
+              const dt = new DataTransfer();
+              dt.items.add(madeFiles[name]);
+              const input = document.getElementById('input');
+              const at = input.hidden ? document.getElementById('file-chip') : input;
+              for (const type of ['dragenter', 'dragover', 'drop'])
+                at.dispatchEvent(new DragEvent(type, {dataTransfer: dt, bubbles: true, cancelable: true}));
+            };
+        """, name, base64.b64encode(data).decode())
+
+    def drop_file(self, name):
+        """Drops a file made by make_file on Input, or on the file shown in its place."""
+        self.js("dropMade(arguments[0])", name)
+
+    def watch(self, *steps, at_result=False):
+        """Watches the page from now on; watched() then gives "progress", the bar's
+        [hidden, value] at each change, and "ends", [state, the first 40 characters
+        of Output] each time a job ends (done, failed, or idle when stopped). At the
+        bar's first value above 0 (while a job works), or with at_result when the bar
+        is hidden again (the result has come), so at the same point every time, takes
+        the steps: ("click", id), the control focused then clicked, as by the keys;
+        ("drop", a name given to make_file). Steps, not script: the page's policy
+        forbids evaluating text."""
+        self.js("""
+            const box = document.getElementById('progress-box'), bar = document.getElementById('progress');
+            const output = document.getElementById('output');
+            if (window.watching) watching.disconnect();
+            window.watched = {progress: [], ends: []};
+            let steps = arguments[0], shown = false;
+            const due = arguments[1] ? () => shown && box.hidden : () => !box.hidden && bar.value > 0;
+            window.watching = new MutationObserver((changes) => {
+              if (changes.some((c) => c.target === document.body)) {
+                const state = document.body.dataset.state;
+                if (['done', 'failed', 'idle'].includes(state)) watched.ends.push([state, output.value.slice(0, 40)]);
+              }
+              if (changes.every((c) => c.target === document.body)) return;
+              watched.progress.push([box.hidden, bar.value]);
+              shown ||= !box.hidden;
+              if (!steps.length || !due()) return;
+              const now = steps;
+              steps = [];
+              for (const [kind, what] of now) {
+                if (kind === 'drop') { dropMade(what); continue; }
+                const control = document.getElementById(what);
+                control.focus();
+                control.click();
+              }
+            });
+            watching.observe(box, {attributes: true, attributeFilter: ['hidden']});
+            watching.observe(bar, {attributes: true, attributeFilter: ['value']});
+            watching.observe(document.body, {attributes: true, attributeFilter: ['data-state']});
+        """, [list(step) for step in steps], at_result)
+
+    def watched(self):
+        return self.js("return window.watched")
 
     def run(self, button, timeout=60):
         self.js("document.body.dataset.state = 'started'")

@@ -243,9 +243,33 @@ class PersonsPaths(unittest.TestCase):
         self.assertEqual(PAGE.el("problem").get_attribute("role"), "alert")
 
 
+def write(name, data):
+    path = pathlib.Path(ARGS.out) / name
+    path.write_bytes(data)
+    return path
+
+
+def file_words(path, checksum=True):
+    status, words, message = morvi("encode", "file", *(["-c"] if checksum else []), str(path))
+    assert status == 0, message
+    return words
+
+
 class Files(unittest.TestCase):
     def setUp(self):
         PAGE.el("clear").click()
+
+    def assert_progress_shown_then_hidden(self, pieces):
+        """The bar shown from the start, rising while the worker works, then hidden;
+        with several pieces, a value between 0 and 1 on the way."""
+        seen = PAGE.watched()["progress"]
+        self.assertEqual(seen[0], [False, 0], seen)
+        self.assertEqual(seen[-1][0], True, seen)
+        shown = [value for hidden, value in seen if not hidden]
+        self.assertEqual(shown, sorted(shown), seen)
+        if pieces > 1:
+            self.assertTrue(any(0 < v < 1 for v in shown), seen)
+        self.assertFalse(PAGE.el("progress-box").is_displayed())
 
     def round_trip(self, size, checksum):
         data = os.urandom(size)
@@ -257,7 +281,9 @@ class Files(unittest.TestCase):
         PAGE.set_checked("checksum", checksum)
         PAGE.el("file").send_keys(str(src))
         self.assertIn(src.name, PAGE.el("file-name").text)
+        PAGE.watch()
         self.assertEqual(PAGE.run("encode", 120), "done", PAGE.problem())
+        self.assert_progress_shown_then_hidden(size >> 20)
         shown = PAGE.output()
         if len(words) <= 1 << 20:
             self.assertEqual(shown, words)
@@ -266,8 +292,11 @@ class Files(unittest.TestCase):
             PAGE.el("save").click()
             saved = PAGE.wait_download(f"random-{size}.words.txt")
             self.assertEqual(saved.read_text(), words)
-        PAGE.el("to-input").click()
+        PAGE.el("to-input").click()  # words too many to show go back as a file, to the worker
+        PAGE.watch()
         self.assertEqual(PAGE.run("decode", 120), "done", PAGE.problem())
+        if len(words) > 1 << 20:
+            self.assert_progress_shown_then_hidden(len(words) >> 20)
         name = f"random-{size}.bin" if len(words) > 1 << 20 else "morvi-decoded.bin"
         got = PAGE.wait_download(name if len(words) > 1 << 20 else "morvi-decoded.bin")
         self.assertEqual(got.read_bytes(), data)
@@ -288,6 +317,109 @@ class Files(unittest.TestCase):
         self.assertEqual(PAGE.run("decode"), "failed")
         _, _, message = morvi("decode", "file", "-c", data=b"catch royal zone stpe")
         self.assertTrue(PAGE.problem().startswith(message), PAGE.problem())
+
+
+class DropAndCancel(unittest.TestCase):
+    """Files dropped on the page; the worker's jobs stopped by Cancel, by another
+    file, by another Encode; only the last job's result ever shown."""
+    BIG = 2 << 20  # pieces of 1 MiB: progress after each
+
+    @classmethod
+    def setUpClass(cls):
+        cls.big = write("big.bin", os.urandom(cls.BIG))
+        cls.big_words = cls.big.with_suffix(".words.txt")
+        cls.big_words.write_text(file_words(cls.big) + "\n")
+
+    def setUp(self):
+        PAGE.el("clear").click()
+        PAGE.set_format("File")
+
+    def start(self, button, big, *steps, at_result=False):
+        """Starts the job on the big file, taking the steps at its first progress
+        (or as its result comes); returns the state it ends in."""
+        PAGE.el("clear").click()
+        PAGE.set_checked("checksum", True)
+        PAGE.el("file").send_keys(str(big))
+        PAGE.watch(*steps, at_result=at_result)
+        PAGE.js("document.body.dataset.state = 'started'")
+        PAGE.el(button).click()
+        return PAGE.wait_state({"idle", "done", "failed"}, 120)
+
+    def assert_cancelled(self):
+        self.assertEqual(PAGE.el("output-note").text, "Cancelled.")
+        self.assertEqual(PAGE.output(), "")
+        for hidden in ("progress-box", "save", "problem"):
+            self.assertFalse(PAGE.el(hidden).is_displayed(), hidden)
+
+    def test_dropped_file_encoded_like_a_chosen_one(self):
+        for name, data, checksum in (("dropped.bin", os.urandom(5000), True), ("empty.bin", b"", False)):
+            with self.subTest(name=name):
+                PAGE.el("clear").click()
+                PAGE.set_checked("checksum", checksum)
+                PAGE.make_file(name, data)
+                PAGE.drop_file(name)
+                self.assertIn(name, PAGE.el("file-name").text)
+                self.assertFalse(PAGE.el("input").is_displayed())
+                self.assertEqual(PAGE.js("return document.activeElement.id"), "file-remove")
+                self.assertEqual(PAGE.run("encode"), "done", PAGE.problem())
+                self.assertEqual(PAGE.output(), file_words(write(name, data), checksum))
+
+    def test_cancel_stops_the_job_and_the_page_goes_on(self):
+        small = os.urandom(5000)
+        small_words = file_words(write("small.bin", small))
+        PAGE.make_file("small.bin", small)
+        PAGE.make_file("small.words.txt", small_words.encode())
+        # (button, big input it works on, the small file of the next job, its Output)
+        for button, big, after, shown in (("encode", self.big, "small.bin", small_words),
+                                          ("decode", self.big_words, "small.words.txt", "")):
+            with self.subTest(button=button):
+                self.assertEqual(self.start(button, big, ("click", "cancel")), "idle", PAGE.problem())
+                self.assert_cancelled()
+                self.assertEqual(PAGE.js("return document.activeElement.id"), button)
+                # At once another job, on another file: its result alone is shown.
+                PAGE.drop_file(after)
+                self.assertEqual(PAGE.run(button), "done", PAGE.problem())
+                self.assertEqual(PAGE.watched()["ends"], [["idle", ""], ["done", shown[:40]]])
+                self.assertEqual(PAGE.output(), shown)
+                if button == "decode":
+                    got = PAGE.wait_download("small.bin")
+                    self.assertEqual(got.read_bytes(), small)
+                    got.unlink()
+                    self.assertFalse((PAGE.downloads / "big.bin").exists(), "the cancelled decode was saved")
+
+    def test_clear_as_the_result_comes_leaves_the_page_empty(self):
+        # The words of a big file have come, and are being read to be shown, when Clear is pressed.
+        self.assertEqual(self.start("encode", self.big, ("click", "clear"), at_result=True), "idle")
+        PAGE.set_checked("complete", False)
+        PAGE.set_checked("checksum", False)
+        PAGE.set_format("Hex")
+        PAGE.type_input("1F")
+        self.assertEqual(PAGE.run("encode"), "done", PAGE.problem())
+        self.assertEqual(PAGE.watched()["ends"], [["idle", ""], ["done", "anger"]])
+        self.assertFalse(PAGE.el("save").is_displayed())
+
+    def test_a_new_job_while_one_works_shows_only_its_own_result(self):
+        other = os.urandom(self.BIG)  # as big as the first: a result of the first would come before its own
+        other_words = file_words(write("other.bin", other))
+        PAGE.make_file("other.bin", other)
+        # (what the person does while the big file is encoded, the ends seen before
+        # the Encode that follows if it is not one of them, the words it gives)
+        cases = [
+            ([("drop", "other.bin")], ["idle"], other_words),
+            ([("click", "checksum"), ("click", "encode")], [], file_words(self.big, checksum=False)),
+        ]
+        for steps, before, words in cases:
+            with self.subTest(steps=steps):
+                state = self.start("encode", self.big, *steps)
+                if before:
+                    self.assertEqual(state, "idle")
+                    self.assert_cancelled()
+                    state = PAGE.run("encode")
+                self.assertEqual(state, "done", PAGE.problem())
+                self.assertEqual(PAGE.watched()["ends"], [[s, ""] for s in before] + [["done", words[:40]]])
+                shown = PAGE.output()
+                self.assertTrue(shown.endswith(" …") and words.startswith(shown[:-2]), shown[:80])
+                self.assertFalse(PAGE.el("progress-box").is_displayed())
 
 
 class Offline(unittest.TestCase):
@@ -356,7 +488,7 @@ def main():
             print(f"page_test: {what} is missing (build the wasm and native trees)", file=sys.stderr)
             return 1
     # The network watch last, so that it sees the requests of the whole run.
-    order = [SameAsCommandLine, PersonsPaths, Files, Screenshots, Offline]
+    order = [SameAsCommandLine, PersonsPaths, Files, DropAndCancel, Screenshots, Offline]
     loader = unittest.TestLoader()
     suite = unittest.TestSuite(loader.loadTestsFromTestCase(c) for c in order)
     if rest:

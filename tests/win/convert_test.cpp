@@ -316,6 +316,30 @@ TEST_P(NulTextTest, DecodedTextWithANulIsRefused) {
 INSTANTIATE_TEST_SUITE_P(Table, NulTextTest, testing::ValuesIn(kNulCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// UNICODE carries the edit's code units as they are, both ways: a lone
+// surrogate too, which an edit of UTF-16 holds like any other unit.
+TEST_F(ConvertTest, UnicodeCodeUnitsGoThereAndBackAsTheyAre) {
+    const std::u16string texts[] = {u"caf\u00E9 \u041F", u"x\U0001F600y", std::u16string(u"a") + char16_t(0xDC00),
+                                    std::u16string(1, char16_t(0xD83D)), std::u16string(u"\uFFFF")};
+    for (const std::u16string& units : texts) {
+        for (bool checksum : {false, true}) {
+            WordStream stream;
+            ASSERT_TRUE(encodeWordStream(wideTextToPayload(units), checksum, stream).ok());
+            std::u16string words;
+            ASSERT_TRUE(renderWords(stream, app().wordList, words).ok());
+            const std::wstring typed(units.begin(), units.end());
+            choose(1, 2, Mode::Encode, checksum);
+            convert(typed);
+            ASSERT_TRUE(boxes().empty());
+            EXPECT_EQ(text(output()), std::wstring(words.begin(), words.end()));
+            setMode(Mode::Decode);
+            convert(std::wstring(words.begin(), words.end()));
+            ASSERT_TRUE(boxes().empty());
+            EXPECT_EQ(text(output()), typed);
+        }
+    }
+}
+
 // Object / Lat-Long: the eight lines, the one-line form decoding shows and decimal
 // degrees give the same words; what cannot be read, or lies out of range, is
 // refused instead of being encoded as some other place.

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # The installer under Wine: msiexec /i ... /qn installs Morvi under Program Files
-# with a Start-menu shortcut; the window started through that shortcut (by
+# with a Start-menu shortcut, and the offline page morvi.html beside the programs,
+# the very page of the build; the window started through that shortcut (by
 # exit_code_harness, in the shortcut's working folder) opens and closes with 0;
 # the installed morvi-cli.exe encodes with its built-in word list from another
 # folder; msiexec /x ... /qn removes every file, the folder and the shortcut.
-# Usage: msi_test.sh MSI HARNESS_EXE VERSION, in the Wine session of
+# Usage: msi_test.sh MSI HARNESS_EXE VERSION PAGE, in the Wine session of
 # scripts/wine-ctest.sh.
 set -euo pipefail
 msi=$(winepath -w "$1")
 harness=$2
 version=$3
+page=$4
 drive_c="$WINEPREFIX/drive_c"
 folder="$drive_c/Program Files/Morvi"
 fail() { echo "msi_test: $*" >&2; exit 1; }
@@ -21,9 +23,10 @@ wine msiexec /x "$msi" /qn >/dev/null 2>&1 || true
 wine msiexec /i "$msi" /qn || fail "msiexec /i failed with status $?"
 # A failed check leaves nothing installed for the next run either.
 trap 'wine msiexec /x "$msi" /qn >/dev/null 2>&1 || true' EXIT
-for f in Morvi.exe morvi-cli.exe WordList.txt Splash.bmp NOTICE Lang/Res409.DLL.mui; do
+for f in Morvi.exe morvi-cli.exe WordList.txt Splash.bmp NOTICE Lang/Res409.DLL.mui morvi.html; do
   [ -f "$folder/$f" ] || fail "$f was not installed in $folder"
 done
+cmp -s "$page" "$folder/morvi.html" || fail "the installed morvi.html is not the page of this build ($page)"
 link=$(shortcuts | head -n1)
 [ -n "$link" ] || fail "no Start-menu shortcut Morvi.lnk"
 
