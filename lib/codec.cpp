@@ -239,7 +239,7 @@ int morvi_encode_explain(const morvi_word_list* list, int format, const void* in
         morvi::OutputBuffer counted;  // the words are only counted
         const morvi::Error fault = morvi::run(call, true, counted);
         if (!fault.ok()) {
-            const std::string account = morvi::explainEncoding(*call.words, call.format, call.text, fault);
+            const std::string account = morvi::explainEncoding(call.format, call.text, fault);
             *text = morvi::allocatedCopy(account);
             if (!*text) return morvi::report(error, Status::OutOfMemory);
             if (text_size) *text_size = account.size();

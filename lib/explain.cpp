@@ -138,7 +138,7 @@ std::string tolerantTokens(const WordSet& words, const WordReading& reading) {
 
 }  // namespace
 
-std::string explainEncoding(const WordSet&, Format format, std::string_view text, const Error& error) {
+std::string explainEncoding(Format format, std::string_view text, const Error& error) {
     const std::string_view message = messageOf(error, format);
     const bool latLong = format == Format::LatLong;
     switch (error.status) {

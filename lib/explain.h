@@ -21,7 +21,7 @@
 namespace morvi {
 
 // The account of a refusal of encodeText(words, format, text, ...).
-std::string explainEncoding(const WordSet& words, Format format, std::string_view text, const Error& error);
+std::string explainEncoding(Format format, std::string_view text, const Error& error);
 
 // The account of a refusal of decodeWords(words, format, line, options, ...);
 // reading is the line as diagnoseWords read it (the unknown tokens of a
