@@ -258,6 +258,14 @@
       job = null;
       state("done", performance.now() - started);
     };
+    // A fault of the worker itself ends the job as Cancel would, and says so.
+    worker.onerror = (event) => {
+      if (!current()) return;
+      event.preventDefault();
+      stopJob();
+      showText("", `Stopped: ${event.message || "the worker failed"}.`);
+      state("idle");
+    };
     worker.postMessage({ op, format, checksum, blob });
   }
 
@@ -267,6 +275,7 @@
     if (!job) return null;
     const stopped = job;
     worker.onmessage = null;
+    worker.onerror = null;
     worker.terminate();
     job = null;
     ui.progressBox.hidden = true;
@@ -461,12 +470,19 @@
   ui.input.addEventListener("input", propose);
   ui.input.addEventListener("keydown", onKey);
   ui.input.addEventListener("blur", () => setTimeout(() => { if (document.activeElement !== ui.input) hideProposals(); }, 0));
-  ui.drop.addEventListener("dragover", (e) => { e.preventDefault(); ui.drop.classList.add("over"); });
+  // Only a file is taken over; text dragged in drops into the input as usual.
+  const carriesFile = (e) => e.dataTransfer && Array.from(e.dataTransfer.types || []).includes("Files");
+  ui.drop.addEventListener("dragover", (e) => {
+    if (!carriesFile(e)) return;
+    e.preventDefault();
+    ui.drop.classList.add("over");
+  });
   ui.drop.addEventListener("dragleave", () => ui.drop.classList.remove("over"));
   ui.drop.addEventListener("drop", (e) => {
-    e.preventDefault();
     ui.drop.classList.remove("over");
-    if (e.dataTransfer.files.length) useFile(e.dataTransfer.files[0]);
+    if (!e.dataTransfer || !e.dataTransfer.files.length) return;
+    e.preventDefault();
+    useFile(e.dataTransfer.files[0]);
   });
   $("form").addEventListener("submit", (e) => e.preventDefault());
 
