@@ -1,292 +1,217 @@
 #include "cli/commands.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <new>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <cerrno>
-#include <filesystem>
-#include <new>
-
-#include "cli/checked_input.h"
+#include "cli/byte_output.h"
 #include "cli/cli.h"
 #include "cli/files.h"
 #include "cli/output.h"
 #include "cli/report.h"
 #include "cli/streaming.h"
-#include "cli/word_input.h"
-#include "cli/word_report.h"
 #include "cli/word_list_file.h"
-#include "core/shipped_word_list.h"
-#include "core/word_list_check.h"
-#include "core/word_reader.h"
-#include "core/word_stream.h"
-#include "payload/messages.h"
-#include "payload/representation.h"
-#include "payload/text.h"
+#include "morvi/morvi.h"
 
 namespace morvi::cli {
+
+namespace {
+
+struct BufferDeleter {
+    void operator()(void* buffer) const { morvi_free(buffer); }
+};
+using Buffer = std::unique_ptr<char, BufferDeleter>;
+
+struct SuggestionsDeleter {
+    void operator()(morvi_suggestions* help) const { morvi_suggestions_free(help); }
+};
+using Suggestions = std::unique_ptr<morvi_suggestions, SuggestionsDeleter>;
+
+int outOfMemory() {
+    std::fflush(stdout);
+    report(morvi_status_message(MORVI_ERROR_OUT_OF_MEMORY), {}, "the input is too large for the memory available");
+    return kExitFailure;
+}
+
+// Each line of the library's account of a refusal, as a message of its own;
+// the error's message alone when there is no account.
+int refuse(const char* account, const morvi_error& error) {
+    if (error.status == MORVI_ERROR_OUT_OF_MEMORY) return outOfMemory();
+    if (!account || *account == '\0') {
+        report(error.message);
+        return kExitFailure;
+    }
+    for (std::string_view text = account;;) {
+        const std::size_t end = text.find('\n');
+        report(text.substr(0, end));
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 1);
+    }
+    return kExitFailure;
+}
+
+unsigned flagsOf(const Options& options) {
+    return (options.checksum ? MORVI_FLAG_CHECKSUM : 0u) |
+           (options.command == Command::Decode && !options.strict ? MORVI_FLAG_TOLERANT : 0u);
+}
+
+}  // namespace
 
 std::optional<CommandList> loadList(const Options& options) {
     // Without --word-list, the shipped list built into the program: morvi works
     // from any folder, and no stray WordList.txt can change its words.
-    if (options.wordList) {
-        const std::optional<std::vector<std::uint8_t>> bytes = checkedListBytes(*options.wordList);
-        if (!bytes) return std::nullopt;
-        morvi_word_list* loaded = nullptr;
-        morvi_error error{};
-        if (morvi_word_list_load_memory(bytes->data(), bytes->size(), &loaded, &error) != MORVI_OK) {
-            report(error.message, *options.wordList);
+    if (!options.wordList) {
+        if (!morvi_word_list_shipped()) {
+            outOfMemory();
             return std::nullopt;
         }
-        return CommandList{WordListHandle(loaded), loadCheckedWordList(*bytes).list};
+        return CommandList{};
     }
-    CheckedWordList shipped = loadCheckedWordList(shippedWordListBytes());
-    if (!shipped.error.ok() && !checkListBytes(shippedWordListBytes(), "built-in word list")) return std::nullopt;
-    return CommandList{nullptr, std::move(shipped.list)};
+    const std::optional<std::vector<std::uint8_t>> bytes = checkedListBytes(*options.wordList);
+    if (!bytes) return std::nullopt;
+    morvi_word_list* loaded = nullptr;
+    morvi_error error = MORVI_ERROR_INIT;
+    if (morvi_word_list_load_memory(bytes->data(), bytes->size(), &loaded, &error) != MORVI_OK) {
+        report(error.message, *options.wordList);
+        return std::nullopt;
+    }
+    return CommandList{WordListHandle(loaded)};
 }
-
-namespace {
-
-// The payload of a text input, checked: nothing in the text is changed or lost
-// on the way to the payload.
-Refusal textPayload(Format format, const std::string& text, PayloadResult& result) {
-    if (format == Format::LatLong) return latLongPayload(text, result.payload);
-    if (format == Format::Decimal) return decimalPayload(text, result.payload);
-    if (textFormOf(format) == TextForm::Wide) {
-        std::u16string wide;
-        Refusal refusal = wideFromUtf8(text, wide);
-        if (!refusal.refused()) result = encodeRepresentation(format, std::u16string_view(wide));
-        return refusal;
-    }
-    std::string narrow;
-    Refusal refusal = narrowFromUtf8(text, narrow);
-    if (refusal.refused()) return refusal;
-    // Hex and Base32 digits in either case; the words are the same.
-    narrow = digitsOf(format, narrow);
-    result = encodeRepresentation(format, std::string_view(narrow));
-    if (result.error.status != Status::InvalidSymbol) return {};
-    // One code page character per UTF-8 character: the offset counts characters.
-    const std::size_t at = result.error.offset;
-    std::size_t i = 0, length = 0;
-    for (std::size_t k = 0; k < at && i < text.size(); ++k) {
-        utf8CodePointAt(text, i, length);
-        i += length == 0 ? 1 : length;
-    }
-    if (i < text.size()) utf8CodePointAt(text, i, length);
-    return digitRefusal(failureMessage(result.error, format), std::string_view(text).substr(i, length == 0 ? 1 : length),
-                        at);
-}
-
-}  // namespace
 
 int encode(const Options& options, const CommandList& lists) {
-    const WordList& list = lists.words;
     if (options.operands.size() > 1)
         return usageError("encode takes one INPUT (quote it when it holds spaces)");
-    // "-" names standard input where a file is expected.
-    const bool fromStdin =
-        options.operands.empty() || (options.format == Format::File && options.operands[0] == "-");
-    if (options.format == Format::File) {
+    if (options.format == MORVI_FORMAT_BYTES) {
+        // "-" names standard input where a file is expected.
+        const bool fromStdin = options.operands.empty() || options.operands[0] == "-";
         return encodeFileStreaming(fromStdin ? std::nullopt : std::optional<std::string>(options.operands[0]),
-                                   lists.handle.get(),
-                                   {options.checksum, options.quiet});
+                                   lists.list(), {options.checksum, options.quiet});
     }
     const StreamSettings settings{options.checksum, options.quiet};
-    if (fromStdin && isRadixFormat(options.format))
-        return encodeTextStreaming(formatInfo(options.format).id, lists.handle.get(), settings);
-    PayloadResult result;
-    {
-        std::string text;
-        if (fromStdin) {
-            if (const int status = readWholeText(text); status != kExitOk) return status;
-        } else {
-            text = options.operands[0];
-            if (text.size() > kWholeTextLimit && !isRadixFormat(options.format)) return refuseLargeText();
-        }
-        if (const Refusal refusal = textPayload(options.format, text, result); refusal.refused()) {
-            report(refusal.text, refusal.where, refusal.detail);
-            return kExitFailure;
-        }
+    if (options.operands.empty() && isDigitFormat(options.format))
+        return encodeTextStreaming(options.format, lists.list(), settings);
+    std::string read;
+    if (options.operands.empty()) {
+        if (const int status = readWholeText(read); status != kExitOk) return status;
+    } else if (options.operands[0].size() > kWholeTextLimit && !isDigitFormat(options.format)) {
+        return refuseLargeText();
     }
-    if (!result.ok()) {
-        report(failureMessage(result.error, options.format));
-        return kExitFailure;
+    const std::string_view text = options.operands.empty() ? std::string_view(read) : options.operands[0];
+    char* words = nullptr;
+    std::size_t size = 0;
+    morvi_error error = MORVI_ERROR_INIT;
+    if (morvi_encode_alloc(lists.list(), options.format, text.data(), text.size(), flagsOf(options), &words, &size,
+                           &error) != MORVI_OK) {
+        char* account = nullptr;
+        if (error.status != MORVI_ERROR_OUT_OF_MEMORY)
+            morvi_encode_explain(lists.list(), options.format, text.data(), text.size(), flagsOf(options), &account,
+                                 nullptr, nullptr);
+        return refuse(Buffer(account).get(), error);
     }
-    WordStream stream;
-    if (!encodeWordStream(result.payload, options.checksum, stream).ok()) {
-        report(kMsgNoConversion);
-        return kExitFailure;
-    }
-    return writeWords(stream, list);
+    const Buffer owned(words);
+    return printLine({words, size});
 }
 
 namespace {
 
-// Which token (from 1) starts at a unit offset of the text, and its text.
-std::string describeToken(std::u16string_view text, std::size_t offset, std::size_t length) {
-    std::size_t number = 1;
-    for (std::size_t i = 0; i < offset && i < text.size(); ++i)
-        if (text[i] == u' ') ++number;
-    return wrongTokenDetail(number, utf16ToUtf8(text.substr(offset, length)));
+// Whether a refusal is about the words themselves, which a corrected line may
+// mend (not about the data they carry).
+bool wordsAtFault(int status) {
+    return status == MORVI_ERROR_UNKNOWN_WORD || status == MORVI_ERROR_CHECKSUM_MISMATCH ||
+           status == MORVI_ERROR_MALFORMED || status == MORVI_ERROR_VALUE_OUT_OF_RANGE;
 }
 
-// Says which refusal it was.
-void reportDecodeFailure(const Error& error, const WordStream& stream, const WordList& list) {
-    const std::size_t k = error.offset < stream.indices.size() ? error.offset : 0;
-    const std::uint32_t value = stream.indices.empty() ? 0 : stream.indices[k];
-    reportDecodeRefusal(static_cast<int>(error.status), stream.indices.size(), value, k, utf16ToUtf8(list.word(value)));
-}
-
-// The words of the window's exact reading into stream; kExitOk, or the exit
-// status of a refusal already reported.
-int readStrict(const Options& options, const WordList& list, WordStream& stream) {
-    if (options.operands.empty()) {
-        // Token by token as the words arrive: a line of any length is never held
-        // whole, and a bad one is refused without reading the rest.
-        const WordInput input = readWordTokens(stdin, list, stream);
-        if (input.status == WordInput::Status::ReadError) {
-            reportOsError(kMsgUnknownError, "standard input", errno);
-            return kExitFailure;
-        }
-        if (input.status == WordInput::Status::WrongToken) {
-            report(kMsgWrongToken, "input", wrongTokenDetail(input.tokenNumber, input.token));
-            return kExitFailure;
-        }
-        return kExitOk;
-    }
-    std::string utf8;
-    for (std::size_t i = 0; i < options.operands.size(); ++i) {
-        if (i > 0) utf8.push_back(' ');
-        utf8 += options.operands[i];
-    }
-    const std::u16string text = utf8ToUtf16(utf8);
-    const Error parse = parseWordTokens(text, list, stream);
-    if (!parse.ok()) {
-        report(kMsgWrongToken, "input", describeToken(text, parse.offset, parse.length));
-        return kExitFailure;
-    }
-    return kExitOk;
-}
-
-// The words read tolerantly and decoded into payload; kExitOk, or the exit
-// status of a refusal already reported with the place of the fault and, with
-// the checksum on, the corrected lines that verify (never applied).
-int readTolerant(const Options& options, const WordList& list, std::uint32_t symbolBits, Payload& payload) {
-    const WordMatcher matcher(list);
-    WordReading reading;
-    if (options.operands.empty()) {
-        if (!readWordsTolerant(stdin, matcher, reading)) {
-            reportOsError(kMsgUnknownError, "standard input", errno);
-            return kExitFailure;
-        }
-    } else {
-        std::string utf8;
-        for (std::size_t i = 0; i < options.operands.size(); ++i) {
-            if (i > 0) utf8.push_back(' ');
-            utf8 += options.operands[i];
-        }
-        readWords(utf8ToUtf16(utf8), matcher, reading);
-    }
-    if (!reading.ok()) {
-        for (const std::string& detail : unknownTokenDetails(reading, matcher)) report(kMsgWrongToken, "input", detail);
-        if (options.checksum && reading.unknownCount == 1) printSuggestions(reading, matcher, symbolBits);
-        return kExitFailure;
-    }
-    const Error decoded = decodeWordStream(reading.stream, symbolBits, options.checksum, payload);
-    if (!decoded.ok()) {
-        reportDecodeFailure(decoded, reading.stream, list);
-        if (options.checksum && !reading.stream.indices.empty()) printSuggestions(reading, matcher, symbolBits);
-        return kExitFailure;
-    }
-    return kExitOk;
-}
-
-}  // namespace
-
-namespace {
-
-// Decodes the whole line at once, tolerantly unless --strict.
-int decodeWhole(const Options& options, const WordList& list) {
-    const std::uint32_t symbolBits = *symbolBitsFor(options.format);
-    Payload payload;
-    if (options.strict) {
-        WordStream stream;
-        if (const int status = readStrict(options, list, stream); status != kExitOk) return status;
-        const Error decoded = decodeWordStream(stream, symbolBits, options.checksum, payload);
-        if (!decoded.ok()) {
-            reportDecodeFailure(decoded, stream, list);
-            return kExitFailure;
-        }
-    } else if (const int status = readTolerant(options, list, symbolBits, payload); status != kExitOk) {
-        return status;
-    }
-    if (options.format == Format::File) {
-        // The payload's bytes are the file: no copy through the rendering.
-        if (!options.output) return printOut(std::string_view(reinterpret_cast<const char*>(payload.bytes.data()),
-                                                               payload.bytes.size()));
-        switch (writeFileAtomically(*options.output, payload.bytes)) {
-            case WriteStatus::Ok: return kExitOk;
-            case WriteStatus::CreationError: reportOsError(kMsgFileCreation, *options.output, errno); return kExitFailure;
-            case WriteStatus::WriteError: reportOsError(kMsgFileWrite, *options.output, errno); return kExitFailure;
-        }
-    }
+// The corrected lines that verify, as lines of their own on standard error: a
+// line that says how many, then for each its change ("1. word 7: lamp → lamb")
+// and the whole line, ready to copy; last, what a CRC-8 lets through. Only a
+// line saying that none verifies (or that the line is too long to search) when
+// there are none.
+void printSuggestions(const morvi_suggestions* help) {
     std::string out;
-    if (options.format == Format::Decimal) {
-        // Read as unsigned: every number printed is one that encoding takes.
-        if (const Refusal r = decimalText(payload, out); r.refused()) {
-            report(r.text, r.where, r.detail);
-            return kExitFailure;
-        }
+    const std::size_t found = morvi_suggestions_count(help);
+    if (morvi_suggestions_word_count(help) > MORVI_SUGGEST_MAX_WORDS) {
+        out = "No search for likely mistakes in a line of more than " + std::to_string(MORVI_SUGGEST_MAX_WORDS) +
+              " words.\n";
+    } else if (found == 0) {
+        out = "No line with one likely mistake undone verifies.\n";
     } else {
-        const RenderResult rendered = renderRepresentation(options.format, payload);
-        if (rendered.error.status == Status::InvalidLatLong) {
-            // Words whose coordinate lies out of range: named as a typed one is.
-            report(messageOf(rendered.error, options.format), "decoded data", latLongFieldText(rendered.error.value));
-            return kExitFailure;
+        out = found == 1 ? "One line with one likely mistake undone verifies (not applied):\n"
+                         : std::to_string(found) +
+                               " lines with one likely mistake undone verify, likeliest first (not applied):\n";
+        for (std::size_t i = 0; i < found; ++i) {
+            out += std::to_string(i + 1) + ". " + morvi_suggestions_change(help, i, nullptr) + "\n";
+            out += std::string(morvi_suggestions_line(help, i, nullptr)) + "\n";
         }
-        if (!rendered.ok()) {
-            report(failureMessage(rendered.error, options.format), "decoded data", "more than 64 bits");
-            return kExitFailure;
-        }
-        if (textFormOf(options.format) == TextForm::Wide) {
-            if (const Refusal r = utf8FromWide(rendered.wide, out); r.refused()) {
-                report(r.text, r.where, r.detail);
-                return kExitFailure;
-            }
-        } else {
-            out = cp1252ToUtf8(rendered.narrow);
-        }
+        out += "A CRC-8 lets about one wrong line in 256 through: check a suggestion against the source.\n";
     }
-    if (out.size() > kWholeTextLimit && !isRadixFormat(options.format)) return refuseLargeOutput();
-    out.push_back('\n');
-    return printOut(out);
+    std::fwrite(out.data(), 1, out.size(), stderr);
+    std::fflush(stderr);
+}
+
+// Says why the words do not decode, with the place of the fault and, with the
+// checksum on, the corrected lines that verify (never applied).
+int refuseWords(const Options& options, const CommandList& lists, std::string_view text, const morvi_error& error) {
+    if (error.status == MORVI_ERROR_OUT_OF_MEMORY) return outOfMemory();
+    morvi_suggestions* made = nullptr;
+    morvi_decode_suggest(lists.list(), options.format, text.data(), text.size(), flagsOf(options), &made, nullptr);
+    const Suggestions help(made);
+    refuse(morvi_suggestions_explanation(help.get(), nullptr), error);
+    if (options.checksum && !options.strict && wordsAtFault(error.status) &&
+        morvi_suggestions_unknown_count(help.get()) <= 1 && morvi_suggestions_word_count(help.get()) > 0)
+        printSuggestions(help.get());
+    return kExitFailure;
+}
+
+// Decodes the whole text of words at once, tolerantly unless --strict.
+int decodeWhole(const Options& options, const CommandList& lists, std::string_view text) {
+    void* decoded = nullptr;
+    std::size_t size = 0;
+    morvi_error error = MORVI_ERROR_INIT;
+    if (morvi_decode_alloc(lists.list(), options.format, text.data(), text.size(), flagsOf(options), &decoded, &size,
+                           &error) != MORVI_OK)
+        return refuseWords(options, lists, text, error);
+    const Buffer owned(static_cast<char*>(decoded));
+    const std::string_view out(owned.get(), size);
+    if (out.size() > kWholeTextLimit && options.format != MORVI_FORMAT_BYTES && !isDigitFormat(options.format))
+        return refuseLargeOutput();
+    if (options.format != MORVI_FORMAT_BYTES) return printLine(out);
+    // The payload's bytes are the file.
+    if (!options.output) return printOut(out);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(out.data());
+    switch (writeFileAtomically(*options.output, std::vector<std::uint8_t>(bytes, bytes + size))) {
+        case WriteStatus::Ok: return kExitOk;
+        case WriteStatus::CreationError:
+            reportOsError(morvi_status_message(MORVI_ERROR_FILE_CREATION), *options.output, errno);
+            return kExitFailure;
+        case WriteStatus::WriteError:
+            reportOsError(morvi_status_message(MORVI_ERROR_FILE_WRITE), *options.output, errno);
+            return kExitFailure;
+    }
+    return kExitFailure;
 }
 
 }  // namespace
 
 int decode(const Options& options, const CommandList& lists) {
-    const WordList& list = lists.words;
     // Words stream with the exact reading. Words that do not read that way and
     // fit the held-back buffer (every line a person types) are read again as a
     // whole, tolerantly unless --strict, which also brings its suggestions;
     // nothing was written.
     StreamRetry retry;
-    if (!options.strict || options.format != Format::File) {
+    if (!options.strict || options.format != MORVI_FORMAT_BYTES) {
         retry = [&](std::string text) {
             // Standard input ends as a line does: its last line break is no token.
-            if (options.operands.empty() && text.ends_with('\n')) {
-                text.pop_back();
-                if (text.ends_with('\r')) text.pop_back();
-            }
-            Options whole = options;
-            whole.operands.assign(1, std::move(text));
-            return decodeWhole(whole, list);
+            std::string_view whole = text;
+            if (options.operands.empty() && whole.ends_with('\n')) whole.remove_suffix(whole.ends_with("\r\n") ? 2 : 1);
+            return decodeWhole(options, lists, whole);
         };
     }
-    return decodeStreaming(formatInfo(options.format).id, options.operands, options.output, lists.handle.get(),
+    return decodeStreaming(options.format, options.operands, options.output, lists.list(),
                            {options.checksum, options.quiet}, retry);
 }
 
@@ -311,9 +236,7 @@ int run(const std::vector<std::string>& args) {
     try {
         return runCommand(args);
     } catch (const std::bad_alloc&) {
-        std::fflush(stdout);
-        report(statusMessage(Status::OutOfMemory), {}, "the input is too large for the memory available");
-        return kExitFailure;
+        return outOfMemory();
     }
 }
 

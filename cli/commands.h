@@ -6,15 +6,15 @@
 
 #include "cli/options.h"
 #include "cli/word_list_file.h"
-#include "core/word_list.h"
 
 namespace morvi::cli {
 
-// The word list a command uses: the library's handle (null: the shipped list)
-// and, for the commands that do not yet read through the library, its words.
+// The word list a command uses: the one of --word-list, or none for the
+// shipped list.
 struct CommandList {
     WordListHandle handle;
-    WordList words;
+    // The list for the library's calls (NULL: the shipped list).
+    const morvi_word_list* list() const { return handle.get(); }
 };
 
 // The word list of --word-list, or else the shipped list built into the program;

@@ -164,11 +164,10 @@ ParsedArguments parseArguments(const std::vector<std::string>& args) {
         return exitWith(usageError("unknown command " + positional[0]));
     }
     if (positional.size() < 2) return exitWith(usageError("missing FORMAT"));
-    const std::optional<Format> format = formatNamed(positional[1]);
-    if (!format) return exitWith(usageError("unknown format " + positional[1]));
-    options.format = *format;
+    options.format = morvi_format_from_name(positional[1].c_str());
+    if (options.format == 0) return exitWith(usageError("unknown format " + positional[1]));
     options.operands.assign(positional.begin() + 2, positional.end());
-    if (options.output && (options.command == Command::Encode || options.format != Format::File))
+    if (options.output && (options.command == Command::Encode || options.format != MORVI_FORMAT_BYTES))
         return exitWith(usageError("--output is only for decode file"));
     if (options.output && options.output->empty()) return exitWith(usageError("--output needs a PATH"));
     if (options.strict && options.command == Command::Encode)

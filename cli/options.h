@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "payload/representation.h"
+#include "morvi/morvi.h"
 
 namespace morvi::cli {
 
@@ -14,7 +14,7 @@ enum class Command { Encode, Decode, List };
 
 struct Options {
     Command command = Command::Encode;
-    Format format = Format::Hex;
+    int format = MORVI_FORMAT_HEX;  // a morvi_format
     bool checksum = false;
     bool strict = false;  // decode: the window's exact reading of words
     bool quiet = false;   // no progress on standard error

@@ -1,13 +1,11 @@
-// What the command line writes on standard output: text, and the words of a
-// stream; the decoded bytes go through ByteOutput (cli/byte_output.h).
+// What the command line writes on standard output: text and lines; the decoded
+// bytes of a file go through ByteOutput (cli/byte_output.h).
 #pragma once
 
 #include <cstdio>
 #include <string_view>
 
 #include "cli/byte_output.h"
-#include "core/word_list.h"
-#include "core/word_stream.h"
 
 namespace morvi::cli {
 
@@ -15,11 +13,8 @@ namespace morvi::cli {
 // returns kExitFailure, else kExitOk.
 int printOut(std::string_view text);
 
-// Writes the words of the stream in UTF-8, joined by single spaces, with a line
-// break, to standard output, a piece at a time: a large stream never needs its
-// whole text in memory. Refuses before writing anything when a value has no word
-// ("Word List Too Short"). Returns the exit status.
-int writeWords(const WordStream& stream, const WordList& list);
+// The same with a line break after the text.
+int printLine(std::string_view text);
 
 // Writes all of data to the stream and flushes it; false when that fails.
 bool writeAll(std::FILE* stream, const void* data, std::size_t size);

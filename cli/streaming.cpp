@@ -20,12 +20,10 @@
 #include <unistd.h>
 #endif
 
-#include "cli/checked_input.h"
 #include "cli/cli.h"
 #include "cli/output.h"
 #include "cli/report.h"
 #include "cli/platform.h"
-#include "cli/word_report.h"
 
 namespace morvi::cli {
 
@@ -35,11 +33,6 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kPiece = 1u << 20;
 
-// The formats whose text is digits of a fixed width, streamed both ways.
-bool isDigitFormat(int format) {
-    return format == MORVI_FORMAT_BINARY || format == MORVI_FORMAT_OCTAL || format == MORVI_FORMAT_HEX ||
-           format == MORVI_FORMAT_BASE32 || format == MORVI_FORMAT_BASE64;
-}
 
 #ifdef _WIN32
 long readSome(int fd, void* data, std::size_t size) {
@@ -147,39 +140,16 @@ private:
 const char* message(morvi_status status) { return morvi_status_message(status); }
 
 // Says which refusal it was, as the whole-line decoder says it.
-void reportStreamFailure(const morvi_error& error, const morvi_stream_decoder* decoder, const morvi_word_list* list) {
-    std::size_t size = 0;
-    std::uint64_t number = 0;
-    const char* refused = morvi_stream_decoder_refused(decoder, &size, &number);
-    if (error.status == MORVI_ERROR_UNKNOWN_WORD) {
-        report(error.message, "input", wrongTokenDetail(number, std::string_view(refused, error.length == 0 ? 0 : size)));
-        return;
-    }
-    const char* word = morvi_word_list_word(list, error.value, nullptr);
-    reportDecodeRefusal(error.status, morvi_stream_decoder_word_count(decoder), static_cast<std::uint32_t>(error.value),
-                        number == 0 ? 0 : number - 1, word ? word : "");
+void reportStreamFailure(const morvi_error& error, const morvi_stream_decoder* decoder) {
+    char* account = nullptr;
+    morvi_stream_decoder_explain(decoder, &account, nullptr, nullptr);
+    report(account ? account : error.message);
+    morvi_free(account);
 }
 
 struct EncoderDeleter {
     void operator()(morvi_stream_encoder* e) const { morvi_stream_encoder_free(e); }
 };
-// Says why decoded words make no text in the format, as the whole line's
-// decode says it; false for any other refusal.
-bool reportDecodedText(const morvi_error& error, int format) {
-    switch (error.status) {
-        case MORVI_ERROR_TOO_LONG_FOR_NUMBER:
-            report(error.message, format == MORVI_FORMAT_DECIMAL ? "decoded number" : "decoded data", "more than 64 bits");
-            return true;
-        case MORVI_ERROR_INVALID_NUMBER: report(error.message, "decoded data", latLongFieldText(error.value)); return true;
-        case MORVI_ERROR_LONE_SURROGATE: {
-            const Refusal r = loneSurrogateRefusal(error.offset / 2, static_cast<char16_t>(error.value));
-            report(r.text, r.where, r.detail);
-            return true;
-        }
-        default: return false;
-    }
-}
-
 struct ScannerDeleter {
     void operator()(morvi_text_scanner* s) const { morvi_text_scanner_free(s); }
 };
@@ -363,64 +333,12 @@ std::unique_ptr<morvi_stream_encoder, EncoderDeleter> makeEncoder(const morvi_wo
     return std::unique_ptr<morvi_stream_encoder, EncoderDeleter>(made);
 }
 
-// UTF-8 characters begun in text: every byte but the continuing ones.
-std::uint64_t charactersIn(std::string_view text) {
-    std::uint64_t n = 0;
-    for (const char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return n;
-}
-
-// Where text stops being whole characters: before a sequence its end cuts.
-std::size_t wholeCharacters(std::string_view text) {
-    for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
-        const auto c = static_cast<unsigned char>(text[text.size() - back]);
-        if (c < 0x80) break;
-        if (c >= 0xC0) {
-            const std::size_t need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
-            return need > back ? text.size() - back : text.size();
-        }
-    }
-    return text.size();
-}
-
-// Says why the digits were refused, as the whole text is refused: a fault of
-// the text itself (not UTF-8, a character code page 1252 lacks) wherever it
-// is, or else the first character outside the alphabet.
-int refuseDigits(const morvi_error& refused, TwiceReadInput& input, std::uint64_t length) {
-    std::string character;
-    std::string carry;
-    std::uint64_t before = 0;
-    std::optional<Refusal> fault;
-    std::uint64_t at = 0;
-    const auto check = [&](std::string_view text) {
-        std::size_t size = 0;
-        morvi_error e{};
-        morvi_encode(nullptr, MORVI_FORMAT_ANSI, text.data(), text.size(), 0, nullptr, 0, &size, &e);
-        if (e.status == MORVI_ERROR_NOT_UTF8 || e.status == MORVI_ERROR_NOT_IN_CODE_PAGE) {
-            fault = textFaultRefusal(e.status == MORVI_ERROR_NOT_UTF8, text.substr(e.offset, e.length),
-                                     before + charactersIn(text.substr(0, e.offset)));
-            return;
-        }
-        before += charactersIn(text);
-    };
-    const bool read = input.each(length, [&](const char* data, std::size_t size) {
-        for (std::size_t i = 0; i < size; ++i)
-            if (at + i >= refused.offset && at + i < refused.offset + refused.length) character.push_back(data[i]);
-        at += size;
-        carry.append(data, size);
-        const std::size_t whole = wholeCharacters(carry);
-        check(std::string_view(carry).substr(0, whole));
-        carry.erase(0, whole);
-        return !fault;
-    });
-    if (!read) return kExitFailure;
-    if (!fault && !carry.empty()) check(carry);
-    const Refusal r = fault ? *fault : digitRefusal(refused.message, character, refused.offset);
-    report(r.text, r.where, r.detail);
-    return kExitFailure;
-}
-
 }  // namespace
+
+bool isDigitFormat(int format) {
+    return format == MORVI_FORMAT_BINARY || format == MORVI_FORMAT_OCTAL || format == MORVI_FORMAT_HEX ||
+           format == MORVI_FORMAT_BASE32 || format == MORVI_FORMAT_BASE64;
+}
 
 int encodeFileStreaming(const std::optional<std::string>& path, const morvi_word_list* list,
                         const StreamSettings& settings) {
@@ -488,9 +406,14 @@ int encodeTextStreaming(int format, const morvi_word_list* list, const StreamSet
     std::uint64_t digits = 0;
     std::uint8_t crc = 0;
     if (error.status == MORVI_OK) morvi_text_scan_finish(scanner.get(), &digits, &crc, &error);
-    if (error.status == MORVI_ERROR_INVALID_SYMBOL) {
+    if (error.status != MORVI_OK) {
+        // Refused as the whole text is: the text's own fault first, wherever it is.
         progress.clear();
-        return refuseDigits(error, input, length);
+        char* account = nullptr;
+        morvi_text_scan_explain(scanner.get(), &account, nullptr, nullptr);
+        report(account ? account : error.message);
+        morvi_free(account);
+        return kExitFailure;
     }
 
     const auto encoder = makeEncoder(list);
@@ -681,7 +604,7 @@ int decodeStreaming(int format, const std::vector<std::string>& operands, const 
     }
     if (error.status != MORVI_OK) {
         sink.abandon();
-        if (!reportDecodedText(error, format)) reportStreamFailure(error, decoder.get(), list);
+        reportStreamFailure(error, decoder.get());
         return kExitFailure;
     }
     switch (sink.commit()) {

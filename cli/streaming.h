@@ -22,6 +22,10 @@ inline constexpr std::size_t kUnseekableInputLimit = 256u << 20;
 // words whose decoded text passes it are refused as it does.
 inline constexpr std::size_t kWholeTextLimit = 16u << 20;
 
+// The formats whose text is digits of a fixed width (binary, octal, hex,
+// base32, base64: a morvi_format), streamed both ways.
+bool isDigitFormat(int format);
+
 struct StreamSettings {
     bool checksum = false;
     bool quiet = false;  // no progress

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "lib/explain.h"
 #include "lib/pipeline.h"
 #include "lib/report.h"
 
@@ -223,6 +224,30 @@ int morvi_encode_alloc(const morvi_word_list* list, int format, const void* inpu
     const int status = morvi::intoAllocation(true, list, format, input, input_size, flags, &buffer, out_size, error);
     *out = static_cast<char*>(buffer);
     return status;
+}
+
+int morvi_encode_explain(const morvi_word_list* list, int format, const void* input, size_t input_size,
+                         unsigned flags, char** text, size_t* text_size, morvi_error* error) {
+    using morvi::Status;
+    if (text) *text = nullptr;
+    if (text_size) *text_size = 0;
+    try {
+        if (!text) return morvi::report(error, Status::NullArgument);
+        morvi::Call call;
+        if (const morvi::Error e = morvi::prepare(list, format, input, input_size, flags, true, call); !e.ok())
+            return morvi::report(error, e);
+        morvi::OutputBuffer counted;  // the words are only counted
+        const morvi::Error fault = morvi::run(call, true, counted);
+        if (!fault.ok()) {
+            const std::string account = morvi::explainEncoding(call.format, call.text, fault);
+            *text = morvi::allocatedCopy(account);
+            if (!*text) return morvi::report(error, Status::OutOfMemory);
+            if (text_size) *text_size = account.size();
+        }
+        return morvi::report(error, fault, call.format);
+    } catch (...) {
+        return morvi::report(error, Status::OutOfMemory);
+    }
 }
 
 int morvi_decode(const morvi_word_list* list, int format, const char* words, size_t words_size, unsigned flags,

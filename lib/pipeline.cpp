@@ -1,11 +1,13 @@
 #include "lib/pipeline.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <span>
 
 #include "core/repair.h"
 #include "core/word_reader.h"
+#include "lib/explain.h"
 #include "payload/lat_long_text.h"
 #include "payload/number.h"
 #include "payload/text.h"
@@ -133,10 +135,24 @@ std::size_t byteOfUnit(std::string_view text, std::size_t unit) {
 }
 
 // The words as people type them. Offsets are kept in bytes of the caller's
-// text, so text that is not UTF-8 is refused first.
+// text, so text that is not UTF-8 is refused first. A long line is read a
+// piece at a time, each ending after a separator (an ASCII one, never inside a
+// character), so that its UTF-16 form is never held whole.
 Error readTolerant(const WordSet& words, std::string_view line, WordReading& reading) {
     if (const Error e = checkText(line, false); !e.ok()) return e;
-    readWords(utf8ToUtf16(line), *words.matcher, reading);
+    constexpr std::size_t kPiece = 1 << 16;
+    std::size_t units = 0;
+    for (std::size_t start = 0;;) {
+        std::size_t end = std::min(line.size(), start + kPiece);
+        while (end < line.size() && !(static_cast<unsigned char>(line[end - 1]) < 0x80 &&
+                                      words.matcher->separates(static_cast<char16_t>(line[end - 1]))))
+            ++end;
+        const std::u16string piece = utf8ToUtf16(line.substr(start, end - start));
+        readWords(piece, *words.matcher, reading, units);
+        units += piece.size();
+        if (end == line.size()) break;
+        start = end;
+    }
     if (reading.ok()) return reading.tokenCount() == 0 ? Error{Status::NoWords} : Error{};
     const UnknownToken& u = reading.unknown.front();
     const std::size_t start = byteOfUnit(line, u.offset);
@@ -218,10 +234,9 @@ Error payloadOfText(Format format, std::string_view text, Payload& payload) {
             break;
         case TextForm::Narrow:
             // ASCII and ANSI carry the text itself: refused rather than changed.
-            // The radix alphabets refuse any character they lack on their own.
-            if (format == Format::Ascii || format == Format::Ansi) {
-                if (const Error e = checkText(text, true); !e.ok()) return e;
-            }
+            // The radix alphabets refuse any character they lack on their own,
+            // once the text is known to be UTF-8.
+            if (const Error e = checkText(text, format == Format::Ascii || format == Format::Ansi); !e.ok()) return e;
             result = encodeRepresentation(format, std::string_view(utf8ToCp1252(digitsOf(format, text))));
             break;
         case TextForm::None:
@@ -314,13 +329,19 @@ Error diagnoseWords(const WordSet& words, Format format, std::string_view line, 
                     Diagnosis& diagnosis) {
     OutputBuffer counted;
     const Error fault = decodeWords(words, format, line, options, counted);
-    if (fault.ok() || fault.status == Status::NotUtf8) return fault;
+    if (fault.ok()) return fault;
     WordReading reading;
-    if (options.tolerant) {
+    if (fault.status == Status::NotUtf8) {
+        // Not read as words at all.
+    } else if (options.tolerant) {
         readTolerant(words, line, reading);
     } else if (!line.empty()) {
         readExactWhole(words, line, reading);
     }
+    diagnosis.explanation = explainDecoding(words, format, line, options, fault, reading);
+    diagnosis.unknownCount = reading.unknownCount;
+    diagnosis.wordCount = reading.tokenCount();
+    if (fault.status == Status::NotUtf8) return fault;
     if (!reading.unknown.empty()) {
         diagnosis.unknown = utf16ToUtf8(reading.unknown.front().token);
         for (const std::uint32_t slot : words.matcher->nearest(reading.unknown.front().token))
@@ -328,7 +349,8 @@ Error diagnoseWords(const WordSet& words, Format format, std::string_view line, 
     }
     if (!options.checksum || reading.tokenCount() > kMaxRepairWords) return fault;
     diagnosis.searched = reading.unknownCount <= 1;
-    const std::string token = reading.unknown.empty() ? std::string() : utf16ToUtf8(reading.unknown.front().token);
+    std::string token = reading.unknown.empty() ? std::string() : utf16ToUtf8(reading.unknown.front().token);
+    if (options.quotedToken) token = visibleToken(token);
     // Only lines that decode whole in the format: a checksum that verifies says
     // nothing of a number too long or a text that is no text.
     const PayloadCheck readable = [format, &options](const Payload& payload) {

@@ -31,6 +31,9 @@ struct ConvertOptions {
     // otherwise as UTF-8. Encoding refuses an odd byte count (NoConversion).
     bool unicodeUnits = false;
     std::size_t maxWords = 0;     // encode: the most words a line may have; 0: no limit
+    // diagnoseWords: the unknown token in a change as messages show it (in
+    // double quotes, hidden characters escaped), not as typed.
+    bool quotedToken = false;
 };
 
 // Where output goes: data[0..capacity) while it has room; past that the output
@@ -56,7 +59,8 @@ Error payloadOfText(Format format, std::string_view text, Payload& payload);
 // Refuses TooLongForNumber (decimal, lat-long: more than 64 bits),
 // InvalidLatLong (a lat-long whose fields lie out of range; value: the field,
 // 1-8),
-// LoneSurrogate (UNICODE: offset, length: the unit, in bytes), NoConversion.
+// LoneSurrogate (UNICODE: offset, length: the unit, in bytes; value: the unit),
+// NoConversion.
 Error textOfPayload(Format format, const Payload& payload, std::string& text);
 
 // A format's text to a line of words (single spaces, nothing after the last).
@@ -88,9 +92,12 @@ struct Diagnosis {
     std::string unknown;    // the first unknown token (UTF-8; "" for an empty one or none)
     bool searched = false;  // whether corrected lines were looked for (checksum on, at
                             // most one unknown token, a line short enough)
+    std::string explanation;       // what a person is told (lib/explain.h)
+    std::size_t unknownCount = 0;  // tokens that are no word of the list
+    std::size_t wordCount = 0;     // tokens the line was read as
 };
 // Decodes as decodeWords does and returns its error; fills diagnosis when the
-// line does not decode (but not for NotUtf8).
+// line does not decode (for NotUtf8 only its explanation).
 Error diagnoseWords(const WordSet& words, Format format, std::string_view line, const ConvertOptions& options,
                     Diagnosis& diagnosis);
 

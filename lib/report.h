@@ -4,7 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
+#include <string_view>
 
 #include "core/status.h"
 #include "morvi/morvi.h"
@@ -24,6 +27,16 @@ inline bool overlaps(const void* a, std::size_t aSize, const void* b, std::size_
     const auto x = reinterpret_cast<std::uintptr_t>(a);
     const auto y = reinterpret_cast<std::uintptr_t>(b);
     return x < y ? y - x < aSize : x - y < bSize;
+}
+
+// A zero-terminated copy of text for the caller to give to morvi_free; nullptr
+// when memory runs out.
+inline char* allocatedCopy(std::string_view text) {
+    char* copy = static_cast<char*>(std::malloc(text.size() + 1));
+    if (!copy) return nullptr;
+    if (!text.empty()) std::memcpy(copy, text.data(), text.size());
+    copy[text.size()] = '\0';
+    return copy;
 }
 
 // The flags encode and decode know.

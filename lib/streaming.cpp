@@ -5,6 +5,7 @@
 #include <new>
 
 #include "core/stream_codec.h"
+#include "lib/explain.h"
 #include "lib/report.h"
 #include "lib/stream_text.h"
 #include "lib/word_set.h"
@@ -52,6 +53,23 @@ struct RefusedCharacter {
     }
 };
 
+// UTF-8 characters begun in text: every byte but the continuing ones.
+std::uint64_t charactersIn(std::string_view text) {
+    std::uint64_t n = 0;
+    for (const char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+
+// Where text stops being whole characters: before a sequence its end cuts.
+std::size_t wholeCharacters(std::string_view text) {
+    for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
+        const auto c = static_cast<unsigned char>(text[text.size() - back]);
+        if (c < 0x80) break;
+        if (c >= 0xC0) return sequenceLength(c) > back ? text.size() - back : text.size();
+    }
+    return text.size();
+}
+
 }  // namespace
 }  // namespace morvi
 
@@ -77,15 +95,41 @@ struct morvi_stream_encoder {
 };
 
 // A text's digits counted and their payload's CRC-8 taken, for the encoder's begin.
+// Once a character outside the alphabet is met, the rest of the text is only
+// checked to be UTF-8: a text that is not is refused as such, wherever that is.
 struct morvi_text_scanner {
     morvi::Format format = morvi::Format::File;
     morvi::RadixPacker packer;
     std::uint64_t read = 0;
     std::uint8_t crc = 0;
     bool finished = false;
-    bool refusing = false;  // a refused character is being completed
+    bool refusing = false;  // a character outside the alphabet was met
     morvi::RefusedCharacter refused;
+    std::string carry;            // a character cut by the end of a piece, still to check
+    std::uint64_t checkedTo = 0;  // offset in the text of carry's first byte
+    std::uint64_t characters = 0; // characters before it
+    std::uint64_t faultCharacters = 0;  // characters before the refused one
+    char faultByte = 0;           // the first byte of a sequence that is not UTF-8
     morvi::Error failure;
+
+    // Checks text (after carry) to be UTF-8 but for a character its end cuts,
+    // or all of it at the end; false once a fault is found (in failure).
+    bool checkUtf8(std::string_view text, bool last) {
+        carry.append(text);
+        const std::size_t whole = last ? carry.size() : morvi::wholeCharacters(carry);
+        const std::string_view part(carry.data(), whole);
+        const morvi::TextFault fault = morvi::checkUtf8Text(part, false);
+        if (fault.kind != morvi::TextFault::Kind::None) {
+            failure = {morvi::Status::NotUtf8, static_cast<std::size_t>(checkedTo + fault.at.offset), fault.at.length};
+            faultCharacters = characters + fault.character;
+            faultByte = part[fault.at.offset];
+            return false;
+        }
+        characters += morvi::charactersIn(part);
+        checkedTo += whole;
+        carry.erase(0, whole);
+        return true;
+    }
 };
 
 struct morvi_stream_decoder {
@@ -273,34 +317,36 @@ int morvi_text_scan(morvi_text_scanner* scanner, const void* text, size_t size, 
     if (!scanner->failure.ok()) return report(error, scanner->failure, named);
     if (scanner->finished) return report(error, Status::CallOrder);
     const char* p = static_cast<const char*>(text);
-    if (scanner->refusing) {
-        scanner->refused.more(p, size);
-        if (!scanner->refused.complete()) return report(error, Status::Ok);
-        scanner->failure = scanner->refused.error();
-        return report(error, scanner->failure, named);
-    }
-    if (scanner->format == morvi::Format::File) {
-        scanner->crc = morvi::crc8Continue(scanner->crc, {reinterpret_cast<const std::uint8_t*>(p), size});
-        scanner->read += size;
-        return report(error, Status::Ok);
-    }
-    std::uint8_t bytes[morvi::kBetween];
-    for (std::size_t done = 0; done < size;) {
-        std::size_t written = 0;
-        bool bad = false;
-        const std::size_t n = scanner->packer.pack(p + done, size - done, bytes, sizeof bytes, written, bad);
-        scanner->crc = morvi::crc8Continue(scanner->crc, {bytes, written});
-        done += n;
-        scanner->read += n;
-        if (bad) {
-            scanner->refused.start(scanner->read, p + done, size - done);
-            if (!scanner->refused.complete()) {
-                scanner->refusing = true;  // its length needs the next piece
+    try {
+        if (scanner->refusing) {
+            scanner->refused.more(p, size);
+            if (!scanner->checkUtf8({p, size}, false)) return report(error, scanner->failure, named);
+            return report(error, Status::Ok);
+        }
+        if (scanner->format == morvi::Format::File) {
+            scanner->crc = morvi::crc8Continue(scanner->crc, {reinterpret_cast<const std::uint8_t*>(p), size});
+            scanner->read += size;
+            return report(error, Status::Ok);
+        }
+        std::uint8_t bytes[morvi::kBetween];
+        for (std::size_t done = 0; done < size;) {
+            std::size_t written = 0;
+            bool bad = false;
+            const std::size_t n = scanner->packer.pack(p + done, size - done, bytes, sizeof bytes, written, bad);
+            scanner->crc = morvi::crc8Continue(scanner->crc, {bytes, written});
+            done += n;
+            scanner->read += n;
+            if (bad) {
+                // Every character before it is a digit: one byte each.
+                scanner->refusing = true;
+                scanner->refused.start(scanner->read, p + done, size - done);
+                scanner->checkedTo = scanner->characters = scanner->read;
+                if (!scanner->checkUtf8({p + done, size - done}, false)) return report(error, scanner->failure, named);
                 return report(error, Status::Ok);
             }
-            scanner->failure = scanner->refused.error();
-            return report(error, scanner->failure, named);
         }
+    } catch (...) {
+        return report(error, Status::OutOfMemory);
     }
     return report(error, Status::Ok);
 }
@@ -310,7 +356,13 @@ int morvi_text_scan_finish(morvi_text_scanner* scanner, uint64_t* digits, uint8_
     if (crc) *crc = 0;
     if (!scanner || !digits || !crc) return report(error, Status::NullArgument);
     const auto named = scanner->format == morvi::Format::File ? std::nullopt : std::optional(scanner->format);
-    if (scanner->refusing && scanner->failure.ok()) scanner->failure = scanner->refused.error();
+    if (scanner->refusing && scanner->failure.ok()) {
+        // The text is UTF-8 to its end: the character outside the alphabet it is.
+        if (scanner->checkUtf8({}, true)) {
+            scanner->failure = scanner->refused.error();
+            scanner->faultCharacters = scanner->refused.offset;
+        }
+    }
     if (!scanner->failure.ok()) return report(error, scanner->failure, named);
     if (!scanner->finished) {
         scanner->finished = true;
@@ -322,6 +374,31 @@ int morvi_text_scan_finish(morvi_text_scanner* scanner, uint64_t* digits, uint8_
     *digits = scanner->read;
     *crc = scanner->crc;
     return report(error, Status::Ok);
+}
+
+int morvi_text_scan_explain(const morvi_text_scanner* scanner, char** text, size_t* text_size, morvi_error* error) {
+    if (text) *text = nullptr;
+    if (text_size) *text_size = 0;
+    if (!scanner || !text) return report(error, Status::NullArgument);
+    const morvi::Error& failure = scanner->failure;
+    if (failure.ok()) return report(error, Status::Ok);
+    try {
+        // The account of the refused character alone, placed where it is.
+        const std::string character = failure.status == Status::NotUtf8
+                                          ? std::string(1, scanner->faultByte)
+                                          : std::string(scanner->refused.bytes.data(), scanner->refused.have);
+        const morvi::Error alone{failure.status, 0, std::min(failure.length, character.size()), failure.value};
+        std::string account = morvi::explainEncoding(scanner->format, character, alone);
+        constexpr std::string_view kFirst = "input, character 1";
+        if (account.starts_with(kFirst))
+            account.replace(0, kFirst.size(), "input, character " + std::to_string(scanner->faultCharacters + 1));
+        *text = morvi::allocatedCopy(account);
+        if (!*text) return report(error, Status::OutOfMemory);
+        if (text_size) *text_size = account.size();
+        return report(error, Status::Ok);
+    } catch (...) {
+        return report(error, Status::OutOfMemory);
+    }
 }
 
 int morvi_stream_encoder_create(const morvi_word_list* list, morvi_stream_encoder** encoder, morvi_error* error) {
@@ -527,6 +604,34 @@ const char* morvi_stream_decoder_refused(const morvi_stream_decoder* decoder, si
     if (size) *size = token.size();
     if (number) *number = decoder->refusedNumber;
     return token.data() ? token.data() : "";
+}
+
+int morvi_stream_decoder_explain(const morvi_stream_decoder* decoder, char** text, size_t* text_size,
+                                 morvi_error* error) {
+    using morvi::Status;
+    if (text) *text = nullptr;
+    if (text_size) *text_size = 0;
+    if (!decoder || !text) return morvi::report(error, Status::NullArgument);
+    const morvi::Error& failure = decoder->failure;
+    if (failure.ok()) return morvi::report(error, Status::Ok);
+    try {
+        const std::string_view token = failure.length == 0 ? std::string_view() : decoder->core.refusedToken();
+        morvi::Error e = failure;
+        if (e.status == Status::ValueOutOfRange && decoder->refusedNumber > 0) e.offset = decoder->refusedNumber - 1;
+        // A payload the format cannot show is told as the whole line's decode tells it.
+        const bool payloadFault = e.status == Status::TooLongForNumber || e.status == Status::InvalidNumber ||
+                                  e.status == Status::LoneSurrogate;
+        const std::string account =
+            decoder->rendering && payloadFault
+                ? morvi::explainDecoding(*decoder->list, decoder->format, {}, {}, e, morvi::WordReading{})
+                : morvi::explainStreamDecoding(*decoder->list, e, token, decoder->core.wordCount());
+        *text = morvi::allocatedCopy(account);
+        if (!*text) return morvi::report(error, Status::OutOfMemory);
+        if (text_size) *text_size = account.size();
+        return morvi::report(error, Status::Ok);
+    } catch (...) {
+        return morvi::report(error, Status::OutOfMemory);
+    }
 }
 
 }  // extern "C"

@@ -3,8 +3,11 @@
 #include <memory>
 #include <optional>
 
+#include "core/repair.h"
 #include "lib/pipeline.h"
 #include "lib/report.h"
+
+static_assert(MORVI_SUGGEST_MAX_WORDS == morvi::kMaxRepairWords);
 
 struct morvi_suggestions {
     morvi::Diagnosis found;
@@ -36,7 +39,8 @@ int morvi_decode_suggest(const morvi_word_list* list, int format, const char* wo
         if (!list) list = morvi::shippedWordList();
         if (!list) return morvi::report(error, Status::OutOfMemory);
         auto made = std::make_unique<morvi_suggestions>();
-        const morvi::ConvertOptions options{(flags & MORVI_FLAG_CHECKSUM) != 0, (flags & MORVI_FLAG_TOLERANT) != 0};
+        morvi::ConvertOptions options{(flags & MORVI_FLAG_CHECKSUM) != 0, (flags & MORVI_FLAG_TOLERANT) != 0};
+        options.quotedToken = true;
         const std::string_view line = words_size > 0 ? std::string_view(words, words_size) : std::string_view();
         const morvi::Error e = morvi::diagnoseWords(*list, *f, line, options, made->found);
         *suggestions = made.release();
@@ -72,6 +76,19 @@ size_t morvi_suggestions_nearest_count(const morvi_suggestions* suggestions) {
 const char* morvi_suggestions_nearest(const morvi_suggestions* suggestions, size_t index, size_t* size) {
     const bool in = suggestions && index < suggestions->found.nearest.size();
     return textOf(in ? &suggestions->found.nearest[index] : nullptr, size);
+}
+
+const char* morvi_suggestions_explanation(const morvi_suggestions* suggestions, size_t* size) {
+    if (size) *size = suggestions ? suggestions->found.explanation.size() : 0;
+    return suggestions ? suggestions->found.explanation.c_str() : nullptr;
+}
+
+size_t morvi_suggestions_unknown_count(const morvi_suggestions* suggestions) {
+    return suggestions ? suggestions->found.unknownCount : 0;
+}
+
+size_t morvi_suggestions_word_count(const morvi_suggestions* suggestions) {
+    return suggestions ? suggestions->found.wordCount : 0;
 }
 
 void morvi_suggestions_free(morvi_suggestions* suggestions) { delete suggestions; }

@@ -99,6 +99,11 @@ Utf8Span utf8SpanOfCharacter(std::string_view text, std::size_t index) {
 TextFault checkUtf8Text(std::string_view text, bool codePage1252) {
     std::size_t character = 0;
     for (std::size_t i = 0; i < text.size(); ++character) {
+        // ASCII, most of any text, is UTF-8 and in the code page as it is.
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+            continue;
+        }
         const std::size_t start = i;
         const char32_t c = nextUtf8CodePoint(text, i);
         if (c == kMalformedUtf8)

@@ -143,12 +143,12 @@ MORVI_API const char* morvi_status_message(int status);
      MORVI_ERROR_INVALID_NUMBER       lat-long: the field that cannot be read,
                                       1 to 8 in the order of MORVI_FORMAT_LATLONG;
                                       decimal: 0
-     MORVI_ERROR_LONE_SURROGATE       the lone surrogate, a UTF-16 unit
      MORVI_ERROR_WORD_TOO_LONG, _WORD_LIST_ENCODING, _EMPTY_WORD,
      _SPACE_IN_WORD, _HIDDEN_CHARACTER, _DUPLICATE_WORD, _WORD_LIST_NOT_UTF16
                                       the line of the list, from 1
      MORVI_ERROR_TOO_MANY_WORDS, _TOO_FEW_WORDS   the number of words
      MORVI_ERROR_WORD_LIST_TOO_LARGE  the limit in bytes (1048576)
+     MORVI_ERROR_LONE_SURROGATE       the UTF-16 unit (0xD800 to 0xDFFF)
      MORVI_ERROR_WORD_LIST_FORM       the form the bytes were taken for: 3 UTF-16
                                       LE without a byte-order mark, 4 UTF-16 BE,
                                       5 UTF-32 LE, 6 UTF-32 BE, 7 binary
@@ -366,6 +366,28 @@ MORVI_API int morvi_encode_alloc(const morvi_word_list* list, int format, const 
                                  size_t input_size, unsigned flags, char** out,
                                  size_t* out_size, morvi_error* error);
 
+/* What a person is told about a refused encode, one line for each fault:
+   "WHERE: MESSAGE: DETAIL", with WHERE or DETAIL left out (and its ": ") where
+   there is none, in UTF-8. WHERE is "input, character 4" (characters of the
+   input counted from 1), "input, line 3, character 1" (a lat-long of several
+   lines) or "input, at its end" (a field missing); MESSAGE is
+   morvi_error.message, except that a lat-long refused as text reads "Invalid
+   Lat-Long String"; DETAIL says what exactly is wrong, the input's character
+   shown as in morvi_list_check_detail:
+     input, character 2: Invalid Hex String: "G" is not one of its digits
+     input, character 3: Invalid Decimal String: "a" is no digit
+     input: Invalid Decimal String: above 18446744073709551615
+     input, line 3, character 1: Invalid Lat-Long String: field 3 (latitude seconds, 0 to 59)
+     input, character 4: Text Not UTF-8: the byte 0xE9 starts no UTF-8 character; encode it as file ...
+   Encodes as morvi_encode does with the same arguments (the words are only
+   counted) and returns the same status and error. On a status of the input,
+   *text is a zero-terminated buffer for morvi_free, its length in *text_size
+   (which may be NULL); on MORVI_OK and on MORVI_ERROR_NULL_ARGUMENT,
+   MORVI_ERROR_INVALID_ARGUMENT and a failure to allocate it, *text is NULL. */
+MORVI_API int morvi_encode_explain(const morvi_word_list* list, int format, const void* input,
+                                   size_t input_size, unsigned flags, char** text, size_t* text_size,
+                                   morvi_error* error);
+
 /* Decodes a line of words back to the payload in `format`: its text in UTF-8,
    or for MORVI_FORMAT_BYTES the bytes as they are. The words must be given
    exactly as encode wrote them: one space between words, no line break
@@ -429,6 +451,9 @@ MORVI_API int morvi_decode_suggest(const morvi_word_list* list, int format, cons
                                    size_t words_size, unsigned flags,
                                    morvi_suggestions** suggestions, morvi_error* error);
 
+/* The most words a line may have for corrected lines to be looked for. */
+#define MORVI_SUGGEST_MAX_WORDS 4096u
+
 /* The number of corrected lines; 0 for NULL. */
 MORVI_API size_t morvi_suggestions_count(const morvi_suggestions* suggestions);
 /* Corrected line `index` (from 0), whole, its words one space apart, in UTF-8
@@ -438,7 +463,8 @@ MORVI_API const char* morvi_suggestions_line(const morvi_suggestions* suggestion
                                              size_t* size);
 /* What line `index` changes, for a person ("word 3: anger -> able", the arrow
    being U+2192; "words 2 and 3 swapped: ..."; "word 4 removed: ... typed
-   twice"), as the line above. */
+   twice"; the unknown token replaced shown as messages show it, in double
+   quotes: "word 3: \"angr\" -> anger"), as the line above. */
 MORVI_API const char* morvi_suggestions_change(const morvi_suggestions* suggestions, size_t index,
                                                size_t* size);
 /* The word number (from 1, in the line as given) where line `index` changes;
@@ -451,6 +477,27 @@ MORVI_API size_t morvi_suggestions_nearest_count(const morvi_suggestions* sugges
    handle, as morvi_suggestions_line gives its text. */
 MORVI_API const char* morvi_suggestions_nearest(const morvi_suggestions* suggestions, size_t index,
                                                 size_t* size);
+/* What a person is told about the line's refusal, in the form of
+   morvi_encode_explain: one line for each fault, joined by line breaks
+   (U+000A). Read by the tolerant rules, each unknown token (the first five)
+   has its own line, with its place and its nearest words, and one more line
+   counts the rest:
+     input: Wrong Token used: word 2 of 4: "lamq" is not in the word list; nearest: lamp, lab
+   by the exact rules the first: `input: Wrong Token used: token 2: "lamq"`
+   ("token 2 is empty"). Other refusals of the words:
+     input: Data Checksum Mismatch: a word is wrong, missing or in the wrong place
+     input, word 2: Word Carries No Data: "w1030" is word 1030 of the list; ...
+     decoded text, unit 2: Lone Surrogate In Text: U+D800 has no UTF-8 form; ...
+   Owned by the handle, zero-terminated, its length in *size when size is not
+   NULL; "" for a line that decodes, NULL (and *size 0) for NULL. */
+MORVI_API const char* morvi_suggestions_explanation(const morvi_suggestions* suggestions, size_t* size);
+/* The number of tokens of the line that are no word of the list, and of all
+   its tokens, as the line was read (0 for a line that is not UTF-8, and for
+   NULL). With MORVI_FLAG_CHECKSUM, corrected lines are looked for when the
+   line has at most one unknown token and at most MORVI_SUGGEST_MAX_WORDS
+   tokens. */
+MORVI_API size_t morvi_suggestions_unknown_count(const morvi_suggestions* suggestions);
+MORVI_API size_t morvi_suggestions_word_count(const morvi_suggestions* suggestions);
 /* Frees a handle of morvi_decode_suggest; NULL is ignored. */
 MORVI_API void morvi_suggestions_free(morvi_suggestions* suggestions);
 
@@ -608,6 +655,16 @@ MORVI_API uint64_t morvi_stream_decoder_word_count(const morvi_stream_decoder* d
 MORVI_API const char* morvi_stream_decoder_refused(const morvi_stream_decoder* decoder, size_t* size,
                                                    uint64_t* number);
 
+/* After this stream failed: what a person is told, in the form of
+   morvi_suggestions_explanation for a line read by the exact rules (a stream
+   with no word at all reads "input: No Words To Decode: ..."). On MORVI_OK
+   *text is a zero-terminated buffer for morvi_free, with its length in
+   *text_size (which may be NULL), or NULL when the stream has not failed.
+   Statuses: MORVI_ERROR_NULL_ARGUMENT (decoder or text NULL),
+   MORVI_ERROR_OUT_OF_MEMORY. */
+MORVI_API int morvi_stream_decoder_explain(const morvi_stream_decoder* decoder, char** text,
+                                           size_t* text_size, morvi_error* error);
+
 /* ---- Streaming a format's text --------------------------------------- */
 
 /* The digits of a radix format (binary, octal, hex, Base32, Base64) to words
@@ -638,25 +695,35 @@ MORVI_API int morvi_text_scanner_create(int format, morvi_text_scanner** scanner
 MORVI_API void morvi_text_scanner_free(morvi_text_scanner* scanner);
 
 /* Reads the next `size` bytes of the text (`text` may be NULL when size is 0).
-   Hex and Base32 digits are taken in either case; anything else outside the
-   alphabet (a space, a line break, the padding sign =, a byte that is not
-   UTF-8) is refused with MORVI_ERROR_INVALID_SYMBOL: offset, the character's
-   first byte counted from the start of the whole text; length, its UTF-8
-   length (1 for each byte of a sequence that is not UTF-8), as morvi_encode
-   gives them. A character cut by the end of a piece is refused by the next
-   call, or by finish. A refusal is final: every later call returns it.
-   Statuses: MORVI_ERROR_INVALID_SYMBOL, MORVI_ERROR_CALL_ORDER (after
-   finish), MORVI_ERROR_NULL_ARGUMENT. */
+   The refusals are those of morvi_encode, with offset and length counted in
+   the whole text: bytes that are not UTF-8, wherever they are, are refused
+   with MORVI_ERROR_NOT_UTF8; else the first character outside the alphabet
+   (a space, a line break, the padding sign =; hex and Base32 digits are taken
+   in either case) with MORVI_ERROR_INVALID_SYMBOL. So a text with a character
+   outside the alphabet is refused only once it is read to its end, by finish;
+   one that is not UTF-8 as soon as that is seen (or by finish, for a sequence
+   cut by the end of a piece). A refusal is final: every later call returns
+   it. Statuses: MORVI_ERROR_NOT_UTF8, MORVI_ERROR_CALL_ORDER (after finish),
+   MORVI_ERROR_NULL_ARGUMENT. */
 MORVI_API int morvi_text_scan(morvi_text_scanner* scanner, const void* text, size_t size, morvi_error* error);
 
 /* The end of the text: *digits receives the number of digits (bytes for
    MORVI_FORMAT_BYTES) and *crc the CRC-8 of the payload they make, the two
    values morvi_stream_encoder_begin_format takes; both 0 on failure. Statuses:
-   those of morvi_text_scan (a refused character not yet reported, or one
-   reported before), MORVI_ERROR_NULL_ARGUMENT. The scanner is done: only
+   MORVI_ERROR_INVALID_SYMBOL and MORVI_ERROR_NOT_UTF8 (as morvi_text_scan
+   says), MORVI_ERROR_NULL_ARGUMENT. The scanner is done: only
    finish may be called again, giving the same answer. */
 MORVI_API int morvi_text_scan_finish(morvi_text_scanner* scanner, uint64_t* digits, uint8_t* crc,
                                      morvi_error* error);
+
+/* After the scan was refused: what a person is told, as morvi_encode_explain
+   tells it for the whole text ("input, character 5: Invalid Base64 String:
+   \"=\" is not one of its digits"). On MORVI_OK *text is a zero-terminated
+   buffer for morvi_free, its length in *text_size (which may be NULL), or
+   NULL when the scan has not been refused. Statuses:
+   MORVI_ERROR_NULL_ARGUMENT (scanner or text NULL), MORVI_ERROR_OUT_OF_MEMORY. */
+MORVI_API int morvi_text_scan_explain(const morvi_text_scanner* scanner, char** text, size_t* text_size,
+                                      morvi_error* error);
 
 /* Starts a stream of the text of `format` in the encoder: MORVI_FORMAT_BYTES
    as morvi_stream_encoder_begin does (`size` its bytes), or a radix format,

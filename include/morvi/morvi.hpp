@@ -214,6 +214,9 @@ struct Diagnosis {
     Error error;
     std::vector<std::string> nearest;     // to the first unknown token, nearest first
     std::vector<Suggestion> suggestions;  // best first; only with options.checksum
+    // What a person is told about the refusal, one line for each fault
+    // ("input: Wrong Token used: token 2: \"bogus\""); "" when the line decodes.
+    std::string explanation;
 };
 
 // Decodes as decode() does and, for a line that fails, gathers the nearest
@@ -227,6 +230,7 @@ inline Diagnosis suggest(Format format, std::string_view words, Options options 
                          detail::flagsOf(options), &found, &error);
     d.error = Error::from(error);
     std::size_t size = 0;
+    if (const char* text = morvi_suggestions_explanation(found, &size)) d.explanation.assign(text, size);
     for (std::size_t i = 0; i < morvi_suggestions_nearest_count(found); ++i) {
         const char* w = morvi_suggestions_nearest(found, i, &size);
         d.nearest.emplace_back(w, size);

@@ -296,6 +296,15 @@ class Forgiving(unittest.TestCase):
             'morvi: input: Wrong Token used: word 2 of 4: "lamq" is not in the word list; '
             'nearest: lamp, lab, lady, lake, lava'])
 
+    def test_only_lines_that_decode_in_the_format_are_offered(self):
+        # "zoo fox" for the fourth word verifies, but its payload is more than
+        # 64 bits: no decimal number, so no suggestion.
+        rc, out, err = run("decode", "decimal", "-c", "able", "drink", "zoo", "zoo", "zoo", "zoo", "zoo", "wink")
+        self.assertEqual((rc, out), (1, b""))
+        self.assertEqual(err.decode().splitlines(), [
+            "morvi: input: Data Checksum Mismatch: a word is wrong, missing or in the wrong place",
+            "No line with one likely mistake undone verifies."])
+
     def test_other_faults_are_named(self):
         long_list = os.path.join(TMP, "long.txt")
         write_word_list(long_list, ["w%d" % k for k in range(1100)])

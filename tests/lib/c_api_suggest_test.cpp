@@ -271,6 +271,7 @@ TEST(CppSuggest, DiagnosisHoldsErrorNearestAndLines) {
 
     const morvi::Diagnosis d = morvi::suggest(morvi::Format::Hex, wrong, {true, true});
     EXPECT_EQ(d.error.status, MORVI_ERROR_CHECKSUM_MISMATCH);
+    EXPECT_EQ(d.explanation, "input: Data Checksum Mismatch: a word is wrong, missing or in the wrong place");
     bool found = false;
     for (const morvi::Suggestion& s : d.suggestions) found = found || s.line == line;
     EXPECT_TRUE(found);

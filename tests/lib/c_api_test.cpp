@@ -137,8 +137,8 @@ const RefusalCase kRefusals[] = {
      "Invalid Binary String", 0, 2},
     {"base64_bad_after_multibyte", true, MORVI_FORMAT_BASE64, 0, "\xe2\x82\xac", MORVI_ERROR_INVALID_SYMBOL,
      "Invalid Base64 String", 0, 3},
-    {"octal_malformed_byte", true, MORVI_FORMAT_OCTAL, 0, "07\xff" "1", MORVI_ERROR_INVALID_SYMBOL,
-     "Invalid Octal String", 2, 1},
+    // The digits are text, which is UTF-8 before it is digits.
+    {"octal_malformed_byte", true, MORVI_FORMAT_OCTAL, 0, "07\xff" "1", MORVI_ERROR_NOT_UTF8, "Text Not UTF-8", 2, 1},
     {"decimal_letter", true, MORVI_FORMAT_DECIMAL, 0, "12a", MORVI_ERROR_INVALID_SYMBOL, "Invalid Decimal String",
      2, 1},
     {"ascii_not_utf8", true, MORVI_FORMAT_ASCII, 0, "ab\xc3(", MORVI_ERROR_NOT_UTF8, "Text Not UTF-8", 2, 1},

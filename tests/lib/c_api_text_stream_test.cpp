@@ -166,8 +166,9 @@ TEST(TextStream, RadixDigitsAsTheWholeTextGivesThem) {
 }
 
 // Text the alphabet refuses, split at every place: the same status, message,
-// offset and length as morvi_encode gives, whether the piece ends before,
-// inside or after the refused character.
+// offset and length as morvi_encode gives (bytes that are not UTF-8 before a
+// character outside the alphabet, wherever they are), whether the piece ends
+// before, inside or after the refused character.
 TEST(TextStream, RefusalsAtEverySplit) {
     const struct {
         int format;
@@ -192,13 +193,15 @@ TEST(TextStream, RefusalsAtEverySplit) {
         {MORVI_FORMAT_HEX, "\x80"},
         {MORVI_FORMAT_HEX, "\xC0\xAF"},         // an overlong form
         {MORVI_FORMAT_BINARY, std::string("01\0" "1", 4)},
+        {MORVI_FORMAT_HEX, "G12\xE9"},         // not UTF-8 at the end: refused as such, not for the G
+        {MORVI_FORMAT_BASE64, "QQ=Q\xF0\x9F\x98"},
     };
     std::mt19937 rng(3);
     Streams s;
     for (const auto& c : cases) {
         for (const unsigned flags : {0u, unsigned{MORVI_FLAG_CHECKSUM}}) {
             const Outcome expected = whole(true, c.format, c.text, flags);
-            ASSERT_EQ(expected.status, MORVI_ERROR_INVALID_SYMBOL) << c.text;
+            ASSERT_TRUE(expected.status == MORVI_ERROR_INVALID_SYMBOL || expected.status == MORVI_ERROR_NOT_UTF8) << c.text;
             for (std::size_t split = 0; split <= c.text.size(); ++split) {
                 const std::vector<std::size_t> at =
                     split == 0 || split == c.text.size() ? std::vector<std::size_t>{0, c.text.size()}
@@ -208,6 +211,22 @@ TEST(TextStream, RefusalsAtEverySplit) {
             // A byte at a time, too.
             EXPECT_EQ(s.encode(c.format, c.text, flags, cuts(c.text.size(), rng, 1), rng, 30), expected) << c.text;
         }
+        // What a person is told: the account of the whole text.
+        char* whole = nullptr;
+        morvi_encode_explain(nullptr, c.format, c.text.data(), c.text.size(), 0, &whole, nullptr, nullptr);
+        morvi_text_scanner* scan = nullptr;
+        ASSERT_EQ(morvi_text_scanner_create(c.format, &scan, nullptr), MORVI_OK);
+        for (const char ch : c.text) morvi_text_scan(scan, &ch, 1, nullptr);
+        std::uint64_t digits = 0;
+        std::uint8_t crc = 0;
+        morvi_text_scan_finish(scan, &digits, &crc, nullptr);
+        char* streamed = nullptr;
+        EXPECT_EQ(morvi_text_scan_explain(scan, &streamed, nullptr, nullptr), MORVI_OK);
+        ASSERT_TRUE(whole && streamed) << c.text;
+        EXPECT_STREQ(streamed, whole);
+        morvi_free(whole);
+        morvi_free(streamed);
+        morvi_text_scanner_free(scan);
     }
 }
 

@@ -1,0 +1,188 @@
+#include "lib/explain.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "core/utf8.h"
+#include "payload/messages.h"
+
+namespace morvi {
+
+namespace {
+
+// Unknown tokens named one by one; the rest are counted.
+constexpr std::size_t kNamedUnknown = 5;
+
+std::string lineOf(std::string_view where, std::string_view message, std::string_view detail = {}) {
+    std::string line(where);
+    if (!line.empty()) line += ": ";
+    line += message;
+    if (!detail.empty()) {
+        line += ": ";
+        line += detail;
+    }
+    return line;
+}
+
+std::string codePointName(char32_t c) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "U+%04lX", static_cast<unsigned long>(c));
+    return buffer;
+}
+
+// The characters of well-formed UTF-8 text before byte `offset`.
+std::size_t charactersBefore(std::string_view text, std::size_t offset) {
+    const std::size_t end = std::min(offset, text.size());
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end),
+                                                  [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+std::string inputCharacter(std::string_view text, std::size_t offset) {
+    return "input, character " + std::to_string(charactersBefore(text, offset) + 1);
+}
+
+// A lat-long's place: its line and character when it has lines, or "at its
+// end" when a field is missing.
+std::string latLongPlace(std::string_view text, std::size_t offset) {
+    if (offset >= text.size()) return "input, at its end";
+    if (text.find('\n') == std::string_view::npos) return inputCharacter(text, offset);
+    std::size_t from = offset == 0 ? std::string_view::npos : text.rfind('\n', offset - 1);
+    from = from == std::string_view::npos ? 0 : from + 1;
+    const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(from), '\n');
+    return "input, line " + std::to_string(line) + ", character " +
+           std::to_string(charactersBefore(text.substr(from), offset - from) + 1);
+}
+
+// What a lat-long field (1-8) must hold, as "field 3 (latitude seconds, 0 to
+// 59)"; for any other number, the forms a coordinate may take.
+std::string latLongField(std::uint64_t field) {
+    static constexpr std::string_view kExpected[] = {
+        "not a coordinate: give eight lines, 48\xC2\xB0" "51'30\"N 2\xC2\xB0" "17'40\"E or 48.858333, 2.294444",
+        "latitude degrees, 0 to 89",
+        "latitude minutes, 0 to 59",
+        "latitude seconds, 0 to 59",
+        "N or S",
+        "longitude degrees, 0 to 180",
+        "longitude minutes, 0 to 59, and 0 at 180 degrees",
+        "longitude seconds, 0 to 59, and 0 at 180 degrees",
+        "E or W",
+    };
+    if (field == 0 || field > 8) return std::string(kExpected[0]);
+    return "field " + std::to_string(field) + " (" + std::string(kExpected[field]) + ")";
+}
+
+// Text that is not UTF-8, or a character code page 1252 lacks, at error.offset.
+std::string textFault(std::string_view text, const Error& error, std::string_view message, std::string_view hint) {
+    const std::string where = inputCharacter(text, error.offset);
+    if (error.status == Status::NotUtf8) {
+        char byte[8];
+        const auto b = error.offset < text.size() ? static_cast<unsigned char>(text[error.offset]) : 0u;
+        std::snprintf(byte, sizeof byte, "0x%02X", b);
+        return lineOf(where, message, "the byte " + std::string(byte) + " starts no UTF-8 character" + std::string(hint));
+    }
+    std::size_t length = 0;
+    const char32_t c = utf8CodePointAt(text, error.offset, length);
+    return lineOf(where, message,
+                  visibleToken(text.substr(error.offset, error.length)) + " (" + codePointName(c) + "); use unicode");
+}
+
+// The refusals of a line of words that every reading shares.
+std::string wordFault(const WordSet& words, const Error& error) {
+    const std::string_view message = statusMessage(error.status);
+    switch (error.status) {
+        case Status::NoWords: return lineOf("input", message, "the input holds no word");
+        case Status::ValueOutOfRange:
+            return lineOf("input, word " + std::to_string(error.offset + 1), message,
+                          visibleToken(words.utf8Word(static_cast<std::uint32_t>(error.value))) + " is word " +
+                              std::to_string(error.value) + " of the list; only words 0 to 1023 carry data");
+        case Status::Malformed:
+            return lineOf("input", message, "the words end before the data their header announces (a word missing?)");
+        case Status::ChecksumMismatch: return lineOf("input", message, "a word is wrong, missing or in the wrong place");
+        default: return lineOf("input", message);
+    }
+}
+
+std::string exactToken(std::uint64_t number, std::string_view token) {
+    return lineOf("input", statusMessage(Status::UnknownWord),
+                  "token " + std::to_string(number) + (token.empty() ? std::string(" is empty") : ": " + visibleToken(token)));
+}
+
+std::string countOf(std::size_t n, const char* one) { return std::to_string(n) + " " + one + (n == 1 ? "" : "s"); }
+
+// Each unknown token of a tolerant reading (the first five), with its place,
+// the token as typed and its nearest words; then a count of the rest.
+std::string tolerantTokens(const WordSet& words, const WordReading& reading) {
+    const std::string_view message = statusMessage(Status::UnknownWord);
+    const std::string total = std::to_string(reading.tokenCount());
+    std::string out;
+    for (std::size_t i = 0; i < reading.unknown.size() && i < kNamedUnknown; ++i) {
+        const UnknownToken& u = reading.unknown[i];
+        std::string detail = "word " + std::to_string(u.tokenNumber) + " of " + total + ": " +
+                             visibleToken(utf16ToUtf8(u.token)) + " is not in the word list";
+        const std::vector<std::uint32_t> near = words.matcher->nearest(u.token);
+        if (near.empty()) {
+            detail += " (no word is near it)";
+        } else {
+            detail += "; nearest:";
+            for (std::size_t k = 0; k < near.size(); ++k) detail += (k ? ", " : " ") + words.utf8Word(near[k]);
+        }
+        if (!out.empty()) out += '\n';
+        out += lineOf("input", message, detail);
+    }
+    if (reading.unknownCount > kNamedUnknown)
+        out += '\n' + lineOf("input", message,
+                             "and " + countOf(reading.unknownCount - kNamedUnknown, "more unknown token") + " in the " +
+                                 total + " words");
+    return out;
+}
+
+}  // namespace
+
+std::string explainEncoding(Format format, std::string_view text, const Error& error) {
+    const std::string_view message = messageOf(error, format);
+    const bool latLong = format == Format::LatLong;
+    switch (error.status) {
+        case Status::NotUtf8:
+        case Status::NotInCodePage:
+            // A lat-long is a coordinate before it is text: its own message.
+            return textFault(text, error, latLong ? formatInfo(format).invalidText : message,
+                             "; encode it as file to keep the bytes");
+        case Status::InvalidSymbol:
+            return lineOf(inputCharacter(text, error.offset), message,
+                          visibleToken(text.substr(error.offset, error.length)) +
+                              (format == Format::Decimal ? " is no digit" : " is not one of its digits"));
+        case Status::InvalidNumber:
+            if (latLong) return lineOf(latLongPlace(text, error.offset), message, latLongField(error.value));
+            return lineOf("input", message, error.length == 0 ? "empty" : "above 18446744073709551615");
+        case Status::NoWordForValue: return lineOf({}, message, "no word for the value " + std::to_string(error.value));
+        default: return lineOf({}, message);
+    }
+}
+
+std::string explainDecoding(const WordSet& words, Format format, std::string_view line, const ConvertOptions& options,
+                            const Error& error, const WordReading& reading) {
+    const std::string_view message = messageOf(error, format);
+    switch (error.status) {
+        case Status::NotUtf8: return textFault(line, error, message, "");
+        case Status::UnknownWord:
+            if (options.tolerant) return tolerantTokens(words, reading);
+            return exactToken(error.value, line.substr(std::min(error.offset, line.size()), error.length));
+        case Status::TooLongForNumber:
+            return lineOf(format == Format::Decimal ? "decoded number" : "decoded data", message, "more than 64 bits");
+        case Status::InvalidNumber: return lineOf("decoded data", message, latLongField(error.value));
+        case Status::LoneSurrogate:
+            return lineOf("decoded text, unit " + std::to_string(error.offset / 2 + 1), message,
+                          codePointName(static_cast<char32_t>(error.value)) +
+                              " has no UTF-8 form; decode as file to get the bytes");
+        case Status::TextHoldsNul: return lineOf("decoded text", message);
+        default: return wordFault(words, error);
+    }
+}
+
+std::string explainStreamDecoding(const WordSet& words, const Error& error, std::string_view token,
+                                  std::uint64_t wordsRead) {
+    if (error.status == Status::UnknownWord) return exactToken(error.value, token);
+    return wordFault(words, wordsRead == 0 ? Error{Status::NoWords} : error);
+}
+
+}  // namespace morvi

@@ -1,0 +1,38 @@
+// What a person is told about a refusal: one line for each fault,
+//
+//     WHERE: MESSAGE: DETAIL
+//
+// (WHERE or DETAIL left out, with its ": ", where there is none), the lines
+// joined by line breaks. WHERE is "input, character 4", "input, line 3,
+// character 1", "input, word 2", "decoded text, unit 2"...; MESSAGE the status's
+// message, named for the format where it is about the format's text; DETAIL
+// what exactly is wrong. Texts in UTF-8; tokens as messages show them
+// (visibleToken).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/status.h"
+#include "core/word_reader.h"
+#include "lib/pipeline.h"
+
+namespace morvi {
+
+// The account of a refusal of encodeText(words, format, text, ...).
+std::string explainEncoding(Format format, std::string_view text, const Error& error);
+
+// The account of a refusal of decodeWords(words, format, line, options, ...);
+// reading is the line as diagnoseWords read it (the unknown tokens of a
+// tolerant reading are named from it, up to five, with their nearest words).
+std::string explainDecoding(const WordSet& words, Format format, std::string_view line, const ConvertOptions& options,
+                            const Error& error, const WordReading& reading);
+
+// The account of a refusal of a stream of words by the exact rules: token is
+// the refused word (UnknownWord; value: its number, from 1); a word value out
+// of range has its index from 0 in offset; wordsRead is how many words came.
+std::string explainStreamDecoding(const WordSet& words, const Error& error, std::string_view token,
+                                  std::uint64_t wordsRead);
+
+}  // namespace morvi

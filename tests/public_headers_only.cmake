@@ -1,0 +1,17 @@
+# Fails when a source file in FOLDER includes a header of the library's insides
+# (core/, payload/, lib/) or of the window's parts (completion/, settings/):
+# a program on the library sees only include/morvi/, as any user does.
+# Usage: cmake -DFOLDER=<folder> -P public_headers_only.cmake
+file(GLOB sources ${FOLDER}/*.cpp ${FOLDER}/*.h)
+set(found "")
+foreach(source IN LISTS sources)
+  file(STRINGS ${source} hits REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<](core|payload|lib|completion|settings)/")
+  foreach(hit IN LISTS hits)
+    string(APPEND found "\n  ${source}: ${hit}")
+  endforeach()
+endforeach()
+if(found)
+  message(FATAL_ERROR "internal headers included:${found}")
+endif()
+list(LENGTH sources count)
+message(STATUS "${count} files of ${FOLDER} include public headers only")
