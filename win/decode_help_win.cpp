@@ -1,5 +1,7 @@
 #include "win/decode_help_win.h"
 
+#include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "payload/text.h"
@@ -12,6 +14,29 @@ namespace {
 std::wstring wideOf(std::string_view utf8) {
     const std::u16string units = utf8ToUtf16(utf8);
     return std::wstring(units.begin(), units.end());
+}
+
+// The words of a corrected line that a person needs to see: the whole line
+// when it is short, otherwise the words around the change, with an ellipsis
+// where words are left out, so that five proposals fit the label.
+std::wstring lineAround(const Repair& repair) {
+    constexpr std::size_t kWholeLine = 9;  // words shown whole
+    constexpr std::size_t kBefore = 3, kAfter = 4;
+    std::vector<std::string_view> words;
+    const std::string_view line = repair.line;
+    for (std::size_t at = 0; at <= line.size();) {
+        const std::size_t space = std::min(line.find(' ', at), line.size());
+        words.push_back(line.substr(at, space - at));
+        at = space + 1;
+    }
+    if (words.size() <= kWholeLine) return wideOf(line);
+    const std::size_t changed = repair.word > 0 ? std::min(repair.word - 1, words.size() - 1) : 0;
+    const std::size_t from = changed > kBefore ? changed - kBefore : 0;
+    const std::size_t to = std::min(words.size(), changed + kAfter + 1);
+    std::wstring shown = from > 0 ? L"\x2026 " : L"";
+    for (std::size_t k = from; k < to; ++k) shown += (k > from ? L" " : L"") + wideOf(words[k]);
+    if (to < words.size()) shown += L" \x2026";
+    return shown;
 }
 
 }  // namespace
@@ -30,7 +55,7 @@ std::wstring decodeHelpText(const Diagnosis& diagnosis) {
             lines.push_back(kHelpNoLineVerifies);
         } else {
             lines.push_back(kHelpLinesVerify);
-            for (const Repair& r : diagnosis.repairs) lines.push_back(wideOf(r.change) + L":  " + wideOf(r.line));
+            for (const Repair& r : diagnosis.repairs) lines.push_back(wideOf(r.change) + L":  " + lineAround(r));
             lines.push_back(kHelpCheckSource);
         }
     }

@@ -24,9 +24,9 @@ std::wstring joined(const std::vector<std::wstring>& words) {
 class DecodeHelpTest : public ConvertTest {
 protected:
     // The words of hex C0FFEE with the checksum, one per slot.
-    std::vector<std::wstring> goodWords() {
+    std::vector<std::wstring> goodWords(const wchar_t* hex = L"C0FFEE") {
         choose(0, 3, Mode::Encode, true);
-        convert(L"C0FFEE");
+        convert(hex);
         EXPECT_TRUE(boxes().empty());
         std::vector<std::wstring> words;
         const std::wstring line = text(output());
@@ -99,6 +99,37 @@ TEST_F(DecodeHelpTest, ChecksumMismatchListsTheCorrectedLinesWithTheirChange) {
     SetFocus(input());
     SendMessageW(input(), WM_KEYDOWN, VK_LEFT, 1);
     EXPECT_EQ(label(), L"");
+}
+
+// A key of 32 bytes is 27 words: five whole lines of it would pass the
+// label's height, so each proposal shows the words around its change.
+TEST_F(DecodeHelpTest, ProposalsForALongLineFitTheLabel) {
+    const std::vector<std::wstring> good =
+        goodWords(L"00112233445566778899AABBCCDDEEFF00112233445566778899AABBCCDDEEFF");
+    ASSERT_GE(good.size(), 20u);
+    std::vector<std::wstring> typed = good;
+    std::swap(typed[14], typed[15]);
+    ASSERT_NE(typed, good);
+    convert(joined(typed));
+    expectOneBox(L"Data Checksum Mismatch", main(), L"Morvi", MB_OK);
+    const std::wstring shown = label();
+    const std::wstring around = L"\x2026 " + good[11] + L" " + good[12] + L" " + good[13] + L" " + good[14] + L" " +
+                                good[15] + L" " + good[16] + L" " + good[17] + L" " + good[18] + L" \x2026";
+    EXPECT_NE(shown.find(L"words 15 and 16 swapped: " + typed[14] + L" " + typed[15] + L" \x2192 " + good[14] + L" " +
+                         good[15] + L":  " + around),
+              std::wstring::npos)
+        << shown;
+
+    HWND proposals = app().main.proposalLabel;
+    RECT room{};
+    GetClientRect(proposals, &room);
+    HDC dc = GetDC(proposals);
+    const HGDIOBJ before = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(proposals, WM_GETFONT, 0, 0)));
+    RECT needed = room;
+    DrawTextW(dc, shown.c_str(), -1, &needed, DT_CALCRECT | DT_WORDBREAK | DT_CENTER);
+    SelectObject(dc, before);
+    ReleaseDC(proposals, dc);
+    EXPECT_LE(needed.bottom - needed.top, room.bottom - room.top) << shown;
 }
 
 TEST_F(DecodeHelpTest, WithoutTheChecksumOnlyTheNearestWordsAreShown) {
