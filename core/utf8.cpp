@@ -100,6 +100,24 @@ std::u16string utf8ToUtf16(std::string_view text) {
     return out;
 }
 
+std::string utf16ToLeBytes(std::u16string_view units) {
+    std::string bytes;
+    bytes.reserve(2 * units.size());
+    for (const char16_t unit : units) {
+        bytes.push_back(static_cast<char>(unit & 0xFF));
+        bytes.push_back(static_cast<char>(unit >> 8));
+    }
+    return bytes;
+}
+
+std::u16string leBytesToUtf16(std::string_view bytes) {
+    std::u16string units(bytes.size() / 2, u'\0');
+    for (std::size_t i = 0; i < units.size(); ++i)
+        units[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                         static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
+    return units;
+}
+
 std::string utf16ToUtf8(std::u16string_view text) {
     // At most three bytes per unit (a pair of units gives four).
     std::string out(3 * text.size(), '\0');

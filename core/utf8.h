@@ -33,6 +33,10 @@ std::size_t findLoneSurrogate(std::u16string_view text);
 std::u16string utf8ToUtf16(std::string_view text);
 // UTF-16 -> UTF-8: a lone surrogate, which UTF-8 cannot carry, becomes U+FFFD.
 std::string utf16ToUtf8(std::u16string_view text);
+// UTF-16 code units as bytes, low byte first, and back (an odd last byte is
+// left out): any units, lone surrogates included.
+std::string utf16ToLeBytes(std::u16string_view units);
+std::u16string leBytesToUtf16(std::string_view bytes);
 
 // A UTF-8 token as a message shows it, in double quotes: control characters,
 // the byte-order mark, non-breaking and other invisible or unusual spaces, a

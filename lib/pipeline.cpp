@@ -191,10 +191,8 @@ Error payloadOut(Format format, const Payload& payload, const ConvertOptions& op
         if (!rendered.ok()) return {Status::NoConversion};
         if (const std::size_t nul = rendered.wide.find(u'\0'); checkNul && nul != std::u16string::npos)
             return {Status::TextHoldsNul, 2 * nul, 2};
-        for (const char16_t unit : rendered.wide) {
-            const char pair[2] = {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
-            out.append(pair, 2);
-        }
+        const std::string bytes = utf16ToLeBytes(rendered.wide);
+        out.append(bytes.data(), bytes.size());
         return {};
     }
     std::string text;
@@ -208,10 +206,7 @@ Error payloadOut(Format format, const Payload& payload, const ConvertOptions& op
 // The payload of UTF-16 code units given as bytes, low byte first.
 Error unitsPayload(std::string_view bytes, Payload& payload) {
     if (bytes.size() % 2 != 0) return {Status::NoConversion};
-    std::u16string units(bytes.size() / 2, u'\0');
-    for (std::size_t i = 0; i < units.size(); ++i)
-        units[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                         static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
+    const std::u16string units = leBytesToUtf16(bytes);
     PayloadResult result = encodeRepresentation(Format::Unicode, std::u16string_view(units));
     if (!result.ok()) return {Status::NoConversion};
     payload = std::move(result.payload);

@@ -134,17 +134,6 @@ void selectFault(const ConvertContext& c, const Error& error, std::string_view t
     }
 }
 
-// Code units as the pipeline takes UNICODE text from the window: low byte first.
-std::string unitBytes(std::u16string_view units) {
-    std::string bytes;
-    bytes.reserve(2 * units.size());
-    for (const char16_t unit : units) {
-        bytes.push_back(static_cast<char>(unit & 0xFF));
-        bytes.push_back(static_cast<char>(unit >> 8));
-    }
-    return bytes;
-}
-
 // The input edit's text for a format the window reads from its edit: UTF-8, or
 // UNICODE's code units; nullopt after a message. UTF-16 that UTF-8 cannot carry
 // (a lone surrogate) is refused as the format refuses a character it cannot
@@ -161,7 +150,7 @@ std::optional<std::string> inputText(const ConvertContext& c, Format format) {
         return std::nullopt;
     }
     // UNICODE takes the edit's code units as they are, lone surrogates included.
-    if (textFormOf(format) == TextForm::Wide) return unitBytes(units);
+    if (textFormOf(format) == TextForm::Wide) return utf16ToLeBytes(units);
     if (const std::size_t lone = findLoneSurrogate(units); lone < units.size()) {
         const Status status = text ? Status::NotInCodePage : Status::InvalidSymbol;
         tell(c, windowMessage({status}, format));
@@ -299,15 +288,8 @@ bool decode(const ConvertContext& c, Format format) {
         if (!writeWholeFile(c.buffers.pathBuffer.data(), bytes)) return false;
         c.savePathAsked = true;  // the file there is now the user's own result
     } else {
-        std::u16string shown;
-        if (textFormOf(format) == TextForm::Wide) {
-            shown.resize(text.size() / 2);
-            for (std::size_t i = 0; i < shown.size(); ++i)
-                shown[i] = static_cast<char16_t>(static_cast<unsigned char>(text[2 * i]) |
-                                                 static_cast<unsigned char>(text[2 * i + 1]) << 8);
-        } else {
-            shown = utf8ToUtf16(text);
-        }
+        // UNICODE comes as the code units themselves (windowOptions).
+        const std::u16string shown = textFormOf(format) == TextForm::Wide ? leBytesToUtf16(text) : utf8ToUtf16(text);
         if (shown.size() >= b.payloadBuffer.size()) {
             tell(c, kMsgOutputTooLong);
             return false;
