@@ -111,7 +111,8 @@ std::string countOf(std::size_t n, const char* one) { return std::to_string(n) +
 
 // Each unknown token of a tolerant reading (the first five), with its place,
 // the token as typed and its nearest words; then a count of the rest.
-std::string tolerantTokens(const WordSet& words, const WordReading& reading) {
+std::string tolerantTokens(const WordSet& words, const WordReading& reading,
+                           const std::vector<std::uint32_t>* firstNearest) {
     const std::string_view message = statusMessage(Status::UnknownWord);
     const std::string total = std::to_string(reading.tokenCount());
     std::string out;
@@ -119,7 +120,8 @@ std::string tolerantTokens(const WordSet& words, const WordReading& reading) {
         const UnknownToken& u = reading.unknown[i];
         std::string detail = "word " + std::to_string(u.tokenNumber) + " of " + total + ": " +
                              visibleToken(utf16ToUtf8(u.token)) + " is not in the word list";
-        const std::vector<std::uint32_t> near = words.matcher->nearest(u.token);
+        const std::vector<std::uint32_t> near =
+            i == 0 && firstNearest ? *firstNearest : words.matcher->nearest(u.token);
         if (near.empty()) {
             detail += " (no word is near it)";
         } else {
@@ -160,12 +162,13 @@ std::string explainEncoding(Format format, std::string_view text, const Error& e
 }
 
 std::string explainDecoding(const WordSet& words, Format format, std::string_view line, const ConvertOptions& options,
-                            const Error& error, const WordReading& reading) {
+                            const Error& error, const WordReading& reading,
+                            const std::vector<std::uint32_t>* firstNearest) {
     const std::string_view message = messageOf(error, format);
     switch (error.status) {
         case Status::NotUtf8: return textFault(line, error, message, "");
         case Status::UnknownWord:
-            if (options.tolerant) return tolerantTokens(words, reading);
+            if (options.tolerant) return tolerantTokens(words, reading, firstNearest);
             return exactToken(error.value, line.substr(std::min(error.offset, line.size()), error.length));
         case Status::TooLongForNumber:
             return lineOf(format == Format::Decimal ? "decoded number" : "decoded data", message, "more than 64 bits");

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/status.h"
 #include "core/word_reader.h"
@@ -25,9 +26,11 @@ std::string explainEncoding(Format format, std::string_view text, const Error& e
 
 // The account of a refusal of decodeWords(words, format, line, options, ...);
 // reading is the line as diagnoseWords read it (the unknown tokens of a
-// tolerant reading are named from it, up to five, with their nearest words).
+// tolerant reading are named from it, up to five, with their nearest words;
+// firstNearest, when given, holds those of the first, as the caller found them).
 std::string explainDecoding(const WordSet& words, Format format, std::string_view line, const ConvertOptions& options,
-                            const Error& error, const WordReading& reading);
+                            const Error& error, const WordReading& reading,
+                            const std::vector<std::uint32_t>* firstNearest = nullptr);
 
 // The account of a refusal of a stream of words by the exact rules: token is
 // the refused word (UnknownWord; value: its number, from 1); a word value out

@@ -333,14 +333,16 @@ Error diagnoseWords(const WordSet& words, Format format, std::string_view line, 
     } else if (!line.empty()) {
         readExactWhole(words, line, reading);
     }
-    diagnosis.explanation = explainDecoding(words, format, line, options, fault, reading);
+    // The nearest words of the first unknown token: for the account and the suggestions alike.
+    std::vector<std::uint32_t> nearest;
+    if (!reading.unknown.empty()) nearest = words.matcher->nearest(reading.unknown.front().token);
+    diagnosis.explanation = explainDecoding(words, format, line, options, fault, reading, &nearest);
     diagnosis.unknownCount = reading.unknownCount;
     diagnosis.wordCount = reading.tokenCount();
     if (fault.status == Status::NotUtf8) return fault;
     if (!reading.unknown.empty()) {
         diagnosis.unknown = utf16ToUtf8(reading.unknown.front().token);
-        for (const std::uint32_t slot : words.matcher->nearest(reading.unknown.front().token))
-            diagnosis.nearest.push_back(words.utf8Word(slot));
+        for (const std::uint32_t slot : nearest) diagnosis.nearest.push_back(words.utf8Word(slot));
     }
     if (!options.checksum || reading.tokenCount() > kMaxRepairWords) return fault;
     diagnosis.searched = reading.unknownCount <= 1;
