@@ -174,8 +174,10 @@ constexpr std::string_view kChanged = "the file changed while it was read";
 class TwiceReadInput {
 public:
     // Takes the input at fd, holding it when it cannot be read twice. Returns
-    // kExitOk, or the status of a refusal already reported.
-    int open(int fd, std::string where) {
+    // kExitOk, or the status of a refusal already reported. Held input is
+    // given to watch piece by piece as it comes; when watch returns false the
+    // reading stops there with kExitFailure, for the caller to report.
+    int open(int fd, std::string where, const std::function<bool(const char*, std::size_t)>& watch = {}) {
         fd_ = fd;
         where_ = std::move(where);
         const long long size = regularSize(fd);
@@ -194,6 +196,7 @@ public:
                 return kExitFailure;
             }
             size_ += static_cast<std::uint64_t>(n);
+            if (watch && !watch(held_.back().get(), static_cast<std::size_t>(n))) return kExitFailure;
             if (size_ > kUnseekableInputLimit) {
                 report("Input Too Large To Read Twice", where_,
                        "more than " + std::to_string(kUnseekableInputLimit >> 20) +
@@ -382,15 +385,6 @@ int encodeFileStreaming(const std::optional<std::string>& path, const morvi_word
 }
 
 int encodeTextStreaming(int format, const morvi_word_list* list, const StreamSettings& settings) {
-    TwiceReadInput input;
-    if (const int status = input.open(0, "standard input"); status != kExitOk) return status;
-    // One line break at the end is no part of the text.
-    std::uint64_t length = input.size();
-    const std::string last = input.tail(2);
-    if (last.ends_with("\r\n")) length -= 2;
-    else if (last.ends_with('\n')) length -= 1;
-
-    Progress progress(settings.quiet, input.seekable() ? 2 * length : 0);
     morvi_text_scanner* made = nullptr;
     morvi_error error{};
     if (morvi_text_scanner_create(format, &made, &error) != MORVI_OK) {
@@ -398,22 +392,63 @@ int encodeTextStreaming(int format, const morvi_word_list* list, const StreamSet
         return kExitFailure;
     }
     const std::unique_ptr<morvi_text_scanner, ScannerDeleter> scanner(made);
-    if (!input.each(length, [&](const char* data, std::size_t n) {
-            progress.add(n);
-            return morvi_text_scan(scanner.get(), data, n, &error) == MORVI_OK;
-        }))
-        return kExitFailure;
-    std::uint64_t digits = 0;
-    std::uint8_t crc = 0;
-    if (error.status == MORVI_OK) morvi_text_scan_finish(scanner.get(), &digits, &crc, &error);
-    if (error.status != MORVI_OK) {
+    const auto scan = [&](const char* data, std::size_t n) {
+        return morvi_text_scan(scanner.get(), data, n, &error) == MORVI_OK;
+    };
+    const auto refused = [&] {
         // Refused as the whole text is: the text's own fault first, wherever it is.
-        progress.clear();
         char* account = nullptr;
         morvi_text_scan_explain(scanner.get(), &account, nullptr, nullptr);
         report(account ? account : error.message);
         morvi_free(account);
         return kExitFailure;
+    };
+
+    // Held input is scanned as it comes, its last two bytes kept back (a final
+    // line break is no part of the text): bytes that are not UTF-8 are refused
+    // at once, not after up to 256 MiB more.
+    char back[4];
+    std::size_t backCount = 0;
+    const auto watch = [&](const char* data, std::size_t n) {
+        if (n >= 2) {
+            if (!scan(back, backCount) || !scan(data, n - 2)) return false;
+            std::memcpy(back, data + n - 2, 2);
+            backCount = 2;
+            return true;
+        }
+        std::memcpy(back + backCount, data, n);
+        backCount += n;
+        if (backCount <= 2) return true;
+        const std::size_t out = backCount - 2;
+        if (!scan(back, out)) return false;
+        std::memmove(back, back + out, 2);
+        backCount = 2;
+        return true;
+    };
+    TwiceReadInput input;
+    if (const int status = input.open(0, "standard input", watch); status != kExitOk)
+        return error.status != MORVI_OK ? refused() : status;
+    // One line break at the end is no part of the text.
+    std::uint64_t length = input.size();
+    const std::string last = input.tail(2);
+    if (last.ends_with("\r\n")) length -= 2;
+    else if (last.ends_with('\n')) length -= 1;
+
+    Progress progress(settings.quiet, input.seekable() ? 2 * length : 0);
+    if (!input.seekable()) {
+        scan(back, backCount - static_cast<std::size_t>(input.size() - length));
+    } else if (!input.each(length, [&](const char* data, std::size_t n) {
+                   progress.add(n);
+                   return scan(data, n);
+               })) {
+        return kExitFailure;
+    }
+    std::uint64_t digits = 0;
+    std::uint8_t crc = 0;
+    if (error.status == MORVI_OK) morvi_text_scan_finish(scanner.get(), &digits, &crc, &error);
+    if (error.status != MORVI_OK) {
+        progress.clear();
+        return refused();
     }
 
     const auto encoder = makeEncoder(list);

@@ -264,6 +264,41 @@ class FormatText(unittest.TestCase):
                 self.assertEqual(read_twice, whole)
                 self.assertEqual(held, whole)
 
+    def test_held_text_split_where_its_pieces_meet(self):
+        """A pipe is held in 1 MiB pieces: a final line break, a fault or a
+        character cut where two pieces meet reads as from a file."""
+        piece = 1 << 20
+        for tail in [b"\n", b"\r\n", b"A\n", b"\xff", b"\xc3", b"\xc3\xa9", b"\xe2\x82\xac\n", b"=\n"]:
+            for size in [piece - 1, piece, piece + 1, piece + 2]:
+                data = b"A" * (size - len(tail)) + tail
+                path = os.path.join(folder(), "text")
+                with open(path, "wb") as f:
+                    f.write(data)
+                with self.subTest(tail=tail, size=size):
+                    with open(path, "rb") as f:
+                        read_twice = run("encode", "hex", "-c", stdin=f)
+                    held = subprocess.run(f"cat '{path}' | '{MORVI}' encode hex -c", shell=True,
+                                          capture_output=True, timeout=60)
+                    self.assertEqual((held.returncode, held.stdout, held.stderr), read_twice)
+
+    def test_bytes_not_utf8_end_a_held_pipe_as_they_come(self):
+        """Binary data sent as text is refused at its first byte that is not
+        UTF-8, without waiting for the rest (the pipe here never ends)."""
+        p = subprocess.Popen([MORVI, "encode", "base64"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE)
+        try:
+            p.stdin.write(b"QUJD\x89PNG\r\n" + bytes(2 << 20))
+            p.stdin.flush()
+        except BrokenPipeError:
+            pass  # it stopped reading: what is wanted
+        try:
+            rc = p.wait(timeout=120)  # only a guard: the pipe is still open
+        finally:
+            p.kill()
+            out, err = p.communicate()
+        self.assertEqual((rc, out), (1, b""))
+        self.assertIn(b"input, character 5: Text Not UTF-8", err)
+
     def test_line_breaks_at_the_end(self):
         """One line break (LF or CR LF) at the end of standard input is dropped, as
         for every format; a second one, or a CR alone, is a character."""
