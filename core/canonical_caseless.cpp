@@ -67,10 +67,10 @@ void decompose(char32_t c, std::u32string& out) {
     append(out, find(kDecompositions, c), c);
 }
 
-// Puts each run of characters with a non-zero combining class in the order of
-// their classes, keeping the order of those with equal classes.
-void reorder(std::u32string& text) {
-    for (std::size_t i = 0; i < text.size();) {
+// Puts each run of characters with a non-zero combining class in text[from..] in
+// the order of their classes, keeping the order of those with equal classes.
+void reorder(std::u32string& text, std::size_t from) {
+    for (std::size_t i = from; i < text.size();) {
         if (combiningClass(text[i]) == 0) {
             ++i;
             continue;
@@ -93,8 +93,14 @@ unsigned combiningClass(char32_t c) {
 
 bool isCombiningMark(char32_t c) { return c >= kFirstCombining && findRun(kMarks, c) != nullptr; }
 
-std::u32string canonicalCaselessKey(std::u16string_view text) {
+void appendCanonicalCaselessKey(std::u16string_view text, std::u32string& out) {
+    // Plain ASCII, the common case, only folds its capitals.
+    if (std::all_of(text.begin(), text.end(), [](char16_t u) { return u < 0x80; })) {
+        for (const char16_t u : text) out.push_back(u >= u'A' && u <= u'Z' ? u - u'A' + u'a' : u);
+        return;
+    }
     std::u32string decomposed;
+    decomposed.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
@@ -103,19 +109,24 @@ std::u32string canonicalCaselessKey(std::u16string_view text) {
         }
         decompose(c, decomposed);
     }
-    reorder(decomposed);
+    reorder(decomposed, 0);
     // The folding of decomposed text, itself decomposed; a combining mark may
     // fold to a starter (U+0345 to U+03B9), so the order is settled again.
-    std::u32string key;
-    key.reserve(decomposed.size());
+    const std::size_t start = out.size();
     for (const char32_t c : decomposed) {
         if (c < 0x80) {
-            key.push_back(c >= U'A' && c <= U'Z' ? c - U'A' + U'a' : c);
+            out.push_back(c >= U'A' && c <= U'Z' ? c - U'A' + U'a' : c);
         } else {
-            append(key, find(kFoldings, c), c);
+            append(out, find(kFoldings, c), c);
         }
     }
-    reorder(key);
+    reorder(out, start);
+}
+
+std::u32string canonicalCaselessKey(std::u16string_view text) {
+    std::u32string key;
+    key.reserve(text.size());
+    appendCanonicalCaselessKey(text, key);
     return key;
 }
 

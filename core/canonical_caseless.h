@@ -21,6 +21,9 @@ namespace morvi {
 // unit. Never fails; the key of the empty text is empty.
 std::u32string canonicalCaselessKey(std::u16string_view text);
 
+// The same key appended to out, for many keys in one pool.
+void appendCanonicalCaselessKey(std::u16string_view text, std::u32string& out);
+
 // Whether c is a combining mark (general category Mn, Mc or Me): it belongs to the
 // character before it, and a word starting with one has nothing to stand on.
 bool isCombiningMark(char32_t c);

@@ -303,22 +303,24 @@ WordListCheck checkWordList(std::span<const std::uint8_t> fileBytes) {
     std::u32string keyPool;
     std::vector<std::pair<std::size_t, std::size_t>> keyAt(entries.size());  // offset, length
     for (std::size_t k = 0; k < entries.size(); ++k) {
-        const std::u32string key = canonicalCaselessKey(wordOf(entries[k]));
-        keyAt[k] = {keyPool.size(), key.size()};
-        keyPool += key;
+        const std::size_t start = keyPool.size();
+        appendCanonicalCaselessKey(wordOf(entries[k]), keyPool);
+        keyAt[k] = {start, keyPool.size() - start};
     }
-    const std::u32string_view allKeys(keyPool);
-    const auto keys = [&](std::size_t k) { return allKeys.substr(keyAt[k].first, keyAt[k].second); };
+    std::vector<std::u32string_view> keys(entries.size());
+    for (std::size_t k = 0; k < entries.size(); ++k)
+        keys[k] = std::u32string_view(keyPool).substr(keyAt[k].first, keyAt[k].second);
     std::vector<std::size_t> order(entries.size());
     for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return keys(x) < keys(y); });
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return keys[x] < keys[y]; });
     std::vector<bool> repeated(entries.size(), false);
+    bool anyRepeated = false;
     for (std::size_t i = 1, first = 0; i < order.size(); ++i) {
-        if (keys(order[i]) != keys(order[first])) {
+        if (keys[order[i]] != keys[order[first]]) {
             first = i;
             continue;
         }
-        repeated[order[i]] = true;
+        repeated[order[i]] = anyRepeated = true;
         WordListProblem p;
         p.kind = WordListProblemKind::DuplicateWord;
         p.line = entries[order[i]].line;
@@ -328,8 +330,10 @@ WordListCheck checkWordList(std::span<const std::uint8_t> fileBytes) {
         p.lookAlike = p.word != p.otherWord;
         result.problems.push_back(std::move(p));
     }
-    std::stable_sort(result.problems.begin(), result.problems.end(),
-                     [](const WordListProblem& x, const WordListProblem& y) { return x.line < y.line; });
+    // The problems of each line came in line order; the repeats join them there.
+    if (anyRepeated)
+        std::stable_sort(result.problems.begin(), result.problems.end(),
+                         [](const WordListProblem& x, const WordListProblem& y) { return x.line < y.line; });
 
     // Shared prefixes among the distinct words: the earliest line whose first four
     // letters an earlier word already has, and the first line that has them.

@@ -54,6 +54,24 @@ TEST_P(KeyRows, SameKeyExactlyForTheSameWord) {
 INSTANTIATE_TEST_SUITE_P(Table, KeyRows, testing::ValuesIn(kKeyCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Keys appended one after another to a pool are each the word's own key: a word
+// that starts with marks is not sorted with the marks that end the key before it.
+TEST(Key, AppendedKeysStayApart) {
+    std::u32string pool, expected;
+    for (const KeyCase& c : kKeyCases) {
+        for (const std::u16string& w : {c.a, c.b}) {
+            appendCanonicalCaselessKey(w, pool);
+            expected += canonicalCaselessKey(w);
+        }
+    }
+    // Marks of class 230 end the pool; one of class 220 starts the next word.
+    for (const std::u16string w : {u"a\u0301\u0300", u"\u0323\u0307"}) {
+        appendCanonicalCaselessKey(w, pool);
+        expected += canonicalCaselessKey(w);
+    }
+    EXPECT_EQ(pool, expected);
+}
+
 // Words the tolerant reading takes as one (its own folding of each unit) have
 // one key, so a list whose keys differ never gives a reader two words for one.
 TEST(Key, JoinsEveryUnitTheReaderFolds) {
