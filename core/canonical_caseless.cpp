@@ -83,6 +83,8 @@ void reorder(std::u32string& text, std::size_t from) {
     }
 }
 
+char32_t foldAscii(char32_t c) { return c >= U'A' && c <= U'Z' ? c - U'A' + U'a' : c; }
+
 }  // namespace
 
 unsigned combiningClass(char32_t c) {
@@ -96,7 +98,7 @@ bool isCombiningMark(char32_t c) { return c >= kFirstCombining && findRun(kMarks
 void appendCanonicalCaselessKey(std::u16string_view text, std::u32string& out) {
     // Plain ASCII, the common case, only folds its capitals.
     if (std::all_of(text.begin(), text.end(), [](char16_t u) { return u < 0x80; })) {
-        for (const char16_t u : text) out.push_back(u >= u'A' && u <= u'Z' ? u - u'A' + u'a' : u);
+        for (const char16_t u : text) out.push_back(foldAscii(u));
         return;
     }
     std::u32string decomposed;
@@ -115,7 +117,7 @@ void appendCanonicalCaselessKey(std::u16string_view text, std::u32string& out) {
     const std::size_t start = out.size();
     for (const char32_t c : decomposed) {
         if (c < 0x80) {
-            out.push_back(c >= U'A' && c <= U'Z' ? c - U'A' + U'a' : c);
+            out.push_back(foldAscii(c));
         } else {
             append(out, find(kFoldings, c), c);
         }
