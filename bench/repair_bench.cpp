@@ -208,7 +208,7 @@ bool mistake(Kind kind, const std::vector<std::uint32_t>& truth, const WordList&
         case Prefix: {
             bool cut = false;
             for (auto& t : tokens)
-                if (t.size() > kMinPrefixUnits && rng() % 2) t.resize(kMinPrefixUnits), cut = true;
+                if (t.size() > kMinPrefixLetters && rng() % 2) t.resize(kMinPrefixLetters), cut = true;
             if (!cut) return false;
             break;
         }

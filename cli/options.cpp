@@ -89,9 +89,10 @@ constexpr std::string_view kHelp =
     "\n"
     "Words decode only with the format and checksum setting they were made with.\n"
     "Without --strict, words may be separated by any whitespace or , ; . - _ /,\n"
-    "typed in any letter case, or cut short after their first four letters. A\n"
-    "line that does not decode is refused with the place of the fault; with the\n"
-    "checksum on, the corrected lines that verify are shown, never applied.\n"
+    "typed in any letter case (SS for \u00df), with accented letters composed or\n"
+    "not, or cut short after their first four letters. A line that does not\n"
+    "decode is refused with the place of the fault; with the checksum on, the\n"
+    "corrected lines that verify are shown, never applied.\n"
     "Messages on standard error start with \"morvi: \", then where, then what.\n"
     "Exit status: 0 done, 1 the input, the word list or a file was refused,\n"
     "2 the command line is wrong.\n";

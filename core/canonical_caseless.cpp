@@ -95,6 +95,21 @@ unsigned combiningClass(char32_t c) {
 
 bool isCombiningMark(char32_t c) { return c >= kFirstCombining && findRun(kMarks, c) != nullptr; }
 
+bool continuesCharacter(char32_t c) {
+    return isCombiningMark(c) || c == 0x200C || c == 0x200D || (c >= 0x1160 && c <= 0x11FF) ||
+           (c >= 0xD7B0 && c <= 0xD7FF);
+}
+
+std::size_t keyPrefixLength(std::u32string_view key, std::size_t characters) {
+    std::size_t i = 0;
+    for (std::size_t n = 0; i < key.size(); ++i) {
+        if (continuesCharacter(key[i])) continue;
+        if (n == characters) break;
+        ++n;
+    }
+    return i;
+}
+
 void appendCanonicalCaselessKey(std::u16string_view text, std::u32string& out) {
     // Plain ASCII, the common case, only folds its capitals.
     if (std::all_of(text.begin(), text.end(), [](char16_t u) { return u < 0x80; })) {

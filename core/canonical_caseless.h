@@ -31,4 +31,13 @@ bool isCombiningMark(char32_t c);
 // The canonical combining class of c (0 for a starter).
 unsigned combiningClass(char32_t c);
 
+// Whether c belongs to the character before it in a key: a combining mark, a
+// joiner, or the vowel or final consonant of a decomposed Hangul syllable. A
+// prefix of a key that ends before such a code point cuts a character.
+bool continuesCharacter(char32_t c);
+
+// The length of the first `characters` characters of a key, each with the code
+// points that continue it (the whole key when it has fewer).
+std::size_t keyPrefixLength(std::u32string_view key, std::size_t characters);
+
 }  // namespace morvi

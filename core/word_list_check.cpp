@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/canonical_caseless.h"
+#include "core/word_reader.h"
 
 namespace morvi {
 
@@ -131,8 +132,6 @@ bool isHidden(char32_t u) {
            (u >= 0x202A && u <= 0x202E) || (u >= 0x2060 && u <= 0x2064) || u == 0xFEFF ||
            u == 0xFFFE || u == 0xFFFF;
 }
-
-char16_t foldAscii(char16_t u) { return u >= u'A' && u <= u'Z' ? static_cast<char16_t>(u - u'A' + u'a') : u; }
 
 struct LineWord {
     std::size_t line;
@@ -336,13 +335,14 @@ WordListCheck checkWordList(std::span<const std::uint8_t> fileBytes) {
                          [](const WordListProblem& x, const WordListProblem& y) { return x.line < y.line; });
 
     // Shared prefixes among the distinct words: the earliest line whose first four
-    // letters an earlier word already has, and the first line that has them.
-    std::vector<std::u16string> prefixes(entries.size());
+    // letters an earlier word already has, and the first line that has them. The
+    // letters are those of the keys, as the tolerant reading matches a word cut
+    // short: "Écla" begins "éclat", and "é" is one letter composed or not.
+    std::vector<std::u32string_view> prefixes(entries.size());
     std::vector<std::size_t> distinct;
     for (std::size_t k = 0; k < entries.size(); ++k) {
         if (repeated[k]) continue;
-        prefixes[k] = std::u16string(wordOf(entries[k]).substr(0, 4));
-        for (char16_t& u : prefixes[k]) u = foldAscii(u);
+        prefixes[k] = keys[k].substr(0, keyPrefixLength(keys[k], kMinPrefixLetters));
         distinct.push_back(k);
     }
     std::stable_sort(distinct.begin(), distinct.end(),

@@ -91,9 +91,10 @@ struct WordListCheck {
     std::vector<WordListProblem> problems;  // every problem, by line; empty for a good list
     std::size_t wordCount = 0;              // word lines, including those past 2048
 
-    // Whether the first four units of each word (ASCII letters in either case
-    // taken as one) tell it from every other word; when not, the first two lines
-    // that share them.
+    // Whether the first four letters of each word tell it from every other word
+    // as the tolerant reading compares them (by canonical caseless key: letter
+    // case and the composition of accents ignored); when not, the first two
+    // lines that share them.
     bool uniquePrefixes = true;
     std::size_t prefixLine = 0, prefixOtherLine = 0;
 

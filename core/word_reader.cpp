@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "core/canonical_caseless.h"
+
 namespace morvi {
 
 namespace {
@@ -35,6 +37,49 @@ std::size_t sharedPrefix(std::u16string_view a, std::u16string_view b) {
     std::size_t n = 0;
     while (n < a.size() && n < b.size() && a[n] == b[n]) ++n;
     return n;
+}
+
+// The canonical caseless key of text, in UTF-16: what a token and a word are
+// matched by once they are not equal unit for unit.
+std::u16string matchKey(std::u16string_view text) {
+    thread_local std::u32string key;
+    key.clear();
+    appendCanonicalCaselessKey(text, key);
+    std::u16string out;
+    out.reserve(key.size());
+    for (const char32_t c : key) {
+        if (c < 0x10000) {
+            out.push_back(static_cast<char16_t>(c));
+        } else {
+            out.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+        }
+    }
+    return out;
+}
+
+char32_t codePointAt(std::u16string_view text, std::size_t i) {
+    const char32_t u = text[i];
+    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+        return 0x10000 + ((u - 0xD800) << 10) + (text[i + 1] - 0xDC00u);
+    return u;
+}
+
+// The characters of a key, its continuing code points not counted.
+std::size_t characterCount(std::u16string_view key) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        const char32_t c = codePointAt(key, i);
+        if (c >= 0x10000) ++i;
+        n += !continuesCharacter(c);
+    }
+    return n;
+}
+
+// A word's key starts with key as a whole character: key is not cut from the
+// accent or the rest of the syllable that follows it in the word.
+bool startsWithCharacters(std::u16string_view word, std::u16string_view key) {
+    return word.starts_with(key) && (word.size() == key.size() || !continuesCharacter(codePointAt(word, key.size())));
 }
 
 }  // namespace
@@ -99,7 +144,8 @@ std::size_t editDistance(std::u16string_view a, std::u16string_view b, std::size
 
 WordMatcher::WordMatcher(const WordList& list) : list_(list) {
     folded_.reserve(list.count());
-    firstFolded_.reserve(list.count());
+    keys_.reserve(list.count());
+    firstOfKey_.reserve(list.count());
     for (std::uint32_t k = 0; k < list.count(); ++k) {
         const std::u16string_view word = list.word(k);
         if (word.empty()) exactIsTolerant_ = false;
@@ -109,9 +155,10 @@ WordMatcher::WordMatcher(const WordList& list) : list_(list) {
             if (mark != std::u16string_view::npos) markInWord_ |= 1u << mark;
         }
         folded_.push_back(folded(word));
-        firstFolded_.push_back(byFolded_.emplace(folded_.back(), k).second);  // keeps the lowest slot
+        keys_.push_back(matchKey(word));
+        firstOfKey_.push_back(byKey_.emplace(keys_.back(), k).second);  // keeps the lowest slot
     }
-    for (std::uint32_t k = 0; k < list.count(); ++k) sorted_.emplace_back(folded_[k], k);
+    for (std::uint32_t k = 0; k < list.count(); ++k) sorted_.emplace_back(keys_[k], k);
     std::sort(sorted_.begin(), sorted_.end());
 }
 
@@ -125,17 +172,25 @@ bool WordMatcher::separates(char16_t unit) const {
 
 std::optional<WordMatch> WordMatcher::match(std::u16string_view token) const {
     if (const auto slot = list_.find(token)) return WordMatch{*slot, MatchKind::Exact};
-    if (token.size() > kMaxWordUnits) return std::nullopt;
-    const std::u16string key = folded(token);
-    if (const auto it = byFolded_.find(key); it != byFolded_.end()) return WordMatch{it->second, MatchKind::Folded};
-    if (key.size() < kMinPrefixUnits) return std::nullopt;
+    // Folding and decomposing never shorten a text by much: a token this long
+    // is no word's key or a prefix of one.
+    if (token.size() > kMaxTokenUnits) return std::nullopt;
+    const std::u16string key = matchKey(token);
+    if (const auto it = byKey_.find(key); it != byKey_.end()) return WordMatch{it->second, MatchKind::Folded};
+    if (characterCount(key) < kMinPrefixLetters) return std::nullopt;
     // The words that start with key sit together in sorted order, the lowest
     // slot of each word first; the key names a word only when all are that word.
     auto it = std::lower_bound(sorted_.begin(), sorted_.end(), std::pair<std::u16string_view, std::uint32_t>(key, 0));
-    if (it == sorted_.end() || !it->first.starts_with(key)) return std::nullopt;
-    const auto first = it;
-    for (++it; it != sorted_.end() && it->first.starts_with(key); ++it)
-        if (it->first != first->first) return std::nullopt;
+    const std::pair<std::u16string_view, std::uint32_t>* first = nullptr;
+    for (; it != sorted_.end() && it->first.starts_with(key); ++it) {
+        if (!startsWithCharacters(it->first, key)) continue;
+        if (first == nullptr) {
+            first = &*it;
+        } else if (it->first != first->first) {
+            return std::nullopt;
+        }
+    }
+    if (first == nullptr) return std::nullopt;
     return WordMatch{first->second, MatchKind::Prefix};
 }
 
@@ -149,7 +204,7 @@ std::vector<std::uint32_t> WordMatcher::nearest(std::u16string_view token, std::
     std::vector<Near> found;
     for (std::uint32_t k = 0; k < list_.count(); ++k) {
         const std::u16string& word = folded_[k];
-        if (!firstFolded_[k]) continue;  // a duplicate: named at its first slot
+        if (!firstOfKey_[k]) continue;  // a duplicate: named at its first slot
         const std::size_t longer = std::max(word.size(), key.size());
         const std::size_t limit = std::max<std::size_t>(2, (longer + 1) / 2);
         const std::size_t d = editDistance(key, word, limit);

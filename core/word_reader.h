@@ -1,6 +1,7 @@
 // Reading a line of words as people type it: any run of whitespace or a
-// separating mark between words, any letter case, a word cut short after its
-// first four letters. Every token that names no word is located and comes with
+// separating mark between words, any letter case, accented letters composed
+// or not (é as one character or as e and its accent), a word cut short after
+// its first four letters. Every token that names no word is located and comes with
 // the nearest words of the list.
 //
 // The exact reading of the window (parseWordTokens: single spaces, exact words)
@@ -33,14 +34,19 @@ bool isWhitespaceUnit(char16_t unit);
 // The marks that also separate words when no word of the list contains them.
 inline constexpr std::u16string_view kSeparatorMarks = u",;.-_/";
 
-// Shortest typed prefix that names a word.
-inline constexpr std::size_t kMinPrefixUnits = 4;
+// Shortest typed prefix that names a word, in characters of its key (a
+// combining accent is part of the letter before it).
+inline constexpr std::size_t kMinPrefixLetters = 4;
+
+// Longest token that is matched beyond its exact units: a word typed in
+// capitals or decomposed is longer than the word, never this much longer.
+inline constexpr std::size_t kMaxTokenUnits = 4 * kMaxWordUnits;
 
 // How a token was matched.
 enum class MatchKind {
     Exact,     // the units of a word
-    Folded,    // a word, ignoring letter case
-    Prefix,    // the first four letters or more of exactly one word (letter case ignored)
+    Folded,    // a word, ignoring letter case and composition (canonical caseless key)
+    Prefix,    // the first four letters or more of exactly one word (matched by keys)
 };
 
 struct WordMatch {
@@ -67,17 +73,20 @@ public:
     // unless a word of the list contains it.
     bool separates(char16_t unit) const;
 
-    // The slot a token names: exactly first, then ignoring letter case, then as
-    // the unique prefix of at least kMinPrefixUnits units of one word (ignoring
-    // letter case); the lowest slot wins among equal matches. A prefix shared by
-    // two different words names neither. nullopt when nothing matches.
+    // The slot a token names: exactly first, then by canonical caseless key
+    // (letter case ignored with its full folding, so SS names a word with ß;
+    // composed and decomposed accents alike), then as the unique prefix of at
+    // least kMinPrefixLetters characters of one word's key, never cut between
+    // a letter and its accent. The lowest slot wins among equal matches. A
+    // prefix shared by two different words names neither. nullopt when
+    // nothing matches.
     std::optional<WordMatch> match(std::u16string_view token) const;
 
     // Up to max slots nearest to token: by edit distance with transposition
     // (letter case ignored), then by the longer shared prefix, then by slot. A
     // word further than max(2, half the longer length, rounded up) is left out,
     // so that a token like nothing of the list gets no suggestions.
-    // Duplicates of a word are named once.
+    // Words with one key are named once, at the lowest slot.
     std::vector<std::uint32_t> nearest(std::u16string_view token, std::size_t max = 5) const;
 
     // Whether a line that parseWordTokens reads without fault reads the same
@@ -86,10 +95,11 @@ public:
 
 private:
     const WordList& list_;
-    std::vector<std::u16string> folded_;                      // per slot
-    std::unordered_map<std::u16string, std::uint32_t> byFolded_;  // lowest slot
-    std::vector<bool> firstFolded_;  // per slot: the lowest slot of its folded word
-    // (folded word, slot) in order, for the prefix lookup.
+    std::vector<std::u16string> folded_;  // per slot: simple case folding, for distances
+    std::vector<std::u16string> keys_;    // per slot: canonical caseless key
+    std::unordered_map<std::u16string, std::uint32_t> byKey_;  // lowest slot
+    std::vector<bool> firstOfKey_;  // per slot: the lowest slot of its key
+    // (key, slot) in order, for the prefix lookup.
     std::vector<std::pair<std::u16string_view, std::uint32_t>> sorted_;
     std::uint32_t markInWord_ = 0;  // bit i: kSeparatorMarks[i] occurs in a word
     bool exactIsTolerant_ = true;

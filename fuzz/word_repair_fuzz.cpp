@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/canonical_caseless.h"
 #include "core/repair.h"
 #include "core/word_reader.h"
 #include "fuzz/fuzz_util.h"
@@ -111,7 +112,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(count < reading.tokenCount());
         if (m) {
             FUZZ_CHECK(reading.stream.indices[count] == m->slot);
-            FUZZ_CHECK(list.word(m->slot).size() >= std::min(token.size(), kMinPrefixUnits));
+            // The word is the token's own, or one the token's key begins.
+            const std::u32string typed = canonicalCaselessKey(token), word = canonicalCaselessKey(list.word(m->slot));
+            FUZZ_CHECK(m->kind == MatchKind::Prefix ? word.starts_with(typed) && typed.size() >= kMinPrefixLetters
+                                                    : word == typed);
         } else {
             FUZZ_CHECK(reading.stream.indices[count] == WordReading::kUnknownValue);
             if (unknown < WordReading::kKeptUnknown) {

@@ -224,6 +224,29 @@ TEST(WordListCheck, TellsWhetherFourLettersNameEveryWord) {
     EXPECT_EQ(check.prefixOtherLine, 2u);
 }
 
+// Four letters as the tolerant reading counts them: any case, an accent
+// composed or not is part of its letter, ß folds to two letters.
+TEST(WordListCheck, FourLettersAreLettersOfTheKey) {
+    const struct {
+        const char* a;
+        const char* b;
+        bool unique;
+    } cases[] = {
+        {"\xC3\x89" "clair", "\xC3\xA9" "clat", false},                      // Éclair, éclat
+        {"e\xCC\x81" "e\xCC\x81" "e\xCC\x81" "x", "e\xCC\x81" "e\xCC\x81" "e\xCC\x81" "y", true},  // éééx, éééy decomposed
+        {"cafe\xCC\x81" "s", "caf\xC3\xA9" "t", false},                      // cafés decomposed, cafét composed
+        {"cafes", "caf\xC3\xA9" "s", true},                                   // e is not é
+        {"\xC3\x9F" "abc", "ssabd", false},                                   // ßabc and ssabd begin "ssab"
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> lines{c.a, c.b};
+        for (std::size_t k = 2; k < 1024; ++k) lines.push_back(generatedWord(k));
+        const WordListCheck check = checkWordList(fileOf(Encoding::Utf8, lines, "\n"));
+        EXPECT_TRUE(check.ok()) << c.a;
+        EXPECT_EQ(check.uniquePrefixes, c.unique) << c.a << " " << c.b;
+    }
+}
+
 // The window's form written by wordListFileBytes reads back as the same words,
 // both by the checked reading and by the window's own.
 TEST(WordListCheck, WrittenListReadsBackInBothReadings) {

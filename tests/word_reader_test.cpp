@@ -13,10 +13,13 @@ namespace {
 using test::listOf;
 
 // Slot order matters: "lamp" twice (the lower wins), a word holding "-" (so the
-// hyphen does not separate), a shared prefix "trav", and letters beyond ASCII.
+// hyphen does not separate), a shared prefix "trav", and letters beyond ASCII:
+// "straße", "café" composed, "naïve" decomposed, two Deseret letters and the
+// Hangul "한국어산업".
 const std::vector<std::u16string> kWords = {
     u"fun", u"lamp", u"movie", u"enjoy", u"travel", u"travis", u"lamp", u"x-ray",
     u"\u00e9t\u00e9", u"\u03c3\u03bf\u03c6\u03af\u03b1", u"about",
+    u"stra\u00dfe", u"caf\u00e9", u"nai\u0308ve", u"\U00010428\U0001042F", u"\ud55c\uad6d\uc5b4\uc0b0\uc5c5",
 };
 
 struct ReadCase {
@@ -42,6 +45,14 @@ const ReadCase kReadCases[] = {
     {"prefix_of_three_is_not_enough", u"mov", {kUnknown}, 0},
     {"shared_prefix_names_neither", u"trav travi travel", {kUnknown, 5, 4}, 1},
     {"prefix_longer_than_the_word", u"abouts", {kUnknown}, 0},
+    {"full_case_folding", u"STRASSE strasse STRA\u1e9eE", {11, 11, 11}, 3},
+    {"composed_or_decomposed", u"cafe\u0301 CAFE\u0301 na\u00efve NA\u00cfVE", {12, 12, 13, 13}, 4},
+    {"case_beyond_the_first_plane", u"\U00010400\U00010407", {14}, 1},
+    {"prefix_across_full_folding", u"STRASS", {11}, 1},
+    {"prefix_of_a_decomposed_word", u"NA\u00cfV", {13}, 1},
+    {"prefix_not_cut_from_its_accent", u"cafe", {kUnknown}, 0},
+    {"prefix_of_whole_syllables", u"\ud55c\uad6d\uc5b4\uc0b0 \ud55c\uad6d\uc5b4\uc0ac", {15, kUnknown}, 1},
+    {"prefix_of_three_syllables_is_not_enough", u"\ud55c\uad6d\uc5b4", {kUnknown}, 0},
 };
 
 class TolerantReading : public testing::TestWithParam<ReadCase> {};

@@ -215,8 +215,10 @@ MORVI_API const char* morvi_format_name(int format);
 /* Decode only (encode refuses it with MORVI_ERROR_INVALID_ARGUMENT): read the
    words as people type them. Any run of white space or of the marks , ; . - _ /
    (a mark a word of the list holds is part of that word) separates words;
-   letter case is ignored; a word may be cut short after its first four letters
-   when no other word starts the same way. Input that is not UTF-8 is refused
+   letter case is ignored (with full case folding: "SS" reads as the "ss" or
+   "ß" of a word), and so is the composition of accented letters ("é" as one
+   character or as "e" and a combining accent); a word may be cut short after
+   its first four letters when no other word starts the same way. Input that is not UTF-8 is refused
    with MORVI_ERROR_NOT_UTF8 (offset, length: the first bad byte). An unknown
    token gives MORVI_ERROR_UNKNOWN_WORD with offset and length locating it in
    bytes and `value` holding its word number, from 1; morvi_decode_suggest
@@ -287,9 +289,9 @@ MORVI_API size_t morvi_list_check_problem_count(const morvi_list_check* check);
 MORVI_API const morvi_error* morvi_list_check_problem(const morvi_list_check* check, size_t index);
 /* The number of word lines, those past 2048 included. */
 MORVI_API size_t morvi_list_check_word_count(const morvi_list_check* check);
-/* 1 when the first four letters of each word (ASCII letters in either case
-   taken as one) tell it from every other word, so that a reader may cut words
-   short; else 0, with the first line whose word starts as an earlier one does
+/* 1 when the first four letters of each word (letter case and the
+   composition of accents ignored, as MORVI_FLAG_TOLERANT reads them) tell it
+   from every other word, so that a reader may cut words short; else 0, with the first line whose word starts as an earlier one does
    in *line and that earlier word's line in *other_line (either may be NULL). */
 MORVI_API int morvi_list_check_unique_prefixes(const morvi_list_check* check, size_t* line,
                                                size_t* other_line);
@@ -777,9 +779,10 @@ MORVI_API const char* morvi_format_label(int format);
    when letters_size is 0, which every word starts with), in the order the
    window proposes them: by their letters, a word before the longer words it
    begins, words equal but for letter case in list order. Letter case is
-   ignored as MORVI_FLAG_TOLERANT ignores it. The first `capacity` of them go
-   to slots[0..*count-1] (*count <= capacity); give morvi_word_list_word a
-   position for its word. Letters that are not UTF-8 match no word (*count 0,
+   ignored letter by letter (simple case folding: "SS" does not begin a word
+   with "ß" here, as it does for MORVI_FLAG_TOLERANT). The first `capacity`
+   of them go to slots[0..*count-1] (*count <= capacity); give
+   morvi_word_list_word a position for its word. Letters that are not UTF-8 match no word (*count 0,
    MORVI_OK). Statuses: MORVI_ERROR_NULL_ARGUMENT (count NULL, or letters or
    slots NULL with a size that is not 0). */
 MORVI_API int morvi_complete(const morvi_word_list* list, const char* letters, size_t letters_size,

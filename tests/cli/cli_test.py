@@ -713,6 +713,17 @@ class WordLists(unittest.TestCase):
         self.assertEqual(rc, 1)
         self.assertFalse(os.path.exists(target + ".2"))
 
+    def test_words_typed_in_capitals_or_decomposed_decode(self):
+        # As Python's upper() writes them: "ß" becomes "SS"; and the accents of a
+        # composed list word typed as combining marks, and the other way round.
+        words = ["stra\u00dfe", "caf\u00e9", "nai\u0308ve"] + self.WORDS[3:]
+        path = self.list_file(list_bytes(words, "utf-8", "\n"))
+        rc, line, err = run("encode", "hex", "0000402", word_list=path)
+        self.assertEqual((rc, line), (0, "stra\u00dfe caf\u00e9 nai\u0308ve\n".encode()))
+        for typed in ["STRASSE CAFE\u0301 NA\u00cfVE", "Stras cafe\u0301 na\u00efv"]:
+            with self.subTest(typed=typed):
+                self.assertEqual(run("decode", "hex", stdin=typed.encode(), word_list=path), (0, b"0000402\n", b""))
+
     def test_list_usage(self):
         for args in [["list"], ["list", "check"], ["list", "convert", "a"], ["list", "frob", "a"]]:
             with self.subTest(args=args):
