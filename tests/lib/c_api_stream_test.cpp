@@ -50,7 +50,7 @@ Streamed pump(const std::string& input, std::mt19937& rng, std::size_t maxPiece,
 Streamed streamEncode(morvi_stream_encoder* enc, const std::string& bytes, unsigned flags, std::mt19937& rng,
                       std::size_t maxPiece = 40, std::size_t maxRoom = 64) {
     const std::uint8_t crc = morvi_crc8(0, bytes.data(), bytes.size());
-    if (const int status = morvi_stream_encoder_begin(enc, flags, bytes.size(), crc, nullptr)) return {status};
+    if (const int status = morvi_stream_encoder_begin(enc, flags, bytes.size(), crc, nullptr)) return {status, {}, {}};
     return pump(
         bytes, rng, maxPiece, maxRoom,
         [&](morvi_in_buffer* in, morvi_out_buffer* out, morvi_error* e) { return morvi_stream_encode(enc, in, out, e); },
@@ -61,7 +61,7 @@ Streamed streamEncode(morvi_stream_encoder* enc, const std::string& bytes, unsig
 
 Streamed streamDecode(morvi_stream_decoder* dec, const std::string& words, unsigned flags, std::mt19937& rng,
                       std::size_t maxPiece = 40, std::size_t maxRoom = 24) {
-    if (const int status = morvi_stream_decoder_begin(dec, flags, nullptr)) return {status};
+    if (const int status = morvi_stream_decoder_begin(dec, flags, nullptr)) return {status, {}, {}};
     return pump(
         words, rng, maxPiece, maxRoom,
         [&](morvi_in_buffer* in, morvi_out_buffer* out, morvi_error* e) { return morvi_stream_decode(dec, in, out, e); },
@@ -198,7 +198,9 @@ TEST_F(CStream, FaultsOfTheWords) {
             EXPECT_STRNE(s.error.message, "") << c.name;
             EXPECT_EQ(s.error.offset, c.offset) << c.name << " piece " << piece;
             EXPECT_EQ(s.error.length, c.length) << c.name << " piece " << piece;
-            if (c.value != 0) EXPECT_EQ(s.error.value, c.value) << c.name;
+            if (c.value != 0) {
+                EXPECT_EQ(s.error.value, c.value) << c.name;
+            }
 
             // Final until the next begin.
             char room[8];
