@@ -5,7 +5,8 @@
 // at its own slot, exactly and by the tolerant reading of its folded form;
 // written in the window's form it reads back the same by the window's own
 // reading and by the checked one. Problems come in line order; two repeated
-// words named as look-alikes differ and have one key.
+// words named as look-alikes differ and have one key. When the check says that
+// four letters name every word, each word's first four letters name it.
 #include <set>
 #include <string_view>
 
@@ -16,6 +17,30 @@
 #include "fuzz/fuzz_util.h"
 
 using namespace morvi;
+
+namespace {
+
+// The text cut after its first `letters` letters, each with the marks that
+// continue it.
+std::u16string_view firstLetters(std::u16string_view w, std::size_t letters) {
+    std::size_t i = 0;
+    for (std::size_t n = 0; i < w.size();) {
+        char32_t c = w[i];
+        std::size_t units = 1;
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < w.size() && w[i + 1] >= 0xDC00 && w[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (w[i + 1] - 0xDC00u);
+            units = 2;
+        }
+        if (!continuesCharacter(c)) {
+            if (n == letters) break;
+            ++n;
+        }
+        i += units;
+    }
+    return w.substr(0, i);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> bytes(data, size);
@@ -73,6 +98,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (char16_t& u : folded) u = foldCase(u);
         const std::optional<WordMatch> m = matcher.match(folded);
         FUZZ_CHECK(m && m->slot == k && m->kind != MatchKind::Prefix);
+        // When the check says four letters name every word, they do.
+        if (check.uniquePrefixes) {
+            const std::optional<WordMatch> cut = matcher.match(firstLetters(list.word(k), kMinPrefixLetters));
+            FUZZ_CHECK(cut && cut->slot == k);
+        }
     }
     const std::vector<std::uint8_t> written = wordListFileBytes(list);
     const WordListLoad window = parseWordList(written);
