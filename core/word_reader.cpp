@@ -39,47 +39,10 @@ std::size_t sharedPrefix(std::u16string_view a, std::u16string_view b) {
     return n;
 }
 
-// The canonical caseless key of text, in UTF-16: what a token and a word are
-// matched by once they are not equal unit for unit.
-std::u16string matchKey(std::u16string_view text) {
-    thread_local std::u32string key;
-    key.clear();
-    appendCanonicalCaselessKey(text, key);
-    std::u16string out;
-    out.reserve(key.size());
-    for (const char32_t c : key) {
-        if (c < 0x10000) {
-            out.push_back(static_cast<char16_t>(c));
-        } else {
-            out.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-        }
-    }
-    return out;
-}
-
-char32_t codePointAt(std::u16string_view text, std::size_t i) {
-    const char32_t u = text[i];
-    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
-        return 0x10000 + ((u - 0xD800) << 10) + (text[i + 1] - 0xDC00u);
-    return u;
-}
-
-// The characters of a key, its continuing code points not counted.
-std::size_t characterCount(std::u16string_view key) {
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < key.size(); ++i) {
-        const char32_t c = codePointAt(key, i);
-        if (c >= 0x10000) ++i;
-        n += !continuesCharacter(c);
-    }
-    return n;
-}
-
-// A word's key starts with key as a whole character: key is not cut from the
+// A word's key starts with key as whole letters: key is not cut from the
 // accent or the rest of the syllable that follows it in the word.
-bool startsWithCharacters(std::u16string_view word, std::u16string_view key) {
-    return word.starts_with(key) && (word.size() == key.size() || !continuesCharacter(codePointAt(word, key.size())));
+bool startsWithLetters(std::u32string_view word, std::u32string_view key) {
+    return word.starts_with(key) && (word.size() == key.size() || !continuesCharacter(word[key.size()]));
 }
 
 }  // namespace
@@ -155,7 +118,7 @@ WordMatcher::WordMatcher(const WordList& list) : list_(list) {
             if (mark != std::u16string_view::npos) markInWord_ |= 1u << mark;
         }
         folded_.push_back(folded(word));
-        keys_.push_back(matchKey(word));
+        keys_.push_back(canonicalCaselessKey(word));
         firstOfKey_.push_back(byKey_.emplace(keys_.back(), k).second);  // keeps the lowest slot
     }
     for (std::uint32_t k = 0; k < list.count(); ++k) sorted_.emplace_back(keys_[k], k);
@@ -175,15 +138,16 @@ std::optional<WordMatch> WordMatcher::match(std::u16string_view token) const {
     // Folding and decomposing never shorten a text by much: a token this long
     // is no word's key or a prefix of one.
     if (token.size() > kMaxTokenUnits) return std::nullopt;
-    const std::u16string key = matchKey(token);
+    const std::u32string key = canonicalCaselessKey(token);
     if (const auto it = byKey_.find(key); it != byKey_.end()) return WordMatch{it->second, MatchKind::Folded};
-    if (characterCount(key) < kMinPrefixLetters) return std::nullopt;
+    // Too short unless a fourth letter follows the first three.
+    if (keyPrefixLength(key, kMinPrefixLetters - 1) == key.size()) return std::nullopt;
     // The words that start with key sit together in sorted order, the lowest
     // slot of each word first; the key names a word only when all are that word.
-    auto it = std::lower_bound(sorted_.begin(), sorted_.end(), std::pair<std::u16string_view, std::uint32_t>(key, 0));
-    const std::pair<std::u16string_view, std::uint32_t>* first = nullptr;
+    auto it = std::lower_bound(sorted_.begin(), sorted_.end(), std::pair<std::u32string_view, std::uint32_t>(key, 0));
+    const std::pair<std::u32string_view, std::uint32_t>* first = nullptr;
     for (; it != sorted_.end() && it->first.starts_with(key); ++it) {
-        if (!startsWithCharacters(it->first, key)) continue;
+        if (!startsWithLetters(it->first, key)) continue;
         if (first == nullptr) {
             first = &*it;
         } else if (it->first != first->first) {

@@ -96,11 +96,11 @@ public:
 private:
     const WordList& list_;
     std::vector<std::u16string> folded_;  // per slot: simple case folding, for distances
-    std::vector<std::u16string> keys_;    // per slot: canonical caseless key
-    std::unordered_map<std::u16string, std::uint32_t> byKey_;  // lowest slot
+    std::vector<std::u32string> keys_;    // per slot: canonical caseless key
+    std::unordered_map<std::u32string, std::uint32_t> byKey_;  // lowest slot
     std::vector<bool> firstOfKey_;  // per slot: the lowest slot of its key
     // (key, slot) in order, for the prefix lookup.
-    std::vector<std::pair<std::u16string_view, std::uint32_t>> sorted_;
+    std::vector<std::pair<std::u32string_view, std::uint32_t>> sorted_;
     std::uint32_t markInWord_ = 0;  // bit i: kSeparatorMarks[i] occurs in a word
     bool exactIsTolerant_ = true;
 };
