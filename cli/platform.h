@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "morvi/morvi.h"
@@ -20,6 +21,27 @@ morvi_status openFailureStatus(const std::string& path, int errnoValue);
 
 // Writes up to size bytes to fd; returns the count written, or -1 with errno set.
 long long writeSome(int fd, const void* data, std::size_t size);
+// Reads up to size bytes from fd; returns the count read (0 at the end), or -1
+// with errno set.
+long long readSome(int fd, void* data, std::size_t size);
+// Opens the file at path for reading; -1 with errno set when it cannot be opened.
+int openInput(const std::string& path);
+// The size of the regular file open at fd, or -1 for anything else (a pipe,
+// a terminal, a device).
+long long regularSize(int fd);
+// Where fd stands (its offset from the start of its file), or -1 where it
+// cannot be told (a pipe).
+long long currentOffset(int fd);
+// Moves fd to offset from the start of its file; false when that fails.
+bool seekTo(int fd, std::uint64_t offset);
+// Whether fd is a terminal.
+bool isTerminal(int fd);
+// Makes the pipe at fd hold more bytes at once (fewer switches between the two
+// ends); nothing happens where fd is no pipe or the system refuses.
+void widenPipe(int fd);
+// Whether the two descriptors are the same file (the same device and file
+// number; false when either cannot be told).
+bool sameFile(int a, int b);
 // Flushes what was written to fd to the disk; false when that fails.
 bool syncToDisk(int fd);
 // Closes fd; false when that fails (errno says why).

@@ -99,6 +99,40 @@ Target resolve(const std::string& path) {
 
 long long writeSome(int fd, const void* data, std::size_t size) { return ::write(fd, data, size); }
 
+long long readSome(int fd, void* data, std::size_t size) { return ::read(fd, data, size); }
+
+int openInput(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }
+
+long long regularSize(int fd) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    return st.st_size;
+}
+
+long long currentOffset(int fd) { return ::lseek(fd, 0, SEEK_CUR); }
+
+bool seekTo(int fd, std::uint64_t offset) {
+    return ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset);
+}
+
+bool isTerminal(int fd) { return ::isatty(fd) != 0; }
+
+void widenPipe(int fd) {
+#ifdef F_SETPIPE_SZ
+    // 64 KiB by default: a line of words is three times the bytes it carries,
+    // and each switch between writer and reader costs more than the copy.
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode)) (void)::fcntl(fd, F_SETPIPE_SZ, 1 << 20);
+#else
+    (void)fd;
+#endif
+}
+
+bool sameFile(int a, int b) {
+    struct stat x, y;
+    return ::fstat(a, &x) == 0 && ::fstat(b, &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+}
+
 bool syncToDisk(int fd) { return ::fsync(fd) == 0; }
 
 bool closeFile(int fd) { return ::close(fd) == 0; }

@@ -10,16 +10,6 @@
 #include <memory>
 #include <system_error>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#include <sys/stat.h>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
 #include "cli/cli.h"
 #include "cli/output.h"
 #include "cli/report.h"
@@ -34,41 +24,11 @@ namespace fs = std::filesystem;
 constexpr std::size_t kPiece = 1u << 20;
 
 
-#ifdef _WIN32
-long readSome(int fd, void* data, std::size_t size) {
-    return _read(fd, data, size > (1u << 30) ? (1u << 30) : static_cast<unsigned>(size));
-}
-bool rewind(int fd) { return _lseeki64(fd, 0, SEEK_SET) == 0; }
-bool isTerminal(int fd) { return _isatty(fd) != 0; }
-int closeFd(int fd) { return _close(fd); }
-// The size of a regular file open at fd, or -1 for anything else.
-long long regularSize(int fd) {
-    struct _stat64 st;
-    if (_fstat64(fd, &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) return -1;
-    return st.st_size;
-}
-int openInput(const std::string& path) {
-    const fs::path p(std::u8string(path.begin(), path.end()));
-    return _wopen(p.c_str(), _O_RDONLY | _O_BINARY);
-}
-#else
-long readSome(int fd, void* data, std::size_t size) { return ::read(fd, data, size); }
-bool rewind(int fd) { return ::lseek(fd, 0, SEEK_SET) == 0; }
-bool isTerminal(int fd) { return ::isatty(fd) != 0; }
-int closeFd(int fd) { return ::close(fd); }
-long long regularSize(int fd) {
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
-    return st.st_size;
-}
-int openInput(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }
-#endif
-
 // Reads up to size bytes, fewer only at the end; -1 on a read error.
 long long readFull(int fd, void* data, std::size_t size) {
     std::size_t got = 0;
     while (got < size) {
-        const long n = readSome(fd, static_cast<char*>(data) + got, size - got);
+        const long long n = readSome(fd, static_cast<char*>(data) + got, size - got);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return -1;
         if (n == 0) break;
@@ -80,11 +40,7 @@ long long readFull(int fd, void* data, std::size_t size) {
 bool writeOut(const void* data, std::size_t size) {
     const auto* p = static_cast<const char*>(data);
     while (size > 0) {
-#ifdef _WIN32
-        const int n = _write(1, p, size > (1u << 30) ? (1u << 30) : static_cast<unsigned>(size));
-#else
-        const ssize_t n = ::write(1, p, size);
-#endif
+        const long long n = writeSome(1, p, size);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         p += n;
@@ -162,15 +118,17 @@ struct FdCloser {
     int fd;
     bool owned;
     ~FdCloser() {
-        if (owned && fd >= 0) closeFd(fd);
+        if (owned && fd >= 0) closeFile(fd);
     }
 };
 
 constexpr std::string_view kChanged = "the file changed while it was read";
 
 // Input read twice (its length and checksum first, then its words): a regular
-// file again from its start, anything else once into memory, up to
-// kUnseekableInputLimit, in pieces that are never copied to grow.
+// file again from where it stood when it was taken (standard input may have been
+// partly read before: a script that reads a header line first), anything else
+// once into memory, up to kUnseekableInputLimit, in pieces that are never copied
+// to grow.
 class TwiceReadInput {
 public:
     // Takes the input at fd, holding it when it cannot be read twice. Returns
@@ -181,9 +139,11 @@ public:
         fd_ = fd;
         where_ = std::move(where);
         const long long size = regularSize(fd);
-        seekable_ = size >= 0 && rewind(fd);
+        const long long start = size >= 0 ? currentOffset(fd) : -1;
+        seekable_ = start >= 0;
         if (seekable_) {
-            size_ = static_cast<std::uint64_t>(size);
+            start_ = static_cast<std::uint64_t>(start);
+            size_ = size > start ? static_cast<std::uint64_t>(size - start) : 0;
             return kExitOk;
         }
         for (;;) {
@@ -220,7 +180,7 @@ public:
             for (std::size_t i = 0; i < n; ++i) last[i] = held_[(from + i) / kPiece][(from + i) % kPiece];
             return last;
         }
-        if (!seekTo(fd_, from) || readFull(fd_, last.data(), n) != static_cast<long long>(n)) return {};
+        if (!seekTo(fd_, start_ + from) || readFull(fd_, last.data(), n) != static_cast<long long>(n)) return {};
         return last;
     }
 
@@ -235,7 +195,7 @@ public:
             return true;
         }
         if (!piece_) piece_.reset(new char[kPiece]);
-        if (!rewind(fd_)) return changed();
+        if (!seekTo(fd_, start_)) return changed();
         std::uint64_t seen = 0;
         for (bool taking = true;;) {
             const long long n = readFull(fd_, piece_.get(), kPiece);
@@ -259,15 +219,8 @@ public:
     }
 
 private:
-    static bool seekTo(int fd, std::uint64_t offset) {
-#ifdef _WIN32
-        return _lseeki64(fd, static_cast<long long>(offset), SEEK_SET) == static_cast<long long>(offset);
-#else
-        return ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset);
-#endif
-    }
-
     int fd_ = 0;
+    std::uint64_t start_ = 0;  // where a regular file stood when it was taken
     std::string where_;
     bool seekable_ = false;
     std::uint64_t size_ = 0;
@@ -559,8 +512,10 @@ int decodeStreaming(int format, const std::vector<std::string>& operands, const 
     // The text kept for a second reading, while it fits the held-back buffer.
     std::string kept;
     std::uint64_t textBytes = 0;
-    // A file on standard input is read again from its start instead.
-    const bool rereadable = fromStdin && regularSize(0) >= 0;
+    // A file on standard input is read again instead, from where it stood.
+    const long long stdinSize = fromStdin ? regularSize(0) : -1;
+    const long long stdinStart = stdinSize >= 0 ? currentOffset(0) : -1;
+    const bool rereadable = stdinStart >= 0;
     const auto keep = [&](const char* data, std::size_t size) {
         textBytes += size;
         if (!retry || rereadable || textBytes > kHoldBack) {
@@ -578,11 +533,11 @@ int decodeStreaming(int format, const std::vector<std::string>& operands, const 
         keep(text.data(), text.size());
         decodePiece(text.data(), text.size());
     } else {
-        const long long size = regularSize(0);
-        Progress progress(settings.quiet, size > 0 ? static_cast<std::uint64_t>(size) : 0);
+        Progress progress(settings.quiet,
+                          stdinSize > stdinStart && rereadable ? static_cast<std::uint64_t>(stdinSize - stdinStart) : 0);
         std::unique_ptr<char[]> text(new char[kPiece]);
         while (error.status == MORVI_OK && !writeFailed && !tooLarge) {
-            const long n = readSome(0, text.get(), kPiece);
+            const long long n = readSome(0, text.get(), kPiece);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) {
                 readErrno = errno;
@@ -596,7 +551,7 @@ int decodeStreaming(int format, const std::vector<std::string>& operands, const 
         }
         // Words refused early: the rest of a short text, for the second reading.
         while (retry && error.status != MORVI_OK && !readFailed && textBytes <= kHoldBack) {
-            const long n = readSome(0, text.get(), kPiece);
+            const long long n = readSome(0, text.get(), kPiece);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) break;
             keep(text.get(), static_cast<std::size_t>(n));
@@ -630,7 +585,7 @@ int decodeStreaming(int format, const std::vector<std::string>& operands, const 
         sink.abandon();
         if (rereadable) {
             kept.resize(static_cast<std::size_t>(textBytes));
-            if (!rewind(0) || readFull(0, kept.data(), kept.size()) != static_cast<long long>(kept.size())) {
+            if (!seekTo(0, static_cast<std::uint64_t>(stdinStart)) || readFull(0, kept.data(), kept.size()) != static_cast<long long>(kept.size())) {
                 reportOsError(message(MORVI_ERROR_READ_FAILED), "standard input", errno);
                 return kExitFailure;
             }

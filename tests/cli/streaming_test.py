@@ -218,6 +218,56 @@ class StandardStreams(unittest.TestCase):
         self.assertEqual(run("decode", "file", "--quiet", stdin=words), (0, data, b""))
 
 
+class PartlyReadInput(unittest.TestCase):
+    """Standard input that is a file a script has already read into (a header
+    line first): every reading starts where it stands, both ways, every format."""
+
+    TEXTS = {"binary": "10110", "octal": "7052", "hex": "1F2E3", "base32": "MZXW6", "base64": "QUJD+/9",
+             "ascii": "Grüße €", "ansi": "x", "unicode": "\U0001F600 Grüße", "decimal": "18446744073709551615",
+             "latlong": "48°51'30\"N 2°17'40\"E", "file": "ABCDEFGH"}
+    HEADER = b"header line, already read\n"
+
+    def from_offset(self, args, data, skip):
+        """morvi with standard input a file holding data, read up to byte skip."""
+        path = os.path.join(folder(), "input")
+        with open(path, "wb") as f:
+            f.write(data)
+        with open(path, "rb") as f:
+            os.lseek(f.fileno(), skip, os.SEEK_SET)
+            return run(*args, stdin=f)
+
+    def test_every_format_both_ways_from_where_standard_input_stands(self):
+        for fmt, text in self.TEXTS.items():
+            for checksum in ([], ["-c"]):
+                with self.subTest(fmt=fmt, checksum=checksum):
+                    body = text.encode() + (b"" if fmt == "file" else b"\n")
+                    expected = run("encode", fmt, *checksum, stdin=body)
+                    self.assertEqual(expected[0], 0, expected[2])
+                    got = self.from_offset(["encode", fmt, *checksum], self.HEADER + body, len(self.HEADER))
+                    self.assertEqual(got, expected)
+                    words = expected[1]
+                    back = run("decode", fmt, *checksum, stdin=words)
+                    self.assertEqual(back[0], 0, back[2])
+                    # Exact words stream; typed ones are read a second time, tolerantly.
+                    for typed in (words, words.upper().replace(b" ", b"\n  ")):
+                        got = self.from_offset(["decode", fmt, *checksum], self.HEADER + typed, len(self.HEADER))
+                        self.assertEqual(got, back)
+
+    def test_decoded_file_from_where_standard_input_stands(self):
+        words = words_for(b"the bytes after the header", checksum=True)
+        for typed in (words, words.upper()):
+            with self.subTest(typed=typed[:20]):
+                out = os.path.join(folder(), "out.bin")
+                got = self.from_offset(["decode", "file", "-c", "-o", out], self.HEADER + typed, len(self.HEADER))
+                self.assertEqual(got, (0, b"", b""))
+                with open(out, "rb") as f:
+                    self.assertEqual(f.read(), b"the bytes after the header")
+
+    def test_standard_input_read_to_its_end_is_empty(self):
+        data = b"ABCDEFGH"
+        self.assertEqual(self.from_offset(["encode", "file"], data, len(data)), run("encode", "file", stdin=b""))
+
+
 class FormatText(unittest.TestCase):
     """The digits of the radix formats stream from standard input, read twice
     (a file) or held (a pipe): the same words and the same refusals as the same
@@ -437,7 +487,7 @@ if __name__ == "__main__":
     with tempfile.TemporaryDirectory() as TMP:
         loader = unittest.TestLoader()
         suite = unittest.TestSuite()
-        for case in ([Large] if LARGE else [OutputTargets, StandardStreams, FormatText]):
+        for case in ([Large] if LARGE else [OutputTargets, StandardStreams, PartlyReadInput, FormatText]):
             suite.addTests(loader.loadTestsFromTestCase(case))
         result = unittest.TextTestRunner(verbosity=2).run(suite)
         sys.exit(0 if result.wasSuccessful() else 1)
