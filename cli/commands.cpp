@@ -86,12 +86,10 @@ std::optional<CommandList> loadList(const Options& options) {
 int encode(const Options& options, const CommandList& lists) {
     if (options.operands.size() > 1)
         return usageError("encode takes one INPUT (quote it when it holds spaces)");
-    if (options.format == MORVI_FORMAT_BYTES) {
-        // "-" names standard input where a file is expected.
-        const bool fromStdin = options.operands.empty() || options.operands[0] == "-";
-        return encodeFileStreaming(fromStdin ? std::nullopt : std::optional<std::string>(options.operands[0]),
+    if (options.format == MORVI_FORMAT_BYTES)
+        return encodeFileStreaming(options.operands.empty() ? std::nullopt : std::optional<std::string>(options.operands[0]),
                                    lists.list(), {options.checksum, options.quiet});
-    }
+    if (options.operands.empty() && refuseOutputIsInput(0, "standard input", 1, "standard output")) return kExitFailure;
     const StreamSettings settings{options.checksum, options.quiet};
     if (options.operands.empty() && isDigitFormat(options.format))
         return encodeTextStreaming(options.format, lists.list(), settings);
@@ -183,10 +181,11 @@ int decodeWhole(const Options& options, const CommandList& lists, std::string_vi
     // The payload's bytes are the file.
     if (!options.output) return printOut(out);
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(out.data());
-    switch (writeFileAtomically(*options.output, std::vector<std::uint8_t>(bytes, bytes + size))) {
+    std::string where;
+    switch (writeFileAtomically(*options.output, std::vector<std::uint8_t>(bytes, bytes + size), where)) {
         case WriteStatus::Ok: return kExitOk;
         case WriteStatus::CreationError:
-            reportOsError(morvi_status_message(MORVI_ERROR_FILE_CREATION), *options.output, errno);
+            reportOsError(morvi_status_message(MORVI_ERROR_FILE_CREATION), where, errno);
             return kExitFailure;
         case WriteStatus::WriteError:
             reportOsError(morvi_status_message(MORVI_ERROR_FILE_WRITE), *options.output, errno);

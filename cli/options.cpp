@@ -150,6 +150,8 @@ ParsedArguments parseArguments(const std::vector<std::string>& args) {
             return exitWith(usageError("unknown option " + a));
         }
     }
+    // "-o -" is standard output, as it would be without the option.
+    if (options.output && *options.output == "-") options.output.reset();
     if (positional.empty()) return exitWith(usageError("missing command: encode, decode or list"));
     if (positional[0] == "list") {
         options.command = Command::List;
@@ -168,6 +170,8 @@ ParsedArguments parseArguments(const std::vector<std::string>& args) {
     options.format = morvi_format_from_name(positional[1].c_str());
     if (options.format == 0) return exitWith(usageError("unknown format " + positional[1]));
     options.operands.assign(positional.begin() + 2, positional.end());
+    // "-" alone names standard input, for every format and both ways.
+    if (options.operands.size() == 1 && options.operands[0] == "-") options.operands.clear();
     if (options.output && (options.command == Command::Encode || options.format != MORVI_FORMAT_BYTES))
         return exitWith(usageError("--output is only for decode file"));
     if (options.output && options.output->empty()) return exitWith(usageError("--output needs a PATH"));

@@ -53,17 +53,27 @@ void removeFromSignalHandler(const char* path);
 // Where the bytes for --output PATH go, as openOutputTarget finds it.
 struct OutputTarget {
     int fd = -1;            // -1: refused (errno says why)
+    std::string refused;    // what the refusal is about: path, or the folder that holds it
     bool ownsFd = false;    // the target is closed when done (not a standard stream)
     bool intoStream = false;  // written into (a descriptor, device or FIFO), never replaced
-    std::string temp;       // the temporary file beside the target, "" when written into
+    bool unnamed = false;   // fd is a file with no name yet, in folder (see nameUnnamed)
+    std::string folder;     // the folder of the target
+    std::string temp;       // the temporary file beside the target, "" when written into or unnamed
     std::string target;     // what temp is renamed to at the end
 };
 
 // Opens the way to path for a complete-or-nothing write: a folder, a missing
 // folder, a file this user may not write or a temporary file that cannot be made
-// are refused; a descriptor, device or FIFO is opened to be written into; a
-// regular file (new, or replaced: it keeps its owner, group and mode where this
-// user may set them) gets a new temporary file beside it.
+// (refused names the folder then) are refused; a descriptor, device or FIFO is
+// opened to be written into; a regular file (new, or replaced: it keeps its
+// owner, group and mode where this user may set them) gets a new file beside
+// it: one without a name until it is complete where the system makes such
+// files (Linux: nothing is left behind even by a process killed outright),
+// else a hidden temporary file.
 OutputTarget openOutputTarget(const std::string& path);
+
+// Gives the unnamed file at fd a hidden name of its own in folder, into name;
+// false with errno set when that fails.
+bool nameUnnamed(int fd, const std::string& folder, std::string& name);
 
 }  // namespace morvi::cli

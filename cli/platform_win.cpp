@@ -52,6 +52,11 @@ bool sameFile(int a, int b) {
            x.nFileIndexLow == y.nFileIndexLow;
 }
 
+bool nameUnnamed(int, const std::string&, std::string&) {
+    errno = ENOSYS;
+    return false;
+}
+
 bool syncToDisk(int fd) { return _commit(fd) == 0; }
 
 bool closeFile(int fd) { return _close(fd) == 0; }

@@ -291,6 +291,14 @@ std::unique_ptr<morvi_stream_encoder, EncoderDeleter> makeEncoder(const morvi_wo
 
 }  // namespace
 
+bool refuseOutputIsInput(int inFd, std::string_view inWhere, int outFd, std::string_view outWhere) {
+    // Reading on while the words are appended to the same file would never end,
+    // or read its own output.
+    if (regularSize(inFd) < 0 || !sameFile(inFd, outFd)) return false;
+    report(message(MORVI_ERROR_FILE_WRITE), outWhere, "the same file as the input (" + std::string(inWhere) + ")");
+    return true;
+}
+
 bool isDigitFormat(int format) {
     return format == MORVI_FORMAT_BINARY || format == MORVI_FORMAT_OCTAL || format == MORVI_FORMAT_HEX ||
            format == MORVI_FORMAT_BASE32 || format == MORVI_FORMAT_BASE64;
@@ -314,6 +322,7 @@ int encodeFileStreaming(const std::optional<std::string>& path, const morvi_word
         }
     }
     const FdCloser closer{fd, path.has_value()};
+    if (refuseOutputIsInput(fd, where, 1, "standard output")) return kExitFailure;
 
     // A regular file is read twice: its checksum first, then its bytes.
     TwiceReadInput input;
@@ -378,6 +387,7 @@ int encodeTextStreaming(int format, const morvi_word_list* list, const StreamSet
         backCount = 2;
         return true;
     };
+    if (refuseOutputIsInput(0, "standard input", 1, "standard output")) return kExitFailure;
     TwiceReadInput input;
     if (const int status = input.open(0, "standard input", watch); status != kExitOk)
         return error.status != MORVI_OK ? refused() : status;
@@ -453,7 +463,7 @@ int decodeStreaming(int format, const std::vector<std::string>& operands, const 
     ByteOutput sink;
     if (output) {
         if (sink.openPath(*output) != WriteStatus::Ok) {
-            reportOsError(message(MORVI_ERROR_FILE_CREATION), *output, sink.lastErrno());
+            reportOsError(message(MORVI_ERROR_FILE_CREATION), sink.refusedAt(), sink.lastErrno());
             return kExitFailure;
         }
     } else {
@@ -462,6 +472,10 @@ int decodeStreaming(int format, const std::vector<std::string>& operands, const 
     const std::string where = output ? *output : "standard output";
 
     const bool fromStdin = operands.empty();
+    if (fromStdin && refuseOutputIsInput(0, "standard input", sink.descriptor(), where)) {
+        sink.abandon();
+        return kExitFailure;
+    }
     morvi_stream_decoder* made = nullptr;
     morvi_error error{};
     if (morvi_stream_decoder_create(list, &made, &error) != MORVI_OK) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "morvi/morvi.h"
@@ -49,6 +50,10 @@ int encodeTextStreaming(int format, const morvi_word_list* list, const StreamSet
 // or the exit status of a refusal reported: more than kWholeTextLimit (found
 // out by reading at most a few bytes past it), or a read error.
 int readWholeText(std::string& text);
+
+// Whether the input open at inFd is a regular file that is also the output at
+// outFd (`morvi encode file X >> X`): reported, before anything is written.
+bool refuseOutputIsInput(int inFd, std::string_view inWhere, int outFd, std::string_view outWhere);
 
 // Report text of more than kWholeTextLimit, given or decoded; return the exit status.
 int refuseLargeText();

@@ -145,10 +145,11 @@ int convertCommand(const std::string& in, const std::string& out) {
         report(morvi_status_message(MORVI_ERROR_FILE_WRITE), "standard output");
         return kExitFailure;
     }
-    switch (writeFileAtomically(out, {bytes.begin(), bytes.end()})) {
+    std::string where;
+    switch (writeFileAtomically(out, {bytes.begin(), bytes.end()}, where)) {
         case WriteStatus::Ok: return kExitOk;
         case WriteStatus::CreationError:
-            reportOsError(morvi_status_message(MORVI_ERROR_FILE_CREATION), out, errno);
+            reportOsError(morvi_status_message(MORVI_ERROR_FILE_CREATION), where, errno);
             return kExitFailure;
         case WriteStatus::WriteError:
             reportOsError(morvi_status_message(MORVI_ERROR_FILE_WRITE), out, errno);

@@ -139,9 +139,11 @@ class OutputTargets(unittest.TestCase):
             os.umask(old)
         self.assertEqual(stat.S_IMODE(os.stat(target).st_mode), 0o644)
 
-    def test_signals_leave_no_temporary_file(self):
+    def test_signals_leave_nothing(self):
+        """Interrupted, killed outright or stopped by the file size limit in the
+        middle of -o: neither the target nor a hidden file is left."""
         words = words_for(os.urandom(1 << 16), checksum=False)
-        for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+        for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGPIPE, signal.SIGXFSZ, signal.SIGKILL):
             with self.subTest(signal=sig.name):
                 place = folder()
                 target = os.path.join(place, "out.bin")
@@ -149,17 +151,76 @@ class OutputTargets(unittest.TestCase):
                                      stderr=subprocess.PIPE)
                 p.stdin.write(words[: len(words) // 2])
                 p.stdin.flush()
-                for _ in range(100):  # until the temporary file is there
-                    if leftovers(place):
-                        break
-                    time.sleep(0.05)
-                self.assertNotEqual(leftovers(place), [])
+                self.assertTrue(writing_into(p.pid, place))
                 p.send_signal(sig)
                 p.wait(timeout=30)
                 p.stdin.close()
                 p.stderr.close()
                 self.assertEqual(p.returncode, -sig)
                 self.assertEqual(os.listdir(place), [])
+
+    def test_file_size_limit_leaves_nothing(self):
+        import resource
+        words = words_for(os.urandom(1 << 16))
+        place = folder()
+        target = os.path.join(place, "out.bin")
+        limit = lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (4096, 4096))
+        p = subprocess.run([MORVI, "decode", "file", "-o", target], input=words, capture_output=True,
+                           preexec_fn=limit, timeout=60)
+        self.assertEqual(p.returncode, -signal.SIGXFSZ)
+        self.assertEqual(os.listdir(place), [])
+
+    def test_where_the_output_goes(self):
+        """-o - is standard output; output that is the input file is refused
+        before a byte is written; the input is left as it was."""
+        words = words_for(b"the bytes", checksum=True)
+        place = folder()
+        source = os.path.join(place, "source")
+        cases = [
+            # (shell command after morvi, file content before, expected status, content after, message)
+            ("decode file -c -o - < words", None, 0, None, b""),
+            ("encode file source >> source", b"ABCDEFGH", 1, b"ABCDEFGH",
+             b"standard output: File Write Error: the same file as the input (source)"),
+            ("encode file - < source >> source", b"ABCDEFGH", 1, b"ABCDEFGH", b"the same file as the input"),
+            ("encode hex < source >> source", b"1F\n", 1, b"1F\n", b"the same file as the input"),
+            ("encode base64 < source >> source", b"QUJD\n", 1, b"QUJD\n", b"the same file as the input"),
+            ("decode file < source >> source", words, 1, words, b"the same file as the input"),
+            ("decode file -o /dev/stdout < source >> source", words, 1, words, b"the same file as the input"),
+            ("encode file source > other", b"ABCDEFGH", 0, b"ABCDEFGH", b""),
+        ]
+        with open(os.path.join(place, "words"), "wb") as f:
+            f.write(words)
+        for command, before, rc, after, message in cases:
+            with self.subTest(command=command):
+                if before is not None:
+                    with open(source, "wb") as f:
+                        f.write(before)
+                p = subprocess.run(f"'{MORVI}' {command}", shell=True, cwd=place, capture_output=True, timeout=60)
+                self.assertEqual(p.returncode, rc, p.stderr)
+                self.assertIn(message, p.stderr)
+                if after is not None:
+                    with open(source, "rb") as f:
+                        self.assertEqual(f.read(), after)
+                if command.startswith("decode file -c -o -"):
+                    self.assertEqual(p.stdout, b"the bytes")
+                self.assertEqual(leftovers(place), [])
+                self.assertNotIn("-", os.listdir(place))
+
+
+def writing_into(pid, place, seconds=5):
+    """Whether process pid comes to hold a file in place open (named or not)."""
+    for _ in range(int(seconds / 0.05)):
+        try:
+            for fd in os.listdir(f"/proc/{pid}/fd"):
+                try:
+                    if os.readlink(f"/proc/{pid}/fd/{fd}").startswith(place + "/"):
+                        return True
+                except OSError:
+                    pass
+        except OSError:
+            return False
+        time.sleep(0.05)
+    return False
 
 
 class StandardStreams(unittest.TestCase):
@@ -482,7 +543,7 @@ class Large(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    MORVI = sys.argv[1]
+    MORVI = os.path.abspath(sys.argv[1])
     LARGE = "--large" in sys.argv[2:]
     with tempfile.TemporaryDirectory() as TMP:
         loader = unittest.TestLoader()
