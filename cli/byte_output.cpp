@@ -6,27 +6,34 @@
 #include <filesystem>
 #include <system_error>
 
-#include "cli/files.h"
+#include "cli/cli.h"
+#include "cli/report.h"
 #include "cli/platform.h"
 
 namespace morvi::cli {
 
 namespace fs = std::filesystem;
 
-WriteStatus writeFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& where) {
+int reportWrite(WriteStatus status, std::string_view where, int errnoValue) {
+    switch (status) {
+        case WriteStatus::Ok: return kExitOk;
+        case WriteStatus::CreationError: reportOsError(MORVI_ERROR_FILE_CREATION, where, errnoValue); break;
+        case WriteStatus::WriteError: reportOsError(MORVI_ERROR_FILE_WRITE, where, errnoValue); break;
+    }
+    return kExitFailure;
+}
+
+int writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {
     ByteOutput out;
-    const WriteStatus opened = out.openPath(path);
-    where = opened == WriteStatus::Ok ? path : out.refusedAt();
-    if (opened != WriteStatus::Ok) return opened;
+    if (const WriteStatus opened = out.openPath(path); opened != WriteStatus::Ok)
+        return reportWrite(opened, out.refusedAt(), out.lastErrno());
     if (!out.write(bytes.data(), bytes.size())) {
         const int err = out.lastErrno();
         out.abandon();
-        errno = err;
-        return WriteStatus::WriteError;
+        return reportWrite(WriteStatus::WriteError, path, err);
     }
     const WriteStatus done = out.commit();
-    errno = out.lastErrno();
-    return done;
+    return reportWrite(done, path, out.lastErrno());
 }
 
 namespace {

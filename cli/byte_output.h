@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -80,9 +82,14 @@ private:
     std::string target_;              // what the temporary file is renamed to
 };
 
+// Reports a failed write (CreationError, WriteError) about where, with the
+// system's reason; returns the exit status (kExitOk for Ok, nothing reported).
+int reportWrite(WriteStatus status, std::string_view where, int errnoValue);
+
 // Writes bytes as the whole new content of path through a ByteOutput: complete or
-// not at all for a file, written into a device, FIFO or open descriptor. where
-// receives what a failure is about (path, or the folder that would hold it).
-WriteStatus writeFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& where);
+// not at all for a file, written into a device, FIFO or open descriptor.
+// Returns the exit status; a failure is reported (a folder that cannot be
+// written by its name).
+int writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
 
 }  // namespace morvi::cli

@@ -11,8 +11,8 @@
 
 #include "cli/byte_output.h"
 #include "cli/cli.h"
-#include "cli/files.h"
 #include "cli/output.h"
+#include "cli/platform.h"
 #include "cli/report.h"
 #include "cli/streaming.h"
 #include "cli/word_list_file.h"
@@ -180,18 +180,7 @@ int decodeWhole(const Options& options, const CommandList& lists, std::string_vi
     if (options.format != MORVI_FORMAT_BYTES) return printLine(out);
     // The payload's bytes are the file.
     if (!options.output) return printOut(out);
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(out.data());
-    std::string where;
-    switch (writeFileAtomically(*options.output, std::vector<std::uint8_t>(bytes, bytes + size), where)) {
-        case WriteStatus::Ok: return kExitOk;
-        case WriteStatus::CreationError:
-            reportOsError(morvi_status_message(MORVI_ERROR_FILE_CREATION), where, errno);
-            return kExitFailure;
-        case WriteStatus::WriteError:
-            reportOsError(morvi_status_message(MORVI_ERROR_FILE_WRITE), *options.output, errno);
-            return kExitFailure;
-    }
-    return kExitFailure;
+    return writeFileAtomically(*options.output, {reinterpret_cast<const std::uint8_t*>(out.data()), size});
 }
 
 }  // namespace
@@ -221,6 +210,10 @@ int runCommand(const std::vector<std::string>& args) {
     if (!parsed.options) return parsed.exitStatus;
     const Options& options = *parsed.options;
     if (options.command == Command::List) return listCommand(options.operands);
+    // Words are three times the bytes they carry: a pipe of the default 64 KiB
+    // switches between the two programs at every few hundred words.
+    widenPipe(0);
+    widenPipe(1);
     const std::optional<CommandList> list = loadList(options);
     if (!list) return kExitFailure;
     return options.command == Command::Encode ? encode(options, *list) : decode(options, *list);

@@ -1,16 +1,28 @@
 // The few operating-system calls the command line makes itself, one file for
 // each system (platform_posix.cpp, platform_win.cpp), and the one reading of a
-// failed open that both share (platform.cpp). Paths are UTF-8; descriptors are
+// failed open and the UTF-8 paths that both share (platform.cpp). Descriptors are
 // those of the C runtime, which reports failures through errno on both systems.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "morvi/morvi.h"
 
 namespace morvi::cli {
+
+// The path named by a UTF-8 string.
+std::filesystem::path pathOf(const std::string& utf8);
+
+// Opens the file at path for reading in binary mode; null when it cannot be opened
+// (errno says why).
+std::FILE* openForReading(const std::filesystem::path& path);
+
+// Puts the standard streams into binary mode where that differs (Windows).
+void useBinaryStdio();
 
 // Why opening path failed, from errno right after the failed call:
 // MORVI_ERROR_FILE_NOT_FOUND for a missing file in a folder that exists,

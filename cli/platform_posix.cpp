@@ -99,6 +99,10 @@ Target resolve(const std::string& path) {
 
 }  // namespace
 
+std::FILE* openForReading(const std::filesystem::path& path) { return std::fopen(path.c_str(), "rb"); }
+
+void useBinaryStdio() {}
+
 long long writeSome(int fd, const void* data, std::size_t size) { return ::write(fd, data, size); }
 
 long long readSome(int fd, void* data, std::size_t size) { return ::read(fd, data, size); }

@@ -10,11 +10,17 @@
 #include <sys/stat.h>
 #include <system_error>
 
-#include "cli/files.h"
 
 namespace morvi::cli {
 
 namespace fs = std::filesystem;
+
+std::FILE* openForReading(const fs::path& path) { return _wfopen(path.c_str(), L"rb"); }
+
+void useBinaryStdio() {
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+}
 
 long long writeSome(int fd, const void* data, std::size_t size) {
     const unsigned chunk = size > (1u << 30) ? (1u << 30) : static_cast<unsigned>(size);

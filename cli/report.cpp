@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "morvi/morvi.h"
+
 
 namespace morvi::cli {
 
@@ -29,8 +31,8 @@ std::string osReason(int errnoValue) {
     return text != nullptr ? std::string(text) : "error " + std::to_string(errnoValue);
 }
 
-void reportOsError(std::string_view text, std::string_view where, int errnoValue) {
-    report(text, where, osReason(errnoValue));
+void reportOsError(int status, std::string_view where, int errnoValue) {
+    report(morvi_status_message(status), where, osReason(errnoValue));
 }
 
 }  // namespace morvi::cli

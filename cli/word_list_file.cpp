@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "cli/cli.h"
-#include "cli/files.h"
 #include "cli/output.h"
 #include "cli/report.h"
 #include "cli/platform.h"
@@ -34,14 +33,14 @@ bool readBounded(const std::string& path, std::vector<std::uint8_t>& bytes) {
         const fs::path p(std::u8string(path.begin(), path.end()));
         std::error_code ec;
         if (fs::is_directory(p, ec)) {
-            reportOsError(morvi_status_message(MORVI_ERROR_READ_FAILED), where, EISDIR);
+            reportOsError(MORVI_ERROR_READ_FAILED, where, EISDIR);
             return false;
         }
         errno = 0;
         owned.reset(openForReading(p));
         if (!owned) {
             const int error = errno;
-            reportOsError(morvi_status_message(openFailureStatus(path, error)), where, error);
+            reportOsError(openFailureStatus(path, error), where, error);
             return false;
         }
         file = owned.get();
@@ -54,7 +53,7 @@ bool readBounded(const std::string& path, std::vector<std::uint8_t>& bytes) {
         size += got;
     }
     if (std::ferror(file)) {
-        reportOsError(morvi_status_message(MORVI_ERROR_READ_FAILED), where, errno);
+        reportOsError(MORVI_ERROR_READ_FAILED, where, errno);
         return false;
     }
     bytes.resize(size);
@@ -145,17 +144,7 @@ int convertCommand(const std::string& in, const std::string& out) {
         report(morvi_status_message(MORVI_ERROR_FILE_WRITE), "standard output");
         return kExitFailure;
     }
-    std::string where;
-    switch (writeFileAtomically(out, {bytes.begin(), bytes.end()}, where)) {
-        case WriteStatus::Ok: return kExitOk;
-        case WriteStatus::CreationError:
-            reportOsError(morvi_status_message(MORVI_ERROR_FILE_CREATION), where, errno);
-            return kExitFailure;
-        case WriteStatus::WriteError:
-            reportOsError(morvi_status_message(MORVI_ERROR_FILE_WRITE), out, errno);
-            return kExitFailure;
-    }
-    return kExitFailure;
+    return writeFileAtomically(out, bytes);
 }
 
 }  // namespace
