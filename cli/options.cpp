@@ -26,6 +26,7 @@ constexpr std::string_view kHelp =
     "  -o, --output PATH     decode file: the bytes to PATH once complete (- stdout)\n"
     "  -q, --quiet           no progress on standard error\n"
     "      --strict          decode: the exact words, one space between them\n"
+    "      --json            one JSON object on standard output: result or refusal\n"
     "      --word-list PATH  another word list (default: the shipped one)\n"
     "  -h, --help            this help           --version  the version\n"
     "\n"
@@ -97,6 +98,8 @@ ParsedArguments parseArguments(const std::vector<std::string>& args) {
             options.checksum = true;
         } else if (a == "--strict") {
             options.strict = true;
+        } else if (a == "--json") {
+            options.json = true;
         } else if (a == "-q" || a == "--quiet") {
             options.quiet = true;
         } else if (a == "--word-list" || a.starts_with("--word-list=")) {
@@ -135,6 +138,9 @@ ParsedArguments parseArguments(const std::vector<std::string>& args) {
     if (options.output && options.output->empty()) return exitWith(usageError("--output needs a PATH"));
     if (options.strict && options.command == Command::Encode)
         return exitWith(usageError("--strict is only for decode"));
+    // JSON holds text: the bytes of a file go to a file.
+    if (options.json && options.command == Command::Decode && options.format == MORVI_FORMAT_BYTES && !options.output)
+        return exitWith(usageError("--json with decode file needs --output PATH"));
     return {std::move(options), kExitOk};
 }
 

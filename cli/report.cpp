@@ -9,7 +9,16 @@
 
 namespace morvi::cli {
 
+namespace {
+
+Reported gLast;
+
+}  // namespace
+
+const Reported& lastReported() { return gLast; }
+
 void report(std::string_view text, std::string_view where, std::string_view detail) {
+    gLast = {0, std::string(where), std::string(text), std::string(detail)};
     std::string line = "morvi: ";
     if (!where.empty()) {
         line += where;
@@ -33,6 +42,7 @@ std::string osReason(int errnoValue) {
 
 void reportOsError(int status, std::string_view where, int errnoValue) {
     report(morvi_status_message(status), where, osReason(errnoValue));
+    gLast.status = status;
 }
 
 }  // namespace morvi::cli

@@ -24,4 +24,14 @@ void reportOsError(int status, std::string_view where, int errnoValue);
 // The operating system's text for errnoValue, "" for 0.
 std::string osReason(int errnoValue);
 
+// The last message reported, for --json: its status (a morvi_status, 0 when the
+// message came without one), where, text and detail.
+struct Reported {
+    int status = 0;
+    std::string where;
+    std::string text;
+    std::string detail;
+};
+const Reported& lastReported();
+
 }  // namespace morvi::cli

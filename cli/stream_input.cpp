@@ -106,32 +106,32 @@ bool TwiceReadInput::changed() const {
     return false;
 }
 
-int readWholeText(std::string& text) {
+int readWholeText(std::string& text, int fd, std::string_view where, bool dropFinalLineBreak) {
     // Room for a final line break, which does not count, and one byte more.
     constexpr std::size_t kMost = kWholeTextLimit + 2;
     text.clear();
     text.reserve(kMost + 1);  // untouched until read into: the memory grows with the text
     std::unique_ptr<char[]> piece(new char[1u << 16]);
     while (text.size() <= kMost) {
-        const long long n = readFull(0, piece.get(), std::min<std::size_t>(1u << 16, kMost + 1 - text.size()));
+        const long long n = readFull(fd, piece.get(), std::min<std::size_t>(1u << 16, kMost + 1 - text.size()));
         if (n < 0) {
-            reportOsError(MORVI_ERROR_READ_FAILED, "standard input", errno);
+            reportOsError(MORVI_ERROR_READ_FAILED, where, errno);
             return kExitFailure;
         }
         if (n == 0) break;
         text.append(piece.get(), static_cast<std::size_t>(n));
     }
     const bool past = text.size() > kMost;
-    if (!text.empty() && text.back() == '\n') {
+    if (dropFinalLineBreak && !text.empty() && text.back() == '\n') {
         text.pop_back();
         if (!text.empty() && text.back() == '\r') text.pop_back();
     }
-    if (past || text.size() > kWholeTextLimit) return refuseLargeText();
+    if (past || text.size() > kWholeTextLimit) return refuseLargeText(where);
     return kExitOk;
 }
 
-int refuseLargeText() {
-    report("Input Too Large", "standard input",
+int refuseLargeText(std::string_view where) {
+    report("Input Too Large", where,
            "more than " + std::to_string(kWholeTextLimit >> 20) +
                " MiB of text; only file and the digits of binary, octal, hex, base32 and base64 take more");
     return kExitFailure;

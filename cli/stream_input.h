@@ -67,13 +67,15 @@ private:
     std::unique_ptr<char[]> piece_;
 };
 
-// Standard input whole into text, one final line break dropped. Returns kExitOk,
-// or the exit status of a refusal reported: more than kWholeTextLimit (found
+// The input at fd (standard input unless said) whole into text, one final line
+// break dropped unless dropFinalLineBreak is false. Returns kExitOk, or the exit
+// status of a refusal reported about where: more than kWholeTextLimit (found
 // out by reading at most a few bytes past it), or a read error.
-int readWholeText(std::string& text);
+int readWholeText(std::string& text, int fd = 0, std::string_view where = "standard input",
+                  bool dropFinalLineBreak = true);
 
 // Reports text of more than kWholeTextLimit given; returns the exit status.
-int refuseLargeText();
+int refuseLargeText(std::string_view where = "standard input");
 
 // Whether the input open at inFd is a regular file that is also the output at
 // outFd (`morvi encode file X >> X`): reported, before anything is written.
