@@ -9,7 +9,7 @@
 #include "lib/report.h"
 #include "lib/stream_text.h"
 #include "lib/word_set.h"
-#include "payload/radix_stream.h"
+#include "payload/radix.h"
 #include "payload/text.h"
 
 namespace morvi {
