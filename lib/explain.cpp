@@ -121,7 +121,7 @@ std::string tolerantTokens(const WordSet& words, const WordReading& reading,
         std::string detail = "word " + std::to_string(u.tokenNumber) + " of " + total + ": " +
                              visibleToken(utf16ToUtf8(u.token)) + " is not in the word list";
         const std::vector<std::uint32_t> near =
-            i == 0 && firstNearest ? *firstNearest : words.matcher->nearest(u.token);
+            i == 0 && firstNearest ? *firstNearest : words.matcher().nearest(u.token);
         if (near.empty()) {
             detail += " (no word is near it)";
         } else {

@@ -145,10 +145,10 @@ Error readTolerant(const WordSet& words, std::string_view line, WordReading& rea
     for (std::size_t start = 0;;) {
         std::size_t end = std::min(line.size(), start + kPiece);
         while (end < line.size() && !(static_cast<unsigned char>(line[end - 1]) < 0x80 &&
-                                      words.matcher->separates(static_cast<char16_t>(line[end - 1]))))
+                                      words.matcher().separates(static_cast<char16_t>(line[end - 1]))))
             ++end;
         const std::u16string piece = utf8ToUtf16(line.substr(start, end - start));
-        readWords(piece, *words.matcher, reading, units);
+        readWords(piece, words.matcher(), reading, units);
         units += piece.size();
         if (end == line.size()) break;
         start = end;
@@ -166,7 +166,7 @@ void readExactWhole(const WordSet& words, std::string_view line, WordReading& re
         std::size_t end = line.find(' ', start);
         if (end == std::string_view::npos) end = line.size();
         const std::u16string token = utf8ToUtf16(line.substr(start, end - start));
-        const std::optional<WordMatch> match = words.matcher->match(token);
+        const std::optional<WordMatch> match = words.matcher().match(token);
         if (match && match->kind == MatchKind::Exact) {
             reading.stream.indices.push_back(match->slot);
         } else {
@@ -335,7 +335,7 @@ Error diagnoseWords(const WordSet& words, Format format, std::string_view line, 
     }
     // The nearest words of the first unknown token: for the account and the suggestions alike.
     std::vector<std::uint32_t> nearest;
-    if (!reading.unknown.empty()) nearest = words.matcher->nearest(reading.unknown.front().token);
+    if (!reading.unknown.empty()) nearest = words.matcher().nearest(reading.unknown.front().token);
     diagnosis.explanation = explainDecoding(words, format, line, options, fault, reading, &nearest);
     diagnosis.unknownCount = reading.unknownCount;
     diagnosis.wordCount = reading.tokenCount();
@@ -354,7 +354,7 @@ Error diagnoseWords(const WordSet& words, Format format, std::string_view line, 
         OutputBuffer counted;
         return payloadOut(format, payload, options, counted).ok();
     };
-    for (const Suggestion& s : suggestRepairs(reading, *words.matcher, *symbolBitsFor(format), 5, readable)) {
+    for (const Suggestion& s : suggestRepairs(reading, words.matcher(), *symbolBitsFor(format), 5, readable)) {
         std::u16string repaired;
         if (!renderWords(s.stream, words.list, repaired).ok()) continue;
         diagnosis.repairs.push_back(
