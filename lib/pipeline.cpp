@@ -253,12 +253,6 @@ Error textOfPayload(Format format, const Payload& payload, std::string& text) {
         text.assign(payload.bytes.begin(), payload.bytes.end());
         return {};
     }
-    if (format == Format::Decimal) {
-        const std::optional<std::uint64_t> v = payloadToValue(payload);
-        if (!v) return {Status::TooLongForNumber};
-        text = std::to_string(*v);
-        return {};
-    }
     const RenderResult rendered = renderRepresentation(format, payload);
     if (!rendered.ok()) {
         // A decoded lat-long out of range names its field (value).
