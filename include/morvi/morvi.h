@@ -778,9 +778,10 @@ MORVI_API const char* morvi_format_label(int format);
    words that start with `letters` (UTF-8, `letters_size` bytes; may be NULL
    when letters_size is 0, which every word starts with), in the order the
    window proposes them: by their letters, a word before the longer words it
-   begins, words equal but for letter case in list order. Letter case is
-   ignored letter by letter (simple case folding: "SS" does not begin a word
-   with "ß" here, as it does for MORVI_FLAG_TOLERANT). The first `capacity`
+   begins, words equal but for letter case in list order. Letter case and the
+   composition of accents are ignored as MORVI_FLAG_TOLERANT ignores them ("SS"
+   begins a word with "ß"), and letters are never cut from their accent ("e"
+   does not begin "été", "é" begins it). The first `capacity`
    of them go to slots[0..*count-1] (*count <= capacity); give
    morvi_word_list_word a position for its word. Letters that are not UTF-8 match no word (*count 0,
    MORVI_OK). Statuses: MORVI_ERROR_NULL_ARGUMENT (count NULL, or letters or
