@@ -345,11 +345,13 @@ MORVI_API const char* morvi_word_list_word(const morvi_word_list* list, size_t i
    to a line of words of `list` (NULL: the shipped list). `input` may be NULL
    when input_size is 0; the input is taken whole (no line break is dropped).
 
-   Output into the caller's buffer: on MORVI_OK, out holds *out_size bytes and a
-   terminating zero (so out_capacity must be at least *out_size + 1). When it is
-   smaller, the call returns MORVI_ERROR_BUFFER_TOO_SMALL, writes nothing and
-   sets *out_size to the size needed (without the zero); pass out = NULL,
-   out_capacity = 0 to ask for the size. On any other failure *out_size is 0.
+   Output into the caller's buffer: on MORVI_OK, out holds *out_size bytes,
+   followed by a terminating zero when out_capacity leaves room for it (it is
+   larger than *out_size). When out_capacity is smaller than the output, the
+   call returns MORVI_ERROR_BUFFER_TOO_SMALL, writes nothing and sets *out_size
+   to the size of the output; pass out = NULL, out_capacity = 0 to ask for it.
+   A buffer of that size then works (one byte more also holds the zero). On any
+   other failure *out_size is 0.
 
    Statuses: MORVI_ERROR_INVALID_SYMBOL (offset, length: the character),
    MORVI_ERROR_INVALID_NUMBER (offset: where the reading stopped),
@@ -394,8 +396,8 @@ MORVI_API int morvi_encode_explain(const morvi_word_list* list, int format, cons
    or for MORVI_FORMAT_BYTES the bytes as they are. The words must be given
    exactly as encode wrote them: one space between words, no line break
    (unless flags hold MORVI_FLAG_TOLERANT, which see).
-   Buffers as for morvi_encode (a terminating zero follows the output, bytes
-   included). Text that is not valid UTF-8 matches no word.
+   Buffers as for morvi_encode (a terminating zero follows the output where
+   there is room, bytes included). Text that is not valid UTF-8 matches no word.
 
    Statuses: MORVI_ERROR_UNKNOWN_WORD (offset, length: the word; value: its number, from 1),
    MORVI_ERROR_CHECKSUM_MISMATCH, MORVI_ERROR_NO_WORDS, MORVI_ERROR_MALFORMED (too
