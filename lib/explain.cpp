@@ -188,4 +188,38 @@ std::string explainStreamDecoding(const WordSet& words, const Error& error, std:
     return wordFault(words, wordsRead == 0 ? Error{Status::NoWords} : error);
 }
 
+std::string wordListProblemDetail(const WordListProblem& p, WordListForm form) {
+    const std::string word = visibleToken(utf16ToUtf8(p.word));
+    const std::string column = "character " + std::to_string(p.column);
+    switch (p.kind) {
+        case WordListProblemKind::UnsupportedForm:
+            return "the file is " + std::string(wordListFormName(form)) +
+                   "; a word list is UTF-16 LE with a byte-order mark, or UTF-8";
+        case WordListProblemKind::TooLarge: return "more than " + std::to_string(kMaxWordListBytes) + " bytes";
+        case WordListProblemKind::NotUtf8:
+            return "byte " + std::to_string(p.column) + " of the line starts no UTF-8 character";
+        case WordListProblemKind::LoneSurrogate: return "a lone surrogate at " + column;
+        case WordListProblemKind::EmptyWord: return "a line of blanks only";
+        case WordListProblemKind::SpaceInWord:
+        case WordListProblemKind::HiddenCharacter: return word + " at " + column;
+        case WordListProblemKind::WordTooLong: return "a word of 100 units or more";
+        case WordListProblemKind::DuplicateWord: {
+            std::string detail = word + " is also on line " + std::to_string(p.otherLine);
+            // Two words that differ only where a reader cannot tell them apart.
+            if (p.lookAlike)
+                detail += " as " + visibleToken(utf16ToUtf8(p.otherWord)) + ", " + std::string(kLookAlikeText);
+            return detail;
+        }
+        case WordListProblemKind::TooManyWords: return std::to_string(p.count) + " words, at most 2048";
+        case WordListProblemKind::TooFewWords: return std::to_string(p.count) + " words, at least 1024";
+    }
+    return {};
+}
+
+std::string explainWordListProblem(std::string_view file, const WordListProblem& problem, WordListForm form) {
+    std::string where(file);
+    if (problem.line != 0) where += ", line " + std::to_string(problem.line);
+    return lineOf(where, statusMessage(errorOf(problem, form).status), wordListProblemDetail(problem, form));
+}
+
 }  // namespace morvi

@@ -8,6 +8,7 @@
 #include "core/repair.h"
 #include "core/word_reader.h"
 #include "lib/explain.h"
+#include "lib/stream_text.h"
 #include "payload/lat_long_text.h"
 #include "payload/number.h"
 #include "payload/text.h"
@@ -249,28 +250,28 @@ Error payloadOfText(Format format, std::string_view text, Payload& payload) {
 }
 
 Error textOfPayload(Format format, const Payload& payload, std::string& text) {
+    text.clear();
     if (format == Format::File) {
         text.assign(payload.bytes.begin(), payload.bytes.end());
         return {};
     }
-    if (format == Format::Decimal) {
-        const std::optional<std::uint64_t> v = payloadToValue(payload);
-        if (!v) return {Status::TooLongForNumber};
-        text = std::to_string(*v);
-        return {};
+    if (!symbolBitsFor(format)) return {Status::NoConversion};
+    // The stream decoder's renderer over the whole payload, a chunk of text at a time.
+    TextRenderer renderer;
+    renderer.begin(format);
+    char chunk[4096];
+    for (std::size_t at = 0; at < payload.bytes.size();) {
+        OutBuffer out{chunk, sizeof chunk, 0};
+        at += renderer.take(payload.bytes.data() + at, payload.bytes.size() - at, out);
+        text.append(chunk, out.pos);
     }
-    const RenderResult rendered = renderRepresentation(format, payload);
-    if (!rendered.ok()) {
-        // A decoded lat-long out of range names its field (value).
-        if (format == Format::LatLong && rendered.error.status == Status::InvalidLatLong) return rendered.error;
-        return {rendered.error.status == Status::TooLongForNumber ? Status::TooLongForNumber : Status::NoConversion};
-    }
-    if (textFormOf(format) == TextForm::Wide) {
-        const std::size_t lone = findLoneSurrogate(rendered.wide);
-        if (lone < rendered.wide.size()) return {Status::LoneSurrogate, 2 * lone, 2, rendered.wide[lone]};
-        text = utf16ToUtf8(rendered.wide);
-    } else {
-        text = cp1252ToUtf8(rendered.narrow);
+    for (bool done = false; !done;) {
+        OutBuffer out{chunk, sizeof chunk, 0};
+        if (const Error e = renderer.finish(payload.tailUnusedBits, payload.symbolCount, out, done); !e.ok()) {
+            text.clear();
+            return e;
+        }
+        text.append(chunk, out.pos);
     }
     return {};
 }

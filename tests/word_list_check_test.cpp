@@ -74,7 +74,7 @@ std::string summary(const WordListCheck& check) {
     std::string s;
     for (const WordListProblem& p : check.problems) {
         if (!s.empty()) s += ' ';
-        s += std::string(wordListProblemText(p.kind)) + "@" + std::to_string(p.line);
+        s += std::string(statusName(errorOf(p, check.form).status)) + "@" + std::to_string(p.line);
         if (p.column != 0) s += ":" + std::to_string(p.column);
         if (p.otherLine != 0) s += "=" + std::to_string(p.otherLine);
         if (p.lookAlike) s += "~";  // equal only once case and composition are ignored
@@ -100,22 +100,22 @@ const ListCase kListCases[] = {
     {"comments_and_empty_lines_skipped", Encoding::Utf8, "\n", {"' a comment", "", "\xC3\xA9t\xC3\xA9"}, 1023, ""},
     {"most_words", Encoding::Utf8, "\n", {}, 2048, ""},
     {"repeated_word", Encoding::Utf8, "\n", {"aaafs"}, 1024, "repeated word@7=1"},
-    {"space_in_word", Encoding::Utf8, "\n", {"two words"}, 1023, "word holds white space@1:4"},
-    {"trailing_tab", Encoding::Utf16LeMark, "\r\n", {"anger\t"}, 1023, "word holds white space@1:6"},
-    {"no_break_space", Encoding::Utf8, "\n", {"a\xC2\xA0" "b"}, 1023, "word holds white space@1:2"},
+    {"space_in_word", Encoding::Utf8, "\n", {"two words"}, 1023, "space in word@1:4"},
+    {"trailing_tab", Encoding::Utf16LeMark, "\r\n", {"anger\t"}, 1023, "space in word@1:6"},
+    {"no_break_space", Encoding::Utf8, "\n", {"a\xC2\xA0" "b"}, 1023, "space in word@1:2"},
     {"blanks_only", Encoding::Utf8, "\n", {"   "}, 1024, "empty word@1:1"},
     {"hidden_mark", Encoding::Utf16LeMark, "\r\n", {"\xEF\xBB\xBF" "anger"}, 1023,
-     "word holds a control or invisible character@1:1"},
-    {"lone_cr", Encoding::Utf8, "\n", {"ab\rc"}, 1023, "word holds a control or invisible character@1:3"},
-    {"too_long", Encoding::Utf8, "\n", {std::string(100, 'x')}, 1023, "word of 100 units or more@1:100"},
+     "hidden character in word@1:1"},
+    {"lone_cr", Encoding::Utf8, "\n", {"ab\rc"}, 1023, "hidden character in word@1:3"},
+    {"too_long", Encoding::Utf8, "\n", {std::string(100, 'x')}, 1023, "word too long@1:100"},
     {"longest", Encoding::Utf8, "\n", {std::string(99, 'x')}, 1023, ""},
-    {"not_utf8", Encoding::Utf8, "\n", {"caf\xE9"}, 1023, "not UTF-8@1:4"},
-    {"lone_surrogate", Encoding::Utf16LeMark, "\r\n", {"ab\x01"}, 1023, "not UTF-16 (a lone surrogate)@1:3"},
-    {"too_few", Encoding::Utf16LeMark, "\r\n", {}, 1023, "fewer than 1024 words@0#1023"},
-    {"empty_file", Encoding::Utf8, "\n", {}, 0, "fewer than 1024 words@0"},
-    {"too_many", Encoding::Utf8, "\n", {"' header"}, 2049, "more than 2048 words@2050#2049"},
+    {"not_utf8", Encoding::Utf8, "\n", {"caf\xE9"}, 1023, "word list encoding@1:4"},
+    {"lone_surrogate", Encoding::Utf16LeMark, "\r\n", {"ab\x01"}, 1023, "word list not UTF-16@1:3"},
+    {"too_few", Encoding::Utf16LeMark, "\r\n", {}, 1023, "too few words@0#1023"},
+    {"empty_file", Encoding::Utf8, "\n", {}, 0, "too few words@0"},
+    {"too_many", Encoding::Utf8, "\n", {"' header"}, 2049, "too many words@2050#2049"},
     {"problems_on_two_lines", Encoding::Utf8, "\n", {"a b", "", "aaaas"}, 1023,
-     "word holds white space@1:2 repeated word@4=3"},
+     "space in word@1:2 repeated word@4=3"},
     // Words a reader cannot tell apart: equal once case and composition are ignored.
     {"case_only", Encoding::Utf8, "\n", {"Bara", "bara"}, 1023, "repeated word@2=1~"},
     {"title_case_digraph", Encoding::Utf16LeMark, "\r\n", {"\xC7\x84", "\xC7\x85", "\xC7\x86"}, 1023,
@@ -128,14 +128,14 @@ const ListCase kListCases[] = {
     {"decomposed_word_alone", Encoding::Utf8, "\n", {"cafe\xCC\x81"}, 1023, ""},
     // A combining mark first has nothing to stand on.
     {"lone_combining_mark", Encoding::Utf16LeMark, "\r\n", {"\xCC\x81"}, 1023,
-     "word holds a control or invisible character@1:1"},
+     "hidden character in word@1:1"},
     {"combining_mark_first", Encoding::Utf8, "\n", {"\xE0\xA4\x83" "ab"}, 1023,
-     "word holds a control or invisible character@1:1"},
+     "hidden character in word@1:1"},
     {"supplementary_mark_first", Encoding::Utf16LeMark, "\n", {"\xF0\x9D\x85\xA7" "a"}, 1023,
-     "word holds a control or invisible character@1:1"},
-    {"utf16_without_mark", Encoding::Utf16LeNoMark, "\r\n", {}, 1024, "unsupported form@0"},
-    {"utf16_be", Encoding::Utf16BeMark, "\r\n", {}, 1024, "unsupported form@0"},
-    {"utf32_le", Encoding::Utf32LeMark, "\r\n", {}, 1024, "unsupported form@0"},
+     "hidden character in word@1:1"},
+    {"utf16_without_mark", Encoding::Utf16LeNoMark, "\r\n", {}, 1024, "unsupported word list form@0"},
+    {"utf16_be", Encoding::Utf16BeMark, "\r\n", {}, 1024, "unsupported word list form@0"},
+    {"utf32_le", Encoding::Utf32LeMark, "\r\n", {}, 1024, "unsupported word list form@0"},
 };
 
 class ListRows : public testing::TestWithParam<ListCase> {};
