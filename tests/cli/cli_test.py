@@ -634,6 +634,13 @@ class WordLists(unittest.TestCase):
         (lambda w: ["no\u00a0break"] + w, "Space In Word List Word", "line 1", "character 3"),
         (lambda w: ["   "] + w, "Empty Word In Word List", "line 1", "blanks only"),
         (lambda w: ["\ufeffw"] + w, "Hidden Character In Word List Word", "line 1", '"\\u{FEFF}w"'),
+        # Characters that show nothing or blank space, anywhere in the word.
+        (lambda w: ["w1\ufe0f"] + w[2:], "Hidden Character In Word List Word", "line 1", '"w1\\u{FE0F}"'),
+        (lambda w: ["w\U000e0100"] + w, "Hidden Character In Word List Word", "line 1", "character 2"),
+        (lambda w: ["w\u3164"] + w, "Hidden Character In Word List Word", "line 1", "character 2"),
+        (lambda w: ["\u2800"] + w, "Hidden Character In Word List Word", "line 1", "character 1"),
+        (lambda w: w[:3] + ["w\U000e0041"] + w[3:], "Hidden Character In Word List Word", "line 4", "character 2"),
+        (lambda w: ["w\u034fx"] + w, "Hidden Character In Word List Word", "line 1", "character 2"),
         (lambda w: w[:1000], "Word List Too Short", "", "1000 words, at least 1024"),
         (lambda w: w + ["x%d" % k for k in range(1025)], "Too Many Words In Word List", "line 2049", "2049 words"),
         (lambda w: ["a" * 100] + w, "Word List Line Too Long", "line 1", "100 units"),
