@@ -423,6 +423,17 @@ class CheckedInput(unittest.TestCase):
         ("48.858333N 2.294444E", "48\u00b051'30\"N 2\u00b017'40\"E"),
         ("-33.8568, -151.2153", "33\u00b051'24\"S 151\u00b012'55\"W"),
         ("89\n59\n59\nS\n180\n0\n0\nW", "89\u00b059'59\"S 180\u00b00'0\"W"),
+        # As people paste them: numbers apart by spaces, decimal degrees with the
+        # sign, a word processor's primes and quotes, one half a line.
+        ("48 51 30 N 2 17 40 E", "48\u00b051'30\"N 2\u00b017'40\"E"),
+        ("48 51 30 n, 2 17 40 e", "48\u00b051'30\"N 2\u00b017'40\"E"),
+        ("48 51 S 2 W", "48\u00b051'0\"S 2\u00b00'0\"W"),
+        ("48.5\u00b0N 2.3\u00b0E", "48\u00b030'0\"N 2\u00b018'0\"E"),
+        ("48.5\u00b0, 2.3\u00b0", "48\u00b030'0\"N 2\u00b018'0\"E"),
+        ("48\u00b051\u203230\u2033N 2\u00b017\u203240\u2033E", "48\u00b051'30\"N 2\u00b017'40\"E"),
+        ("48\u00b051\u201930\u201dN 2\u00b017\u201940\u2019\u2019E", "48\u00b051'30\"N 2\u00b017'40\"E"),
+        ("48\u00b051'30\"N\r\n2\u00b017'40\"E\r\n", "48\u00b051'30\"N 2\u00b017'40\"E"),
+        ("48.858333\n2.294444", "48\u00b051'30\"N 2\u00b017'40\"E"),
     ]
 
     def test_latlong_forms(self):
@@ -451,7 +462,12 @@ class CheckedInput(unittest.TestCase):
         ("0, 180.5", "input, character 4", "field 5"),
         ("abc", "input, character 1", "field 1"),
         ("", "input, at its end", "not a coordinate"),
-        ("0\u2032N 0E", "input, character 2", "U+2032"),
+        # A prime is a minutes mark: 0′ lacks its degrees mark.
+        ("0\u2032N 0E", "input, character 2", "field 1"),
+        ("48\u00b051\u203430\"N 2E", "input, character 6", "(U+2034) is no part of a coordinate"),
+        ("48 51 30 N 2 17 60 E", "input, character 17", "field 7"),
+        ("48 51 N 2 17", "input, at its end", "field 8"),
+        ("48.5\u00b0N\n2.3\u00b0X", "input, line 2, character 5", "field 8"),
     ]
 
     def test_latlong_refusals(self):
