@@ -49,9 +49,44 @@ Error decimalPayload(std::string_view text, Payload& payload) {
     return {};
 }
 
+// The marks a word processor puts for minutes and seconds, primes (′ ″) and
+// closing quotes (’ ”), as the apostrophe and double quote they stand for:
+// after a number they can mean nothing else. One character for one, so that a
+// character's number is the same in both texts.
+std::string plainMarks(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\xE2' && i + 2 < text.size() && text[i + 1] == '\x80') {
+            const char c = text[i + 2];
+            if (c == '\xB2' || c == '\x99' || c == '\xB3' || c == '\x9D') {
+                out += c == '\xB2' || c == '\x99' ? '\'' : '"';
+                i += 2;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+std::size_t charactersBefore(std::string_view utf8, std::size_t offset) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < offset && i < utf8.size(); ++i) n += (static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80;
+    return n;
+}
+
 Error latLongPayload(std::string_view text, Payload& payload) {
-    if (const Error e = checkText(text, true); !e.ok()) return e;
-    const LatLongRead read = readLatLongText(utf8ToCp1252(text));
+    const std::string plain = plainMarks(text);
+    if (Error e = checkText(plain, true); !e.ok()) {
+        if (plain.size() != text.size()) {  // the place in the text as given
+            const Utf8Span at = utf8SpanOfCharacter(text, charactersBefore(plain, e.offset));
+            e.offset = at.offset;
+            if (e.length != 0) e.length = at.length;
+        }
+        return e;
+    }
+    const LatLongRead read = readLatLongText(utf8ToCp1252(plain));
     if (!read.error.ok())
         return {Status::InvalidLatLong, utf8SpanOfCharacter(text, read.error.offset).offset, 0, read.error.value};
     payload = valueToPayload(packLatLong(read.coordinate));
