@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     const morvi::WordListCheck check = morvi::checkWordList(bytes);
     if (!check.ok()) {
         const morvi::WordListProblem& p = check.problems.front();
-        const std::string_view what = morvi::wordListProblemText(p.kind);
+        const std::string_view what = morvi::statusMessage(morvi::errorOf(p, check.form).status);
         std::fprintf(stderr, "%s, line %zu: %.*s\n", argv[1], p.line, static_cast<int>(what.size()), what.data());
         return 1;
     }
