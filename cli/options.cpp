@@ -35,10 +35,8 @@ constexpr std::string_view kHelp =
     "  echo 'catch royal zone stpe' | morvi decode hex -c    the fix, not applied\n"
     "  morvi encode file -c photo.jpg > photo.words\n"
     "  morvi decode file -c -o photo.jpg < photo.words\n"
-    "  morvi encode latlong \"48\302\26051'30\\\"N 2\302\26017'40\\\"E\"\n"
-    "Input a format cannot hold exactly is refused, with where, on standard error.\n"
-    "Exit status: 0 done, 1 refused, 2 the command line is wrong.\n"
-    "Every format's rules, sizes and word lists: man morvi.\n";
+    "Input a format cannot hold exactly is refused, with where, on standard error;\n"
+    "exit status 0 done, 1 refused, 2 the command line is wrong. The rules: man morvi\n";
 
 }  // namespace
 
@@ -73,12 +71,14 @@ ParsedArguments parseArguments(const std::vector<std::string>& args) {
             into = rest[++i];
             return true;
         };
-        // "-cq" is "-c -q"; "-oFILE" and "-coFILE" give -o its value.
+        // "-cq" is "-c -q"; "-oFILE" and "-coFILE" give -o its value (and so for
+        // every short option that takes one).
         if (a.size() > 2 && a[1] != '-') {
+            constexpr std::string_view kTakeValues = "ok";
             std::vector<std::string> apart;
             for (std::size_t k = 1; k < a.size(); ++k) {
                 apart.push_back(std::string("-") + a[k]);
-                if (a[k] == 'o' && k + 1 < a.size()) {
+                if (kTakeValues.find(a[k]) != std::string_view::npos && k + 1 < a.size()) {
                     apart.push_back(a.substr(k + 1));
                     break;
                 }
