@@ -56,6 +56,8 @@ class Json(unittest.TestCase):
             (["decode", "hex", "-c", "catch", "royal", "step", "zone"], b"", "MORVI_ERROR_CHECKSUM_MISMATCH"),
             (["decode", "hex", "--strict", "catch  royal"], b"", "MORVI_ERROR_UNKNOWN_WORD"),
             (["decode", "hex"], b"\n", "MORVI_ERROR_NO_WORDS"),
+            # Quotes, backslashes and control characters reach the object escaped.
+            (["decode", "hex", "an\"g\\r\x01"], b"", "MORVI_ERROR_UNKNOWN_WORD"),
         ]
         for args, stdin, status in cases:
             with self.subTest(args=args, stdin=stdin):

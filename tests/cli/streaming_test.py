@@ -207,6 +207,14 @@ class OutputTargets(unittest.TestCase):
                 self.assertNotIn("-", os.listdir(place))
 
 
+def wait_until(condition, seconds=10):
+    for _ in range(int(seconds / 0.02)):
+        if condition():
+            return True
+        time.sleep(0.02)
+    return False
+
+
 def writing_into(pid, place, seconds=5):
     """Whether process pid comes to hold a file in place open (named or not)."""
     for _ in range(int(seconds / 0.05)):
@@ -266,6 +274,38 @@ class StandardStreams(unittest.TestCase):
         err = p.stderr.read()
         self.assertEqual(p.wait(timeout=300), 1)
         self.assertIn(b"the file changed while it was read", err)
+
+    def test_pipes_are_widened_both_ways(self):
+        """A pipe on standard input or output is made to hold 1 MiB (the words
+        are three times the bytes they carry); the data comes through as before."""
+        import fcntl
+        if not hasattr(fcntl, "F_GETPIPE_SZ"):
+            self.skipTest("no F_GETPIPE_SZ here")
+        data = os.urandom(100000)
+        words = words_for(data)
+        for args, stdin, end in ((["decode", "file"], words, "in"), (["encode", "file", "-"], data, "out")):
+            with self.subTest(end=end):
+                r, w = os.pipe()
+                try:
+                    inside, outside = (r, w) if end == "in" else (w, r)
+                    feed = {"stdin": inside} if end == "in" else {"stdout": inside, "stdin": subprocess.PIPE}
+                    p = subprocess.Popen([MORVI, *args], stderr=subprocess.PIPE, **feed)
+                    os.close(inside)
+                    if end == "in":
+                        os.write(outside, stdin[:1])
+                        self.assertTrue(wait_until(lambda: fcntl.fcntl(outside, fcntl.F_GETPIPE_SZ) == 1 << 20))
+                        with os.fdopen(outside, "wb") as f:
+                            f.write(stdin[1:])
+                        self.assertEqual(p.wait(timeout=60), 0)
+                    else:
+                        self.assertTrue(wait_until(lambda: fcntl.fcntl(outside, fcntl.F_GETPIPE_SZ) == 1 << 20))
+                        p.stdin.write(stdin)
+                        p.stdin.close()
+                        with os.fdopen(outside, "rb") as f:
+                            self.assertEqual(f.read(), words)
+                        self.assertEqual(p.wait(timeout=60), 0)
+                finally:
+                    p.stderr.close()
 
     def test_word_operands_decode_like_standard_input(self):
         words = words_for(b"operands", checksum=True)
