@@ -1,7 +1,7 @@
 // encode and decode with --json: the result, or the refusal with its place and
 // what may mend it, as one JSON object on standard output, every text in it the
 // library's. A script reads the status name, never the English.
-#include <cstring>
+#include <cerrno>
 #include <memory>
 #include <string>
 #include <string_view>
