@@ -114,20 +114,8 @@ std::unique_ptr<morvi_stream_encoder, EncoderDeleter> makeEncoder(const morvi_wo
 int encodeFileStreaming(const std::optional<std::string>& path, const morvi_word_list* list,
                         const StreamSettings& settings) {
     const std::string where = path ? *path : "standard input";
-    int fd = 0;
-    if (path) {
-        std::error_code ec;
-        if (fs::is_directory(pathOf(*path), ec)) {
-            reportOsError(MORVI_ERROR_READ_FAILED, where, EISDIR);
-            return kExitFailure;
-        }
-        fd = openInput(*path);
-        if (fd < 0) {
-            const int err = errno;
-            reportOsError(openFailureStatus(*path, err), where, err);
-            return kExitFailure;
-        }
-    }
+    const int fd = path ? openInputFile(*path) : 0;
+    if (fd < 0) return kExitFailure;
     const FdCloser closer{fd, path.has_value()};
     if (refuseOutputIsInput(fd, where, 1, "standard output")) return kExitFailure;
 

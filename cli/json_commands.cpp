@@ -91,12 +91,8 @@ int readInput(const Options& options, std::string& input) {
         input = operand;
         return kExitOk;
     }
-    const int fd = openInput(operand);
-    if (fd < 0) {
-        const int err = errno;
-        reportOsError(openFailureStatus(operand, err), operand, err);
-        return kExitFailure;
-    }
+    const int fd = openInputFile(operand);
+    if (fd < 0) return kExitFailure;
     int status = refuseOutputIsInput(fd, operand, 1, "standard output")
                      ? kExitFailure
                      : readWholeText(input, fd, operand, false);

@@ -17,10 +17,6 @@ namespace morvi::cli {
 // The path named by a UTF-8 string.
 std::filesystem::path pathOf(const std::string& utf8);
 
-// Opens the file at path for reading in binary mode; null when it cannot be opened
-// (errno says why).
-std::FILE* openForReading(const std::filesystem::path& path);
-
 // Puts the standard streams into binary mode where that differs (Windows).
 void useBinaryStdio();
 

@@ -99,8 +99,6 @@ Target resolve(const std::string& path) {
 
 }  // namespace
 
-std::FILE* openForReading(const std::filesystem::path& path) { return std::fopen(path.c_str(), "rb"); }
-
 void useBinaryStdio() {}
 
 long long writeSome(int fd, const void* data, std::size_t size) { return ::write(fd, data, size); }

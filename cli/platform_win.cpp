@@ -15,8 +15,6 @@ namespace morvi::cli {
 
 namespace fs = std::filesystem;
 
-std::FILE* openForReading(const fs::path& path) { return _wfopen(path.c_str(), L"rb"); }
-
 void useBinaryStdio() {
     _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);

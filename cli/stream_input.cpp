@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
 
 #include "cli/cli.h"
 #include "cli/platform.h"
@@ -29,6 +31,21 @@ long long readFull(int fd, void* data, std::size_t size) {
         got += static_cast<std::size_t>(n);
     }
     return static_cast<long long>(got);
+}
+
+int openInputFile(const std::string& path) {
+    // A folder opens for reading on some systems and fails only at the first read.
+    std::error_code ec;
+    if (std::filesystem::is_directory(pathOf(path), ec)) {
+        reportOsError(MORVI_ERROR_READ_FAILED, path, EISDIR);
+        return -1;
+    }
+    const int fd = openInput(path);
+    if (fd < 0) {
+        const int err = errno;
+        reportOsError(openFailureStatus(path, err), path, err);
+    }
+    return fd;
 }
 
 int TwiceReadInput::open(int fd, std::string where, const std::function<bool(const char*, std::size_t)>& watch) {

@@ -29,6 +29,11 @@ inline constexpr std::size_t kPiece = 1u << 20;
 // Reads up to size bytes from fd, fewer only at the end; -1 on a read error.
 long long readFull(int fd, void* data, std::size_t size);
 
+// Opens the file at path to be read; -1 when it cannot be, reported as the
+// library names the failure: a folder, a missing file, a missing folder on the
+// path, any other reason with the system's text.
+int openInputFile(const std::string& path);
+
 // Input read twice (its length and checksum first, then its words): a regular
 // file again from where it stood when it was taken (standard input may have been
 // partly read before: a script that reads a header line first), anything else
