@@ -94,7 +94,14 @@ OutputTarget openOutputTarget(const std::string& path) {
             break;
         }
     }
-    if (out.fd < 0) return out;
+    if (out.fd < 0) {
+        // A folder this user may not write is what stops the file: it is named.
+        if (errno == EACCES) {
+            const std::u8string folder = (p.parent_path().empty() ? fs::path(".") : p.parent_path()).u8string();
+            out.refused.assign(folder.begin(), folder.end());
+        }
+        return out;
+    }
     out.ownsFd = true;
     out.target = path;
     return out;
