@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <string>
 
 #include "cli/byte_output.h"
 #include "cli/cli.h"
@@ -27,6 +28,111 @@ void reportStreamFailure(const morvi_error& error, const morvi_stream_decoder* d
     morvi_free(account);
 }
 
+// The stream decoder writing straight into the output's own room. A bounded
+// text (a format other than file and the radix ones, held whole) is refused as
+// it passes kWholeTextLimit: at its limit the decoder writes only into a byte of
+// its own, to see whether more comes.
+class DecodeIntoOutput {
+public:
+    DecodeIntoOutput(morvi_stream_decoder* decoder, ByteOutput& sink, bool bounded)
+        : decoder_(decoder), sink_(sink), bounded_(bounded) {}
+
+    // Whether the decoding has stopped: refused (error), a failed write, or too large.
+    bool stopped(const morvi_error& error) const { return error.status != MORVI_OK || writeFailed || tooLarge; }
+
+    void piece(const char* data, std::size_t size, morvi_error& error) {
+        morvi_in_buffer in{data, size, 0};
+        while (!stopped(error) && in.pos < in.size) {
+            morvi_out_buffer out = nextRoom();
+            morvi_stream_decode(decoder_, &in, &out, &error);
+            took(out);
+        }
+    }
+
+    // The end of the words, and the line break that ends the text of a format.
+    void finish(int format, morvi_error& error) {
+        for (std::size_t left = 1; !stopped(error) && left > 0;) {
+            morvi_out_buffer out = nextRoom();
+            morvi_stream_decode_finish(decoder_, &out, &left, &error);
+            took(out);
+        }
+        if (!stopped(error) && format != MORVI_FORMAT_BYTES && !sink_.write("\n", 1)) writeFailed = true;
+    }
+
+    bool writeFailed = false;
+    bool tooLarge = false;
+
+private:
+    morvi_out_buffer nextRoom() {
+        if (bounded_ && made_ >= kWholeTextLimit) return morvi_out_buffer{&past_, 1, 0};
+        std::size_t size = 0;
+        std::uint8_t* at = sink_.room(size);
+        return morvi_out_buffer{at, size, 0};
+    }
+    // Takes what the decoder wrote into the room.
+    void took(const morvi_out_buffer& out) {
+        if (out.dst == &past_) {
+            tooLarge = out.pos > 0;
+            return;
+        }
+        if (!sink_.wrote(out.pos)) writeFailed = true;
+        made_ += out.pos;
+    }
+
+    morvi_stream_decoder* decoder_;
+    ByteOutput& sink_;
+    bool bounded_;
+    std::uint64_t made_ = 0;
+    char past_ = 0;
+};
+
+// The text of the words kept for a second, whole reading while it fits the
+// held-back buffer: in memory, or, for a file on standard input, read again from
+// where standard input stood.
+class KeptText {
+public:
+    KeptText(bool wanted, bool fromStdin) : wanted_(wanted) {
+        size_ = fromStdin ? regularSize(0) : -1;
+        start_ = size_ >= 0 ? currentOffset(0) : -1;
+    }
+
+    // The bytes a file on standard input has left to read (0: unknown).
+    std::uint64_t fileLeft() const {
+        return start_ >= 0 && size_ > start_ ? static_cast<std::uint64_t>(size_ - start_) : 0;
+    }
+    bool fits() const { return bytes_ <= kHoldBack; }
+
+    void add(const char* data, std::size_t size) {
+        bytes_ += size;
+        if (!wanted_ || start_ >= 0 || !fits()) {
+            std::string().swap(text_);
+            return;
+        }
+        text_.append(data, size);
+    }
+
+    // The whole text, into text; false after a read error, reported.
+    bool take(std::string& text) {
+        if (start_ >= 0) {
+            text_.resize(static_cast<std::size_t>(bytes_));
+            if (!seekTo(0, static_cast<std::uint64_t>(start_)) ||
+                readFull(0, text_.data(), text_.size()) != static_cast<long long>(text_.size())) {
+                reportOsError(MORVI_ERROR_READ_FAILED, "standard input", errno);
+                return false;
+            }
+        }
+        text = std::move(text_);
+        return true;
+    }
+
+private:
+    bool wanted_;
+    long long size_;
+    long long start_;  // where a file on standard input stood; -1 for anything else
+    std::uint64_t bytes_ = 0;
+    std::string text_;
+};
+
 }  // namespace
 
 int refuseLargeOutput() {
@@ -45,16 +151,12 @@ int decodeStreaming(int format, const std::vector<std::string>& operands, const 
         sink.openStandardOutput();
     }
     const std::string where = output ? *output : "standard output";
-
     const bool fromStdin = operands.empty();
-    if (fromStdin && refuseOutputIsInput(0, "standard input", sink.descriptor(), where)) {
-        sink.abandon();
-        return kExitFailure;
-    }
+    if (fromStdin && refuseOutputIsInput(0, "standard input", sink.descriptor(), where)) return kExitFailure;
+
     morvi_stream_decoder* made = nullptr;
     morvi_error error{};
     if (morvi_stream_decoder_create(list, &made, &error) != MORVI_OK) {
-        sink.abandon();
         report(error.message);
         return kExitFailure;
     }
@@ -63,126 +165,46 @@ int decodeStreaming(int format, const std::vector<std::string>& operands, const 
     morvi_stream_decoder_begin_format(
         decoder.get(), format,
         (settings.checksum ? MORVI_FLAG_CHECKSUM : 0) | (fromStdin ? MORVI_FLAG_FINAL_LINE_BREAK : 0), &error);
-    bool writeFailed = false;
-    // The text of a format other than file and the radix ones is held whole,
-    // up to kWholeTextLimit: words that make more are refused as they pass it.
-    const bool bounded = format != MORVI_FORMAT_BYTES && !isDigitFormat(format);
-    std::uint64_t textMade = 0;
-    bool tooLarge = false;
-    // The decoder writes straight into the output's own room; a bounded text
-    // at its limit only into a byte of its own, to see whether more comes.
-    char past = 0;
-    const auto nextRoom = [&] {
-        if (bounded && textMade >= kWholeTextLimit) return morvi_out_buffer{&past, 1, 0};
-        std::size_t size = 0;
-        std::uint8_t* at = sink.room(size);
-        return morvi_out_buffer{at, size, 0};
-    };
-    // Takes what the decoder wrote into the room.
-    const auto took = [&](const morvi_out_buffer& out) {
-        if (out.dst == &past) {
-            tooLarge = out.pos > 0;
-            return;
-        }
-        if (!sink.wrote(out.pos)) writeFailed = true;
-        textMade += out.pos;
-    };
-    const auto decodePiece = [&](const char* data, std::size_t size) {
-        morvi_in_buffer in{data, size, 0};
-        while (error.status == MORVI_OK && !writeFailed && !tooLarge && in.pos < in.size) {
-            morvi_out_buffer out = nextRoom();
-            morvi_stream_decode(decoder.get(), &in, &out, &error);
-            took(out);
-        }
-    };
+    DecodeIntoOutput decoding(decoder.get(), sink, format != MORVI_FORMAT_BYTES && !isDigitFormat(format));
+    KeptText kept(static_cast<bool>(retry), fromStdin);
 
-    bool readFailed = false;
     int readErrno = 0;
-    // The text kept for a second reading, while it fits the held-back buffer.
-    std::string kept;
-    std::uint64_t textBytes = 0;
-    // A file on standard input is read again instead, from where it stood.
-    const long long stdinSize = fromStdin ? regularSize(0) : -1;
-    const long long stdinStart = stdinSize >= 0 ? currentOffset(0) : -1;
-    const bool rereadable = stdinStart >= 0;
-    const auto keep = [&](const char* data, std::size_t size) {
-        textBytes += size;
-        if (!retry || rereadable || textBytes > kHoldBack) {
-            std::string().swap(kept);
-            return;
-        }
-        kept.append(data, size);
-    };
     if (!fromStdin) {
         std::string text;
-        for (std::size_t i = 0; i < operands.size(); ++i) {
-            if (i > 0) text.push_back(' ');
-            text += operands[i];
-        }
-        keep(text.data(), text.size());
-        decodePiece(text.data(), text.size());
+        for (std::size_t i = 0; i < operands.size(); ++i) text += (i > 0 ? " " : "") + operands[i];
+        kept.add(text.data(), text.size());
+        decoding.piece(text.data(), text.size(), error);
     } else {
-        Progress progress(settings.quiet,
-                          stdinSize > stdinStart && rereadable ? static_cast<std::uint64_t>(stdinSize - stdinStart) : 0);
+        Progress progress(settings.quiet, kept.fileLeft());
         std::unique_ptr<char[]> text(new char[kPiece]);
-        while (error.status == MORVI_OK && !writeFailed && !tooLarge) {
+        // After words refused early, the rest of a short text, for the second reading.
+        while (!decoding.stopped(error) || (retry && error.status != MORVI_OK && kept.fits())) {
             const long long n = readSome(0, text.get(), kPiece);
             if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                readErrno = errno;
-                readFailed = true;
-                break;
-            }
-            if (n == 0) break;
-            keep(text.get(), static_cast<std::size_t>(n));
-            decodePiece(text.get(), static_cast<std::size_t>(n));
+            if (n < 0 && error.status == MORVI_OK) readErrno = errno;
+            if (n <= 0) break;
+            kept.add(text.get(), static_cast<std::size_t>(n));
+            decoding.piece(text.get(), static_cast<std::size_t>(n), error);
             progress.add(static_cast<std::uint64_t>(n));
         }
-        // Words refused early: the rest of a short text, for the second reading.
-        while (retry && error.status != MORVI_OK && !readFailed && textBytes <= kHoldBack) {
-            const long long n = readSome(0, text.get(), kPiece);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            keep(text.get(), static_cast<std::size_t>(n));
-        }
     }
-    for (std::size_t left = 1; error.status == MORVI_OK && !writeFailed && !readFailed && !tooLarge && left > 0;) {
-        morvi_out_buffer out = nextRoom();
-        morvi_stream_decode_finish(decoder.get(), &out, &left, &error);
-        took(out);
-    }
-    // The text of a format ends as a line.
-    if (error.status == MORVI_OK && !writeFailed && !readFailed && !tooLarge && format != MORVI_FORMAT_BYTES &&
-        !sink.write("\n", 1))
-        writeFailed = true;
-    if (tooLarge) {
-        sink.abandon();
-        return refuseLargeOutput();
-    }
+    if (readErrno == 0) decoding.finish(format, error);
 
-    if (readFailed) {
-        sink.abandon();
+    if (decoding.tooLarge) return refuseLargeOutput();
+    if (readErrno != 0) {
         reportOsError(MORVI_ERROR_READ_FAILED, "standard input", readErrno);
         return kExitFailure;
     }
-    if (writeFailed) {
-        sink.abandon();
+    if (decoding.writeFailed) {
         reportOsError(MORVI_ERROR_FILE_WRITE, where, sink.lastErrno());
         return kExitFailure;
     }
-    if (error.status != MORVI_OK && retry && textBytes <= kHoldBack && !sink.wroteThrough()) {
+    if (error.status != MORVI_OK && retry && kept.fits() && !sink.wroteThrough()) {
         sink.abandon();
-        if (rereadable) {
-            kept.resize(static_cast<std::size_t>(textBytes));
-            if (!seekTo(0, static_cast<std::uint64_t>(stdinStart)) || readFull(0, kept.data(), kept.size()) != static_cast<long long>(kept.size())) {
-                reportOsError(MORVI_ERROR_READ_FAILED, "standard input", errno);
-                return kExitFailure;
-            }
-        }
-        return retry(std::move(kept));
+        std::string text;
+        return kept.take(text) ? retry(std::move(text)) : kExitFailure;
     }
     if (error.status != MORVI_OK) {
-        sink.abandon();
         reportStreamFailure(error, decoder.get());
         return kExitFailure;
     }
