@@ -183,9 +183,9 @@ std::size_t bound(bool encoding, const morvi_word_list* list, int format, std::s
 
 extern "C" {
 
-int morvi_format_from_name(const char* name) {
+morvi_format morvi_format_from_name(const char* name) {
     const std::optional<morvi::Format> format = name ? morvi::formatNamed(name) : std::nullopt;
-    return format ? morvi::formatInfo(*format).id : 0;
+    return format ? static_cast<morvi_format>(morvi::formatInfo(*format).id) : MORVI_FORMAT_NONE;
 }
 
 const char* morvi_format_name(int format) {

@@ -140,6 +140,7 @@ struct morvi_stream_decoder {
     std::uint64_t read = 0;  // bytes of text given so far
     bool dropLineBreak = false;
     std::uint64_t refusedNumber = 0;  // the refused word's number, from 1; 0: none
+    mutable std::string refusedText;  // the refused word, zero-terminated once asked for
     morvi::Error failure;
     // The text of a format other than File, made from the decoded bytes.
     bool rendering = false;
@@ -610,10 +611,10 @@ const char* morvi_stream_decoder_refused(const morvi_stream_decoder* decoder, si
     if (size) *size = 0;
     if (number) *number = 0;
     if (!decoder || decoder->refusedNumber == 0) return nullptr;
-    const std::string_view token = decoder->core.refusedToken();
-    if (size) *size = token.size();
+    decoder->refusedText.assign(decoder->core.refusedToken());
+    if (size) *size = decoder->refusedText.size();
     if (number) *number = decoder->refusedNumber;
-    return token.data() ? token.data() : "";
+    return decoder->refusedText.c_str();
 }
 
 int morvi_stream_decoder_explain(const morvi_stream_decoder* decoder, char** text, size_t* text_size,
