@@ -102,6 +102,7 @@ struct morvi_text_scanner {
     morvi::Format format = morvi::Format::File;
     morvi::RadixPacker packer;
     std::uint64_t read = 0;
+    bool checksum = true;  // the CRC-8 is taken; else the digits are only checked
     std::uint8_t crc = 0;
     bool finished = false;
     bool refusing = false;  // a character outside the alphabet was met
@@ -244,7 +245,7 @@ Error encodeDigits(morvi_stream_encoder& e, morvi_in_buffer& in, OutBuffer& out)
         std::uint8_t last = 0;
         std::uint32_t tail = 0;
         if (e.digitsLeft == 0 && e.packer.last(last, tail)) e.packed[written++] = last;
-        e.crcMade = crc8Continue(e.crcMade, {e.packed.data(), written});
+        if (e.checksum) e.crcMade = crc8Continue(e.crcMade, {e.packed.data(), written});
         e.packedEnd = written;
         if (bad) {
             RefusedCharacter refused;
@@ -299,13 +300,19 @@ uint8_t morvi_crc8(uint8_t crc, const void* data, size_t size) {
 }
 
 int morvi_text_scanner_create(int format, morvi_text_scanner** scanner, morvi_error* error) {
+    return morvi_text_scanner_create_flags(format, MORVI_FLAG_CHECKSUM, scanner, error);
+}
+
+int morvi_text_scanner_create_flags(int format, unsigned flags, morvi_text_scanner** scanner, morvi_error* error) {
     if (scanner) *scanner = nullptr;
     if (!scanner) return report(error, Status::NullArgument);
+    if ((flags & ~MORVI_FLAG_CHECKSUM) != 0) return report(error, Status::InvalidArgument);
     const std::optional<morvi::Format> f = morvi::streamFormat(format);
     if (!f || (*f != morvi::Format::File && !morvi::isRadixFormat(*f))) return report(error, Status::InvalidArgument);
     auto* made = new (std::nothrow) morvi_text_scanner;
     if (!made) return report(error, Status::OutOfMemory);
     made->format = *f;
+    made->checksum = (flags & MORVI_FLAG_CHECKSUM) != 0;
     if (*f != morvi::Format::File) made->packer.begin(*f);
     *scanner = made;
     return report(error, Status::Ok);
@@ -326,7 +333,8 @@ int morvi_text_scan(morvi_text_scanner* scanner, const void* text, size_t size, 
             return report(error, Status::Ok);
         }
         if (scanner->format == morvi::Format::File) {
-            scanner->crc = morvi::crc8Continue(scanner->crc, {reinterpret_cast<const std::uint8_t*>(p), size});
+            if (scanner->checksum)
+                scanner->crc = morvi::crc8Continue(scanner->crc, {reinterpret_cast<const std::uint8_t*>(p), size});
             scanner->read += size;
             return report(error, Status::Ok);
         }
@@ -334,8 +342,11 @@ int morvi_text_scan(morvi_text_scanner* scanner, const void* text, size_t size, 
         for (std::size_t done = 0; done < size;) {
             std::size_t written = 0;
             bool bad = false;
-            const std::size_t n = scanner->packer.pack(p + done, size - done, bytes, sizeof bytes, written, bad);
-            scanner->crc = morvi::crc8Continue(scanner->crc, {bytes, written});
+            // Without the checksum the digits make no bytes here: the encoder packs them, once.
+            const std::size_t n = scanner->checksum
+                                      ? scanner->packer.pack(p + done, size - done, bytes, sizeof bytes, written, bad)
+                                      : scanner->packer.digitsIn(p + done, size - done, bad);
+            if (scanner->checksum) scanner->crc = morvi::crc8Continue(scanner->crc, {bytes, written});
             done += n;
             scanner->read += n;
             if (bad) {
@@ -370,7 +381,7 @@ int morvi_text_scan_finish(morvi_text_scanner* scanner, uint64_t* digits, uint8_
         scanner->finished = true;
         std::uint8_t last = 0;
         std::uint32_t tail = 0;
-        if (scanner->format != morvi::Format::File && scanner->packer.last(last, tail))
+        if (scanner->checksum && scanner->format != morvi::Format::File && scanner->packer.last(last, tail))
             scanner->crc = morvi::crc8Continue(scanner->crc, {&last, 1});
     }
     *digits = scanner->read;

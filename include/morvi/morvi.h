@@ -620,6 +620,12 @@ typedef struct morvi_text_scanner morvi_text_scanner;
    ascii, ansi, unicode, latlong; MORVI_FORMAT_BYTES is taken, any bytes
    counting one each), MORVI_ERROR_NULL_ARGUMENT, MORVI_ERROR_OUT_OF_MEMORY. */
 MORVI_API int morvi_text_scanner_create(int format, morvi_text_scanner** scanner, morvi_error* error);
+/* The same, with flags: MORVI_FLAG_CHECKSUM takes the CRC-8 as above; without
+   it (flags 0, for words made without the checksum) the digits are only checked
+   and counted, and morvi_text_scan_finish gives crc 0. Any other flag:
+   MORVI_ERROR_INVALID_ARGUMENT. */
+MORVI_API int morvi_text_scanner_create_flags(int format, unsigned flags, morvi_text_scanner** scanner,
+                                              morvi_error* error);
 /* Frees a scanner; NULL is ignored. */
 MORVI_API void morvi_text_scanner_free(morvi_text_scanner* scanner);
 
