@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -194,8 +195,10 @@ OutputTarget openOutputTarget(const std::string& path) {
     out.target = t.path;
     // A folder this user may not write is what stops the file: it is named.
     const auto refusedFolder = [&] {
-        if (errno == EACCES || errno == EPERM || errno == EROFS) out.refused = out.folder;
-        return out;
+        const int err = errno;
+        if (err == EACCES || err == EPERM || err == EROFS) out.refused = out.folder;
+        errno = err;  // the reason, for the caller, past the copy above
+        return std::move(out);
     };
 #ifdef O_TMPFILE
     // A file without a name, named only once complete. Some file systems (and
