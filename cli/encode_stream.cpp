@@ -3,9 +3,7 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <memory>
-#include <system_error>
 
 #include "cli/cli.h"
 #include "cli/platform.h"
@@ -15,10 +13,6 @@
 namespace morvi::cli {
 
 namespace {
-
-namespace fs = std::filesystem;
-
-const char* message(morvi_status status) { return morvi_status_message(status); }
 
 struct EncoderDeleter {
     void operator()(morvi_stream_encoder* e) const { morvi_stream_encoder_free(e); }
@@ -98,7 +92,7 @@ int writeWords(morvi_stream_encoder* encoder, morvi_error& error, TwiceReadInput
         case MORVI_ERROR_INVALID_SYMBOL:
         case MORVI_ERROR_SIZE_MISMATCH:
         case MORVI_ERROR_CHECKSUM_MISMATCH: return input.changed(), kExitFailure;
-        default: report(message(MORVI_ERROR_NO_CONVERSION), input.where(), morvi_status_name(error.status)); return kExitFailure;
+        default: report(morvi_status_message(MORVI_ERROR_NO_CONVERSION), input.where(), morvi_status_name(error.status)); return kExitFailure;
     }
 }
 

@@ -14,13 +14,10 @@ namespace morvi::cli {
 
 namespace {
 
-const char* message(morvi_status status) { return morvi_status_message(status); }
-
 constexpr std::string_view kChanged = "the file changed while it was read";
 
 }  // namespace
 
-// Reads up to size bytes, fewer only at the end; -1 on a read error.
 long long readFull(int fd, void* data, std::size_t size) {
     std::size_t got = 0;
     while (got < size) {
@@ -119,7 +116,7 @@ bool TwiceReadInput::each(std::uint64_t length, const std::function<bool(const c
 }
 
 bool TwiceReadInput::changed() const {
-    report(message(MORVI_ERROR_READ_FAILED), where_, kChanged);
+    report(morvi_status_message(MORVI_ERROR_READ_FAILED), where_, kChanged);
     return false;
 }
 
@@ -158,7 +155,7 @@ bool refuseOutputIsInput(int inFd, std::string_view inWhere, int outFd, std::str
     // Reading on while the words are appended to the same file would never end,
     // or read its own output.
     if (regularSize(inFd) < 0 || !sameFile(inFd, outFd)) return false;
-    report(message(MORVI_ERROR_FILE_WRITE), outWhere, "the same file as the input (" + std::string(inWhere) + ")");
+    report(morvi_status_message(MORVI_ERROR_FILE_WRITE), outWhere, "the same file as the input (" + std::string(inWhere) + ")");
     return true;
 }
 
