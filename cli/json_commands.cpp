@@ -172,7 +172,7 @@ int decodeJson(const Options& options, const CommandList& lists) {
     if (showsCorrections(options, help.get(), error.status)) {
         for (std::size_t i = 0; i < morvi_suggestions_count(help.get()); ++i) {
             JsonObject proposal;
-            proposal.number("word", morvi_suggestions_word(help.get(), i))
+            proposal.number("word", morvi_suggestions_word_number(help.get(), i))
                 .text("change", morvi_suggestions_change(help.get(), i, nullptr))
                 .text("line", morvi_suggestions_line(help.get(), i, nullptr));
             proposals += (i ? ", " : "") + proposal.str();
