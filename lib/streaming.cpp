@@ -86,6 +86,7 @@ struct morvi_stream_encoder {
     morvi::Format format = morvi::Format::File;
     morvi::RadixPacker packer;
     std::uint64_t digitsLeft = 0;
+    bool lastPacked = false;  // the last, part-filled byte went to the core
     std::uint64_t textRead = 0;
     bool checksum = false;
     std::uint8_t crcAnnounced = 0, crcMade = 0;  // given at begin; of the bytes seen
@@ -237,12 +238,15 @@ Error encodeDigits(morvi_stream_encoder& e, morvi_in_buffer& in, OutBuffer& out)
         bool bad = false;
         // One byte of room stays for the last, part-filled byte.
         const std::size_t n = e.packer.pack(text, size, e.packed.data(), e.packed.size() - 1, written, bad);
+        // Digits past those announced: none of this piece is read.
+        if (e.packer.digits() > e.announced) return {Status::ByteCountMismatch, 0, 0, e.announced};
         in.pos += n;
         e.textRead += n;
-        e.digitsLeft -= n;
+        e.digitsLeft = e.announced - e.packer.digits();
         std::uint8_t last = 0;
         std::uint32_t tail = 0;
-        if (e.digitsLeft == 0 && e.packer.last(last, tail)) e.packed[written++] = last;
+        if (e.digitsLeft == 0 && !e.lastPacked && e.packer.last(last, tail)) e.packed[written++] = last;
+        if (e.digitsLeft == 0) e.lastPacked = true;
         e.crcMade = crc8Continue(e.crcMade, {e.packed.data(), written});
         e.packedEnd = written;
         if (bad) {
@@ -338,7 +342,7 @@ int morvi_text_scan(morvi_text_scanner* scanner, const void* text, size_t size, 
             done += n;
             scanner->read += n;
             if (bad) {
-                // Every character before it is a digit: one byte each.
+                // Every character before it is a digit or spacing: one byte each.
                 scanner->refusing = true;
                 scanner->refused.start(scanner->read, p + done, size - done);
                 scanner->checkedTo = scanner->characters = scanner->read;
@@ -372,7 +376,7 @@ int morvi_text_scan_finish(morvi_text_scanner* scanner, uint64_t* digits, uint8_
         if (scanner->format != morvi::Format::File && scanner->packer.last(last, tail))
             scanner->crc = morvi::crc8Continue(scanner->crc, {&last, 1});
     }
-    *digits = scanner->read;
+    *digits = scanner->format == morvi::Format::File ? scanner->read : scanner->packer.digits();
     *crc = scanner->crc;
     return report(error, Status::Ok);
 }
@@ -430,6 +434,7 @@ int morvi_stream_encoder_begin_format(morvi_stream_encoder* encoder, int format,
         encoding.byteCount = morvi::RadixPacker::byteCount(size, bits);
         encoding.tailUnusedBits = morvi::RadixPacker::tailUnusedBits(size, bits);
         encoder->digitsLeft = size;
+        encoder->lastPacked = false;
         encoder->textRead = 0;
         encoder->packedStart = encoder->packedEnd = 0;
     }
@@ -460,8 +465,6 @@ int morvi_stream_encode(morvi_stream_encoder* encoder, morvi_in_buffer* in, morv
     if (!encoder->failure.ok()) return report(error, encoder->failure, encoder->named());
     if (encoder->stage != StreamStage::Running) return report(error, Status::CallOrder);
     if (encoder->digits) {
-        if (in->size - in->pos > encoder->digitsLeft)
-            return morvi::fail(encoder->failure, {Status::ByteCountMismatch, 0, 0, encoder->announced}, error);
         morvi::OutBuffer o = morvi::coreOut(*out);
         const morvi::Error e = morvi::encodeDigits(*encoder, *in, o);
         out->pos = o.pos;

@@ -52,8 +52,10 @@ std::size_t findInvalidSymbol(Format format, std::string_view text) {
     const int k = kindOf(format);
     if (k < 0) return text.empty() ? kNoInvalidSymbol : 0;
     const SymbolTable& table = kTables[k];
+    const bool spacing = format != Format::Decimal;  // a number's digits are not grouped
     for (std::size_t i = 0; i < text.size(); ++i)
-        if (table[static_cast<std::uint8_t>(text[i])] == kNotInAlphabet) return i;
+        if (table[static_cast<std::uint8_t>(text[i])] == kNotInAlphabet && !(spacing && isDigitSpacing(text[i])))
+            return i;
     return kNoInvalidSymbol;
 }
 
@@ -68,7 +70,7 @@ PayloadResult radixToPayload(Format format, std::string_view text) {
     const std::uint32_t s = kWidths[k];
     Payload& p = result.payload;
     p.symbolBits = s;
-    p.symbolCount = text.size();
+    p.symbolCount = 0;
     p.bytes.reserve((text.size() * s + 7) / 8);
 
     // An accumulator of at most 7 + 6 pending bits; whole bytes leave from its top.
@@ -76,11 +78,13 @@ PayloadResult radixToPayload(Format format, std::string_view text) {
     std::uint32_t pending = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const std::uint8_t v = table[static_cast<std::uint8_t>(text[i])];
+        if (v == kNotInAlphabet && isDigitSpacing(text[i])) continue;
         if (v == kNotInAlphabet) {
             result.payload = Payload();
             result.error = {Status::InvalidSymbol, i};
             return result;
         }
+        ++p.symbolCount;
         acc = (acc << s) | v;
         pending += s;
         if (pending >= 8) {

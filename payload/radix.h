@@ -25,15 +25,22 @@ std::string_view alphabetOf(Format format);
 inline constexpr std::size_t kNoInvalidSymbol = static_cast<std::size_t>(-1);
 
 // The byte position of the first character of text that is not in the alphabet
-// of format (Binary, Octal, Decimal, Hex, Base32 or Base64), or kNoInvalidSymbol
-// when every character is in it. Any other format refuses position 0 (or gives
+// of format (Binary, Octal, Decimal, Hex, Base32 or Base64), spacing between the
+// digits of all but Decimal passed over, or kNoInvalidSymbol when every
+// character is in it. Any other format refuses position 0 (or gives
 // kNoInvalidSymbol for an empty text).
 std::size_t findInvalidSymbol(Format format, std::string_view text);
 
+// Spaces, tabs and line breaks between digits: the grouping of hex bytes
+// (de ad be ef) and the lines of a Base64 text. They carry no digit, and the
+// digits read are those the decoded words give back, on one line.
+inline bool isDigitSpacing(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
 // Packs the digits of text for Binary, Octal, Hex, Base32 or Base64: symbolBits
-// 1, 3, 4, 5 or 6, symbolCount = text length, byteCount = ceil(bits / 8), unused
-// low bits of the last byte zero. Refuses the first character outside the
-// alphabet (InvalidSymbol at its offset) and any other format (NoConversion).
+// 1, 3, 4, 5 or 6, symbolCount = the number of digits (isDigitSpacing skipped),
+// byteCount = ceil(bits / 8), unused low bits of the last byte zero. Refuses the
+// first other character outside the alphabet (InvalidSymbol at its offset) and
+// any other format (NoConversion).
 PayloadResult radixToPayload(Format format, std::string_view text);
 
 // Cuts the first 8 * bytes.size() - tailUnusedBits bits into symbolBits-wide

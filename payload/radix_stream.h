@@ -19,9 +19,10 @@ public:
 
     // Packs the digits of text[0..size) into out[0..room), each byte as soon as
     // its bits are complete, until the text is used up, out is full or a
-    // character is outside the alphabet. Returns the characters read; written
-    // receives the bytes made. A character outside the alphabet is not read:
-    // the return value is then its index in text and bad is set.
+    // character is outside the alphabet. Spaces, tabs and line breaks
+    // (isDigitSpacing) are read and skipped. Returns the characters read;
+    // written receives the bytes made. A character outside the alphabet is not
+    // read: the return value is then its index in text and bad is set.
     std::size_t pack(const char* text, std::size_t size, std::uint8_t* out, std::size_t room, std::size_t& written,
                      bool& bad);
 
@@ -31,7 +32,7 @@ public:
     bool last(std::uint8_t& byte, std::uint32_t& tailUnused) const;
 
     std::uint32_t symbolBits() const { return bits_; }
-    std::uint64_t digits() const { return digits_; }
+    std::uint64_t digits() const { return digits_; }  // digits packed so far, spacing not counted
 
     // The payload of `digits` digits of width symbolBits: its bytes and the
     // unused low bits of its last one (0 without bytes).

@@ -702,8 +702,9 @@ MORVI_API void morvi_text_scanner_free(morvi_text_scanner* scanner);
    The refusals are those of morvi_encode, with offset and length counted in
    the whole text: bytes that are not UTF-8, wherever they are, are refused
    with MORVI_ERROR_NOT_UTF8; else the first character outside the alphabet
-   (a space, a line break, the padding sign =; hex and Base32 digits are taken
-   in either case) with MORVI_ERROR_INVALID_SYMBOL. So a text with a character
+   (the padding sign =, the x of 0x; hex and Base32 digits are taken in either
+   case; spaces, tabs and line breaks between digits are passed over, as
+   morvi_encode passes over them) with MORVI_ERROR_INVALID_SYMBOL. So a text with a character
    outside the alphabet is refused only once it is read to its end, by finish;
    one that is not UTF-8 as soon as that is seen (or by finish, for a sequence
    cut by the end of a piece). A refusal is final: every later call returns
@@ -711,8 +712,8 @@ MORVI_API void morvi_text_scanner_free(morvi_text_scanner* scanner);
    MORVI_ERROR_NULL_ARGUMENT. */
 MORVI_API int morvi_text_scan(morvi_text_scanner* scanner, const void* text, size_t size, morvi_error* error);
 
-/* The end of the text: *digits receives the number of digits (bytes for
-   MORVI_FORMAT_BYTES) and *crc the CRC-8 of the payload they make, the two
+/* The end of the text: *digits receives the number of digits, spaces and
+   line breaks not counted (bytes for MORVI_FORMAT_BYTES) and *crc the CRC-8 of the payload they make, the two
    values morvi_stream_encoder_begin_format takes; both 0 on failure. Statuses:
    MORVI_ERROR_INVALID_SYMBOL and MORVI_ERROR_NOT_UTF8 (as morvi_text_scan
    says), MORVI_ERROR_NULL_ARGUMENT. The scanner is done: only
@@ -721,8 +722,8 @@ MORVI_API int morvi_text_scan_finish(morvi_text_scanner* scanner, uint64_t* digi
                                      morvi_error* error);
 
 /* After the scan was refused: what a person is told, as morvi_encode_explain
-   tells it for the whole text ("input, character 5: Invalid Base64 String:
-   \"=\" is not one of its digits"). On MORVI_OK *text is a zero-terminated
+   tells it for the whole text ("input, character 5: Invalid Base32 String:
+   \"1\" is not one of its digits"). On MORVI_OK *text is a zero-terminated
    buffer for morvi_free, its length in *text_size (which may be NULL), or
    NULL when the scan has not been refused. Statuses:
    MORVI_ERROR_NULL_ARGUMENT (scanner or text NULL), MORVI_ERROR_OUT_OF_MEMORY. */
