@@ -220,23 +220,6 @@ bool isAcceptedForm(WordListForm form) {
     return form == WordListForm::Utf16Le || form == WordListForm::Utf8WithMark || form == WordListForm::Utf8;
 }
 
-std::string_view wordListProblemText(WordListProblemKind kind) {
-    switch (kind) {
-        case WordListProblemKind::UnsupportedForm: return "unsupported form";
-        case WordListProblemKind::TooLarge: return "file too large for a word list";
-        case WordListProblemKind::NotUtf8: return "not UTF-8";
-        case WordListProblemKind::LoneSurrogate: return "not UTF-16 (a lone surrogate)";
-        case WordListProblemKind::EmptyWord: return "empty word";
-        case WordListProblemKind::SpaceInWord: return "word holds white space";
-        case WordListProblemKind::HiddenCharacter: return "word holds a control or invisible character";
-        case WordListProblemKind::WordTooLong: return "word of 100 units or more";
-        case WordListProblemKind::DuplicateWord: return "repeated word";
-        case WordListProblemKind::TooManyWords: return "more than 2048 words";
-        case WordListProblemKind::TooFewWords: return "fewer than 1024 words";
-    }
-    return "unsupported form";
-}
-
 WordListCheck checkWordList(std::span<const std::uint8_t> fileBytes) {
     WordListCheck result;
     result.form = formOf(fileBytes);

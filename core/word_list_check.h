@@ -83,9 +83,6 @@ struct WordListProblem {
 // What a message adds for a DuplicateWord problem whose lookAlike is set.
 inline constexpr std::string_view kLookAlikeText = "equal once case or composition is ignored";
 
-// A short English description of the problem kind: "repeated word", ...
-std::string_view wordListProblemText(WordListProblemKind kind);
-
 struct WordListCheck {
     WordListForm form = WordListForm::Utf8;
     WordList list;                          // the words in order; empty unless ok()

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/repair.h"
 #include "core/utf8.h"
 #include "payload/messages.h"
 
@@ -144,7 +145,7 @@ std::string tolerantTokens(const WordSet& words, const WordReading& reading,
         std::string detail = "word " + std::to_string(u.tokenNumber) + " of " + total + ": " +
                              visibleToken(utf16ToUtf8(u.token)) + " is not in the word list";
         const std::vector<std::uint32_t> near =
-            i == 0 && firstNearest ? *firstNearest : words.matcher->nearest(u.token);
+            i == 0 && firstNearest ? *firstNearest : words.matcher().nearest(u.token);
         if (near.empty()) {
             detail += " (no word is near it)";
         } else {
@@ -214,6 +215,48 @@ std::string explainStreamDecoding(const WordSet& words, const Error& error, std:
                                   std::uint64_t wordsRead) {
     if (error.status == Status::UnknownWord) return exactToken(error.value, token);
     return wordFault(words, wordsRead == 0 ? Error{Status::NoWords} : error);
+}
+
+std::string wordListProblemDetail(const WordListProblem& p, WordListForm form) {
+    const std::string word = visibleToken(utf16ToUtf8(p.word));
+    const std::string column = "character " + std::to_string(p.column);
+    switch (p.kind) {
+        case WordListProblemKind::UnsupportedForm:
+            return "the file is " + std::string(wordListFormName(form)) +
+                   "; a word list is UTF-16 LE with a byte-order mark, or UTF-8";
+        case WordListProblemKind::TooLarge: return "more than " + std::to_string(kMaxWordListBytes) + " bytes";
+        case WordListProblemKind::NotUtf8:
+            return "byte " + std::to_string(p.column) + " of the line starts no UTF-8 character";
+        case WordListProblemKind::LoneSurrogate: return "a lone surrogate at " + column;
+        case WordListProblemKind::EmptyWord: return "a line of blanks only";
+        case WordListProblemKind::SpaceInWord:
+        case WordListProblemKind::HiddenCharacter: return word + " at " + column;
+        case WordListProblemKind::WordTooLong: return "a word of 100 units or more";
+        case WordListProblemKind::DuplicateWord: {
+            std::string detail = word + " is also on line " + std::to_string(p.otherLine);
+            // Two words that differ only where a reader cannot tell them apart.
+            if (p.lookAlike)
+                detail += " as " + visibleToken(utf16ToUtf8(p.otherWord)) + ", " + std::string(kLookAlikeText);
+            return detail;
+        }
+        case WordListProblemKind::TooManyWords: return std::to_string(p.count) + " words, at most 2048";
+        case WordListProblemKind::TooFewWords: return std::to_string(p.count) + " words, at least 1024";
+    }
+    return {};
+}
+
+std::string explainWordListProblem(std::string_view file, const WordListProblem& problem, WordListForm form) {
+    std::string where(file);
+    if (problem.line != 0) where += ", line " + std::to_string(problem.line);
+    return lineOf(where, statusMessage(errorOf(problem, form).status), wordListProblemDetail(problem, form));
+}
+
+std::string suggestionsHeading(std::size_t found, std::size_t wordCount) {
+    if (wordCount > kMaxRepairWords)
+        return "No search for likely mistakes in a line of more than " + std::to_string(kMaxRepairWords) + " words.";
+    if (found == 0) return "No line with one likely mistake undone verifies.";
+    if (found == 1) return "One line with one likely mistake undone verifies (not applied):";
+    return std::to_string(found) + " lines with one likely mistake undone verify, likeliest first (not applied):";
 }
 
 }  // namespace morvi

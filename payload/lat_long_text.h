@@ -1,6 +1,5 @@
-// The checked reading of a latitude/longitude typed by a person. Unlike
-// parseLatLong (the window's own lenient split, which turns anything into some
-// coordinate), this refuses every field it cannot hold exactly and says which.
+// The checked reading of a latitude/longitude typed by a person: every field it
+// cannot hold exactly is refused, and the refusal says which.
 //
 // The text is narrow (code page 1252: the degree sign is the byte 0xB0). These
 // forms are read, told apart by their shape:

@@ -255,6 +255,7 @@ TEST_F(CStream, FinalLineBreakAndTheRefusedWord) {
             } else {
                 ASSERT_NE(refused, nullptr);
                 EXPECT_EQ(std::string(refused, size), c.refused ? std::string(c.refused) : last + "\n");
+                EXPECT_EQ(refused[size], '\0');
             }
         }
     }
@@ -491,13 +492,20 @@ TEST(CDirect, SmallBytesAgreeWithTheGeneralWay) {
                       MORVI_OK);
             ASSERT_EQ(std::string(text.data(), got), general) << size;
             EXPECT_EQ(text[got], '\0');
-            // One byte short: the size, and nothing written.
-            std::vector<char> shortOf(general.size(), '#');
+            // The size alone fits (no room for the zero, none written); one byte
+            // short gives the size, and nothing written.
+            std::vector<char> exact(general.size() + 1, '#');
+            ASSERT_EQ(morvi_encode(nullptr, MORVI_FORMAT_BYTES, bytes.data(), size, flags, exact.data(),
+                                   general.size(), &got, nullptr),
+                      MORVI_OK);
+            EXPECT_EQ(std::string(exact.data(), got), general);
+            EXPECT_EQ(exact[got], '#');
+            std::vector<char> shortOf(general.size() - 1, '#');
             EXPECT_EQ(morvi_encode(nullptr, MORVI_FORMAT_BYTES, bytes.data(), size, flags, shortOf.data(),
                                    shortOf.size(), &got, nullptr),
                       MORVI_ERROR_BUFFER_TOO_SMALL);
             EXPECT_EQ(got, general.size());
-            EXPECT_EQ(std::string(shortOf.begin(), shortOf.end()), std::string(general.size(), '#'));
+            EXPECT_EQ(std::string(shortOf.begin(), shortOf.end()), std::string(general.size() - 1, '#'));
 
             std::vector<char> back(size + 1);
             ASSERT_EQ(morvi_decode(nullptr, MORVI_FORMAT_BYTES, general.data(), general.size(), flags, back.data(),
@@ -506,8 +514,14 @@ TEST(CDirect, SmallBytesAgreeWithTheGeneralWay) {
             EXPECT_EQ(std::string(back.data(), got), bytes);
             EXPECT_EQ(morvi_decode(nullptr, MORVI_FORMAT_BYTES, general.data(), general.size(), flags, back.data(),
                                    size, &got, nullptr),
-                      MORVI_ERROR_BUFFER_TOO_SMALL);
-            EXPECT_EQ(got, size);
+                      MORVI_OK);
+            EXPECT_EQ(std::string(back.data(), got), bytes);
+            if (size > 0) {
+                EXPECT_EQ(morvi_decode(nullptr, MORVI_FORMAT_BYTES, general.data(), general.size(), flags,
+                                       back.data(), size - 1, &got, nullptr),
+                          MORVI_ERROR_BUFFER_TOO_SMALL);
+                EXPECT_EQ(got, size);
+            }
         }
     }
     const std::string ascii = "Plain text, 8 bits a character";
