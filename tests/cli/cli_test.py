@@ -163,12 +163,14 @@ class Errors(unittest.TestCase):
 
     def test_pasted_digits_are_read_as_their_digits(self):
         for fmt, pasted, digits in self.PASTED_READ:
-            with self.subTest(fmt=fmt, pasted=pasted):
-                expected = run("encode", fmt, "-c", "--", digits)
-                self.assertEqual(expected[0], 0, expected[2])
-                self.assertEqual(run("encode", fmt, "-c", "--", pasted), expected)
-                self.assertEqual(run("encode", fmt, "-c", stdin=pasted.encode()), expected)
-                self.assertEqual(run("decode", fmt, "-c", stdin=expected[1])[:2], (0, digits.encode() + b"\n"))
+            for checksum in [["-c"], []]:
+                with self.subTest(fmt=fmt, pasted=pasted, checksum=checksum):
+                    expected = run("encode", fmt, *checksum, "--", digits)
+                    self.assertEqual(expected[0], 0, expected[2])
+                    self.assertEqual(run("encode", fmt, *checksum, "--", pasted), expected)
+                    self.assertEqual(run("encode", fmt, *checksum, stdin=pasted.encode()), expected)
+                    self.assertEqual(run("decode", fmt, *checksum, stdin=expected[1])[:2],
+                                     (0, digits.encode() + b"\n"))
 
     PASTED_REFUSED = [
         # format, as pasted, character, what the message says
