@@ -102,8 +102,8 @@ MORVI_API int morvi_encode_explain(const morvi_word_list* list, int format, cons
                                    morvi_error* error);
 
 /* After the scan was refused: what a person is told, as morvi_encode_explain
-   tells it for the whole text ("input, character 5: Invalid Base64 String:
-   \"=\" is not one of its digits"). On MORVI_OK *text is a zero-terminated
+   tells it for the whole text ("input, character 5: Invalid Base32 String:
+   \"1\" is not one of its digits"). On MORVI_OK *text is a zero-terminated
    buffer for morvi_free, its length in *text_size (which may be NULL), or
    NULL when the scan has not been refused. Statuses:
    MORVI_ERROR_NULL_ARGUMENT (scanner or text NULL), MORVI_ERROR_OUT_OF_MEMORY. */
