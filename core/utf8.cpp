@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "core/invisible.h"
+
 namespace morvi {
 
 void appendUtf8(std::string& out, char32_t c) {
@@ -147,7 +149,7 @@ namespace {
 bool shownEscaped(char32_t c) {
     return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0xA0) || c == 0xAD || c == 0x1680 ||
            (c >= 0x2000 && c <= 0x200F) || (c >= 0x2028 && c <= 0x202F) || (c >= 0x205F && c <= 0x2064) ||
-           c == 0x3000 || c == 0xFEFF || c == 0xFFFD;
+           c == 0x3000 || c == 0xFFFD || isInvisibleCharacter(c);
 }
 
 std::string hex(unsigned long v) {

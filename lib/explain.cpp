@@ -73,7 +73,8 @@ std::string latLongField(std::uint64_t field) {
 }
 
 // Text that is not UTF-8, or a character code page 1252 lacks, at error.offset.
-std::string textFault(std::string_view text, const Error& error, std::string_view message, std::string_view hint) {
+std::string textFault(std::string_view text, const Error& error, std::string_view message, std::string_view hint,
+                      std::string_view missing = "; use unicode") {
     const std::string where = inputCharacter(text, error.offset);
     if (error.status == Status::NotUtf8) {
         char byte[8];
@@ -84,7 +85,7 @@ std::string textFault(std::string_view text, const Error& error, std::string_vie
     std::size_t length = 0;
     const char32_t c = utf8CodePointAt(text, error.offset, length);
     return lineOf(where, message,
-                  visibleToken(text.substr(error.offset, error.length)) + " (" + codePointName(c) + "); use unicode");
+                  visibleToken(text.substr(error.offset, error.length)) + " (" + codePointName(c) + ")" + std::string(missing));
 }
 
 // The refusals of a line of words that every reading shares.
@@ -122,7 +123,7 @@ std::string tolerantTokens(const WordSet& words, const WordReading& reading,
         std::string detail = "word " + std::to_string(u.tokenNumber) + " of " + total + ": " +
                              visibleToken(utf16ToUtf8(u.token)) + " is not in the word list";
         const std::vector<std::uint32_t> near =
-            i == 0 && firstNearest ? *firstNearest : words.matcher->nearest(u.token);
+            i == 0 && firstNearest ? *firstNearest : words.matcher().nearest(u.token);
         if (near.empty()) {
             detail += " (no word is near it)";
         } else {
@@ -149,7 +150,8 @@ std::string explainEncoding(Format format, std::string_view text, const Error& e
         case Status::NotInCodePage:
             // A lat-long is a coordinate before it is text: its own message.
             return textFault(text, error, latLong ? formatInfo(format).invalidText : message,
-                             "; encode it as file to keep the bytes");
+                             "; encode it as file to keep the bytes",
+                             latLong ? " is no part of a coordinate" : "; use unicode");
         case Status::InvalidSymbol:
             return lineOf(inputCharacter(text, error.offset), message,
                           visibleToken(text.substr(error.offset, error.length)) +

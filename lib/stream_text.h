@@ -11,7 +11,7 @@
 
 #include "core/status.h"
 #include "core/stream_buffer.h"
-#include "payload/radix_stream.h"
+#include "payload/radix.h"
 #include "payload/representation.h"
 
 namespace morvi {

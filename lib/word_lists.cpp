@@ -25,8 +25,12 @@ static_assert(MORVI_WORD_LIST_MAX_SIZE == kMaxWordListBytes);
 WordSet::WordSet(WordList&& words) : list(std::move(words)) {
     utf8.reserve(list.count());
     for (std::uint32_t k = 0; k < list.count(); ++k) utf8.push_back(utf16ToUtf8(list.word(k)));
-    matcher = std::make_unique<WordMatcher>(list);
     table = std::make_unique<WordTextTable>(list);
+}
+
+const WordMatcher& WordSet::matcher() const {
+    std::call_once(matcherMade_, [this] { matcher_ = std::make_unique<WordMatcher>(list); });
+    return *matcher_;
 }
 
 const std::string& WordSet::utf8Word(std::uint32_t slot) const {
@@ -37,7 +41,9 @@ const std::string& WordSet::utf8Word(std::uint32_t slot) const {
 const morvi_word_list* shippedWordList() {
     static const morvi_word_list* const shipped = []() -> const morvi_word_list* {
         try {
-            return new morvi_word_list(std::move(loadCheckedWordList(shippedWordListBytes()).list));
+            const std::span<const std::uint8_t> bytes = shippedWordListBytes();
+            return new morvi_word_list(shippedWordListCheckedByBuild() ? std::move(parseWordList(bytes).list)
+                                                                      : std::move(loadCheckedWordList(bytes).list));
         } catch (...) {
             return nullptr;
         }

@@ -120,14 +120,16 @@ TEST(RadixOtherFormat, HexWordDecodedAsBinaryShowsSixDigits) {
     EXPECT_EQ(payloadToRadix(Format::Binary, back).text, "011111");
 }
 
-TEST(RadixUnpack, CutsSymbolsAcrossByteBoundaries) {
-    std::vector<std::uint8_t> out;
-    // 0xFF 0x80, 7 unused: the nine bits 111111111 as three octal symbols.
-    EXPECT_EQ(unpackSymbols(std::vector<std::uint8_t>{0xFF, 0x80}, 7, 3, out), 3u);
-    EXPECT_EQ(out, (std::vector<std::uint8_t>{7, 7, 7}));
-    out.clear();
-    EXPECT_EQ(unpackSymbols(std::vector<std::uint8_t>{0x4D, 0x61, 0x6E}, 0, 6, out), 4u);
-    EXPECT_EQ(out, (std::vector<std::uint8_t>{19, 22, 5, 46}));
+TEST(RadixUnpack, CutsDigitsAcrossByteBoundaries) {
+    Payload p;
+    // 0xFF 0x80, 7 unused: the nine bits 111111111 as three octal digits.
+    p.bytes = {0xFF, 0x80};
+    p.tailUnusedBits = 7;
+    EXPECT_EQ(payloadToRadix(Format::Octal, p).text, "777");
+    // Bits that make no whole digit are no part of the text.
+    p.bytes = {0x4D, 0x61, 0x6E, 0xFF};
+    p.tailUnusedBits = 4;
+    EXPECT_EQ(payloadToRadix(Format::Base64, p).text, "TWFu");
 }
 
 TEST(RadixNonRadixFormat, IsRefusedWithoutAConversion) {

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "core/invisible.h"
 
 using namespace morvi;
 
@@ -133,6 +138,36 @@ const ListCase kListCases[] = {
      "hidden character in word@1:1"},
     {"supplementary_mark_first", Encoding::Utf16LeMark, "\n", {"\xF0\x9D\x85\xA7" "a"}, 1023,
      "hidden character in word@1:1"},
+    // Characters that show nothing, or blank space, anywhere in a word: "admit"
+    // and "admit" with one would look alike, and a reader would take either.
+    {"variation_selector_16", Encoding::Utf8, "\n", {"admit", "admit\xEF\xB8\x8F"}, 1022,
+     "hidden character in word@2:6"},
+    {"variation_selector_1", Encoding::Utf16LeMark, "\r\n", {"ad\xEF\xB8\x80mit"}, 1023,
+     "hidden character in word@1:3"},
+    {"variation_selector_17", Encoding::Utf8, "\n", {"admit\xF3\xA0\x84\x80"}, 1023,
+     "hidden character in word@1:6"},
+    {"variation_selector_17_utf16", Encoding::Utf16LeMark, "\r\n", {"admit\xF3\xA0\x84\x80"}, 1023,
+     "hidden character in word@1:6"},
+    {"arabic_letter_mark", Encoding::Utf8, "\n", {"\xD8\x9C" "admit"}, 1023,
+     "hidden character in word@1:1"},
+    {"hangul_filler", Encoding::Utf8, "\n", {"ad\xE3\x85\xA4"}, 1023, "hidden character in word@1:3"},
+    {"halfwidth_hangul_filler", Encoding::Utf8, "\n", {"ad\xEF\xBE\xA0"}, 1023,
+     "hidden character in word@1:3"},
+    {"choseong_filler", Encoding::Utf16LeMark, "\r\n", {"\xE1\x85\x9F"}, 1023,
+     "hidden character in word@1:1"},
+    {"braille_blank", Encoding::Utf8, "\n", {"\xE2\xA0\x80"}, 1023, "hidden character in word@1:1"},
+    {"mongolian_vowel_separator", Encoding::Utf8, "\n", {"ad\xE1\xA0\x8Emit"}, 1023,
+     "hidden character in word@1:3"},
+    {"tag_letter", Encoding::Utf8, "\n", {"admit\xF3\xA0\x81\x81"}, 1023,
+     "hidden character in word@1:6"},
+    {"grapheme_joiner", Encoding::Utf8, "\n", {"ad\xCD\x8Fmit"}, 1023,
+     "hidden character in word@1:3"},
+    {"musical_begin_beam", Encoding::Utf16LeMark, "\r\n", {"ad\xF0\x9D\x85\xB3mit"}, 1023,
+     "hidden character in word@1:3"},
+    {"noncharacter", Encoding::Utf8, "\n", {"ad\xEF\xB7\x90"}, 1023, "hidden character in word@1:3"},
+    // Their neighbours show: Braille dot 1, a presentation form, a Hangul letter.
+    {"visible_neighbours", Encoding::Utf8, "\n", {"' shown", "", "\xE2\xA0\x81", "a\xEF\xB8\x90", "\xE3\x85\xA5", "\xE1\x85\x9E"},
+     1020, ""},
     {"utf16_without_mark", Encoding::Utf16LeNoMark, "\r\n", {}, 1024, "unsupported word list form@0"},
     {"utf16_be", Encoding::Utf16BeMark, "\r\n", {}, 1024, "unsupported word list form@0"},
     {"utf32_le", Encoding::Utf32LeMark, "\r\n", {}, 1024, "unsupported word list form@0"},
@@ -193,6 +228,60 @@ TEST_P(FormRows, NamesTheFormOfTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(Table, FormRows, testing::ValuesIn(kFormCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+std::string utf8Of(char32_t c) {
+    std::string s;
+    if (c < 0x80) {
+        s += static_cast<char>(c);
+    } else if (c < 0x800) {
+        s += {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+    } else if (c < 0x10000) {
+        s += {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+              static_cast<char>(0x80 | (c & 0x3F))};
+    } else {
+        s += {static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
+              static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+    }
+    return s;
+}
+
+// Every code point the Unicode data calls default-ignorable, and those drawn
+// blank, is refused in the middle of a word, in both forms of a list, on its
+// own line. The data is Debian's unicode-data (scripts/install-deps.sh).
+TEST(WordListCheck, RefusesEveryDefaultIgnorableAndBlankCharacter) {
+    std::ifstream data("/usr/share/unicode/DerivedCoreProperties.txt");
+    if (!data) GTEST_SKIP() << "no Unicode data in /usr/share/unicode";
+    std::set<char32_t> refused = {0x2800, 0x13441, 0x13442, 0x16FE4, 0x1D159};
+    const std::regex row(R"(^([0-9A-F]+)(?:\.\.([0-9A-F]+))?\s*;\s*Default_Ignorable_Code_Point\b.*)");
+    for (std::string line; std::getline(data, line);) {
+        std::smatch m;
+        if (!std::regex_match(line, m, row)) continue;
+        const auto first = static_cast<char32_t>(std::stoul(m[1].str(), nullptr, 16));
+        const auto last = static_cast<char32_t>(std::stoul(m[2].matched ? m[2].str() : m[1].str(), nullptr, 16));
+        for (char32_t c = first; c <= last; ++c) refused.insert(c);
+    }
+    ASSERT_GT(refused.size(), 4000u);  // the tags and variation selectors alone are 4000 and more
+    const std::vector<char32_t> all(refused.begin(), refused.end());
+    for (const Encoding e : {Encoding::Utf8, Encoding::Utf16LeMark}) {
+        for (std::size_t start = 0; start < all.size(); start += kMinWords) {
+            std::vector<std::string> lines;
+            for (std::size_t k = 0; k < kMinWords; ++k) {
+                const std::string w = generatedWord(k);
+                lines.push_back(start + k < all.size() ? w.substr(0, 2) + utf8Of(all[start + k]) + w.substr(2) : w);
+            }
+            const WordListCheck check = checkWordList(fileOf(e, lines, "\n"));
+            std::vector<bool> seen(kMinWords, false);
+            for (const WordListProblem& p : check.problems) {
+                ASSERT_EQ(p.kind, WordListProblemKind::HiddenCharacter) << summary(check);
+                EXPECT_EQ(p.column, 3u);
+                seen[p.line - 1] = true;
+            }
+            for (std::size_t k = 0; start + k < all.size() && k < kMinWords; ++k)
+                EXPECT_TRUE(seen[k]) << std::hex << "U+" << static_cast<unsigned>(all[start + k]) << " taken";
+        }
+    }
+    for (const char32_t c : all) EXPECT_TRUE(isInvisibleCharacter(c)) << std::hex << static_cast<unsigned>(c);
+}
 
 TEST(WordListCheck, ErrorOfARepeatedWordGivesBothLines) {
     std::vector<std::string> lines;

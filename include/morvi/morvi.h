@@ -519,7 +519,9 @@ MORVI_API int morvi_stream_encode(morvi_stream_encoder* encoder, morvi_in_buffer
    sets *remaining to the number of bytes still to be written (call again with
    more room while it is not 0; then the stream is done). Statuses:
    MORVI_ERROR_SIZE_MISMATCH (fewer bytes came than announced),
-   MORVI_ERROR_NO_WORD_FOR_VALUE, MORVI_ERROR_CALL_ORDER (before begin),
+   MORVI_ERROR_CHECKSUM_MISMATCH (with MORVI_FLAG_CHECKSUM: the bytes given
+   do not have the `crc` of begin, so the words written would never verify;
+   throw them away), MORVI_ERROR_NO_WORD_FOR_VALUE, MORVI_ERROR_CALL_ORDER (before begin),
    MORVI_ERROR_NULL_ARGUMENT, MORVI_ERROR_INVALID_ARGUMENT; *remaining is 0 on
    any failure. */
 MORVI_API int morvi_stream_encode_finish(morvi_stream_encoder* encoder, morvi_out_buffer* out,
