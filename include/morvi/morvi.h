@@ -640,8 +640,9 @@ MORVI_API void morvi_text_scanner_free(morvi_text_scanner* scanner);
    The refusals are those of morvi_encode, with offset and length counted in
    the whole text: bytes that are not UTF-8, wherever they are, are refused
    with MORVI_ERROR_NOT_UTF8; else the first character outside the alphabet
-   (a space, a line break, the padding sign =; hex and Base32 digits are taken
-   in either case) with MORVI_ERROR_INVALID_SYMBOL. So a text with a character
+   (the padding sign =, the x of 0x; hex and Base32 digits are taken in either
+   case; spaces, tabs and line breaks between digits are passed over, as
+   morvi_encode passes over them) with MORVI_ERROR_INVALID_SYMBOL. So a text with a character
    outside the alphabet is refused only once it is read to its end, by finish;
    one that is not UTF-8 as soon as that is seen (or by finish, for a sequence
    cut by the end of a piece). A refusal is final: every later call returns
@@ -649,8 +650,8 @@ MORVI_API void morvi_text_scanner_free(morvi_text_scanner* scanner);
    MORVI_ERROR_NULL_ARGUMENT. */
 MORVI_API int morvi_text_scan(morvi_text_scanner* scanner, const void* text, size_t size, morvi_error* error);
 
-/* The end of the text: *digits receives the number of digits (bytes for
-   MORVI_FORMAT_BYTES) and *crc the CRC-8 of the payload they make, the two
+/* The end of the text: *digits receives the number of digits, spaces and
+   line breaks not counted (bytes for MORVI_FORMAT_BYTES) and *crc the CRC-8 of the payload they make, the two
    values morvi_stream_encoder_begin_format takes; both 0 on failure. Statuses:
    MORVI_ERROR_INVALID_SYMBOL and MORVI_ERROR_NOT_UTF8 (as morvi_text_scan
    says), MORVI_ERROR_NULL_ARGUMENT. The scanner is done: only

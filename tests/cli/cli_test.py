@@ -151,6 +151,47 @@ class Errors(unittest.TestCase):
                 err = self.check(1, message, "encode", fmt, "--", text)
                 self.assertIn("input, character %d: " % (offset + 1), err)
 
+    PASTED_READ = [
+        # format, as pasted, its digits: spaces and line breaks between digits are no digits
+        ("hex", "de ad be ef", "DEADBEEF"),
+        ("hex", "DE AD B\n", "DEADB"),
+        ("binary", "0101 1100\t1", "010111001"),
+        ("base32", "MZXW\n6YTB\n", "MZXW6YTB"),
+        ("base64", ("QUJD" * 19 + "\n") * 3 + "QUJ\n", "QUJD" * 57 + "QUJ"),
+        ("base64", "TWFu\r\nTWFu\r\n", "TWFuTWFu"),
+    ]
+
+    def test_pasted_digits_are_read_as_their_digits(self):
+        for fmt, pasted, digits in self.PASTED_READ:
+            for checksum in [["-c"], []]:
+                with self.subTest(fmt=fmt, pasted=pasted, checksum=checksum):
+                    expected = run("encode", fmt, *checksum, "--", digits)
+                    self.assertEqual(expected[0], 0, expected[2])
+                    self.assertEqual(run("encode", fmt, *checksum, "--", pasted), expected)
+                    self.assertEqual(run("encode", fmt, *checksum, stdin=pasted.encode()), expected)
+                    self.assertEqual(run("decode", fmt, *checksum, stdin=expected[1])[:2],
+                                     (0, digits.encode() + b"\n"))
+
+    PASTED_REFUSED = [
+        # format, as pasted, character, what the message says
+        ("base64", "TWE=", 4, "\"=\" is padding of a Base64 text of bytes; to carry those bytes, decode them first: "
+                             "base64 -d | morvi encode file"),
+        ("base64", "QUJD\nTQ==\n", 8, "base64 -d | morvi encode file"),
+        ("base32", "MY======", 3, "base32 -d | morvi encode file"),
+        ("base64", "ab-c", 3, "\"-\" is a digit of URL-safe Base64; to carry its bytes, decode them first: "
+                             "basenc -d --base64url | morvi encode file, or for these digits write + for - and / for _"),
+        ("base64", "ab_c", 3, "URL-safe Base64"),
+        ("hex", "0xDEAD", 2, "\"x\" is no hex digit: 0x marks a number in program code; give the digits alone"),
+        ("hex", "de:ad", 3, "\":\" is not one of its digits"),
+    ]
+
+    def test_pasted_forms_that_are_refused_say_what_to_do(self):
+        for fmt, pasted, character, detail in self.PASTED_REFUSED:
+            with self.subTest(fmt=fmt, pasted=pasted):
+                for args, stdin in [(["--", pasted], b""), ([], pasted.encode())]:
+                    err = self.check(1, detail, "encode", fmt, *args, stdin=stdin)
+                    self.assertIn("input, character %d: " % character, err)
+
     def test_decode_refusals(self):
         _, hex_words, _ = run("encode", "hex", "1F")
         _, long_words, _ = run("encode", "hex", "0123456789ABCDEF01")

@@ -455,8 +455,10 @@ class FormatText(unittest.TestCase):
 
     def test_line_breaks_at_the_end(self):
         """One line break (LF or CR LF) at the end of standard input is dropped, as
-        for every format; a second one, or a CR alone, is a character."""
-        for ending, rc in [(b"\n", 0), (b"\r\n", 0), (b"\n\n", 1), (b"\r", 1), (b"\n\r\n", 1)]:
+        for every format; the digits of the radix formats pass over any line
+        breaks and spaces, and another character is refused."""
+        for ending, rc in [(b"\n", 0), (b"\r\n", 0), (b"\n\n", 0), (b"\r", 0), (b"\n\r\n", 0), (b" \n", 0),
+                           (b"\f\n", 1), (b".", 1)]:
             with self.subTest(ending=ending):
                 got = run("encode", "hex", stdin=b"1F" + ending)
                 self.assertEqual(got[0], rc)
