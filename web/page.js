@@ -88,9 +88,7 @@
       offer(ui.nearest, "Nearest words:", help.nearest.map((w) => [w, fix(() => replaceInput(span.start, span.end, w))]));
     }
     if (help && help.lines.length) {
-      const title = help.lines.length === 1
-        ? "One line with one likely mistake undone verifies (not applied; a CRC-8 lets about one wrong line in 256 through: check it against the source):"
-        : `${help.lines.length} lines with one likely mistake undone verify, likeliest first (not applied; a CRC-8 lets about one wrong line in 256 through: check against the source):`;
+      const title = [help.heading, help.caution].filter(Boolean).join(" ");
       offer(ui.lines, title, help.lines.map((l) => [`${l.change}: ${l.line}`, fix(() => { ui.input.value = l.line; })]));
     }
     ui.problem.hidden = false;

@@ -8,18 +8,20 @@
 // a Uint8Array given. Nothing here converts, checks or words anything of its
 // own: the words, the refusals and their accounts are the library's.
 
-// What the API mirrors of morvi.h, all here: flag values and, for wasm32, the
-// layouts of morvi_error (status, offset, length, value (64-bit, at 16),
-// message, then its reserved room) and of morvi_in_buffer / morvi_out_buffer
-// (pointer, size, pos). The library has no call that gives them.
-const ABI = {
-  FLAG_CHECKSUM: 0x1,
-  FLAG_TOLERANT: 0x2,
-  FLAG_FINAL_LINE_BREAK: 0x100,
-  ERROR: { size: 64, status: 0, offset: 4, length: 8, value: 16, message: 24 },
-  BUFFER: { size: 12, data: 0, capacity: 4, pos: 8 },
-  FORMAT_BYTES: 7,
+// What the API mirrors of the headers, all here: the numbers by which the
+// library is asked for its struct layouts and for what its suggestions show
+// (morvi_tools.h). The layouts themselves, the flags and the formats are asked
+// of the library as it loads (askLibrary).
+const ASK = {
+  STRUCT_ERROR: 1, STRUCT_IN_BUFFER: 2, STRUCT_OUT_BUFFER: 3,
+  FIELD_STATUS: 1, FIELD_OFFSET: 2, FIELD_LENGTH: 3, FIELD_VALUE: 4, FIELD_MESSAGE: 5,
+  FIELD_DATA: 7, FIELD_SIZE: 8, FIELD_POS: 9,
+  HELP_HEADING: 1, HELP_CAUTION: 2,
 };
+
+// The library's answers: flag values, the struct layouts of wasm32, the id of
+// the format of files.
+let ABI = null;
 
 const OUT_ROOM = 1 << 16;  // bytes a stream writes per step
 
@@ -60,6 +62,7 @@ function start() {
     };
     const started = () => {
       m = options;
+      askLibrary();
       scratch = m._malloc(ABI.ERROR.size + 16);
       resolve();
     };
@@ -67,6 +70,36 @@ function start() {
     if (options.calledRun) started();
     else loading.then(started, reject);
   });
+}
+
+function askLibrary() {
+  const cString = (text) => {
+    const bytes = utf8.encode(text + "\0");
+    const p = m._malloc(bytes.length);
+    m.HEAPU8.set(bytes, p);
+    return p;
+  };
+  const ask = (fn, text) => { const p = cString(text); try { return fn(p) >>> 0; } finally { m._free(p); } };
+  const flag = (name) => ask(m._morvi_flag_from_name, name);
+  const at = (struct, field) => m._morvi_struct_offset(struct, field) >>> 0;
+  const buffer = (struct) => ({
+    size: m._morvi_struct_size(struct) >>> 0, data: at(struct, ASK.FIELD_DATA),
+    capacity: at(struct, ASK.FIELD_SIZE), pos: at(struct, ASK.FIELD_POS),
+  });
+  ABI = {
+    FLAG_CHECKSUM: flag("checksum"),
+    FLAG_TOLERANT: flag("tolerant"),
+    FLAG_FINAL_LINE_BREAK: flag("final-line-break"),
+    ERROR: {
+      size: m._morvi_struct_size(ASK.STRUCT_ERROR) >>> 0,
+      status: at(ASK.STRUCT_ERROR, ASK.FIELD_STATUS), offset: at(ASK.STRUCT_ERROR, ASK.FIELD_OFFSET),
+      length: at(ASK.STRUCT_ERROR, ASK.FIELD_LENGTH), value: at(ASK.STRUCT_ERROR, ASK.FIELD_VALUE),
+      message: at(ASK.STRUCT_ERROR, ASK.FIELD_MESSAGE),
+    },
+    IN: buffer(ASK.STRUCT_IN_BUFFER),
+    OUT: buffer(ASK.STRUCT_OUT_BUFFER),
+    FORMAT_BYTES: ask(m._morvi_format_from_name, "file"),
+  };
 }
 
 // A failure to load is reported by every call.
@@ -215,7 +248,7 @@ function formats() {
   lib();
   if (!formatTable) {
     formatTable = [];
-    for (let id = 1; m._morvi_format_name(id); ++id) {
+    for (let id = 1, n = m._morvi_format_count(); id <= n; ++id) {
       formatTable.push({ id, name: str(m._morvi_format_name(id)), label: str(m._morvi_format_label(id)) });
     }
   }
@@ -293,7 +326,8 @@ function decode(words, options = {}) {
 // What may help with a line that does not decode: {error (a MorviError, or
 // null when the line decodes), nearest (words near its first unknown token),
 // lines ([{line, change, word}]: corrected lines that verify, with the
-// checksum only), unknownCount, wordCount}.
+// checksum only), heading and caution (what a person is shown above and under
+// those lines), unknownCount, wordCount}.
 function suggest(words, options = {}) {
   lib();
   const { bytes, text } = inputOf(words, "words");
@@ -303,7 +337,7 @@ function suggest(words, options = {}) {
     setU32(cell(0), 0);
     const status = m._morvi_decode_suggest(list, format, p, n, flags, cell(0), errorPtr());
     const help = u32(cell(0));
-    const result = { error: null, nearest: [], lines: [], unknownCount: 0, wordCount: 0 };
+    const result = { error: null, nearest: [], lines: [], heading: "", caution: "", unknownCount: 0, wordCount: 0 };
     if (!help) {
       if (status !== 0) result.error = errorOf(text, "");
       return result;
@@ -320,6 +354,8 @@ function suggest(words, options = {}) {
           word: m._morvi_suggestions_word(help, i),
         });
       }
+      result.heading = str(m._morvi_suggestions_help(help, ASK.HELP_HEADING, 0));
+      result.caution = str(m._morvi_suggestions_help(help, ASK.HELP_CAUTION, 0));
       result.unknownCount = m._morvi_suggestions_unknown_count(help);
       result.wordCount = m._morvi_suggestions_word_count(help);
     } finally {
@@ -484,14 +520,14 @@ class Stream {
     if (create(listOf(options), cell(0), errorPtr()) !== 0) throw errorOf(null, "");
     this._free = encoding ? "_morvi_stream_encoder_free" : "_morvi_stream_decoder_free";
     owned(this, u32(cell(0)), this._free);
-    this._in = m._malloc(ABI.BUFFER.size);
-    this._out = m._malloc(ABI.BUFFER.size);
+    this._in = m._malloc(ABI.IN.size);
+    this._out = m._malloc(ABI.OUT.size);
     this._outData = m._malloc(OUT_ROOM);
     this._inData = 0;
     this._inRoom = 0;
-    setU32(this._out + ABI.BUFFER.data, this._outData);
-    setU32(this._out + ABI.BUFFER.capacity, OUT_ROOM);
-    setU32(this._out + ABI.BUFFER.pos, 0);
+    setU32(this._out + ABI.OUT.data, this._outData);
+    setU32(this._out + ABI.OUT.capacity, OUT_ROOM);
+    setU32(this._out + ABI.OUT.pos, 0);
   }
 
   _check(status) {
@@ -508,9 +544,9 @@ class Stream {
   }
 
   _drain(parts) {
-    const pos = u32(this._out + ABI.BUFFER.pos);
+    const pos = u32(this._out + ABI.OUT.pos);
     if (pos) parts.push(m.HEAPU8.slice(this._outData, this._outData + pos));
-    setU32(this._out + ABI.BUFFER.pos, 0);
+    setU32(this._out + ABI.OUT.pos, 0);
   }
 
   _handleOrThrow() {
@@ -527,15 +563,15 @@ class Stream {
       this._inData = m._malloc(this._inRoom);
     }
     m.HEAPU8.set(bytes, this._inData);
-    setU32(this._in + ABI.BUFFER.data, this._inData);
-    setU32(this._in + ABI.BUFFER.capacity, bytes.length);
-    setU32(this._in + ABI.BUFFER.pos, 0);
+    setU32(this._in + ABI.IN.data, this._inData);
+    setU32(this._in + ABI.IN.capacity, bytes.length);
+    setU32(this._in + ABI.IN.pos, 0);
     const run = this._encoding ? m._morvi_stream_encode : m._morvi_stream_decode;
     const parts = [];
     do {
       this._check(run(handle, this._in, this._out, errorPtr()));
       this._drain(parts);
-    } while (u32(this._in + ABI.BUFFER.pos) < bytes.length);
+    } while (u32(this._in + ABI.IN.pos) < bytes.length);
     return join(parts);
   }
 

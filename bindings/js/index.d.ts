@@ -74,6 +74,10 @@ export interface Suggestions {
   nearest: string[];
   /** Lines with one likely mistake undone that verify (with the checksum only), best first. */
   lines: CorrectedLine[];
+  /** What a person is shown above those lines ("One line with one likely mistake undone verifies (not applied):"). */
+  heading: string;
+  /** And under them (what a CRC-8 lets through); "" when there is no line. */
+  caution: string;
   unknownCount: number;
   wordCount: number;
 }

@@ -153,6 +153,8 @@ for (const [form, get] of Object.entries({ require: () => forms.require, import:
       const swapped = morvi.suggest("catch zone royal step", { format: "hex", checksum: true });
       assert.deepEqual(swapped.lines.map((l) => [l.line, l.word]), [["catch royal zone step", 2]]);
       assert.equal(swapped.wordCount, 4);
+      assert.match(swapped.heading, /^One line .* verifies/);
+      assert.match(swapped.caution, /CRC-8/);
       assert.equal(morvi.suggest("catch royal zone step", { format: "hex", checksum: true }).error, null);
     });
 
