@@ -45,6 +45,16 @@ void reportStatus(int status, std::string_view where, std::string_view detail) {
     gLast.status = status;
 }
 
+void reportRefusal(int status, std::string_view where, std::uint64_t value, std::string_view name) {
+    char* detail = nullptr;
+    std::size_t size = 0;
+    const std::string named(name);
+    morvi_refusal_detail(status, value, named.c_str(), &detail, &size, nullptr);
+    const std::string text = detail ? std::string(detail, size) : std::string();
+    morvi_free(detail);
+    reportStatus(status, where, text);
+}
+
 void reportOsError(int status, std::string_view where, int errnoValue) {
     reportStatus(status, where, osReason(errnoValue));
 }

@@ -8,6 +8,7 @@
 // through these functions, so that a script can rely on the shape.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,11 @@ void reportStatus(int status, std::string_view where = {}, std::string_view deta
 // (a morvi_status: "File Creation Error") with the operating system's text for
 // errnoValue as the detail ("Permission denied"); no detail when errnoValue is 0.
 void reportOsError(int status, std::string_view where, int errnoValue);
+
+// Reports a refusal of the program's own (a limit of its own, a file read
+// twice) with the library's message for status and the library's account of
+// what is wrong, from value and name (morvi_refusal_detail).
+void reportRefusal(int status, std::string_view where, std::uint64_t value = 0, std::string_view name = {});
 
 // The operating system's text for errnoValue, "" for 0.
 std::string osReason(int errnoValue);
