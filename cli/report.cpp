@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "morvi/morvi.h"
 
@@ -13,13 +14,22 @@ namespace {
 
 Reported gLast;
 
+std::string& nameHeld() {
+    static std::string name = MORVI_CLI_NAME;
+    return name;
+}
+
 }  // namespace
 
 const Reported& lastReported() { return gLast; }
 
+void setProgramName(std::string name) { nameHeld() = std::move(name); }
+
+const std::string& programName() { return nameHeld(); }
+
 void report(std::string_view text, std::string_view where, std::string_view detail) {
     gLast = {0, std::string(where), std::string(text), std::string(detail)};
-    std::string line = "morvi: ";
+    std::string line = programName() + ": ";
     if (!where.empty()) {
         line += where;
         line += ": ";

@@ -2,6 +2,7 @@
 //
 //     morvi: [WHERE: ]TEXT[: DETAIL]
 //
+// ("morvi" being the name the program is called by: programName()).
 // TEXT is the program's own message ("LC Error #0 File Not Found", "Invalid Hex
 // String"), WHERE the path, line or position it is about, DETAIL the reason the
 // operating system gave or what exactly was wrong. Every front-end file reports
@@ -13,6 +14,13 @@
 #include <string_view>
 
 namespace morvi::cli {
+
+// The name the program is called by, which starts every message and which its
+// help and advice name ("try 'morvi --help'"): set once by main from argv[0];
+// until then the name it was built as, MORVI_CLI_NAME ("morvi-cli" on Windows,
+// where file names ignore case and "morvi" would start the window, Morvi.exe).
+void setProgramName(std::string name);
+const std::string& programName();
 
 // Prints one message as above and flushes standard error.
 void report(std::string_view text, std::string_view where = {}, std::string_view detail = {});
