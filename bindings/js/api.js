@@ -23,7 +23,8 @@ const ASK = {
 // the format of files.
 let ABI = null;
 
-const OUT_ROOM = 1 << 16;  // bytes a stream writes per step
+const OUT_ROOM = 1 << 16;  // bytes a stream writes in a step at first
+const OUT_MAX = 1 << 25;   // and at most
 
 let m = null;       // the loaded module
 let scratch = 0;    // an error and four 32-bit cells, kept for the module's life
@@ -568,21 +569,36 @@ class Stream {
     setU32(this._in + ABI.IN.pos, 0);
     const run = this._encoding ? m._morvi_stream_encode : m._morvi_stream_decode;
     const parts = [];
-    do {
+    for (;;) {
       this._check(run(handle, this._in, this._out, errorPtr()));
       this._drain(parts);
-    } while (u32(this._in + ABI.IN.pos) < bytes.length);
+      if (u32(this._in + ABI.IN.pos) >= bytes.length) break;
+      this._grow();
+    }
     return join(parts);
+  }
+
+  // An output buffer too small for a piece is doubled (up to OUT_MAX), so that
+  // pieces of one size take one step each.
+  _grow() {
+    const room = u32(this._out + ABI.OUT.capacity);
+    if (room >= OUT_MAX) return;
+    m._free(this._outData);
+    this._outData = m._malloc(room * 2);
+    setU32(this._out + ABI.OUT.data, this._outData);
+    setU32(this._out + ABI.OUT.capacity, room * 2);
   }
 
   end() {
     const handle = this._handleOrThrow();
     const finish = this._encoding ? m._morvi_stream_encode_finish : m._morvi_stream_decode_finish;
     const parts = [];
-    do {
+    for (;;) {
       this._check(finish(handle, this._out, cell(3), errorPtr()));
       this._drain(parts);
-    } while (u32(cell(3)) !== 0);
+      if (u32(cell(3)) === 0) break;
+      this._grow();
+    }
     return join(parts);
   }
 
