@@ -214,6 +214,12 @@ for (const [form, get] of Object.entries({ require: () => forms.require, import:
       assert.deepEqual(Uint8Array.from(out.flatMap((p) => [...p])), bytes);
       assert.equal(decoder.wordCount, whole.split(" ").length);
 
+      // A piece whose words outgrow the stream's first output buffer many times.
+      const large = Uint8Array.from({ length: 300000 }, (_, i) => (i * 31) & 0xFF);
+      const largeEncoder = new morvi.Encoder({ size: large.length });
+      const largeWords = new TextDecoder().decode(Uint8Array.from([...largeEncoder.write(large), ...largeEncoder.end()]));
+      assert.equal(largeWords, morvi.encode(large));
+
       const hex = "C0FFEE0123456789ABCDEF";
       const scanner = new morvi.TextScanner("hex");
       scanner.write(hex.slice(0, 5));
