@@ -62,20 +62,23 @@ test("the types describe the calls, for an ES module and for CommonJS (TypeScrip
   writeFileSync(path.join(folder, "typed.mts"), `import morvi, { ready, encode, decode, suggest, MorviError, WordList, Encoder } from "morvi";
 await ready;
 const words: string = encode("C0FFEE", { format: "hex", checksum: true });
-const text: string | Uint8Array = decode(words, { format: "hex", checksum: true });
+const text: string = decode(words, { format: "hex", checksum: true });
+const named = "hex" as string;
+const either: string | Uint8Array = decode(words, { format: named });
 const bytes: Uint8Array = decode(words);
 const fix: string | undefined = suggest(words, { format: "hex" }).lines[0]?.line;
 try { encode("1G", { format: "hex" }); } catch (e) { if (e instanceof MorviError) console.log(e.status, e.index + e.length); }
 const word: string | undefined = WordList.shipped().word(0);
 const piece: Uint8Array = new Encoder({ checksum: true, size: 3, crc: 0 }).write(new Uint8Array(3));
-console.log(text, bytes, fix, word, piece, morvi.version());
+console.log(text, either, bytes, fix, word, piece, morvi.version());
 `);
   writeFileSync(path.join(folder, "typed.cts"), `import morvi = require("morvi");
 const words: string = morvi.encode("1F", { format: "hex" });
 console.log(words);
 `);
-  writeFileSync(path.join(folder, "mistyped.mts"), `import { encode } from "morvi";
+  writeFileSync(path.join(folder, "mistyped.mts"), `import { encode, decode } from "morvi";
 const words: number = encode("1F", { format: "hex", checksum: 1 });
+const text: string = decode("anger", { format: "hex" as string });
 `);
   const tsc = (...files) => execFileSync("tsc", ["--noEmit", "--strict", "--module", "node16", "--moduleResolution", "node16",
     "--target", "es2022", ...files], { cwd: folder, encoding: "utf8" });
@@ -83,6 +86,7 @@ const words: number = encode("1F", { format: "hex", checksum: 1 });
   assert.throws(() => tsc("mistyped.mts"), (e) => {
     assert.match(e.stdout, /mistyped.mts\(2,7\).*'string' is not assignable to type 'number'/);
     assert.match(e.stdout, /mistyped.mts\(2,\d+\).*'number' is not assignable to type 'boolean/);
+    assert.match(e.stdout, /mistyped.mts\(3,7\).*'string \| Uint8Array' is not assignable to type 'string'/);
     return true;
   });
 });
