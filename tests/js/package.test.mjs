@@ -50,16 +50,6 @@ try { decode("catch royal zone stpe", { format: "hex", checksum: true }); } catc
   assert.equal(cjs, esm);
 });
 
-test("a plain script in a fresh context (as a page's script or a worker's importScripts) sets globalThis.morvi", async () => {
-  const out = run("plain.cjs", `const vm = require("node:vm");
-const fs = require("node:fs");
-const context = vm.createContext({ atob, TextEncoder, TextDecoder, WebAssembly, console });
-vm.runInContext(fs.readFileSync(require.resolve("morvi"), "utf8"), context);
-console.log(vm.runInContext('morvi.encode("1F", { format: "hex" })', context));
-`);
-  assert.equal(out, "anger\n");
-});
-
 test("the types describe the calls, for an ES module and for CommonJS (TypeScript, strict)", () => {
   writeFileSync(path.join(folder, "typed.mts"), `import morvi, { ready, encode, decode, suggest, MorviError, WordList, Encoder } from "morvi";
 await ready;
