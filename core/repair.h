@@ -77,8 +77,10 @@ std::vector<Suggestion> suggestRepairs(const WordReading& reading, const WordMat
                                        const PayloadCheck& accepts = {});
 
 // The same search for a program that repairs many lines: the similar words of
-// every slot are found once, when it is made (about half a million distance
-// computations for a list of 1024 words). The matcher must outlive it.
+// every slot are found once, when it is made (through an index of the words
+// with up to two units left out, and of their first letters: a few thousand
+// distance computations for a list of 1024 words, not half a million). The
+// matcher must outlive it.
 class RepairSearch {
 public:
     explicit RepairSearch(const WordMatcher& matcher);

@@ -354,7 +354,7 @@ Error diagnoseWords(const WordSet& words, Format format, std::string_view line, 
         OutputBuffer counted;
         return payloadOut(format, payload, options, counted).ok();
     };
-    for (const Suggestion& s : suggestRepairs(reading, words.matcher(), *symbolBitsFor(format), 5, readable)) {
+    for (const Suggestion& s : words.repair().suggest(reading, *symbolBitsFor(format), 5, readable)) {
         std::u16string repaired;
         if (!renderWords(s.stream, words.list, repaired).ok()) continue;
         diagnosis.repairs.push_back(

@@ -32,6 +32,11 @@ const WordMatcher& WordSet::matcher() const {
     return *matcher_;
 }
 
+const RepairSearch& WordSet::repair() const {
+    std::call_once(repairMade_, [this] { repair_ = std::make_unique<RepairSearch>(matcher()); });
+    return *repair_;
+}
+
 const std::string& WordSet::utf8Word(std::uint32_t slot) const {
     static const std::string none;
     return slot < utf8.size() ? utf8[slot] : none;
