@@ -4,15 +4,11 @@
 #include <optional>
 #include <string>
 
+#include "core/canonical_caseless.h"
+
 namespace morvi {
 
 namespace {
-
-std::size_t sharedPrefix(std::u16string_view a, std::u16string_view b) {
-    std::size_t n = 0;
-    while (n < a.size() && n < b.size() && foldCase(a[n]) == foldCase(b[n])) ++n;
-    return n;
-}
 
 // The checksum of the line as typed, and what each stream bit adds to the
 // CRC of the payload bytes, so that a candidate that changes words only
@@ -150,20 +146,23 @@ std::vector<std::uint32_t> usableSlots(const WordList& list) {
     return slots;
 }
 
-RepairSearch::Similar similarWords(const WordList& list, const std::vector<std::uint32_t>& slots,
+RepairSearch::Similar similarWords(const WordMatcher& matcher, const std::vector<std::uint32_t>& slots,
                                    std::uint32_t v) {
     RepairSearch::Similar similar;
+    const WordList& list = matcher.list();
     const std::u16string_view word = list.word(v);
     for (const std::uint32_t k : slots) {
         if (k == v || list.word(k) == word) continue;
         const std::size_t d = editDistance(word, list.word(k), kSimilarDistance);
-        if (d <= kSimilarDistance || sharedPrefix(word, list.word(k)) >= kSimilarPrefix) similar.push_back({k, d});
+        if (d <= kSimilarDistance || sharedPrefix(matcher.key(v), matcher.key(k)) >= kSimilarPrefix)
+            similar.push_back({k, d});
     }
     return similar;
 }
 
 // A 64-bit hash of word with the units at skip1 and skip2 (npos: none) left out.
-std::uint64_t hashWithout(std::u16string_view word, std::size_t skip1, std::size_t skip2) {
+template <class Text>
+std::uint64_t hashWithout(Text word, std::size_t skip1, std::size_t skip2) {
     std::uint64_t h = 0xCBF29CE484222325ull;
     for (std::size_t i = 0; i < word.size(); ++i) {
         if (i == skip1 || i == skip2) continue;
@@ -188,22 +187,21 @@ void deletionHashes(std::u16string_view word, Emit&& emit) {
 // words within an edit distance of two (with transposition) become the same
 // string once at most two units are left out of each (a substitution or a
 // transposition costs one from each side, an insertion one from the other), and
-// two that share their first letters share them folded. So only the words that
+// two whose keys share their first letters share those three. So only the words that
 // meet a slot in one of those two indexes are compared, with the same distance
 // and prefix tests as similarWords, and a hash that collides only adds a word
 // to compare.
-std::vector<RepairSearch::Similar> allSimilarWords(const WordList& list, const std::vector<std::uint32_t>& slots) {
+std::vector<RepairSearch::Similar> allSimilarWords(const WordMatcher& matcher, const std::vector<std::uint32_t>& slots) {
+    const WordList& list = matcher.list();
     using Key = std::pair<std::uint64_t, std::uint32_t>;  // hash, slot
     std::vector<Key> deletions, prefixes;
-    const auto prefixHash = [](std::u16string_view word) {
-        std::u16string folded(word.substr(0, kSimilarPrefix));
-        for (char16_t& c : folded) c = foldCase(c);
-        return hashWithout(folded, std::u16string_view::npos, std::u16string_view::npos);
+    const auto prefixHash = [&](std::uint32_t slot) {
+        return hashWithout(std::u32string_view(matcher.key(slot)).substr(0, kSimilarPrefix), std::u32string_view::npos,
+                           std::u32string_view::npos);
     };
     for (const std::uint32_t k : slots) {
-        const std::u16string_view word = list.word(k);
-        deletionHashes(word, [&](std::uint64_t h) { deletions.push_back({h, k}); });
-        if (word.size() >= kSimilarPrefix) prefixes.push_back({prefixHash(word), k});
+        deletionHashes(list.word(k), [&](std::uint64_t h) { deletions.push_back({h, k}); });
+        if (matcher.key(k).size() >= kSimilarPrefix) prefixes.push_back({prefixHash(k), k});
     }
     std::sort(deletions.begin(), deletions.end());
     std::sort(prefixes.begin(), prefixes.end());
@@ -218,13 +216,13 @@ std::vector<RepairSearch::Similar> allSimilarWords(const WordList& list, const s
         const std::u16string_view word = list.word(v);
         candidates.clear();
         deletionHashes(word, [&](std::uint64_t h) { meet(deletions, h, candidates); });
-        if (word.size() >= kSimilarPrefix) meet(prefixes, prefixHash(word), candidates);
+        if (matcher.key(v).size() >= kSimilarPrefix) meet(prefixes, prefixHash(v), candidates);
         std::sort(candidates.begin(), candidates.end());
         candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
         for (const std::uint32_t k : candidates) {
             if (k == v || list.word(k) == word) continue;
             const std::size_t d = editDistance(word, list.word(k), kSimilarDistance);
-            if (d <= kSimilarDistance || sharedPrefix(word, list.word(k)) >= kSimilarPrefix)
+            if (d <= kSimilarDistance || sharedPrefix(matcher.key(v), matcher.key(k)) >= kSimilarPrefix)
                 similar[v].push_back({k, d});
         }
     }
@@ -256,15 +254,12 @@ std::vector<Suggestion> search(const WordReading& reading, const WordMatcher& ma
 
     std::vector<Candidate> found;
     if (unknownAt) {
-        std::u16string token = reading.unknown[0].token;
-        for (char16_t& c : token) c = foldCase(c);
+        const std::u32string token = canonicalCaselessKey(reading.unknown[0].token);
         for (const std::uint32_t k : slots) {
             if (!check.withWord(*unknownAt, k)) continue;
-            std::u16string word(list.word(k));
-            for (char16_t& c : word) c = foldCase(c);
-            const std::size_t d = editDistance(token, word, 8);
+            const std::size_t d = editDistance(token, matcher.key(k), 8);
             found.push_back({{ChangeKind::Filled, *unknownAt + 1, WordReading::kUnknownValue, k},
-                             2 * d, sharedPrefix(token, list.word(k))});
+                             2 * d, sharedPrefix(token, matcher.key(k))});
         }
     } else {
         // Without a table, the similar words of each slot in the line are found
@@ -276,13 +271,13 @@ std::vector<Suggestion> search(const WordReading& reading, const WordMatcher& ma
             if (v >= list.count()) continue;
             if (!table && !known[v]) {
                 known[v] = true;
-                lineSimilar[v] = similarWords(list, slots, v);
+                lineSimilar[v] = similarWords(matcher, slots, v);
             }
             const RepairSearch::Similar& similar = table ? (*table)[v] : lineSimilar[v];
             for (const auto& [k, d] : similar) {
                 if (!check.withWord(i, k)) continue;
                 found.push_back({{ChangeKind::Replaced, i + 1, v, k}, replacementCost(d),
-                                 sharedPrefix(list.word(v), list.word(k))});
+                                 sharedPrefix(matcher.key(v), matcher.key(k))});
             }
         }
         for (std::size_t i = 0; i + 1 < n; ++i) {
@@ -340,7 +335,7 @@ std::vector<Suggestion> suggestRepairs(const WordReading& reading, const WordMat
 RepairSearch::RepairSearch(const WordMatcher& matcher) : matcher_(matcher) {
     const WordList& list = matcher.list();
     slots_ = usableSlots(list);
-    similar_ = allSimilarWords(list, slots_);
+    similar_ = allSimilarWords(matcher, slots_);
 }
 
 std::vector<Suggestion> RepairSearch::suggest(const WordReading& reading, std::uint32_t symbolBits,

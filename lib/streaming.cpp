@@ -88,7 +88,8 @@ struct morvi_stream_encoder {
     std::uint64_t digitsLeft = 0;
     std::uint64_t textRead = 0;
     bool checksum = false;
-    std::uint8_t crcAnnounced = 0, crcMade = 0;
+    std::uint8_t crcAnnounced = 0, crcMade = 0;  // given at begin; of the bytes seen
+    std::uint64_t bytesSeen = 0;                  // payload bytes the core took (bytes formats)
     std::array<std::uint8_t, morvi::kBetween> packed{};
     std::size_t packedStart = 0, packedEnd = 0;
     std::optional<morvi::Format> named() const { return digits ? std::optional<morvi::Format>(format) : std::nullopt; }
@@ -140,6 +141,7 @@ struct morvi_stream_decoder {
     std::uint64_t read = 0;  // bytes of text given so far
     bool dropLineBreak = false;
     std::uint64_t refusedNumber = 0;  // the refused word's number, from 1; 0: none
+    mutable std::string refusedText;  // the refused word, zero-terminated once asked for
     morvi::Error failure;
     // The text of a format other than File, made from the decoded bytes.
     bool rendering = false;
@@ -441,11 +443,12 @@ int morvi_stream_encoder_begin_format(morvi_stream_encoder* encoder, int format,
         encoding.tailUnusedBits = morvi::RadixPacker::tailUnusedBits(size, bits);
         encoder->digitsLeft = size;
         encoder->textRead = 0;
-        encoder->checksum = checksum;
-        encoder->crcAnnounced = crc;
-        encoder->crcMade = 0;
         encoder->packedStart = encoder->packedEnd = 0;
     }
+    encoder->checksum = checksum;
+    encoder->crcAnnounced = crc;
+    encoder->crcMade = 0;
+    encoder->bytesSeen = 0;
     try {
         const morvi::Error e = encoder->core.begin(*encoder->list->table, encoding);
         // A size the stream's bit count cannot hold.
@@ -479,6 +482,9 @@ int morvi_stream_encode(morvi_stream_encoder* encoder, morvi_in_buffer* in, morv
     morvi::InBuffer i = morvi::coreIn(*in);
     morvi::OutBuffer o = morvi::coreOut(*out);
     morvi::Error e = encoder->core.encode(i, o);
+    if (encoder->checksum && i.pos > in->pos)
+        encoder->crcMade = morvi::crc8Continue(encoder->crcMade, {static_cast<const std::uint8_t*>(in->src) + in->pos, i.pos - in->pos});
+    encoder->bytesSeen += i.pos - in->pos;
     in->pos = i.pos;
     out->pos = o.pos;
     if (e.status == Status::ByteCountMismatch) e.value = encoder->announced;
@@ -509,6 +515,11 @@ int morvi_stream_encode_finish(morvi_stream_encoder* encoder, morvi_out_buffer* 
             return report(error, Status::Ok);
         }
     }
+    // The checksum written first was the caller's: words that would not verify
+    // are refused once every byte has come (fewer is the core's refusal).
+    if (!encoder->digits && encoder->checksum && encoder->bytesSeen == encoder->announced &&
+        encoder->crcMade != encoder->crcAnnounced)
+        return morvi::fail(encoder->failure, {Status::ChecksumMismatch}, error);
     morvi::Error e;
     const std::size_t left = encoder->core.finish(o, e);
     out->pos = o.pos;
@@ -611,10 +622,10 @@ const char* morvi_stream_decoder_refused(const morvi_stream_decoder* decoder, si
     if (size) *size = 0;
     if (number) *number = 0;
     if (!decoder || decoder->refusedNumber == 0) return nullptr;
-    const std::string_view token = decoder->core.refusedToken();
-    if (size) *size = token.size();
+    decoder->refusedText.assign(decoder->core.refusedToken());
+    if (size) *size = decoder->refusedText.size();
     if (number) *number = decoder->refusedNumber;
-    return token.data() ? token.data() : "";
+    return decoder->refusedText.c_str();
 }
 
 int morvi_stream_decoder_explain(const morvi_stream_decoder* decoder, char** text, size_t* text_size,

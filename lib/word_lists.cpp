@@ -13,6 +13,7 @@
 
 #include "core/shipped_word_list.h"
 #include "core/word_list_check.h"
+#include "lib/explain.h"
 #include "lib/report.h"
 #include "lib/word_set.h"
 #include "payload/text.h"
@@ -74,10 +75,21 @@ WordListProblem tooLargeProblem() {
     return problem;
 }
 
+// The file named by a UTF-8 path, opened for reading: by its UTF-16 name on
+// Windows, where the narrow calls would read the path in the code page.
+std::FILE* openForReading(const std::filesystem::path& path) {
+#ifdef _WIN32
+    return _wfopen(path.c_str(), L"rb");
+#else
+    return std::fopen(path.c_str(), "rb");
+#endif
+}
+
 // Reads a word list file, up to one byte more than any list may have (the
 // check refuses that).
-Error readListFile(const char* path, std::vector<std::uint8_t>& bytes) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "rb"), &std::fclose);
+Error readListFile(const char* utf8Path, std::vector<std::uint8_t>& bytes) {
+    const std::filesystem::path path(std::u8string(reinterpret_cast<const char8_t*>(utf8Path)));
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(openForReading(path), &std::fclose);
     if (!file) return {openFailureStatus(path, errno)};
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) return {Status::UnknownError};
@@ -85,36 +97,6 @@ Error readListFile(const char* path, std::vector<std::uint8_t>& bytes) {
     const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file.get());
     if (std::ferror(file.get())) return {Status::UnknownError};
     bytes.resize(got);
-    return {};
-}
-
-// What exactly is wrong, for a person: the detail a message adds to the
-// problem's status message.
-std::string problemDetail(const WordListProblem& p, WordListForm form) {
-    const std::string word = visibleToken(utf16ToUtf8(p.word));
-    const std::string column = "character " + std::to_string(p.column);
-    switch (p.kind) {
-        case WordListProblemKind::UnsupportedForm:
-            return "the file is " + std::string(wordListFormName(form)) +
-                   "; a word list is UTF-16 LE with a byte-order mark, or UTF-8";
-        case WordListProblemKind::TooLarge: return "more than " + std::to_string(kMaxWordListBytes) + " bytes";
-        case WordListProblemKind::NotUtf8:
-            return "byte " + std::to_string(p.column) + " of the line starts no UTF-8 character";
-        case WordListProblemKind::LoneSurrogate: return "a lone surrogate at " + column;
-        case WordListProblemKind::EmptyWord: return "a line of blanks only";
-        case WordListProblemKind::SpaceInWord:
-        case WordListProblemKind::HiddenCharacter: return word + " at " + column;
-        case WordListProblemKind::WordTooLong: return "a word of 100 units or more";
-        case WordListProblemKind::DuplicateWord: {
-            std::string detail = word + " is also on line " + std::to_string(p.otherLine);
-            // Two words that differ only where a reader cannot tell them apart.
-            if (p.lookAlike)
-                detail += " as " + visibleToken(utf16ToUtf8(p.otherWord)) + ", " + std::string(kLookAlikeText);
-            return detail;
-        }
-        case WordListProblemKind::TooManyWords: return std::to_string(p.count) + " words, at most 2048";
-        case WordListProblemKind::TooFewWords: return std::to_string(p.count) + " words, at least 1024";
-    }
     return {};
 }
 
@@ -192,12 +174,16 @@ size_t morvi_word_list_count(const morvi_word_list* list) {
     return list ? list->list.count() : 0;
 }
 
-const char* morvi_word_list_word(const morvi_word_list* list, size_t index, size_t* size) {
+const char* morvi_word_list_word_text(const morvi_word_list* list, size_t index, size_t* size) {
     if (size) *size = 0;
     if (!list) list = morvi_word_list_shipped();
     if (!list || index >= list->utf8.size()) return nullptr;
     if (size) *size = list->utf8[index].size();
     return list->utf8[index].c_str();
+}
+
+const char* morvi_word_list_word(const morvi_word_list* list, size_t index, size_t* size) {
+    return morvi_word_list_word_text(list, index, size);
 }
 
 int morvi_word_list_check_memory(const void* bytes, size_t size, morvi_list_check** check, morvi_error* error) {
@@ -210,7 +196,7 @@ int morvi_word_list_check_memory(const void* bytes, size_t size, morvi_list_chec
             morvi_error e{};
             report(&e, morvi::tooLarge());
             made->problems.push_back(e);
-            made->details.push_back(morvi::problemDetail(morvi::tooLargeProblem(), {}));
+            made->details.push_back(morvi::wordListProblemDetail(morvi::tooLargeProblem(), {}));
             made->lines.push_back(0);
             *check = made.release();
             return report(error, Status::Ok);
@@ -220,7 +206,7 @@ int morvi_word_list_check_memory(const void* bytes, size_t size, morvi_list_chec
             morvi_error e{};
             report(&e, morvi::errorOf(p, found.form));
             made->problems.push_back(e);
-            made->details.push_back(morvi::problemDetail(p, found.form));
+            made->details.push_back(morvi::wordListProblemDetail(p, found.form));
             made->lines.push_back(p.line);
         }
         made->form = morvi::wordListFormName(found.form);

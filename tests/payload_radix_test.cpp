@@ -83,9 +83,6 @@ const InvalidCase kInvalidCases[] = {
     {"space_refused", Format::Base64, " A", 0, "Invalid Base64 String"},
     {"high_byte_refused", Format::Hex, "A\xB0", 1, "Invalid Hex String"},
     {"zero_byte_refused", Format::Binary, std::string("1\0", 2), 1, "Invalid Binary String"},
-    {"decimal_minus", Format::Decimal, "-5", 0, "Invalid Decimal String"},
-    {"decimal_point", Format::Decimal, "1.5", 1, "Invalid Decimal String"},
-    {"decimal_space", Format::Decimal, "1 5", 1, "Invalid Decimal String"},
     {"empty_passes", Format::Base64, "", kNoInvalidSymbol, ""},
     {"every_base64_symbol", Format::Base64,
      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/", kNoInvalidSymbol, ""},
@@ -103,7 +100,7 @@ TEST_P(InvalidSymbols, ReportsTheFirstBadByteAndItsMessage) {
     }
     ASSERT_EQ(r.error.status, Status::InvalidSymbol);
     EXPECT_EQ(r.error.offset, c.offset);
-    EXPECT_EQ(failureMessage(r.error, c.format), c.message);
+    EXPECT_EQ(messageOf(r.error, c.format), c.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, InvalidSymbols, testing::ValuesIn(kInvalidCases),

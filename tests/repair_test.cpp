@@ -124,15 +124,16 @@ TEST(Repair, FindsTheTrueLineForEachKindAtEveryPosition) {
 
 // The similar words the search finds through its index are those that comparing
 // every pair finds, on a list of near misses of every kind (a letter changed,
-// added, dropped, two swapped, two edits, letter case, a shared start only, long
-// words, a repeated word) and short random words over six letters. (The
+// added, dropped, two swapped, two edits, letter case, accents composed or not,
+// a shared start only, long words, a repeated word) and short random words over
+// six letters. (The
 // shipped list's suggestions are compared with the search without the index in
 // FindsTheTrueLineForEachKindAtEveryPosition.)
 TEST(Repair, SimilarWordsAsEveryPairComparedGivesThem) {
     WordList odd;
     for (const char16_t* w : {u"lamp", u"lamb", u"lam", u"lamps", u"alamp", u"lmap", u"plam", u"lapm", u"LAMP",
                               u"Lamp", u"lampshade", u"lambswool", u"lampshadx", u"ab", u"ba", u"a", u"b", u"abc",
-                              u"bca", u"cab", u"lamp", u"été", u"ÉTÉ", u"était"})
+                              u"bca", u"cab", u"lamp", u"été", u"ÉTÉ", u"était", u"e\u0301t\u0301e", u"STRASSE", u"straße"})
         odd.add(w);
     std::mt19937 rng(4);
     while (odd.count() < 400) {
@@ -150,11 +151,8 @@ TEST(Repair, SimilarWordsAsEveryPairComparedGivesThem) {
             const std::u16string_view other = odd.word(k);
             if (k == v || other == word || odd.find(other) != k) continue;
             const std::size_t d = editDistance(word, other, kSimilarDistance);
-            std::size_t shared = 0;
-            while (shared < word.size() && shared < other.size() &&
-                   foldCase(word[shared]) == foldCase(other[shared]))
-                ++shared;
-            if (d <= kSimilarDistance || shared >= kSimilarPrefix) expected.push_back({k, d});
+            if (d <= kSimilarDistance || sharedPrefix(matcher.key(v), matcher.key(k)) >= kSimilarPrefix)
+                expected.push_back({k, d});
         }
         ASSERT_EQ(search.similar(v), expected) << "slot " << v;
     }
