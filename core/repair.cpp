@@ -338,6 +338,9 @@ RepairSearch::RepairSearch(const WordMatcher& matcher) : matcher_(matcher) {
     similar_ = allSimilarWords(matcher, slots_);
 }
 
+RepairSearch::RepairSearch(const WordMatcher& matcher, std::vector<Similar> similar)
+    : matcher_(matcher), similar_(std::move(similar)), slots_(usableSlots(matcher.list())) {}
+
 std::vector<Suggestion> RepairSearch::suggest(const WordReading& reading, std::uint32_t symbolBits,
                                               std::size_t max, const PayloadCheck& accepts) const {
     return search(reading, matcher_, symbolBits, max, &similar_, &slots_, accepts);

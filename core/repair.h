@@ -85,13 +85,17 @@ class RepairSearch {
 public:
     explicit RepairSearch(const WordMatcher& matcher);
 
+    // The same with the similar words of every slot found before for the same
+    // list (what similar() gives, slot by slot: one entry per slot of the list).
+    using Similar = std::vector<std::pair<std::uint32_t, std::size_t>>;
+    RepairSearch(const WordMatcher& matcher, std::vector<Similar> similar);
+
     // What suggestRepairs gives for reading, matcher and symbolBits.
     std::vector<Suggestion> suggest(const WordReading& reading, std::uint32_t symbolBits,
                                     std::size_t max = 5, const PayloadCheck& accepts = {}) const;
 
     // The slot's similar words, each with its edit distance (kSimilarDistance + 1
     // for a word that only shares the first letters), in slot order.
-    using Similar = std::vector<std::pair<std::uint32_t, std::size_t>>;
     const Similar& similar(std::uint32_t slot) const { return similar_[slot]; }
 
 private:

@@ -19,7 +19,8 @@
 namespace morvi {
 
 struct WordSet {
-    explicit WordSet(WordList&& words);
+    // shipped: the list is the shipped one, whose tables the build may have made.
+    explicit WordSet(WordList&& words, bool shipped = false);
     WordSet(const WordSet&) = delete;
     WordSet& operator=(const WordSet&) = delete;
 
@@ -39,6 +40,7 @@ struct WordSet {
     std::unique_ptr<WordTextTable> table;
 
 private:
+    bool shipped_ = false;
     mutable std::once_flag matcherMade_, repairMade_;
     mutable std::unique_ptr<WordMatcher> matcher_;
     mutable std::unique_ptr<RepairSearch> repair_;

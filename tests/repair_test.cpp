@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/shipped_word_list.h"
 #include "core/word_reader.h"
 
 namespace morvi {
@@ -155,6 +156,24 @@ TEST(Repair, SimilarWordsAsEveryPairComparedGivesThem) {
                 expected.push_back({k, d});
         }
         ASSERT_EQ(search.similar(v), expected) << "slot " << v;
+    }
+}
+
+// The similar words the build found for the shipped list (which the library
+// takes instead of searching) are those the search finds for it at run time.
+TEST(Repair, BuildTablesOfTheShippedListAreTheSearchOfIt) {
+    const ShippedSimilarWords built = shippedSimilarWords();
+    if (built.offsets.empty()) GTEST_SKIP() << "a build that cannot run its programs makes no tables";
+    const WordListLoad load = parseWordList(shippedWordListBytes());
+    ASSERT_TRUE(load.error.ok());
+    const WordMatcher matcher(load.list);
+    const RepairSearch search(matcher);
+    ASSERT_EQ(built.offsets.size(), load.list.count() + std::size_t{1});
+    for (std::uint32_t v = 0; v < load.list.count(); ++v) {
+        RepairSearch::Similar similar;
+        for (std::uint32_t i = built.offsets[v]; i < built.offsets[v + 1]; ++i)
+            similar.push_back({built.slots[i], built.distances[i]});
+        ASSERT_EQ(similar, search.similar(v)) << "slot " << v;
     }
 }
 
