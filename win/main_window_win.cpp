@@ -605,9 +605,44 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     }
 }
 
+namespace {
+
+bool isAltKey(WPARAM key) { return key == VK_MENU || key == VK_LMENU || key == VK_RMENU; }
+
+// Set when an accelerator took a key pressed with Alt: the release of Alt that
+// follows must not reach the default window procedure, which would take it for
+// Alt pressed alone and hand the next key to the window menu.
+bool gAltReleaseTaken = false;
+
+// Escape in either edit: a multi-line edit under dialog-style keys would ask
+// the window to close, and the close asks nothing, so the work would be lost.
+// In the Decode input it hides the proposals; elsewhere it does nothing.
+bool takeEscape(const MSG& message) {
+    const MainWindow& w = app().main;
+    if ((message.message != WM_KEYDOWN && message.message != WM_CHAR) || message.wParam != VK_ESCAPE) return false;
+    if (message.hwnd != w.inputEdit && message.hwnd != w.outputEdit) return false;
+    if (message.message == WM_KEYDOWN && message.hwnd == w.inputEdit && app().mode == Mode::Decode) {
+        SetWindowTextW(w.proposalLabel, L"");
+        showPathFieldUnlessProposals();
+    }
+    return true;
+}
+
+}  // namespace
+
 bool processLoopMessage(MSG& message, HACCEL accelerators) {
     HWND main = app().main.window;
-    if (TranslateAcceleratorW(main, accelerators, &message)) return true;
+    if (takeEscape(message)) return true;
+    const UINT kind = message.message;
+    if ((kind == WM_KEYDOWN || kind == WM_SYSKEYDOWN) && isAltKey(message.wParam)) gAltReleaseTaken = false;
+    if ((kind == WM_KEYUP || kind == WM_SYSKEYUP) && isAltKey(message.wParam) && gAltReleaseTaken) {
+        gAltReleaseTaken = false;
+        return true;
+    }
+    if (TranslateAcceleratorW(main, accelerators, &message)) {
+        if (kind == WM_SYSKEYDOWN || GetKeyState(VK_MENU) < 0) gAltReleaseTaken = true;
+        return true;
+    }
     if (IsDialogMessageW(main, &message)) return true;
     TranslateMessage(&message);
     DispatchMessageW(&message);

@@ -486,6 +486,167 @@ TEST_F(CommandsTest, AcceleratorsComeBeforeTheControlsKeys) {
     holdKeys({});
 }
 
+// Runs every waiting message through the message loop's step, as the loop
+// would; true when the quit message was among them.
+bool runWaitingMessages(HACCEL table) {
+    bool quit = false;
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+        if (m.message == WM_QUIT) quit = true;
+        else processLoopMessage(m, table);
+    }
+    return quit;
+}
+
+// One key pressed and released on target, as the loop receives it: the key
+// down (and the character it makes), then the key up.
+bool pressKey(HWND target, WPARAM key, HACCEL table) {
+    MSG down = keyMessage(target, WM_KEYDOWN, key, false);
+    processLoopMessage(down, table);
+    bool quit = runWaitingMessages(table);
+    MSG up = keyMessage(target, WM_KEYUP, key, false);
+    up.lParam |= 3u << 30;
+    processLoopMessage(up, table);
+    return runWaitingMessages(table) || quit;
+}
+
+struct EscapeCase {
+    const char* name;
+    Mode mode;
+    int edit;  // the control with the focus
+};
+
+const EscapeCase kEscapeCases[] = {
+    {"encode_input", Mode::Encode, IDC_INPUT_EDIT},
+    {"encode_output", Mode::Encode, IDC_OUTPUT_EDIT},
+    {"decode_input", Mode::Decode, IDC_INPUT_EDIT},
+    {"decode_file_save_path", Mode::Decode, IDC_OUTPUT_EDIT},
+};
+
+class EscapeTest : public CommandsTest, public testing::WithParamInterface<EscapeCase> {};
+
+// A multi-line edit under dialog-style keys asks its parent to close on
+// Escape; the window stays, with both texts.
+TEST_P(EscapeTest, EscapeInAnEditKeepsTheWindowAndTheTexts) {
+    const EscapeCase& c = GetParam();
+    HACCEL table = LoadAcceleratorsW(GetModuleHandleW(nullptr), L"MORVI");
+    choose(0, c.edit == IDC_OUTPUT_EDIT && c.mode == Mode::Decode ? 6 : 3, c.mode, false);
+    MainWindow& w = app().main;
+    setText(w.inputEdit, L"C0FFEE");
+    setText(w.outputEdit, L"words");
+    ShowWindow(w.proposalLabel, SW_HIDE);
+    ShowWindow(w.outputEdit, SW_SHOW);
+    SetFocus(control(c.edit));
+    runWaitingMessages(table);
+    holdKeys({});
+    EXPECT_FALSE(pressKey(control(c.edit), VK_ESCAPE, table)) << "the loop was told to end";
+    EXPECT_EQ(text(w.inputEdit), L"C0FFEE");
+    EXPECT_EQ(text(w.outputEdit), L"words");
+    EXPECT_TRUE(boxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EscapeTest, testing::ValuesIn(kEscapeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CommandsTest, EscapeInTheDecodeInputHidesTheProposalsOnly) {
+    HACCEL table = LoadAcceleratorsW(GetModuleHandleW(nullptr), L"MORVI");
+    setMode(Mode::Decode);
+    HWND input = app().main.inputEdit;
+    SetFocus(input);
+    const std::wstring word = wordsAt({31});
+    SendMessageW(input, WM_CHAR, word[0], 1);
+    ASSERT_NE(text(app().main.proposalLabel), L"");
+    holdKeys({});
+    EXPECT_FALSE(pressKey(input, VK_ESCAPE, table));
+    EXPECT_EQ(text(app().main.proposalLabel), L"");
+    EXPECT_EQ(text(input), word.substr(0, 1));
+    EXPECT_TRUE(boxes().empty());
+}
+
+// The window procedure's WM_SYSCOMMAND with SC_KEYMENU (the window menu taking
+// the keys) is counted here instead of entering the menu's own loop.
+int gKeyMenuCount = 0;
+WNDPROC gMainProc = nullptr;
+LRESULT CALLBACK countKeyMenu(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_KEYMENU) {
+        ++gKeyMenuCount;
+        return 0;
+    }
+    return CallWindowProcW(gMainProc, window, message, wParam, lParam);
+}
+
+struct AltCase {
+    const char* name;
+    WPARAM key;            // pressed while Alt is held
+    bool altReleasedLast;  // Alt let go after the key, or before it
+    UINT altRelease;       // the message the release of Alt comes as
+};
+
+const AltCase kAltCases[] = {
+    {"alt_x_then_enter", 'X', true, WM_KEYUP},
+    {"alt_x_syskeyup", 'X', true, WM_SYSKEYUP},
+    {"alt_let_go_before_x", 'X', false, WM_KEYUP},
+    {"alt_enter_then_digit", VK_RETURN, true, WM_SYSKEYUP},
+};
+
+class AltAcceleratorTest : public CommandsTest, public testing::WithParamInterface<AltCase> {};
+
+// After an Alt accelerator the next key goes where the focus is: Enter
+// converts, a digit is typed.
+TEST_P(AltAcceleratorTest, LeavesNoMenuActivationBehind) {
+    const AltCase& c = GetParam();
+    HACCEL table = LoadAcceleratorsW(GetModuleHandleW(nullptr), L"MORVI");
+    // Alt+X turns the checksum off for a line made without it; Alt+Enter
+    // encodes 1F, and the digit then goes on typing hex.
+    const bool toggle = c.key == 'X';
+    choose(0, 3, toggle ? Mode::Decode : Mode::Encode, toggle);
+    MainWindow& w = app().main;
+    gKeyMenuCount = 0;
+    gMainProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(w.window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(countKeyMenu)));
+    const std::wstring typed = toggle ? wordsAt({31}) : L"1F";
+    setText(w.inputEdit, typed);
+    command(IDC_INPUT_EDIT, EN_CHANGE);
+    SetFocus(w.inputEdit);
+    SendMessageW(w.inputEdit, EM_SETSEL, 100, 100);
+    runWaitingMessages(table);
+
+    holdKeys({VK_MENU});
+    MSG altDown = keyMessage(w.inputEdit, WM_SYSKEYDOWN, VK_MENU, true);
+    processLoopMessage(altDown, table);
+    MSG keyDown = keyMessage(w.inputEdit, WM_SYSKEYDOWN, c.key, true);
+    EXPECT_TRUE(processLoopMessage(keyDown, table));
+    MSG keyUp = keyMessage(w.inputEdit, WM_SYSKEYUP, c.key, true);
+    keyUp.lParam |= 3u << 30;
+    MSG altUp = keyMessage(w.inputEdit, c.altRelease, VK_MENU, c.altRelease == WM_SYSKEYUP);
+    altUp.lParam |= 3u << 30;
+    if (c.altReleasedLast) processLoopMessage(keyUp, table);
+    holdKeys({});
+    processLoopMessage(altUp, table);
+    if (!c.altReleasedLast) {
+        keyUp.message = WM_KEYUP;
+        keyUp.lParam &= ~(1 << 29);
+        processLoopMessage(keyUp, table);
+    }
+    runWaitingMessages(table);
+    EXPECT_EQ(gKeyMenuCount, 0) << "the window menu takes the next key";
+
+    if (toggle) {
+        EXPECT_FALSE(app().checksumEnabled);
+        pressKey(w.inputEdit, VK_RETURN, table);
+        EXPECT_EQ(text(w.outputEdit), L"1F") << "Enter converts";
+    } else {
+        EXPECT_EQ(text(w.outputEdit), wordsAt({31}));
+        pressKey(w.inputEdit, '7', table);
+        EXPECT_EQ(text(w.inputEdit), L"1F7");
+    }
+    EXPECT_EQ(gKeyMenuCount, 0);
+    SetWindowLongPtrW(w.window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(gMainProc));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AltAcceleratorTest, testing::ValuesIn(kAltCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Presses Tab through the message loop step where the focus is; returns the
 // control that has the focus afterwards.
 HWND pressTab(HACCEL table) {
