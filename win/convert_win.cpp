@@ -77,11 +77,13 @@ const WordSet& wordSetOf(const WordList& list) {
     return *set;
 }
 
-// The window's rules for the pipeline: exact reading, at most 2000 words, and
+// The window's rules for the pipeline: the words read exactly, with any white
+// space between them, at most 2000 words, and
 // no decoded text that its edit would cut at a NUL.
 ConvertOptions windowOptions(const ConvertContext& c) {
     ConvertOptions options;
     options.checksum = c.checksum;
+    options.anySpacing = true;
     options.textWithoutNul = true;
     options.unicodeUnits = true;
     options.maxWords = kWindowMaxWords;
@@ -273,7 +275,8 @@ bool decode(const ConvertContext& c, Format format) {
         tell(c, e.status == Status::UnknownWord ? std::string(kMsgWrongToken) : windowMessage(e, format));
         // The token that names no word is selected, as a wrong digit is.
         if (e.status == Status::UnknownWord) selectUtf8Range(c.inputEdit, line, e.offset, e.length);
-        if (e.status == Status::UnknownWord || (c.checksum && lineRefused(e.status))) {
+        // A line without words gets no help: there is nothing to correct.
+        if (e.status == Status::UnknownWord || (c.checksum && lineRefused(e.status) && e.status != Status::NoWords)) {
             Diagnosis diagnosis;
             diagnoseWords(words, format, line, options, diagnosis);
             showDecodeHelp(c, diagnosis);

@@ -10,6 +10,7 @@
 
 #include "core/word_stream.h"
 #include "tests/win/convert_fixture.h"
+#include "win/main_window_win.h"
 #include "win/resource.h"
 
 namespace morvi::test {
@@ -144,14 +145,78 @@ TEST_F(DecodeHelpTest, WithoutTheChecksumOnlyTheNearestWordsAreShown) {
     EXPECT_EQ(shown.find(L"verif"), std::wstring::npos) << shown;
 }
 
-// The window's exact reading: each space ends a token, so two in a row make an
-// empty token, which is selected as an empty range where it stands.
-TEST_F(DecodeHelpTest, EmptyTokenPutsTheCaretWhereItStands) {
-    choose(0, 3, Mode::Decode, false);
-    const std::wstring word = wordsAt({31});
-    convert(word + L"  " + word);
+// Pastes text into the empty input and presses Enter there (Decode: Convert).
+void pasteAndEnter(HWND input, const std::wstring& text) {
+    copyTextToClipboard(text.c_str(), text.size() + 1, CF_UNICODETEXT);
+    SetWindowTextW(input, L"");
+    SetFocus(input);
+    SendMessageW(input, WM_PASTE, 0, 0);
+    holdKeys({});
+    pressKey(input, VK_RETURN, accelerators());
+}
+
+// White space between words reads as one separator, in any run; white space
+// before the first word and after the last is no part of the line. The words
+// themselves are still read exactly.
+struct SpacingCase {
+    const char* name;
+    const wchar_t* before;   // before the first word
+    const wchar_t* between;  // after each word but the last
+    const wchar_t* after;    // after the last word
+};
+
+const SpacingCase kSpacingCases[] = {
+    {"two_spaces", L"", L"  ", L""},
+    {"leading_space", L" ", L" ", L""},
+    {"tabs", L"", L"\t", L""},
+    {"final_line_break", L"", L" ", L"\r\n"},
+    {"pasted_on_lines", L"", L"\r\n", L"\r\n"},
+    {"mixed_runs_and_ends", L" \t", L" \r\n\t ", L"  \r\n\r\n"},
+    {"no_break_space", L"", L"\x00A0", L""},
+};
+
+class SpacingTest : public DecodeHelpTest, public testing::WithParamInterface<SpacingCase> {};
+
+TEST_P(SpacingTest, AnyWhiteSpaceBetweenWordsIsOneSeparator) {
+    const SpacingCase& c = GetParam();
+    const std::vector<std::wstring> good = goodWords();
+    std::wstring line = c.before;
+    for (std::size_t k = 0; k < good.size(); ++k) line += good[k] + (k + 1 < good.size() ? c.between : c.after);
+    pasteAndEnter(input(), line);
+    EXPECT_TRUE(boxes().empty()) << (boxes().empty() ? "" : std::string(boxes()[0].text.begin(), boxes()[0].text.end()));
+    EXPECT_EQ(text(output()), L"C0FFEE");
+    EXPECT_EQ(label(), L"");
+    EXPECT_EQ(text(input()), line) << "the typed line stays as it is";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SpacingTest, testing::ValuesIn(kSpacingCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A wrong word among loose spacing: the word is selected where it stands, and
+// the lines that verify are the line's words with the one word corrected.
+TEST_F(DecodeHelpTest, WrongWordAmongLooseSpacingIsSelectedWhereItStands) {
+    const std::vector<std::wstring> good = goodWords();
+    ASSERT_GE(good.size(), 3u);
+    std::vector<std::wstring> typed = good;
+    typed[1].back() = typed[1].back() == L'q' ? L'x' : L'q';
+    std::wstring line = L"  " + typed[0] + L"\t\t" + typed[1];
+    for (std::size_t k = 2; k < typed.size(); ++k) line += L"\r\n" + typed[k];
+    pasteAndEnter(input(), line);
     expectOneBox(L"Wrong Token used", main(), L"Morvi", MB_OK);
-    expectSelection(word.size() + 1, word.size() + 1);
+    const std::size_t at = 2 + typed[0].size() + 2;
+    expectSelection(at, at + typed[1].size());
+    const std::wstring shown = label();
+    EXPECT_NE(shown.find(L"word 2: " + typed[1] + L" \x2192 " + good[1] + L":  " + joined(good)), std::wstring::npos)
+        << shown;
+}
+
+// A line of white space only holds no words: it is refused as any line that
+// does not decode, and nothing is proposed over it.
+TEST_F(DecodeHelpTest, WhiteSpaceAloneHoldsNoWords) {
+    choose(0, 3, Mode::Decode, true);
+    pasteAndEnter(input(), L" \r\n\t ");
+    expectOneBox(L"Data Checksum Mismatch", main(), L"Morvi", MB_OK);
+    EXPECT_EQ(label(), L"");
 }
 
 }  // namespace

@@ -425,23 +425,6 @@ TEST_F(CommandsTest, CloseEndsTheMessageLoopWithZero) {
     EXPECT_TRUE(IsWindow(main())) << "the window stays until the process ends";
 }
 
-// A key as the message loop receives it, with modifiers held.
-MSG keyMessage(HWND target, UINT message, WPARAM key, bool alt) {
-    MSG m{};
-    m.hwnd = target;
-    m.message = message;
-    m.wParam = key;
-    m.lParam = 1 | (MapVirtualKeyW(static_cast<UINT>(key), MAPVK_VK_TO_VSC) << 16) | (alt ? 1 << 29 : 0);
-    m.time = GetTickCount();
-    return m;
-}
-
-void holdKeys(std::initializer_list<int> keys) {
-    BYTE state[256] = {};
-    for (int k : keys) state[k] = 0x80;
-    SetKeyboardState(state);
-}
-
 TEST_F(CommandsTest, AcceleratorsComeBeforeTheControlsKeys) {
     HACCEL table = LoadAcceleratorsW(GetModuleHandleW(nullptr), L"MORVI");
     ASSERT_NE(table, nullptr);
@@ -484,30 +467,6 @@ TEST_F(CommandsTest, AcceleratorsComeBeforeTheControlsKeys) {
     EXPECT_TRUE(processLoopMessage(altEnter, table));
     EXPECT_EQ(text(app().main.outputEdit), wordsAt({31}));
     holdKeys({});
-}
-
-// Runs every waiting message through the message loop's step, as the loop
-// would; true when the quit message was among them.
-bool runWaitingMessages(HACCEL table) {
-    bool quit = false;
-    MSG m;
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-        if (m.message == WM_QUIT) quit = true;
-        else processLoopMessage(m, table);
-    }
-    return quit;
-}
-
-// One key pressed and released on target, as the loop receives it: the key
-// down (and the character it makes), then the key up.
-bool pressKey(HWND target, WPARAM key, HACCEL table) {
-    MSG down = keyMessage(target, WM_KEYDOWN, key, false);
-    processLoopMessage(down, table);
-    bool quit = runWaitingMessages(table);
-    MSG up = keyMessage(target, WM_KEYUP, key, false);
-    up.lParam |= 3u << 30;
-    processLoopMessage(up, table);
-    return runWaitingMessages(table) || quit;
 }
 
 struct EscapeCase {
