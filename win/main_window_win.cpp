@@ -380,7 +380,10 @@ void onCommand(int id, int code) {
             break;
         }
         case IDC_SWAP: swapOutputIntoInput(); break;
-        case IDC_INPUT_COPY: copyEdit(w.inputEdit, app().inputCopyFormat); break;
+        // What a person typed or pasted may hold any character, whatever the
+        // format: the clipboard gets it as UTF-16, and the system makes the
+        // narrow forms from that for programs that ask for them.
+        case IDC_INPUT_COPY: copyEdit(w.inputEdit, CF_UNICODETEXT); break;
         case IDC_INPUT_PASTE: SendMessageW(w.inputEdit, WM_PASTE, 0, 0); break;
         case IDC_INPUT_CLEAR: clearBoth(); break;
         case IDC_OUTPUT_COPY: copyEdit(w.outputEdit, app().outputCopyFormat); break;
@@ -491,26 +494,23 @@ void applyFormatRules() {
     const std::optional<Format> format = app().format;
     const bool decode = app().mode == Mode::Decode;
     bool browse = false, writableOutput = false;
-    // The clipboard formats follow the text each edit holds: narrow digits and
+    // The output's clipboard format follows the text it holds: narrow digits and
     // ASCII / ANSI text as CF_TEXT; words, paths and wider text as
-    // CF_UNICODETEXT. Without a type selected both stay as they were.
+    // CF_UNICODETEXT. Without a type selected it stays as it was. The input is
+    // always copied as the edit holds it (IDC_INPUT_COPY).
     if (app().payloadType) switch (*app().payloadType) {
         case PayloadType::Raw:
             if (format == Format::File) {
                 browse = true;
                 writableOutput = decode;
-                app().inputCopyFormat = CF_UNICODETEXT;
-            } else {
-                app().inputCopyFormat = CF_TEXT;
             }
             app().outputCopyFormat = CF_UNICODETEXT;
             break;
         case PayloadType::Text:
-            app().inputCopyFormat = app().outputCopyFormat =
-                (format == Format::Ascii || format == Format::Ansi) ? CF_TEXT : CF_UNICODETEXT;
+            app().outputCopyFormat = (format == Format::Ascii || format == Format::Ansi) ? CF_TEXT : CF_UNICODETEXT;
             break;
         case PayloadType::Number:
-        case PayloadType::Object: app().inputCopyFormat = app().outputCopyFormat = CF_UNICODETEXT; break;
+        case PayloadType::Object: app().outputCopyFormat = CF_UNICODETEXT; break;
     }
     showBrowseButton(browse);
     EnableWindow(w.outputPaste, writableOutput);

@@ -29,20 +29,20 @@ struct FormatRuleCase {
     int type, format;
     Mode mode;
     bool browseVisible;
-    UINT inputCopy, outputCopy;
+    UINT outputCopy;
     bool outputPaste, outputWritable;
 };
 
 const FormatRuleCase kFormatRules[] = {
-    {"raw_file_encode", 0, 6, Mode::Encode, true, CF_UNICODETEXT, CF_UNICODETEXT, false, false},
-    {"raw_file_decode", 0, 6, Mode::Decode, true, CF_UNICODETEXT, CF_UNICODETEXT, true, true},
-    {"raw_hex_decode", 0, 3, Mode::Decode, false, CF_TEXT, CF_UNICODETEXT, false, false},
-    {"raw_binary_encode", 0, 0, Mode::Encode, false, CF_TEXT, CF_UNICODETEXT, false, false},
-    {"text_ascii", 1, 0, Mode::Encode, false, CF_TEXT, CF_TEXT, false, false},
-    {"text_ansi_decode", 1, 1, Mode::Decode, false, CF_TEXT, CF_TEXT, false, false},
-    {"text_unicode", 1, 2, Mode::Encode, false, CF_UNICODETEXT, CF_UNICODETEXT, false, false},
-    {"number_float", 2, 1, Mode::Decode, false, CF_UNICODETEXT, CF_UNICODETEXT, false, false},
-    {"object_latlong", 3, 0, Mode::Encode, false, CF_UNICODETEXT, CF_UNICODETEXT, false, false},
+    {"raw_file_encode", 0, 6, Mode::Encode, true, CF_UNICODETEXT, false, false},
+    {"raw_file_decode", 0, 6, Mode::Decode, true, CF_UNICODETEXT, true, true},
+    {"raw_hex_decode", 0, 3, Mode::Decode, false, CF_UNICODETEXT, false, false},
+    {"raw_binary_encode", 0, 0, Mode::Encode, false, CF_UNICODETEXT, false, false},
+    {"text_ascii", 1, 0, Mode::Encode, false, CF_TEXT, false, false},
+    {"text_ansi_decode", 1, 1, Mode::Decode, false, CF_TEXT, false, false},
+    {"text_unicode", 1, 2, Mode::Encode, false, CF_UNICODETEXT, false, false},
+    {"number_float", 2, 1, Mode::Decode, false, CF_UNICODETEXT, false, false},
+    {"object_latlong", 3, 0, Mode::Encode, false, CF_UNICODETEXT, false, false},
 };
 
 class FormatRulesTest : public CommandsTest, public testing::WithParamInterface<FormatRuleCase> {};
@@ -56,7 +56,6 @@ TEST_P(FormatRulesTest, ControlsFollowTypeFormatAndMode) {
     EXPECT_EQ(indexOf(app().format), c.format);
     ASSERT_NE(app().main.browseButton, nullptr);
     EXPECT_EQ(IsWindowVisible(app().main.browseButton) != 0, c.browseVisible);
-    EXPECT_EQ(app().inputCopyFormat, c.inputCopy);
     EXPECT_EQ(app().outputCopyFormat, c.outputCopy);
     EXPECT_EQ(IsWindowEnabled(control(IDC_OUTPUT_PASTE)) != 0, c.outputPaste);
     EXPECT_EQ((GetWindowLongW(app().main.outputEdit, GWL_STYLE) & ES_READONLY) == 0, c.outputWritable);
@@ -163,10 +162,10 @@ std::string clipboardNarrow() {
     return s;
 }
 
-TEST_F(CommandsTest, CopyPutsTheEditTextInTheFormatOfTheRules) {
-    choose(1, 0, Mode::Encode, false);  // Text / ASCII: both copies as CF_TEXT
-    setNarrowText(app().main.inputEdit, "caf\xE9");
-    command(IDC_INPUT_COPY);
+TEST_F(CommandsTest, OutputCopyPutsTheTextInTheFormatOfTheRules) {
+    choose(1, 0, Mode::Encode, false);  // Text / ASCII: CF_TEXT
+    setNarrowText(app().main.outputEdit, "caf\xE9");
+    command(IDC_OUTPUT_COPY);
     EXPECT_EQ(clipboardNarrow(), "caf\xE9");
 
     choose(1, 2, Mode::Encode, false);  // Text / UNICODE: CF_UNICODETEXT
@@ -174,6 +173,34 @@ TEST_F(CommandsTest, CopyPutsTheEditTextInTheFormatOfTheRules) {
     command(IDC_OUTPUT_COPY);
     EXPECT_EQ(clipboardUnicode(), L"\x3A9 omega");
 }
+
+// Input Copy, pressed with the space bar, gives the clipboard the edit's text
+// as it is, in formats whose own text is narrow too.
+struct InputCopyCase {
+    const char* name;
+    int type, format;
+};
+
+const InputCopyCase kInputCopies[] = {
+    {"text_ascii", 1, 0}, {"text_ansi", 1, 1}, {"raw_hex", 0, 3}, {"raw_binary", 0, 0}, {"number", 2, 0},
+};
+
+class InputCopyTest : public CommandsTest, public testing::WithParamInterface<InputCopyCase> {};
+
+TEST_P(InputCopyTest, CopiesEveryCharacterAsTyped) {
+    const InputCopyCase& c = GetParam();
+    choose(c.type, c.format, Mode::Encode, false);
+    const std::wstring typed = L"\x41F\x440\x438\x432\x435\x442 caf\xE9 \xD83D\xDE00";
+    setText(app().main.inputEdit, typed);
+    command(IDC_INPUT_EDIT, EN_CHANGE);
+    SetFocus(app().main.inputCopy);
+    holdKeys({});
+    pressKey(app().main.inputCopy, VK_SPACE, accelerators());
+    EXPECT_EQ(clipboardUnicode(), typed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, InputCopyTest, testing::ValuesIn(kInputCopies),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Texts longer than the window's 2000-unit buffers, in both clipboard formats and
 // from both edits: nothing is cut.
@@ -187,7 +214,7 @@ struct LongCopyCase {
 const LongCopyCase kLongCopies[] = {
     {"unicode_input", 1, 2, IDC_INPUT_COPY, false},
     {"unicode_output", 1, 2, IDC_OUTPUT_COPY, false},
-    {"ansi_input", 1, 1, IDC_INPUT_COPY, true},
+    {"ansi_input", 1, 1, IDC_INPUT_COPY, false},  // the input is copied as UTF-16 in every format
     {"ansi_output", 1, 1, IDC_OUTPUT_COPY, true},
 };
 
