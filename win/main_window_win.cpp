@@ -234,10 +234,19 @@ void changeType() {
     sendCommand(IDC_FORMAT_COMBO, CBN_SELCHANGE, nullptr);
 }
 
+// The proposals and the help after a failed decode speak of the input, type,
+// format and mode they were made for: any change of these empties the label.
+void forgetProposals() {
+    SetWindowTextW(app().main.proposalLabel, L"");
+    showPathFieldUnlessProposals();
+}
+
+// Command 111, also the end of every type change and mode toggle.
 void changeFormat() {
     const std::optional<PayloadType> type = app().payloadType;
     app().format = type ? formatAt(*type, selection(app().main.formatCombo)) : std::nullopt;
     applyFormatRules();
+    forgetProposals();
 }
 
 void showBrowseButton(bool show) {
@@ -276,6 +285,7 @@ void clearBoth() {
     SetWindowTextW(app().main.inputEdit, L"");
     SetWindowTextW(app().main.outputEdit, L"");
     resetCompletion();
+    forgetProposals();
     updateInputButtons();
     updateOutputButtons();
 }
@@ -291,6 +301,7 @@ void browse() {
     if (app().mode == Mode::Encode) {
         if (!chooseOpenPath()) return;
         SetWindowTextW(w.inputEdit, app().buffers.pathBuffer.data());
+        forgetProposals();
         updateInputButtons();
     } else {
         if (!chooseSavePath()) return;
@@ -363,7 +374,11 @@ void onCommand(int id, int code) {
         case IDC_MODE_BUTTON: toggleMode(); break;
         case IDC_TYPE_COMBO: if (code == CBN_SELCHANGE) changeType(); break;
         case IDC_FORMAT_COMBO: if (code == CBN_SELCHANGE) changeFormat(); break;
-        case IDC_INPUT_EDIT: updateInputButtons(); break;
+        case IDC_INPUT_EDIT:
+            // A key the completion handles sets its proposals after this.
+            if (code == EN_CHANGE) forgetProposals();
+            updateInputButtons();
+            break;
         case IDC_OUTPUT_EDIT:
             // The edit notifies only changes the user makes: in Decode / File a
             // typed or pasted path is the user's choice.

@@ -219,5 +219,68 @@ TEST_F(DecodeHelpTest, WhiteSpaceAloneHoldsNoWords) {
     EXPECT_EQ(label(), L"");
 }
 
+// The help after a failed decode goes with any change of the input, the type,
+// the format or the mode, each made with the keys a person uses.
+struct StaleHelpCase {
+    const char* name;
+    void (*change)(HWND input, HACCEL table);
+};
+
+void holdAndPress(std::initializer_list<int> held, HWND target, UINT message, WPARAM key, HACCEL table) {
+    holdKeys(held);
+    MSG m = keyMessage(target, message, key, message == WM_SYSKEYDOWN);
+    processLoopMessage(m, table);
+    runWaitingMessages(table);
+    holdKeys({});
+}
+
+const StaleHelpCase kStaleHelpCases[] = {
+    {"input_deleted",
+     [](HWND input, HACCEL table) {
+         SendMessageW(input, EM_SETSEL, 0, -1);
+         pressKey(input, VK_BACK, table);
+     }},
+    {"input_pasted",
+     [](HWND input, HACCEL) {
+         copyTextToClipboard(L"x", 2, CF_UNICODETEXT);
+         SendMessageW(input, WM_PASTE, 0, 0);
+     }},
+    {"clear_alt_c", [](HWND input, HACCEL table) { holdAndPress({VK_MENU}, input, WM_SYSKEYDOWN, 'C', table); }},
+    {"mode_ctrl_tab",
+     [](HWND input, HACCEL table) {
+         holdAndPress({VK_CONTROL}, input, WM_KEYDOWN, VK_TAB, table);
+         holdAndPress({VK_CONTROL}, input, WM_KEYDOWN, VK_TAB, table);  // and back to Decode
+     }},
+    {"type_by_arrow",
+     [](HWND, HACCEL table) {
+         SetFocus(app().main.typeCombo);
+         pressKey(app().main.typeCombo, VK_DOWN, table);
+     }},
+    {"format_by_arrow",
+     [](HWND, HACCEL table) {
+         SetFocus(app().main.formatCombo);
+         pressKey(app().main.formatCombo, VK_DOWN, table);
+     }},
+};
+
+class StaleHelpTest : public DecodeHelpTest, public testing::WithParamInterface<StaleHelpCase> {};
+
+TEST_P(StaleHelpTest, AnyChangeClearsTheHelp) {
+    choose(0, 3, Mode::Decode, true);
+    const std::wstring typo = misspelt(31);
+    convert(typo);
+    boxes().clear();
+    ASSERT_NE(label(), L"");
+    HACCEL table = accelerators();
+    SetFocus(input());
+    runWaitingMessages(table);
+    GetParam().change(input(), table);
+    EXPECT_EQ(label(), L"");
+    EXPECT_EQ(app().mode, Mode::Decode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StaleHelpTest, testing::ValuesIn(kStaleHelpCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace morvi::test
