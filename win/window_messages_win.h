@@ -32,6 +32,12 @@ inline constexpr const wchar_t* kAskReplaceCaption = L"Confirm Save As";
 inline constexpr const wchar_t* kMsgWordListLookedFor = L" was looked for in ";
 inline constexpr const wchar_t* kMsgWordListUnusable = L"Word List Cannot Be Used";
 
+// Stored settings that the window cannot show: the box's title line, then
+// one line per value, "<name> <stored>" kMsgSettingReadAs "<value>".
+inline constexpr const wchar_t* kMsgSettingsOutOfRange = L"Stored Settings Out Of Range";
+inline constexpr const wchar_t* kMsgSettingReadAs = L": read as ";
+inline constexpr const wchar_t* kSettingsCaption = L"Settings Error";
+
 // The proposal label after a line that does not decode.
 inline constexpr const wchar_t* kHelpNearest = L"Nearest to \"";
 inline constexpr const wchar_t* kHelpLinesVerify = L"Lines that verify with one mistake undone (not applied):";
