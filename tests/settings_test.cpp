@@ -38,7 +38,7 @@ TEST_P(SettingsRange, ValuesOutOfRangeReadAsTheirDefault) {
     const SettingsInRange r = settingsInRange(c.stored, kFormatCounts);
     EXPECT_EQ(settingsValues(r.settings), settingsValues(c.read));
     EXPECT_EQ(r.replaced, c.replaced);
-    EXPECT_EQ(r.any(), c.replaced != std::array<bool, kSettingsCount>{});
+    EXPECT_EQ(r.any(), (c.replaced != std::array<bool, kSettingsCount>{}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SettingsRange, testing::ValuesIn(kRangeCases),
