@@ -245,6 +245,18 @@ bool savePath(const ConvertContext& c) {
     return true;
 }
 
+// After a file is decoded nothing else shows that it was written, or where a
+// typed relative path put it: a box says how many bytes went to which file.
+void tellFileWritten(const ConvertContext& c, std::size_t bytes) {
+    const wchar_t* path = c.buffers.pathBuffer.data();
+    std::wstring full(GetFullPathNameW(path, 0, nullptr, nullptr) + 1, L'\0');
+    const DWORD length = GetFullPathNameW(path, static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length == 0 || length >= full.size()) full = path;
+    else full.resize(length);
+    const std::wstring text = fileWrittenText(bytes, full);
+    showMessageBox(c.window, text.c_str(), widenAscii(kCaptionInput).c_str(), MB_OK | MB_ICONINFORMATION);
+}
+
 // After a line that does not decode: the proposal label, in place of the
 // output, says what may be wrong (it clears on the next key).
 void showDecodeHelp(const ConvertContext& c, const Diagnosis& diagnosis) {
@@ -290,6 +302,7 @@ bool decode(const ConvertContext& c, Format format) {
         const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
         if (!writeWholeFile(c.buffers.pathBuffer.data(), bytes)) return false;
         c.savePathAsked = true;  // the file there is now the user's own result
+        tellFileWritten(c, bytes.size());
     } else {
         // UNICODE comes as the code units themselves (windowOptions).
         const std::u16string shown = textFormOf(format) == TextForm::Wide ? leBytesToUtf16(text) : utf8ToUtf16(text);

@@ -44,6 +44,10 @@ inline constexpr const wchar_t* kHelpLinesVerify = L"Lines that verify with one 
 inline constexpr const wchar_t* kHelpNoLineVerifies = L"No line verifies with one likely mistake undone.";
 inline constexpr const wchar_t* kHelpCheckSource = L"Check against the source: about 1 wrong line in 256 verifies.";
 
+// After a file is decoded: "File Written: <n> bytes" ("1 byte"), then the
+// file's full path on a line of its own.
+std::wstring fileWrittenText(std::size_t bytes, std::wstring_view path);
+
 // ASCII text as UTF-16.
 std::wstring widenAscii(std::string_view text);
 
