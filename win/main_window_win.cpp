@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "win/dpi_win.h"
 #include "win/exit_codes.h"
 #include "win/file_io_win.h"
+#include "win/print_sheet_win.h"
 #include "win/registry_win.h"
 #include "win/resource.h"
 #include "win/splash_win.h"
@@ -360,6 +362,27 @@ void swapOutputIntoInput() {
     sendCommand(IDC_CONVERT, 0, nullptr);
 }
 
+// Ctrl+P: the sheet of the words on display, the output's after an encode,
+// the typed line in Decode; a beep when there are none.
+void openSheetView() {
+    MainWindow& w = app().main;
+    Sheet sheet;
+    sheet.words = sheetWords(editText(app().mode == Mode::Encode ? w.outputEdit : w.inputEdit));
+    if (sheet.words.empty() || !app().payloadType || !app().format) {
+        MessageBeep(MB_ICONWARNING);
+        return;
+    }
+    const std::string_view type = typeLabel(*app().payloadType), format = formatInfo(*app().format).label;
+    sheet.format = std::wstring(type.begin(), type.end()) + L" / " + std::wstring(format.begin(), format.end());
+    sheet.checksum = app().checksumEnabled;
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    wchar_t date[16] = {};
+    swprintf(date, 16, L"%04u-%02u-%02u", now.wYear, now.wMonth, now.wDay);
+    sheet.date = date;
+    showSheetView(app().instance, w.window, sheet);
+}
+
 void onSetFocus() {
     MainWindow& w = app().main;
     EnableWindow(w.inputPaste, CountClipboardFormats() != 0);
@@ -412,6 +435,7 @@ void onCommand(int id, int code) {
         case IDM_TOGGLE_COMPLETION: toggleCompletion(); break;
         case IDM_END_WORD: resetCompletionWithSpace(); break;
         case IDM_FOCUS_INPUT: SetFocus(w.inputEdit); break;
+        case IDM_SHEET_VIEW: openSheetView(); break;
         default: break;  // the Options button (126) and unknown ids do nothing
     }
 }
@@ -648,6 +672,13 @@ bool takeEscape(const MSG& message) {
 bool processLoopMessage(MSG& message, HACCEL accelerators) {
     HWND main = app().main.window;
     if (takeEscape(message)) return true;
+    // The sheet's view has keys of its own: Tab, Enter (Print) and Escape (Close).
+    if (HWND sheet = sheetView(); sheet && (message.hwnd == sheet || IsChild(sheet, message.hwnd))) {
+        if (IsDialogMessageW(sheet, &message)) return true;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+        return false;
+    }
     const UINT kind = message.message;
     if ((kind == WM_KEYDOWN || kind == WM_SYSKEYDOWN) && isAltKey(message.wParam)) gAltReleaseTaken = false;
     if ((kind == WM_KEYUP || kind == WM_SYSKEYUP) && isAltKey(message.wParam) && gAltReleaseTaken) {
