@@ -72,11 +72,9 @@ inline constexpr const wchar_t* kMsgSettingsOutOfRange = L"Stored Settings Out O
 inline constexpr const wchar_t* kMsgSettingReadAs = L": read as ";
 inline constexpr const wchar_t* kSettingsCaption = L"Settings Error";
 
-// The proposal label after a line that does not decode.
+// The proposal label after a line that does not decode: the nearest words of
+// the unknown token (the help around corrected lines is the library's).
 inline constexpr const wchar_t* kHelpNearest = L"Nearest to \"";
-inline constexpr const wchar_t* kHelpLinesVerify = L"Lines that verify with one mistake undone (not applied):";
-inline constexpr const wchar_t* kHelpNoLineVerifies = L"No line verifies with one likely mistake undone.";
-inline constexpr const wchar_t* kHelpCheckSource = L"Check against the source: about 1 wrong line in 256 verifies.";
 
 // After a file is decoded: "File Written: <n> bytes" ("1 byte"), then the
 // file's full path on a line of its own.
