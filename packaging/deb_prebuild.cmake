@@ -30,6 +30,9 @@ foreach(pair IN LISTS CPACK_MORVI_PACKAGE_NAMES)
   endforeach()
   set(doc "${root}/share/doc/${package}")
   file(MAKE_DIRECTORY "${doc}")
+  # The copyright file holds the licence in Debian's form; a second copy of it
+  # is what Debian asks packages not to carry.
+  file(REMOVE "${doc}/LICENSE")
   file(COPY "${CPACK_MORVI_DEB_FILES}/copyright" DESTINATION "${doc}")
   # A native package (no Debian revision): its changelog is changelog.gz.
   execute_process(COMMAND gzip -n -9 -c "${CPACK_MORVI_DEB_FILES}/changelog"

@@ -4,8 +4,8 @@ set -euo pipefail
 packages=(
   cmake make g++ pkgconf procps time googletest libgtest-dev python3 python3-mnemonic
   clang libclang-rt-dev
-  g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 wine xvfb x11-utils imagemagick
-  dpkg-dev fakeroot file lintian man-db bash-completion msitools wixl
+  g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 wine xvfb xauth x11-utils imagemagick
+  dpkg-dev fakeroot file lintian man-db bash-completion zsh fish msitools wixl
   emscripten chromium chromium-driver python3-selenium
 )
 missing=()
