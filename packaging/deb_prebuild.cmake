@@ -21,6 +21,18 @@ foreach(pair IN LISTS CPACK_MORVI_PACKAGE_NAMES)
       message(FATAL_ERROR "strip failed on ${archive}")
     endif()
   endforeach()
+  # The program and the shared library without the compiler's notes, as
+  # Debian's own packages strip them.
+  file(GLOB_RECURSE elves "${root}/bin/*" "${root}/lib/*.so.*")
+  foreach(elf IN LISTS elves)
+    if(NOT IS_SYMLINK "${elf}")
+      execute_process(COMMAND strip --remove-section=.comment --remove-section=.note "${elf}"
+        RESULT_VARIABLE failed)
+      if(failed)
+        message(FATAL_ERROR "strip failed on ${elf}")
+      endif()
+    endif()
+  endforeach()
   file(GLOB_RECURSE pages "${root}/share/man/*.[1-9]")
   foreach(page IN LISTS pages)
     execute_process(COMMAND gzip -n -9 -f "${page}" RESULT_VARIABLE failed)

@@ -84,6 +84,27 @@ state=$(dpkg-query --admindir="$dpkg_root/admin" -W -f='${db:Status-Abbrev}' "$(
 [ -z "$state" ] || fail "removing $library_deb leaves the state '$state'"
 [ -z "$(find "$dpkg_root/root" -type f)" ] || fail "removing $library_deb leaves files"
 
+# The Python package as a fresh machine has it: python3-morvi and libmorvi1
+# unpacked into an empty root, the package imported from there by the example
+# program (run from /), the library loaded by its soname, none beside it.
+python_root=$(mktemp -d)
+trap 'rm -rf "$unpacked" "$libs" "$dpkg_root" "$python_root"' EXIT
+python_deb=build/deb/packages/python3-morvi_${version}_all.deb
+[ -f "$python_deb" ] || fail "no $python_deb"
+dpkg-deb -x "$python_deb" "$python_root"
+dpkg-deb -x "$library_deb" "$python_root"
+! find "$python_root/usr/lib/python3" -name 'libmorvi*' | grep -q . || fail "$python_deb carries a library of its own"
+python_env=(env -i PATH=/usr/bin:/bin PYTHONDONTWRITEBYTECODE=1
+  PYTHONPATH="$python_root/usr/lib/python3/dist-packages"
+  LD_LIBRARY_PATH="$(dirname "$(find "$python_root" -name 'libmorvi.so.*' | head -n1)")")
+check "the Python example" "catch royal zone step -> C0FFEE
+MORVI_ERROR_UNKNOWN_WORD 17 catch royal zone step" \
+  "$(cd / && "${python_env[@]}" python3 "$OLDPWD/examples/python/example.py")"
+check "the library the package loads" "libmorvi.so.${version%%.*}" \
+  "$(cd / && "${python_env[@]}" python3 -c 'import morvi._native as n; print(n.lib._name)')"
+check "the package's metadata" "MIT $version" \
+  "$(cd / && "${python_env[@]}" python3 -c 'import importlib.metadata as m; d = m.distribution("morvi"); print(d.metadata["License-Expression"], d.version)')"
+
 # lintian: errors and warnings fail.
 lintian --allow-root --fail-on error,warning "${debs[@]}"
 echo "test-deb: ${debs[*]} pass"
