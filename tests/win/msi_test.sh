@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# The installer under Wine: msiexec /i ... /qn installs Morvi under Program Files
-# with a Start-menu shortcut, and the offline page morvi.html beside the programs,
-# the very page of the build; the window started through that shortcut (by
-# exit_code_harness, in the shortcut's working folder) opens and closes with 0;
-# the installed morvi-cli.exe encodes with its built-in word list from another
-# folder; msiexec /x ... /qn removes every file, the folder and the shortcut.
+# The installer under Wine. msiexec /i ... /qn, with no property, installs for
+# the current user (the package asks for no elevation) under
+# %LOCALAPPDATA%\Programs\Morvi, with a Start-menu shortcut, the offline page
+# morvi.html of this build, the LICENSE, the DLL with its headers and import
+# library, and the bin folder on the user's PATH; the window started through
+# that shortcut (by exit_code_harness, in the shortcut's working folder) opens
+# and closes with 0; `morvi-cli --help` runs from PATH in another folder, and
+# the installed morvi-cli.exe encodes with its built-in word list; msiexec /x
+# removes every file, the folder, the shortcut and the folder from PATH.
+# Then ALLUSERS=1 installs for every user under Program Files, on the system's
+# PATH, and ADDTOPATH=0 leaves PATH alone.
 # Usage: msi_test.sh MSI HARNESS_EXE VERSION PAGE, in the Wine session of
 # scripts/wine-ctest.sh.
 set -euo pipefail
@@ -13,32 +18,77 @@ harness=$2
 version=$3
 page=$4
 drive_c="$WINEPREFIX/drive_c"
-folder="$drive_c/Program Files/Morvi"
 fail() { echo "msi_test: $*" >&2; exit 1; }
 shortcuts() { find "$drive_c" -path '*Start Menu*' -iname 'Morvi.lnk' 2>/dev/null; }
+# A PATH value of the registry ("" when there is none).
+registry_path() {
+  { wine reg query "$1" /v PATH 2>/dev/null || true; } | tr -d '\r' |
+    awk 'toupper($1) == "PATH" {$1 = $2 = ""; print substr($0, 3)}'
+}
+user_path() { registry_path 'HKCU\Environment'; }
+system_path() { registry_path 'HKLM\System\CurrentControlSet\Control\Session Manager\Environment'; }
+uninstall() {
+  wine msiexec /x "$msi" /qn >/dev/null 2>&1 || true
+  wine msiexec /x "$msi" ALLUSERS=1 /qn >/dev/null 2>&1 || true
+}
+
+# The package says that it needs no elevation (bit 8 of the word count,
+# which msiinfo calls "Source").
+words=$(msiinfo suminfo "$1" | awk '/^Source:/ {print $2}')
+(( words & 8 )) || fail "the package asks for elevation (word count $words)"
 
 # What an aborted earlier run may have left installed.
-wine msiexec /x "$msi" /qn >/dev/null 2>&1 || true
+uninstall
+trap uninstall EXIT
+path_before=$(user_path)
 
+# Per user, PATH included.
 wine msiexec /i "$msi" /qn || fail "msiexec /i failed with status $?"
-# A failed check leaves nothing installed for the next run either.
-trap 'wine msiexec /x "$msi" /qn >/dev/null 2>&1 || true' EXIT
-for f in Morvi.exe morvi-cli.exe WordList.txt Splash.bmp NOTICE Lang/Res409.DLL.mui morvi.html; do
+folder=$(find "$drive_c/users" -maxdepth 5 -type d -path '*AppData/Local/Programs/Morvi' | head -n1)
+[ -n "$folder" ] || fail "nothing installed under AppData\\Local\\Programs\\Morvi"
+[ ! -e "$drive_c/Program Files/Morvi" ] || fail "a per-user install wrote to Program Files"
+for f in Morvi.exe WordList.txt Splash.bmp NOTICE LICENSE.txt README.txt Lang/Res409.DLL.mui morvi.html \
+         bin/morvi-cli.exe bin/morvi.dll include/morvi/morvi.h include/morvi/morvi.hpp include/morvi/version.h \
+         lib/morvi.lib lib/morvi.def; do
   [ -f "$folder/$f" ] || fail "$f was not installed in $folder"
 done
 cmp -s "$page" "$folder/morvi.html" || fail "the installed morvi.html is not the page of this build ($page)"
 link=$(shortcuts | head -n1)
 [ -n "$link" ] || fail "no Start-menu shortcut Morvi.lnk"
+bin=$(winepath -w "$folder/bin")
+[[ ";$(user_path);" == *";$bin;"* || ";$(user_path);" == *";$bin\\;"* ]] ||
+  fail "the user's PATH '$(user_path)' lacks $bin"
 
 wine "$harness" shortcut "$(winepath -w "$link")" || fail "the window started by the shortcut did not close with 0"
 
-words=$(cd "$drive_c" && wine "$folder/morvi-cli.exe" encode hex 1F | tr -d '\r')
+help=$(cd "$drive_c" && wine cmd /c 'cd \ && morvi-cli --help' 2>&1 | tr -d '\r') ||
+  fail "morvi-cli --help from PATH failed: $help"
+[[ $help == *"Usage: "*" encode FORMAT"* ]] || fail "morvi-cli --help from PATH printed: $(head -3 <<<"$help")"
+words=$(cd "$drive_c" && wine "$folder/bin/morvi-cli.exe" encode hex 1F | tr -d '\r')
 [ "$words" = anger ] || fail "installed morvi-cli.exe encode hex 1F gave '$words'"
-shown=$(wine "$folder/morvi-cli.exe" --version | tr -d '\r')
+shown=$(wine "$folder/bin/morvi-cli.exe" --version | tr -d '\r')
 [ "$shown" = "morvi $version" ] || fail "installed morvi-cli.exe --version gave '$shown'"
 
-trap - EXIT
 wine msiexec /x "$msi" /qn || fail "msiexec /x failed with status $?"
 [ ! -e "$folder" ] || fail "left behind after uninstalling: $(find "$folder" | head -5 | tr '\n' ' ')"
 [ -z "$(shortcuts)" ] || fail "shortcut left behind: $(shortcuts)"
-echo "msi_test: installed, started through the shortcut, uninstalled"
+[[ ";$(user_path);" != *";$bin"* ]] || fail "the user's PATH keeps $bin: '$(user_path)'"
+
+# For every user, when asked.
+wine msiexec /i "$msi" ALLUSERS=1 /qn || fail "msiexec /i ALLUSERS=1 failed with status $?"
+folder="$drive_c/Program Files/Morvi"
+[ -f "$folder/bin/morvi-cli.exe" ] || fail "ALLUSERS=1 did not install under Program Files"
+bin=$(winepath -w "$folder/bin")
+[[ ";$(system_path);" == *";$bin"* ]] || fail "the system's PATH lacks $bin: '$(system_path)'"
+# Windows takes an install's context back for its removal; Wine's msiexec
+# needs to be told.
+wine msiexec /x "$msi" ALLUSERS=1 /qn || fail "msiexec /x of the per-machine install failed with status $?"
+[ ! -e "$folder" ] || fail "left behind after uninstalling: $(find "$folder" | head -5 | tr '\n' ' ')"
+[[ ";$(system_path);" != *";$bin"* ]] || fail "the system's PATH keeps $bin"
+
+# Without PATH.
+wine msiexec /i "$msi" ADDTOPATH=0 /qn || fail "msiexec /i ADDTOPATH=0 failed with status $?"
+[ "$(user_path)" = "$path_before" ] || fail "ADDTOPATH=0 changed the user's PATH to '$(user_path)'"
+trap - EXIT
+wine msiexec /x "$msi" /qn || fail "msiexec /x failed with status $?"
+echo "msi_test: per user (PATH, shortcut, window, morvi-cli --help from PATH), per machine, without PATH; uninstalled"
