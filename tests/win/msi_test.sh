@@ -10,6 +10,7 @@
 # removes every file, the folder, the shortcut and the folder from PATH.
 # Then ALLUSERS=1 installs for every user under Program Files, on the system's
 # PATH, and ADDTOPATH=0 leaves PATH alone.
+# The package shows the licence before an install with a user interface.
 # Usage: msi_test.sh MSI HARNESS_EXE VERSION PAGE, in the Wine session of
 # scripts/wine-ctest.sh.
 set -euo pipefail
@@ -20,13 +21,15 @@ page=$4
 drive_c="$WINEPREFIX/drive_c"
 fail() { echo "msi_test: $*" >&2; exit 1; }
 shortcuts() { find "$drive_c" -path '*Start Menu*' -iname 'Morvi.lnk' 2>/dev/null; }
+system_key='HKLM\System\CurrentControlSet\Control\Session Manager\Environment'
 # A PATH value of the registry ("" when there is none).
 registry_path() {
   { wine reg query "$1" /v PATH 2>/dev/null || true; } | tr -d '\r' |
-    awk 'toupper($1) == "PATH" {$1 = $2 = ""; print substr($0, 3)}'
+    sed -n 's/^ *[Pp][Aa][Tt][Hh]    REG_[A-Z_]*    //p'
 }
 user_path() { registry_path 'HKCU\Environment'; }
-system_path() { registry_path 'HKLM\System\CurrentControlSet\Control\Session Manager\Environment'; }
+system_path() { registry_path "$system_key"; }
+set_system_path() { wine reg add "$system_key" /v PATH /t REG_EXPAND_SZ /d "$1" /f >/dev/null 2>&1; }
 uninstall() {
   wine msiexec /x "$msi" /qn >/dev/null 2>&1 || true
   wine msiexec /x "$msi" ALLUSERS=1 /qn >/dev/null 2>&1 || true
@@ -37,9 +40,22 @@ uninstall() {
 words=$(msiinfo suminfo "$1" | awk '/^Source:/ {print $2}')
 (( words & 8 )) || fail "the package asks for elevation (word count $words)"
 
-# What an aborted earlier run may have left installed.
+# An install with a user interface shows the licence first (the dialog of
+# msi_licence.sh, with the text of LICENSE), and a removal does not.
+dialog=$(msiinfo export "$1" InstallUISequence | tr -d '\r' | awk -F'\t' '$1 == "LicenceDialog" {print $2}')
+[ "$dialog" = "NOT Installed" ] || fail "the licence dialog is not in the user interface's sequence ('$dialog')"
+msiinfo export "$1" Control | grep -q $'^LicenceDialog\tLicence\tScrollableText\t.*Copyright (c) [0-9]* the Morvi authors' ||
+  fail "the licence dialog does not show the licence"
+
+# What an aborted earlier run may have left installed. Wine's msiexec leaves
+# the separator behind when it takes a folder out of PATH (a ";" at the end,
+# which then ends Wine's cmd search of PATH), so the system's PATH is put back
+# as it was after the per-machine install below.
 uninstall
-trap uninstall EXIT
+system_before=$(system_path)
+while [[ $system_before == *";" ]]; do system_before=${system_before%;}; done
+set_system_path "$system_before"
+trap 'uninstall; set_system_path "$system_before"' EXIT
 path_before=$(user_path)
 
 # Per user, PATH included.
@@ -85,10 +101,11 @@ bin=$(winepath -w "$folder/bin")
 wine msiexec /x "$msi" ALLUSERS=1 /qn || fail "msiexec /x of the per-machine install failed with status $?"
 [ ! -e "$folder" ] || fail "left behind after uninstalling: $(find "$folder" | head -5 | tr '\n' ' ')"
 [[ ";$(system_path);" != *";$bin"* ]] || fail "the system's PATH keeps $bin"
+set_system_path "$system_before"
 
 # Without PATH.
 wine msiexec /i "$msi" ADDTOPATH=0 /qn || fail "msiexec /i ADDTOPATH=0 failed with status $?"
 [ "$(user_path)" = "$path_before" ] || fail "ADDTOPATH=0 changed the user's PATH to '$(user_path)'"
-trap - EXIT
+trap 'set_system_path "$system_before"' EXIT
 wine msiexec /x "$msi" /qn || fail "msiexec /x failed with status $?"
 echo "msi_test: per user (PATH, shortcut, window, morvi-cli --help from PATH), per machine, without PATH; uninstalled"

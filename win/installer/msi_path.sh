@@ -12,8 +12,8 @@ msi=$1
 msibuild "$msi" -q "UPDATE \`Component\` SET \`Condition\` = 'ADDTOPATH=\"1\" AND NOT ALLUSERS=1' WHERE \`Component\` = 'PathUser'"
 msibuild "$msi" -q "UPDATE \`Component\` SET \`Condition\` = 'ADDTOPATH=\"1\" AND ALLUSERS=1' WHERE \`Component\` = 'PathMachine'"
 msibuild "$msi" -q 'CREATE TABLE `Environment` (`Environment` CHAR(72) NOT NULL, `Name` CHAR(255) NOT NULL LOCALIZABLE, `Value` CHAR(255) LOCALIZABLE, `Component_` CHAR(72) NOT NULL PRIMARY KEY `Environment`)'
-msibuild "$msi" -q "INSERT INTO \`Environment\` (\`Environment\`, \`Name\`, \`Value\`, \`Component_\`) VALUES ('UserPath', '=-PATH', '[~];[BINDIR]', 'PathUser')"
-msibuild "$msi" -q "INSERT INTO \`Environment\` (\`Environment\`, \`Name\`, \`Value\`, \`Component_\`) VALUES ('SystemPath', '=-*PATH', '[~];[BINDIR]', 'PathMachine')"
+msibuild "$msi" -q "INSERT INTO \`Environment\` (\`Environment\`, \`Name\`, \`Value\`, \`Component_\`) VALUES ('UserPath', '=-PATH', '[~];[INSTALLDIR]bin', 'PathUser')"
+msibuild "$msi" -q "INSERT INTO \`Environment\` (\`Environment\`, \`Name\`, \`Value\`, \`Component_\`) VALUES ('SystemPath', '=-*PATH', '[~];[INSTALLDIR]bin', 'PathMachine')"
 # After RemoveRegistryValues and after WriteRegistryValues, as Windows
 # Installer's own sequences place them.
 sequence() {  # action after
