@@ -2,7 +2,7 @@
 # Installs the Debian packages that building and testing need, when missing.
 set -euo pipefail
 packages=(
-  cmake make g++ pkgconf procps time googletest libgtest-dev python3 python3-mnemonic
+  cmake make g++ pkgconf procps time googletest libgtest-dev python3 python3-mnemonic unicode-data
   clang libclang-rt-dev
   g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 wine xvfb xauth x11-utils imagemagick
   dpkg-dev fakeroot file lintian man-db bash-completion zsh fish msitools wixl
@@ -12,6 +12,8 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed' || missing+=("$p")
 done
+# npm brings axe-core for the page's accessibility checks; any npm will do.
+command -v npm >/dev/null || missing+=(npm)
 if ((${#missing[@]})); then
   echo "installing: ${missing[*]}"
   sudo_cmd=()

@@ -61,8 +61,9 @@ Outcome decode(int format, const std::string& words, unsigned flags = 0, const m
     return o;
 }
 
-// Every format there and back, with and without the checksum. `back` is what
-// decoding gives, where it differs from the input.
+// Every format there and back, with and without the checksum, read back by
+// the exact and by the tolerant rules. `back` is what decoding gives, where it
+// differs from the input.
 struct RoundTripCase {
     const char* name;
     int format;
@@ -91,6 +92,7 @@ const RoundTripCase kRoundTrips[] = {
     {"decimal_largest", MORVI_FORMAT_DECIMAL, MORVI_FLAG_CHECKSUM, "18446744073709551615", nullptr,
      "18446744073709551615"},
     {"decimal_zero", MORVI_FORMAT_DECIMAL, 0, "0", nullptr, "0"},
+    {"unicode_empty", MORVI_FORMAT_UNICODE, 0, "", "", ""},
     {"unicode_pair", MORVI_FORMAT_UNICODE, MORVI_FLAG_CHECKSUM, "h\xc3\xa9\xf0\x9f\x98\x80", nullptr,
      "h\xc3\xa9\xf0\x9f\x98\x80"},
     {"latlong_line_feeds", MORVI_FORMAT_LATLONG, 0, "51\n30\n26\nN\n0\n7\n39\nW", "globe gold judge copy",
@@ -114,6 +116,10 @@ TEST_P(CRoundTrip, DecodesWhatItEncoded) {
     const Outcome d = decode(c.format, e.out, c.flags);
     ASSERT_EQ(d.status, MORVI_OK) << d.error.message;
     EXPECT_EQ(d.out, c.back);
+    // Read as people type it, the same line gives the same.
+    const Outcome typed = decode(c.format, e.out, c.flags | MORVI_FLAG_TOLERANT);
+    ASSERT_EQ(typed.status, MORVI_OK) << typed.error.message;
+    EXPECT_EQ(typed.out, c.back);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CRoundTrip, testing::ValuesIn(kRoundTrips),
@@ -272,8 +278,9 @@ TEST(CDecode, LoneSurrogateIsRefused) {
     ASSERT_EQ(bytes.status, MORVI_OK);
 }
 
-// The caller's buffer: asked for its size, refused one byte short (the zero
-// needs room), filled when it fits; nothing is written when it does not.
+// The caller's buffer: asked for its size, a buffer of that size works (the
+// zero is written only where there is room for it), one byte short is refused
+// with the size and nothing written.
 TEST(CBuffer, SizeQueryThenExactFit) {
     std::size_t size = 99;
     morvi_error error{};
@@ -284,11 +291,17 @@ TEST(CBuffer, SizeQueryThenExactFit) {
 
     std::vector<char> buffer(size + 2, '#');
     std::size_t got = 0;
-    EXPECT_EQ(morvi_encode(nullptr, MORVI_FORMAT_HEX, "1F", 2, MORVI_FLAG_CHECKSUM, buffer.data(), size, &got,
+    EXPECT_EQ(morvi_encode(nullptr, MORVI_FORMAT_HEX, "1F", 2, MORVI_FLAG_CHECKSUM, buffer.data(), size - 1, &got,
                            nullptr),
               MORVI_ERROR_BUFFER_TOO_SMALL);
     EXPECT_EQ(got, size);
     EXPECT_EQ(std::string(buffer.data(), buffer.size()), std::string(size + 2, '#'));
+
+    EXPECT_EQ(morvi_encode(nullptr, MORVI_FORMAT_HEX, "1F", 2, MORVI_FLAG_CHECKSUM, buffer.data(), size, &got,
+                           nullptr),
+              MORVI_OK);
+    EXPECT_EQ(std::string(buffer.data(), got), "spoil buyer");
+    EXPECT_EQ(buffer[size], '#');
 
     EXPECT_EQ(morvi_encode(nullptr, MORVI_FORMAT_HEX, "1F", 2, MORVI_FLAG_CHECKSUM, buffer.data(), size + 1, &got,
                            nullptr),
@@ -297,8 +310,19 @@ TEST(CBuffer, SizeQueryThenExactFit) {
     EXPECT_STREQ(buffer.data(), "spoil buyer");
     EXPECT_EQ(buffer[size + 1], '#');
 
+    // Decoding asks and fits the same way, bytes included.
+    EXPECT_EQ(morvi_decode(nullptr, MORVI_FORMAT_HEX, "spoil buyer", 11, MORVI_FLAG_CHECKSUM, nullptr, 0, &size,
+                           nullptr),
+              MORVI_ERROR_BUFFER_TOO_SMALL);
+    EXPECT_EQ(size, 2u);
+    char digits[2] = {'#', '#'};
+    EXPECT_EQ(morvi_decode(nullptr, MORVI_FORMAT_HEX, "spoil buyer", 11, MORVI_FLAG_CHECKSUM, digits, size, &got,
+                           nullptr),
+              MORVI_OK);
+    EXPECT_EQ(std::string(digits, got), "1F");
+
     unsigned char bytes[2] = {0xAA, 0xAA};
-    EXPECT_EQ(morvi_decode(nullptr, MORVI_FORMAT_BYTES, "anger", 5, 0, bytes, 1, &got, nullptr),
+    EXPECT_EQ(morvi_decode(nullptr, MORVI_FORMAT_BYTES, "anger", 5, 0, bytes, 0, &got, nullptr),
               MORVI_ERROR_BUFFER_TOO_SMALL);
     EXPECT_EQ(bytes[0], 0xAA);
 }
