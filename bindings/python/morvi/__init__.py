@@ -25,7 +25,10 @@ import io
 import os
 from collections import deque
 from dataclasses import dataclass
-from typing import BinaryIO, Iterator, Optional, TextIO, Union, overload
+from typing import TYPE_CHECKING, BinaryIO, Callable, Iterator, Optional, TextIO, Union, overload
+
+if TYPE_CHECKING:
+    from _typeshed import WriteableBuffer
 
 from . import _native
 from ._native import lib
@@ -43,7 +46,7 @@ FORMATS: tuple[str, ...] = tuple("file" if f == 7 else lib.morvi_format_name(f).
 
 _BYTES_FORMAT = 7
 # Statuses whose offset and length locate the fault in the input the call was given.
-_PLACED = {10, 11, 13, 18, 40, 41}
+_PLACED = {10, 13, 18, 40, 41}
 _CHUNK = 1 << 16
 
 
@@ -107,7 +110,7 @@ def _units(source: Union[str, bytes], encoded: bytes, offset: int, length: int) 
 def _format(name: str) -> int:
     if not isinstance(name, str):
         raise TypeError(f"format must be a str, not {type(name).__name__}")
-    number = lib.morvi_format_from_name(name.encode())
+    number = int(lib.morvi_format_from_name(name.encode()))
     if not number:
         raise ValueError(f"unknown format {name!r}: one of {', '.join(FORMATS)}")
     return number
@@ -168,10 +171,10 @@ class WordList:
         data = bytes(data)
         if lib.morvi_word_list_load_memory(data, len(data), ctypes.byref(handle), ctypes.byref(error)):
             raise MorviError(error)
-        return cls(handle.value, True)
+        return cls(handle.value or 0, True)
 
     def __len__(self) -> int:
-        return lib.morvi_word_list_count(self._handle)
+        return int(lib.morvi_word_list_count(self._handle))
 
     @overload
     def __getitem__(self, index: int) -> str: ...
@@ -300,7 +303,7 @@ def _suggest(raw: bytes, number: int, flags: int, handle: Optional[int]) -> tupl
     if not found.value:
         raise MorviError(error)
     try:
-        def text(getter, *arguments) -> str:
+        def text(getter: Callable[..., Optional[int]], *arguments: int) -> str:
             size = ctypes.c_size_t()
             return _native.text_at(getter(found, *arguments, ctypes.byref(size)), size.value)
 
@@ -317,14 +320,6 @@ def _suggest(raw: bytes, number: int, flags: int, handle: Optional[int]) -> tupl
     finally:
         lib.morvi_suggestions_free(found)
     return result, error
-
-
-@overload
-def decode(words: str, format: str = "hex", checksum: bool = True, *, strict: bool = False,
-           word_list: Optional[WordList] = None) -> Union[str, bytes]: ...
-@overload
-def decode(words: bytes, format: str = "hex", checksum: bool = True, *, strict: bool = False,
-           word_list: Optional[WordList] = None) -> Union[str, bytes]: ...
 
 
 def decode(words: Union[str, bytes], format: str = "hex", checksum: bool = True, *, strict: bool = False,
@@ -364,7 +359,7 @@ def crc8(data: bytes, crc: int = 0) -> int:
     """The CRC-8 the checksum carries, of `data`, continued from `crc`:
     ``crc8(b, crc8(a))`` is the CRC of `a` followed by `b`."""
     data = bytes(data)
-    return lib.morvi_crc8(crc, data, len(data))
+    return int(lib.morvi_crc8(crc, data, len(data)))
 
 
 class WordWriter(io.RawIOBase):
@@ -484,7 +479,7 @@ class WordReader(io.RawIOBase):
     def readable(self) -> bool:
         return True
 
-    def readinto(self, buffer) -> int:  # type: ignore[override]
+    def readinto(self, buffer: "WriteableBuffer") -> int:
         """Fills `buffer` with the next bytes of the payload; 0 at its end."""
         view = memoryview(buffer).cast("B")
         while not self._pending and not self._done:

@@ -67,7 +67,6 @@ _DECLARATIONS = {
     "morvi_format_name": (c_char_p, [c_int]),
     "morvi_format_label": (c_char_p, [c_int]),
     "morvi_word_list_shipped": (_p, []),
-    "morvi_word_list_load_file": (c_int, [c_char_p, POINTER(_p), _err]),
     "morvi_word_list_load_memory": (c_int, [c_char_p, c_size_t, POINTER(_p), _err]),
     "morvi_word_list_free": (None, [_p]),
     "morvi_word_list_count": (c_size_t, [_p]),
