@@ -132,23 +132,13 @@ bool wordsAtFault(int status) {
 // line saying that none verifies (or that the line is too long to search) when
 // there are none.
 void printSuggestions(const morvi_suggestions* help) {
-    std::string out;
+    std::string out = std::string(morvi_suggestions_help(help, MORVI_HELP_HEADING, nullptr)) + "\n";
     const std::size_t found = morvi_suggestions_count(help);
-    if (morvi_suggestions_word_count(help) > MORVI_SUGGEST_MAX_WORDS) {
-        out = "No search for likely mistakes in a line of more than " + std::to_string(MORVI_SUGGEST_MAX_WORDS) +
-              " words.\n";
-    } else if (found == 0) {
-        out = "No line with one likely mistake undone verifies.\n";
-    } else {
-        out = found == 1 ? "One line with one likely mistake undone verifies (not applied):\n"
-                         : std::to_string(found) +
-                               " lines with one likely mistake undone verify, likeliest first (not applied):\n";
-        for (std::size_t i = 0; i < found; ++i) {
-            out += std::to_string(i + 1) + ". " + morvi_suggestions_change(help, i, nullptr) + "\n";
-            out += std::string(morvi_suggestions_line(help, i, nullptr)) + "\n";
-        }
-        out += "A CRC-8 lets about one wrong line in 256 through: check a suggestion against the source.\n";
+    for (std::size_t i = 0; i < found; ++i) {
+        out += std::to_string(i + 1) + ". " + morvi_suggestions_change(help, i, nullptr) + "\n";
+        out += std::string(morvi_suggestions_line(help, i, nullptr)) + "\n";
     }
+    if (found > 0) out += std::string(morvi_suggestions_help(help, MORVI_HELP_CAUTION, nullptr)) + "\n";
     std::fwrite(out.data(), 1, out.size(), stderr);
     std::fflush(stderr);
 }

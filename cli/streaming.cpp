@@ -387,7 +387,7 @@ int encodeFileStreaming(const std::optional<std::string>& path, const morvi_word
 int encodeTextStreaming(int format, const morvi_word_list* list, const StreamSettings& settings) {
     morvi_text_scanner* made = nullptr;
     morvi_error error{};
-    if (morvi_text_scanner_create(format, &made, &error) != MORVI_OK) {
+    if (morvi_text_scanner_create_flags(format, settings.checksum ? MORVI_FLAG_CHECKSUM : 0, &made, &error) != MORVI_OK) {
         report(error.message);
         return kExitFailure;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/repair.h"
 #include "core/utf8.h"
 #include "payload/messages.h"
 
@@ -222,6 +223,14 @@ std::string explainWordListProblem(std::string_view file, const WordListProblem&
     std::string where(file);
     if (problem.line != 0) where += ", line " + std::to_string(problem.line);
     return lineOf(where, statusMessage(errorOf(problem, form).status), wordListProblemDetail(problem, form));
+}
+
+std::string suggestionsHeading(std::size_t found, std::size_t wordCount) {
+    if (wordCount > kMaxRepairWords)
+        return "No search for likely mistakes in a line of more than " + std::to_string(kMaxRepairWords) + " words.";
+    if (found == 0) return "No line with one likely mistake undone verifies.";
+    if (found == 1) return "One line with one likely mistake undone verifies (not applied):";
+    return std::to_string(found) + " lines with one likely mistake undone verify, likeliest first (not applied):";
 }
 
 }  // namespace morvi

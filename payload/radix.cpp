@@ -148,6 +148,20 @@ std::size_t RadixPacker::pack(const char* text, std::size_t size, std::uint8_t* 
     return read;
 }
 
+std::size_t RadixPacker::digitsIn(const char* text, std::size_t size, bool& bad) const {
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    std::size_t i = 0;
+    // Eight at a time: a character outside the alphabet maps to 0xFF.
+    for (; i + 8 <= size; i += 8) {
+        std::uint8_t seen = 0;
+        for (int k = 0; k < 8; ++k) seen |= values_[p[i + k]];
+        if ((seen & 0x80) != 0) break;
+    }
+    while (i < size && values_[p[i]] != kNotADigit) ++i;
+    bad = i < size;
+    return i;
+}
+
 bool RadixPacker::last(std::uint8_t& byte, std::uint32_t& tailUnused) const {
     if (pending_ == 0) return false;
     byte = static_cast<std::uint8_t>(acc_ << (8 - pending_));

@@ -46,6 +46,11 @@ public:
     std::size_t pack(const char* text, std::size_t size, std::uint8_t* out, std::size_t room, std::size_t& written,
                      bool& bad);
 
+    // The digits at the start of text[0..size) without packing them: the same
+    // count and verdict as pack with room enough, but nothing is written and the
+    // packer does not move on.
+    std::size_t digitsIn(const char* text, std::size_t size, bool& bad) const;
+
     // After the last digit: the last byte, when the digits fill it in part only
     // (its unused low bits zero, their number in tailUnused). False when there
     // is none.

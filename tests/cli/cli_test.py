@@ -12,6 +12,8 @@ import sys
 import tempfile
 import unittest
 
+import sharding
+
 MORVI = None
 BIN_DIR = None
 TMP = None
@@ -900,4 +902,5 @@ if __name__ == "__main__":
     MORVI, BIN_DIR = os.path.abspath(sys.argv[1]), sys.argv[2]
     with tempfile.TemporaryDirectory() as tmp:
         TMP = tmp
-        unittest.main(argv=sys.argv[:1], verbosity=1)
+        suite = unittest.TestLoader().loadTestsFromModule(sys.modules[__name__])
+        sys.exit(sharding.run(suite, sys.argv[3:]))

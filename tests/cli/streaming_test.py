@@ -6,7 +6,7 @@ output gets when the words do not check out, and input that cannot be read
 twice. With --large: a 256 MiB file there and back byte for byte within a bound
 on memory, a payload past the held-back buffer, and a pipe past its limit.
 
-usage: streaming_test.py MORVI [--large]
+usage: streaming_test.py MORVI [--large] [--shard=K/N]
 """
 import os
 import random
@@ -17,6 +17,8 @@ import sys
 import tempfile
 import time
 import unittest
+
+import sharding
 
 MORVI = None
 LARGE = False
@@ -439,5 +441,4 @@ if __name__ == "__main__":
         suite = unittest.TestSuite()
         for case in ([Large] if LARGE else [OutputTargets, StandardStreams, FormatText]):
             suite.addTests(loader.loadTestsFromTestCase(case))
-        result = unittest.TextTestRunner(verbosity=2).run(suite)
-        sys.exit(0 if result.wasSuccessful() else 1)
+        sys.exit(sharding.run(suite, sys.argv[2:], verbosity=2))

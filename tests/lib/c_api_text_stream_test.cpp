@@ -71,12 +71,13 @@ struct Streams {
         morvi_stream_decoder_free(dec);
     }
 
-    // Scans, then encodes, the text cut at `at`, into output rooms of 1 to maxRoom bytes.
+    // Scans (taking the CRC-8 only with the checksum, as the command line does),
+    // then encodes, the text cut at `at`, into output rooms of 1 to maxRoom bytes.
     Outcome encode(int format, const std::string& text, unsigned flags, const std::vector<std::size_t>& at,
                    std::mt19937& rng, std::size_t maxRoom) {
         morvi_error e = MORVI_ERROR_INIT;
         morvi_text_scanner* scan = nullptr;
-        EXPECT_EQ(morvi_text_scanner_create(format, &scan, nullptr), MORVI_OK);
+        EXPECT_EQ(morvi_text_scanner_create_flags(format, flags, &scan, nullptr), MORVI_OK);
         int status = MORVI_OK;
         for (std::size_t k = 0; status == MORVI_OK && k + 1 < at.size(); ++k)
             status = morvi_text_scan(scan, text.data() + at[k], at[k + 1] - at[k], &e);
@@ -228,6 +229,45 @@ TEST(TextStream, RefusalsAtEverySplit) {
         morvi_free(streamed);
         morvi_text_scanner_free(scan);
     }
+}
+
+// The scanner that only counts digits (no checksum) and the one that packs them
+// for the CRC-8: the same count and the same refusal, at the same place, for
+// the same pieces.
+TEST(TextStream, CountingScannerAgreesWithThePackingOne) {
+    std::mt19937 rng(21);
+    const std::string strays[] = {" ", "=", "\n", "\xC3\xA9", "\xFF", "-"};
+    for (const int format : kRadixFormats) {
+        for (int round = 0; round < 200; ++round) {
+            std::string text = randomDigits(format, rng() % 100, rng);
+            if (round % 2) text.insert(rng() % (text.size() + 1), strays[rng() % std::size(strays)]);
+            const std::vector<std::size_t> at = cuts(text.size(), rng, 1 + rng() % 20);
+            struct Scan {
+                int status;
+                std::uint64_t digits;
+                std::size_t offset;
+            } scans[2];
+            for (const unsigned flags : {0u, unsigned{MORVI_FLAG_CHECKSUM}}) {
+                morvi_text_scanner* scan = nullptr;
+                ASSERT_EQ(morvi_text_scanner_create_flags(format, flags, &scan, nullptr), MORVI_OK);
+                morvi_error e = MORVI_ERROR_INIT;
+                int status = MORVI_OK;
+                for (std::size_t k = 0; status == MORVI_OK && k + 1 < at.size(); ++k)
+                    status = morvi_text_scan(scan, text.data() + at[k], at[k + 1] - at[k], &e);
+                std::uint64_t digits = 0;
+                std::uint8_t crc = 0;
+                if (status == MORVI_OK) status = morvi_text_scan_finish(scan, &digits, &crc, &e);
+                morvi_text_scanner_free(scan);
+                scans[flags ? 1 : 0] = {status, digits, e.offset};
+            }
+            EXPECT_EQ(scans[0].status, scans[1].status) << text;
+            EXPECT_EQ(scans[0].digits, scans[1].digits) << text;
+            EXPECT_EQ(scans[0].offset, scans[1].offset) << text;
+        }
+    }
+    morvi_text_scanner* scan = nullptr;
+    EXPECT_EQ(morvi_text_scanner_create_flags(MORVI_FORMAT_HEX, 4, &scan, nullptr), MORVI_ERROR_INVALID_ARGUMENT);
+    EXPECT_EQ(scan, nullptr);
 }
 
 // A small text split at every place, both ways.

@@ -2,7 +2,7 @@
 # The DLL as a Windows programmer gets it: the zip unpacked in an empty folder,
 # examples/c/example.c compiled with mingw-w64 against its include\ and
 # lib\morvi.lib alone, run under Wine with bin\morvi.dll beside it. Also: the
-# DLL needs no DLL but the system's, and exports every call morvi.h declares
+# DLL needs no DLL but the system's, and exports every call its headers declare
 # (as morvi.def lists them) and nothing else.
 # Usage: dll_test.sh BUILD_DIR ZIP CC EXAMPLE_C VERSION, in the Wine session of
 # scripts/wine-ctest.sh.
@@ -15,8 +15,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 python3 -m zipfile -e "$zip" "$work"
 morvi="$work/Morvi"
-for f in bin/morvi.dll lib/morvi.lib lib/morvi.def include/morvi/morvi.h include/morvi/morvi.hpp \
-         include/morvi/version.h; do
+for f in bin/morvi.dll lib/morvi.lib lib/morvi.def include/morvi/morvi.h include/morvi/morvi_tools.h \
+         include/morvi/morvi.hpp include/morvi/version.h; do
   [ -f "$morvi/$f" ] || fail "Morvi/$f is not in $zip"
 done
 
@@ -32,9 +32,10 @@ dump=$(x86_64-w64-mingw32-objdump -p "$morvi/bin/morvi.dll")
 imports=$(awk '/DLL Name:/ {print tolower($3)}' <<<"$dump" | sort -u)
 others=$(grep -vE '^(kernel32|msvcrt|user32|advapi32|ucrtbase|api-ms-win-.*)\.dll$' <<<"$imports" || true)
 [ -z "$others" ] || fail "morvi.dll needs $(tr '\n' ' ' <<<"$others")"
-declared=$(grep -o 'MORVI_API [^(]*\bmorvi_[a-z0-9_]*(' "$morvi/include/morvi/morvi.h" |
+declared=$(cat "$morvi/include/morvi/morvi.h" "$morvi/include/morvi/morvi_tools.h" |
+  grep -o 'MORVI_API [^(]*\bmorvi_[a-z0-9_]*(' |
   grep -o 'morvi_[a-z0-9_]*($' | tr -d '(' | sort -u)
 exported=$(awk '/^EXPORTS/ {on = 1; next} on && NF {print $1}' "$morvi/lib/morvi.def" | tr -d '\r' | sort -u)
 [ "$declared" = "$exported" ] ||
-  fail "exports differ from morvi.h: $(diff <(echo "$declared") <(echo "$exported") | grep '^[<>]' | head -5 | tr '\n' ' ')"
+  fail "exports differ from the headers: $(diff <(echo "$declared") <(echo "$exported") | grep '^[<>]' | head -5 | tr '\n' ' ')"
 echo "dll_test: example.exe linked against the zip's morvi.lib runs with morvi.dll ($(wc -l <<<"$declared") calls)"

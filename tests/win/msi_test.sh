@@ -64,7 +64,8 @@ folder=$(find "$drive_c/users" -maxdepth 5 -type d -path '*AppData/Local/Program
 [ -n "$folder" ] || fail "nothing installed under AppData\\Local\\Programs\\Morvi"
 [ ! -e "$drive_c/Program Files/Morvi" ] || fail "a per-user install wrote to Program Files"
 for f in Morvi.exe WordList.txt Splash.bmp NOTICE LICENSE.txt README.txt Lang/Res409.DLL.mui morvi.html \
-         bin/morvi-cli.exe bin/morvi.dll include/morvi/morvi.h include/morvi/morvi.hpp include/morvi/version.h \
+         bin/morvi-cli.exe bin/morvi.dll include/morvi/morvi.h include/morvi/morvi_tools.h include/morvi/morvi.hpp \
+         include/morvi/version.h \
          lib/morvi.lib lib/morvi.def; do
   [ -f "$folder/$f" ] || fail "$f was not installed in $folder"
 done

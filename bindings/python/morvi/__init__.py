@@ -42,11 +42,13 @@ __version__: str = lib.morvi_version_string().decode()
 
 #: The format names, as ``format=`` takes them (in any case; ``bytes`` and
 #: ``lat-long`` are read too).
-FORMATS: tuple[str, ...] = tuple("file" if f == 7 else lib.morvi_format_name(f).decode() for f in range(1, 12))
-
-_BYTES_FORMAT = 7
+_BYTES_FORMAT = _native.BYTES_FORMAT
+FORMATS: tuple[str, ...] = tuple("file" if f == _BYTES_FORMAT else lib.morvi_format_name(f).decode()
+                                 for f in range(1, _native.FORMAT_COUNT + 1))
 # Statuses whose offset and length locate the fault in the input the call was given.
-_PLACED = {10, 13, 18, 40, 41}
+_PLACED = {code for code in range(256) if lib.morvi_status_name(code).decode() in {
+    "MORVI_ERROR_INVALID_SYMBOL", "MORVI_ERROR_UNKNOWN_WORD", "MORVI_ERROR_INVALID_NUMBER",
+    "MORVI_ERROR_NOT_UTF8", "MORVI_ERROR_NOT_IN_CODE_PAGE"}}
 _CHUNK = 1 << 16
 
 
@@ -190,7 +192,7 @@ class WordList:
         if not 0 <= index < count:
             raise IndexError("word list index out of range")
         size = ctypes.c_size_t()
-        return _native.text_at(lib.morvi_word_list_word(self._handle, index, ctypes.byref(size)), size.value)
+        return _native.text_at(lib.morvi_word_list_word_text(self._handle, index, ctypes.byref(size)), size.value)
 
     def __iter__(self) -> Iterator[str]:
         return (self[i] for i in range(len(self)))
@@ -312,7 +314,7 @@ def _suggest(raw: bytes, number: int, flags: int, handle: Optional[int]) -> tupl
             nearest=[text(lib.morvi_suggestions_nearest, i)
                      for i in range(lib.morvi_suggestions_nearest_count(found))],
             lines=[Suggestion(text(lib.morvi_suggestions_line, i), text(lib.morvi_suggestions_change, i),
-                              lib.morvi_suggestions_word(found, i))
+                              lib.morvi_suggestions_word_number(found, i))
                    for i in range(lib.morvi_suggestions_count(found))],
             explanation=text(lib.morvi_suggestions_explanation),
             unknown_count=lib.morvi_suggestions_unknown_count(found),

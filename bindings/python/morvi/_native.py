@@ -2,7 +2,10 @@
 
 The library is looked for beside this package first (a private copy, as a
 build tree or a bundle places it), then as the system's libmorvi.so.1 (or
-morvi.dll on Windows) through the dynamic loader's own search.
+morvi.dll on Windows) through the dynamic loader's own search. The flags come
+from the library by name, and the structs below are checked at import against
+the layout the library reports, so that a library built otherwise is refused
+rather than misread.
 """
 from __future__ import annotations
 
@@ -12,10 +15,6 @@ from ctypes import POINTER, c_char_p, c_int, c_size_t, c_uint, c_uint8, c_uint64
 
 LIBRARY_NAME = "morvi.dll" if os.name == "nt" else "libmorvi.so.1"
 ABI_MAJOR = 1
-
-FLAG_CHECKSUM = 0x1
-FLAG_TOLERANT = 0x2
-FLAG_FINAL_LINE_BREAK = 0x100
 
 OK = 0
 BUFFER_TOO_SMALL = 3
@@ -59,6 +58,10 @@ _p = c_void_p
 _sz = POINTER(c_size_t)
 _DECLARATIONS = {
     # name: (result, arguments)
+    "morvi_struct_size": (c_size_t, [c_int]),
+    "morvi_struct_offset": (c_size_t, [c_int, c_int]),
+    "morvi_format_count": (c_int, []),
+    "morvi_flag_from_name": (c_uint, [c_char_p]),
     "morvi_version_number": (c_uint, []),
     "morvi_version_string": (c_char_p, []),
     "morvi_status_name": (c_char_p, [c_int]),
@@ -70,7 +73,7 @@ _DECLARATIONS = {
     "morvi_word_list_load_memory": (c_int, [c_char_p, c_size_t, POINTER(_p), _err]),
     "morvi_word_list_free": (None, [_p]),
     "morvi_word_list_count": (c_size_t, [_p]),
-    "morvi_word_list_word": (_p, [_p, c_size_t, _sz]),
+    "morvi_word_list_word_text": (_p, [_p, c_size_t, _sz]),
     "morvi_encode_alloc": (c_int, [_p, c_int, c_char_p, c_size_t, c_uint, POINTER(_p), _sz, _err]),
     "morvi_encode_explain": (c_int, [_p, c_int, c_char_p, c_size_t, c_uint, POINTER(_p), _sz, _err]),
     "morvi_decode_alloc": (c_int, [_p, c_int, c_char_p, c_size_t, c_uint, POINTER(_p), _sz, _err]),
@@ -79,7 +82,7 @@ _DECLARATIONS = {
     "morvi_suggestions_count": (c_size_t, [_p]),
     "morvi_suggestions_line": (_p, [_p, c_size_t, _sz]),
     "morvi_suggestions_change": (_p, [_p, c_size_t, _sz]),
-    "morvi_suggestions_word": (c_size_t, [_p, c_size_t]),
+    "morvi_suggestions_word_number": (c_size_t, [_p, c_size_t]),
     "morvi_suggestions_nearest_count": (c_size_t, [_p]),
     "morvi_suggestions_nearest": (_p, [_p, c_size_t, _sz]),
     "morvi_suggestions_explanation": (_p, [_p, _sz]),
@@ -108,6 +111,33 @@ for _name, (_result, _arguments) in _DECLARATIONS.items():
 if lib.morvi_version_number() // 10000 != ABI_MAJOR:
     raise ImportError(f"morvi: {LIBRARY_NAME} is version {lib.morvi_version_string().decode()}, "
                       f"not {ABI_MAJOR}.x")
+
+# The library's numbers of its structs and their fields (morvi/morvi_tools.h).
+_LAYOUT = [
+    # (struct id, ctypes struct, [(field id, field name)])
+    (1, Error, [(1, "status"), (2, "offset"), (3, "length"), (4, "value"), (5, "message"), (6, "reserved")]),
+    (2, InBuffer, [(7, "src"), (8, "size"), (9, "pos")]),
+    (3, OutBuffer, [(7, "dst"), (8, "size"), (9, "pos")]),
+]
+for _id, _struct, _members in _LAYOUT:
+    _theirs = [lib.morvi_struct_size(_id)] + [lib.morvi_struct_offset(_id, f) for f, _ in _members]
+    _ours = [ctypes.sizeof(_struct)] + [getattr(_struct, name).offset for _, name in _members]
+    if _theirs != _ours:
+        raise ImportError(f"morvi: {LIBRARY_NAME} lays out {_struct.__name__} as {_theirs}, not {_ours}")
+
+
+def _flag(name: str) -> int:
+    value = int(lib.morvi_flag_from_name(name.encode()))
+    if not value:
+        raise ImportError(f"morvi: {LIBRARY_NAME} has no flag {name!r}")
+    return value
+
+
+FLAG_CHECKSUM = _flag("checksum")
+FLAG_TOLERANT = _flag("tolerant")
+FLAG_FINAL_LINE_BREAK = _flag("final-line-break")
+FORMAT_COUNT = int(lib.morvi_format_count())
+BYTES_FORMAT = int(lib.morvi_format_from_name(b"file"))
 
 
 def text_at(pointer: int | None, size: int) -> str:
