@@ -30,9 +30,24 @@ registry_path() {
 user_path() { registry_path 'HKCU\Environment'; }
 system_path() { registry_path "$system_key"; }
 set_system_path() { wine reg add "$system_key" /v PATH /t REG_EXPAND_SZ /d "$1" /f >/dev/null 2>&1; }
+# msiexec ARGS...: silent, with a log that a failure shows. Through
+# cmake/wine-run.sh, which starts a program once more when Wine did not start
+# it (msiexec /qn prints nothing, so any failure is tried twice).
+wine_run="$(dirname "$0")/../../cmake/wine-run.sh"
+log=$(mktemp -d)
+msiexec() {
+  local status=0
+  "$wine_run" msiexec "$@" /qn /l*v "$(winepath -w "$log/msiexec.log")" || status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "msi_test: msiexec $* failed with status $status; its log ends:" >&2
+    iconv -f UTF-16LE -t UTF-8 "$log/msiexec.log" 2>/dev/null | tr -d '\r' | tail -n 15 >&2 ||
+      tail -n 15 "$log/msiexec.log" >&2
+  fi
+  return "$status"
+}
 uninstall() {
-  wine msiexec /x "$msi" /qn >/dev/null 2>&1 || true
-  wine msiexec /x "$msi" ALLUSERS=1 /qn >/dev/null 2>&1 || true
+  msiexec /x "$msi" >/dev/null 2>&1 || true
+  msiexec /x "$msi" ALLUSERS=1 >/dev/null 2>&1 || true
 }
 
 # The package says that it needs no elevation (bit 8 of the word count,
@@ -55,11 +70,11 @@ uninstall
 system_before=$(system_path)
 while [[ $system_before == *";" ]]; do system_before=${system_before%;}; done
 set_system_path "$system_before"
-trap 'uninstall; set_system_path "$system_before"' EXIT
+trap 'uninstall; set_system_path "$system_before"; rm -rf "$log"' EXIT
 path_before=$(user_path)
 
 # Per user, PATH included.
-wine msiexec /i "$msi" /qn || fail "msiexec /i failed with status $?"
+msiexec /i "$msi" || fail "msiexec /i failed"
 folder=$(find "$drive_c/users" -maxdepth 5 -type d -path '*AppData/Local/Programs/Morvi' | head -n1)
 [ -n "$folder" ] || fail "nothing installed under AppData\\Local\\Programs\\Morvi"
 [ ! -e "$drive_c/Program Files/Morvi" ] || fail "a per-user install wrote to Program Files"
@@ -86,27 +101,27 @@ words=$(cd "$drive_c" && wine "$folder/bin/morvi-cli.exe" encode hex 1F | tr -d 
 shown=$(wine "$folder/bin/morvi-cli.exe" --version | tr -d '\r')
 [ "$shown" = "morvi $version" ] || fail "installed morvi-cli.exe --version gave '$shown'"
 
-wine msiexec /x "$msi" /qn || fail "msiexec /x failed with status $?"
+msiexec /x "$msi" || fail "msiexec /x failed"
 [ ! -e "$folder" ] || fail "left behind after uninstalling: $(find "$folder" | head -5 | tr '\n' ' ')"
 [ -z "$(shortcuts)" ] || fail "shortcut left behind: $(shortcuts)"
 [[ ";$(user_path);" != *";$bin"* ]] || fail "the user's PATH keeps $bin: '$(user_path)'"
 
 # For every user, when asked.
-wine msiexec /i "$msi" ALLUSERS=1 /qn || fail "msiexec /i ALLUSERS=1 failed with status $?"
+msiexec /i "$msi" ALLUSERS=1 || fail "msiexec /i ALLUSERS=1 failed"
 folder="$drive_c/Program Files/Morvi"
 [ -f "$folder/bin/morvi-cli.exe" ] || fail "ALLUSERS=1 did not install under Program Files"
 bin=$(winepath -w "$folder/bin")
 [[ ";$(system_path);" == *";$bin"* ]] || fail "the system's PATH lacks $bin: '$(system_path)'"
 # Windows takes an install's context back for its removal; Wine's msiexec
 # needs to be told.
-wine msiexec /x "$msi" ALLUSERS=1 /qn || fail "msiexec /x of the per-machine install failed with status $?"
+msiexec /x "$msi" ALLUSERS=1 || fail "msiexec /x of the per-machine install failed"
 [ ! -e "$folder" ] || fail "left behind after uninstalling: $(find "$folder" | head -5 | tr '\n' ' ')"
 [[ ";$(system_path);" != *";$bin"* ]] || fail "the system's PATH keeps $bin"
 set_system_path "$system_before"
 
 # Without PATH.
-wine msiexec /i "$msi" ADDTOPATH=0 /qn || fail "msiexec /i ADDTOPATH=0 failed with status $?"
+msiexec /i "$msi" ADDTOPATH=0 || fail "msiexec /i ADDTOPATH=0 failed"
 [ "$(user_path)" = "$path_before" ] || fail "ADDTOPATH=0 changed the user's PATH to '$(user_path)'"
-trap 'set_system_path "$system_before"' EXIT
-wine msiexec /x "$msi" /qn || fail "msiexec /x failed with status $?"
+trap 'set_system_path "$system_before"; rm -rf "$log"' EXIT
+msiexec /x "$msi" || fail "msiexec /x failed"
 echo "msi_test: per user (PATH, shortcut, window, morvi-cli --help from PATH), per machine, without PATH; uninstalled"
