@@ -215,7 +215,8 @@ class WordList:
         return f"<morvi.WordList of {len(self)} words>"
 
     def __del__(self) -> None:
-        if getattr(self, "_owned", False):
+        # At interpreter exit the module's globals may already be gone.
+        if getattr(self, "_owned", False) and lib is not None:
             lib.morvi_word_list_free(self._handle)
             self._owned = False
 
