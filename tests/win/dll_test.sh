@@ -2,8 +2,9 @@
 # The DLL as a Windows programmer gets it: the zip unpacked in an empty folder,
 # examples/c/example.c compiled with mingw-w64 against its include\ and
 # lib\morvi.lib alone, run under Wine with bin\morvi.dll beside it. Also: the
-# DLL needs no DLL but the system's, and exports every call its headers declare
-# (as morvi.def lists them) and nothing else.
+# DLL needs no DLL but the system's, exports every call its headers declare
+# (as morvi.def lists them) and nothing else, and has a version resource of
+# its own.
 # Usage: dll_test.sh BUILD_DIR ZIP CC EXAMPLE_C VERSION, in the Wine session of
 # scripts/wine-ctest.sh.
 set -euo pipefail
@@ -38,4 +39,19 @@ declared=$(cat "$morvi/include/morvi/morvi.h" "$morvi/include/morvi/morvi_tools.
 exported=$(awk '/^EXPORTS/ {on = 1; next} on && NF {print $1}' "$morvi/lib/morvi.def" | tr -d '\r' | sort -u)
 [ "$declared" = "$exported" ] ||
   fail "exports differ from the headers: $(diff <(echo "$declared") <(echo "$exported") | grep '^[<>]' | head -5 | tr '\n' ' ')"
+# Its version resource: its own name, the version, the licence.
+python3 - "$morvi/bin/morvi.dll" "$version" <<'PY' || fail "morvi.dll's version resource is not its own"
+import sys
+data = open(sys.argv[1], "rb").read()
+def value(key):
+    at = data.find(key.encode("utf-16-le") + b"\0\0")
+    rest = data[at + 2 * len(key) + 2:] if at >= 0 else b""
+    rest = rest.lstrip(b"\0")  # the padding to the next 32-bit boundary
+    return rest.decode("utf-16-le", "replace").split("\0")[0]
+expected = {"OriginalFilename": "morvi.dll", "FileVersion": sys.argv[2],
+            "LegalCopyright": "Copyright (c) 2026 the Morvi authors. MIT licence."}
+got = {key: value(key) for key in expected}
+print(got)
+sys.exit(0 if got == expected else 1)
+PY
 echo "dll_test: example.exe linked against the zip's morvi.lib runs with morvi.dll ($(wc -l <<<"$declared") calls)"

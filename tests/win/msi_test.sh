@@ -59,7 +59,8 @@ words=$(msiinfo suminfo "$1" | awk '/^Source:/ {print $2}')
 # msi_licence.sh, with the text of LICENSE), and a removal does not.
 dialog=$(msiinfo export "$1" InstallUISequence | tr -d '\r' | awk -F'\t' '$1 == "LicenceDialog" {print $2}')
 [ "$dialog" = "NOT Installed" ] || fail "the licence dialog is not in the user interface's sequence ('$dialog')"
-msiinfo export "$1" Control | grep -q $'^LicenceDialog\tLicence\tScrollableText\t.*Copyright (c) [0-9]* the Morvi authors' ||
+controls=$(msiinfo export "$1" Control)
+grep -q $'^LicenceDialog\tLicence\tScrollableText\t.*Copyright (c) [0-9]* the Morvi authors' <<<"$controls" ||
   fail "the licence dialog does not show the licence"
 
 # What an aborted earlier run may have left installed. Wine's msiexec leaves
