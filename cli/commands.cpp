@@ -11,8 +11,8 @@
 
 #include "cli/byte_output.h"
 #include "cli/cli.h"
-#include "cli/files.h"
 #include "cli/output.h"
+#include "cli/platform.h"
 #include "cli/report.h"
 #include "cli/streaming.h"
 #include "cli/word_list_file.h"
@@ -34,7 +34,7 @@ using Suggestions = std::unique_ptr<morvi_suggestions, SuggestionsDeleter>;
 
 int outOfMemory() {
     std::fflush(stdout);
-    report(morvi_status_message(MORVI_ERROR_OUT_OF_MEMORY), {}, "the input is too large for the memory available");
+    reportStatus(MORVI_ERROR_OUT_OF_MEMORY, {}, "the input is too large for the memory available");
     return kExitFailure;
 }
 
@@ -55,12 +55,12 @@ int refuse(const char* account, const morvi_error& error) {
     return kExitFailure;
 }
 
+}  // namespace
+
 unsigned flagsOf(const Options& options) {
     return (options.checksum ? MORVI_FLAG_CHECKSUM : 0u) |
            (options.command == Command::Decode && !options.strict ? MORVI_FLAG_TOLERANT : 0u);
 }
-
-}  // namespace
 
 std::optional<CommandList> loadList(const Options& options) {
     // Without --word-list, the shipped list built into the program: morvi works
@@ -86,12 +86,11 @@ std::optional<CommandList> loadList(const Options& options) {
 int encode(const Options& options, const CommandList& lists) {
     if (options.operands.size() > 1)
         return usageError("encode takes one INPUT (quote it when it holds spaces)");
-    if (options.format == MORVI_FORMAT_BYTES) {
-        // "-" names standard input where a file is expected.
-        const bool fromStdin = options.operands.empty() || options.operands[0] == "-";
-        return encodeFileStreaming(fromStdin ? std::nullopt : std::optional<std::string>(options.operands[0]),
+    if (options.json) return encodeJson(options, lists);
+    if (options.format == MORVI_FORMAT_BYTES)
+        return encodeFileStreaming(options.operands.empty() ? std::nullopt : std::optional<std::string>(options.operands[0]),
                                    lists.list(), {options.checksum, options.quiet});
-    }
+    if (options.operands.empty() && refuseOutputIsInput(0, "standard input", 1, "standard output")) return kExitFailure;
     const StreamSettings settings{options.checksum, options.quiet};
     if (options.operands.empty() && isDigitFormat(options.format))
         return encodeTextStreaming(options.format, lists.list(), settings);
@@ -117,14 +116,16 @@ int encode(const Options& options, const CommandList& lists) {
     return printLine({words, size});
 }
 
-namespace {
-
-// Whether a refusal is about the words themselves, which a corrected line may
-// mend (not about the data they carry).
-bool wordsAtFault(int status) {
-    return status == MORVI_ERROR_UNKNOWN_WORD || status == MORVI_ERROR_CHECKSUM_MISMATCH ||
-           status == MORVI_ERROR_MALFORMED || status == MORVI_ERROR_VALUE_OUT_OF_RANGE;
+bool showsCorrections(const Options& options, const morvi_suggestions* help, int status) {
+    // Only a refusal of the words themselves, which a corrected line may mend
+    // (not of the data they carry).
+    const bool wordsAtFault = status == MORVI_ERROR_UNKNOWN_WORD || status == MORVI_ERROR_CHECKSUM_MISMATCH ||
+                              status == MORVI_ERROR_MALFORMED || status == MORVI_ERROR_VALUE_OUT_OF_RANGE;
+    return options.checksum && !options.strict && wordsAtFault && morvi_suggestions_unknown_count(help) <= 1 &&
+           morvi_suggestions_word_count(help) > 0;
 }
+
+namespace {
 
 // The corrected lines that verify, as lines of their own on standard error: a
 // line that says how many, then for each its change ("1. word 7: lamp → lamb")
@@ -151,9 +152,7 @@ int refuseWords(const Options& options, const CommandList& lists, std::string_vi
     morvi_decode_suggest(lists.list(), options.format, text.data(), text.size(), flagsOf(options), &made, nullptr);
     const Suggestions help(made);
     refuse(morvi_suggestions_explanation(help.get(), nullptr), error);
-    if (options.checksum && !options.strict && wordsAtFault(error.status) &&
-        morvi_suggestions_unknown_count(help.get()) <= 1 && morvi_suggestions_word_count(help.get()) > 0)
-        printSuggestions(help.get());
+    if (showsCorrections(options, help.get(), error.status)) printSuggestions(help.get());
     return kExitFailure;
 }
 
@@ -172,22 +171,13 @@ int decodeWhole(const Options& options, const CommandList& lists, std::string_vi
     if (options.format != MORVI_FORMAT_BYTES) return printLine(out);
     // The payload's bytes are the file.
     if (!options.output) return printOut(out);
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(out.data());
-    switch (writeFileAtomically(*options.output, std::vector<std::uint8_t>(bytes, bytes + size))) {
-        case WriteStatus::Ok: return kExitOk;
-        case WriteStatus::CreationError:
-            reportOsError(morvi_status_message(MORVI_ERROR_FILE_CREATION), *options.output, errno);
-            return kExitFailure;
-        case WriteStatus::WriteError:
-            reportOsError(morvi_status_message(MORVI_ERROR_FILE_WRITE), *options.output, errno);
-            return kExitFailure;
-    }
-    return kExitFailure;
+    return writeFileAtomically(*options.output, {reinterpret_cast<const std::uint8_t*>(out.data()), size});
 }
 
 }  // namespace
 
 int decode(const Options& options, const CommandList& lists) {
+    if (options.json) return decodeJson(options, lists);
     // Words stream with the exact reading. Words that do not read that way and
     // fit the held-back buffer (every line a person types) are read again as a
     // whole, tolerantly unless --strict, which also brings its suggestions;
@@ -212,6 +202,10 @@ int runCommand(const std::vector<std::string>& args) {
     if (!parsed.options) return parsed.exitStatus;
     const Options& options = *parsed.options;
     if (options.command == Command::List) return listCommand(options.operands);
+    // Words are three times the bytes they carry: a pipe of the default 64 KiB
+    // switches between the two programs at every few hundred words.
+    widenPipe(0);
+    widenPipe(1);
     const std::optional<CommandList> list = loadList(options);
     if (!list) return kExitFailure;
     return options.command == Command::Encode ? encode(options, *list) : decode(options, *list);

@@ -18,6 +18,7 @@ struct Options {
     bool checksum = false;
     bool strict = false;  // decode: the window's exact reading of words
     bool quiet = false;   // no progress on standard error
+    bool json = false;    // the result or the refusal as one JSON object on standard output
     std::optional<std::string> wordList;
     std::optional<std::string> output;
     std::vector<std::string> operands;  // INPUT or WORDS; for List the words after "list"

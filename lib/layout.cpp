@@ -65,11 +65,11 @@ size_t morvi_struct_offset(int structure, int field) {
     return kNoField;
 }
 
-int morvi_format_count(void) {
-    int count = 0;
+size_t morvi_format_count(void) {
+    int last = 0;
     for (const morvi::FormatInfo& f : morvi::formatTable())
-        if (f.id > count) count = f.id;
-    return count;
+        if (f.id > last) last = f.id;
+    return static_cast<size_t>(last);
 }
 
 unsigned morvi_flag_from_name(const char* name) {

@@ -134,7 +134,8 @@ typedef enum morvi_status {
 
     /* Never returned by a call of this library, which writes no file and
        sets no limit of its own. They are in the table so that a program that
-       writes the output to a file (the command line: 50, 51), or shows it in
+       writes the output to a file (the command line: 50, 51, and 54 to 57
+       for the limits and checks of its streams), or shows it in
        a box of its own (the window: 52, a text it would cut at its first NUL;
        53, more words than its line holds), names that refusal with
        morvi_status_name and morvi_status_message as it names every other, and
@@ -142,7 +143,13 @@ typedef enum morvi_status {
     MORVI_ERROR_FILE_CREATION = 50,     /* the output file cannot be made or replaced */
     MORVI_ERROR_FILE_WRITE = 51,        /* writing the output failed */
     MORVI_ERROR_TEXT_HOLDS_NUL = 52,    /* decoded text shown in a box that ends at a NUL */
-    MORVI_ERROR_TOO_MANY_WORDS_IN_LINE = 53 /* more words than a program's own limit */
+    MORVI_ERROR_TOO_MANY_WORDS_IN_LINE = 53, /* more words than a program's own limit */
+    /* A program that reads its input as a stream (the command line): */
+    MORVI_ERROR_INPUT_TOO_LARGE = 54,   /* a text it reads whole passes its limit */
+    MORVI_ERROR_OUTPUT_TOO_LARGE = 55,  /* decoded text passes its limit */
+    MORVI_ERROR_INPUT_TOO_LARGE_TO_READ_TWICE = 56, /* input that cannot be read twice
+                                           (a pipe) passes what it holds */
+    MORVI_ERROR_OUTPUT_IS_INPUT = 57    /* the output is the file being read */
 } morvi_status;
 
 /* The enumerator's name ("MORVI_ERROR_UNKNOWN_WORD"), or "MORVI_ERROR_UNKNOWN"
@@ -633,8 +640,9 @@ MORVI_API void morvi_text_scanner_free(morvi_text_scanner* scanner);
    The refusals are those of morvi_encode, with offset and length counted in
    the whole text: bytes that are not UTF-8, wherever they are, are refused
    with MORVI_ERROR_NOT_UTF8; else the first character outside the alphabet
-   (a space, a line break, the padding sign =; hex and Base32 digits are taken
-   in either case) with MORVI_ERROR_INVALID_SYMBOL. So a text with a character
+   (the padding sign =, the x of 0x; hex and Base32 digits are taken in either
+   case; spaces, tabs and line breaks between digits are passed over, as
+   morvi_encode passes over them) with MORVI_ERROR_INVALID_SYMBOL. So a text with a character
    outside the alphabet is refused only once it is read to its end, by finish;
    one that is not UTF-8 as soon as that is seen (or by finish, for a sequence
    cut by the end of a piece). A refusal is final: every later call returns
@@ -642,8 +650,8 @@ MORVI_API void morvi_text_scanner_free(morvi_text_scanner* scanner);
    MORVI_ERROR_NULL_ARGUMENT. */
 MORVI_API int morvi_text_scan(morvi_text_scanner* scanner, const void* text, size_t size, morvi_error* error);
 
-/* The end of the text: *digits receives the number of digits (bytes for
-   MORVI_FORMAT_BYTES) and *crc the CRC-8 of the payload they make, the two
+/* The end of the text: *digits receives the number of digits, spaces and
+   line breaks not counted (bytes for MORVI_FORMAT_BYTES) and *crc the CRC-8 of the payload they make, the two
    values morvi_stream_encoder_begin_format takes; both 0 on failure. Statuses:
    MORVI_ERROR_INVALID_SYMBOL and MORVI_ERROR_NOT_UTF8 (as morvi_text_scan
    says), MORVI_ERROR_NULL_ARGUMENT. The scanner is done: only

@@ -2,8 +2,8 @@
 
    morvi.h includes this header, so a program sees these calls too; a program
    that means to stay within the stable API uses none of them. What this header
-   declares may change in a minor version (a call gain an argument, a text its
-   wording); a program that uses it checks morvi_version_number() against the
+   declares may change in a minor version (a call may gain an argument, a
+   text change its wording); a program that uses it checks morvi_version_number() against the
    version it was built for. The conventions of morvi.h hold here as well.
 
    Here: the check of a word list file with every problem, the window's form of
@@ -40,10 +40,11 @@ MORVI_API const morvi_error* morvi_list_check_problem(const morvi_list_check* ch
 MORVI_API size_t morvi_list_check_word_count(const morvi_list_check* check);
 /* 1 when the first four letters of each word (letter case and the
    composition of accents ignored, as MORVI_FLAG_TOLERANT reads them) tell it
-   from every other word, so that a reader may cut words short; else 0, with the first line whose word starts as an earlier one does
-   in *line and that earlier word's line in *other_line (either may be NULL). */
+   from every other word, so that a reader may cut words short; else 0, with
+   the first line whose word starts as an earlier one does in *line and that
+   earlier word's line in *other_line (either may be NULL). */
 MORVI_API morvi_bool morvi_list_check_unique_prefixes(const morvi_list_check* check, size_t* line,
-                                               size_t* other_line);
+                                                      size_t* other_line);
 /* What exactly is wrong in problem `index` (from 0), for a person, as a message
    adds it to the problem's morvi_error.message: "\"anger\" is also on line 4",
    "\"ab\\u{200B}c\" at character 3", "1100 words, at least 1024", "the file is
@@ -102,8 +103,8 @@ MORVI_API int morvi_encode_explain(const morvi_word_list* list, int format, cons
                                    morvi_error* error);
 
 /* After the scan was refused: what a person is told, as morvi_encode_explain
-   tells it for the whole text ("input, character 5: Invalid Base64 String:
-   \"=\" is not one of its digits"). On MORVI_OK *text is a zero-terminated
+   tells it for the whole text ("input, character 5: Invalid Base32 String:
+   \"1\" is not one of its digits"). On MORVI_OK *text is a zero-terminated
    buffer for morvi_free, its length in *text_size (which may be NULL), or
    NULL when the scan has not been refused. Statuses:
    MORVI_ERROR_NULL_ARGUMENT (scanner or text NULL), MORVI_ERROR_OUT_OF_MEMORY. */
@@ -186,7 +187,7 @@ MORVI_API size_t morvi_struct_offset(int structure, int field);
 /* The formats are numbered from 1 to morvi_format_count(), with no gap (a
    later version adds formats at the end): with morvi_format_name and
    morvi_format_label, a binding lists them all. */
-MORVI_API int morvi_format_count(void);
+MORVI_API size_t morvi_format_count(void);
 
 /* The flag of a name ("checksum", "tolerant", "final-line-break"), 0 for any
    other name or NULL; morvi_flag_name the name of one flag, NULL for a value

@@ -60,8 +60,8 @@ def commands():
 def listed():
     """The format names and options of `morvi --help`."""
     help = help_text()
-    # Format names: the first word of each line of the section, where it starts one.
-    formats = sorted({l.split()[0] for l in section(help, "Formats") if re.match(r"  [a-z]", l)})
+    # Format names: the words of the line that starts with "Formats:".
+    formats = sorted(next(l for l in help.split("\n") if l.startswith("Formats:")).split()[1:])
     options = sorted(set(re.findall(r"(?<![\w-])(--?[a-z][a-z-]*)", "\n".join(section(help, "Options")))))
     return formats, options
 

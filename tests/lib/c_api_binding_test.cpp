@@ -46,7 +46,7 @@ TEST(Layout, StructsAsTheHeaderDeclaresThem) {
 
 // Every id from 1 to the count is a format, named both ways; none past it.
 TEST(Layout, FormatsNumberedWithoutGaps) {
-    const int count = morvi_format_count();
+    const int count = static_cast<int>(morvi_format_count());
     EXPECT_EQ(count, MORVI_FORMAT_LATLONG);
     for (int id = 1; id <= count; ++id) {
         const char* name = morvi_format_name(id);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -166,6 +168,87 @@ TEST(TextStream, RadixDigitsAsTheWholeTextGivesThem) {
     }
 }
 
+// Digits with spaces and line breaks among them (hex bytes apart, Base64 in
+// lines of 76, a line break at the end), whole and in random pieces: the words
+// of the digits alone, which give back the digits alone.
+TEST(TextStream, SpacedDigitsGiveTheWordsOfTheDigitsAlone) {
+    std::mt19937 rng(31);
+    Streams s;
+    const std::string spacing[] = {" ", "\n", "\r\n", "\t", "  \n"};
+    for (const int format : kRadixFormats) {
+        for (int round = 0; round < 120; ++round) {
+            const std::string digits = randomDigits(format, rng() % (round < 100 ? 300 : 5000), rng);
+            const std::size_t group = 1 + rng() % (round % 2 ? 4 : 80);
+            std::string text;
+            for (std::size_t i = 0; i < digits.size(); i += group)
+                text += digits.substr(i, group) + spacing[rng() % std::size(spacing)];
+            const unsigned flags = round % 2 ? MORVI_FLAG_CHECKSUM : 0;
+            const Outcome expected = whole(true, format, digits, flags);
+            ASSERT_EQ(whole(true, format, text, flags), expected) << text;
+            const std::size_t maxPiece = 1 + rng() % (round % 3 ? 9 : 3000);
+            ASSERT_EQ(s.encode(format, text, flags, cuts(text.size(), rng, maxPiece), rng, 1 + rng() % 40), expected)
+                << morvi_format_name(format) << " " << text;
+            const Outcome back = whole(false, format, expected.out, flags);
+            std::string upper = digits;
+            if (format == MORVI_FORMAT_HEX || format == MORVI_FORMAT_BASE32)
+                std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) { return std::toupper(c); });
+            ASSERT_EQ(back.out, upper);
+        }
+    }
+}
+
+// Forms people paste that are refused: what each is, and what to do instead,
+// in the account of the whole text and of the streamed one alike.
+TEST(TextStream, PastedFormsAreNamedWithWhatToDo) {
+    const struct {
+        int format;
+        const char* text;
+        const char* account;
+    } cases[] = {
+        {MORVI_FORMAT_BASE64, "TWE=",
+         "input, character 4: Invalid Base64 String: \"=\" is padding of a Base64 text of bytes; to carry those "
+         "bytes, decode them first: base64 -d | morvi encode file"},
+        {MORVI_FORMAT_BASE64, "TWFu\nTQ==\n",
+         "input, character 8: Invalid Base64 String: \"=\" is padding of a Base64 text of bytes; to carry those "
+         "bytes, decode them first: base64 -d | morvi encode file"},
+        {MORVI_FORMAT_BASE32, "MY======",
+         "input, character 3: Invalid Base32 String: \"=\" is padding of a Base32 text of bytes; to carry those "
+         "bytes, decode them first: base32 -d | morvi encode file"},
+        {MORVI_FORMAT_BASE64, "a_b-",
+         "input, character 2: Invalid Base64 String: \"_\" is a digit of URL-safe Base64; to carry its bytes, decode "
+         "them first: basenc -d --base64url | morvi encode file, or for these digits write + for - and / for _ "
+         "(tr -- -_ +/)"},
+        {MORVI_FORMAT_HEX, "0xDEAD",
+         "input, character 2: Invalid Hex String: \"x\" is no hex digit: 0x marks a number in program code; give "
+         "the digits alone (DEAD for 0xDEAD)"},
+        {MORVI_FORMAT_HEX, "de ad 0Xbe",
+         "input, character 8: Invalid Hex String: \"X\" is no hex digit: 0x marks a number in program code; give "
+         "the digits alone (DEAD for 0xDEAD)"},
+        // In another format the same character is only outside the alphabet.
+        {MORVI_FORMAT_BINARY, "01=", "input, character 3: Invalid Binary String: \"=\" is not one of its digits"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = c.text;
+        char* account = nullptr;
+        EXPECT_EQ(morvi_encode_explain(nullptr, c.format, text.data(), text.size(), 0, &account, nullptr, nullptr),
+                  MORVI_ERROR_INVALID_SYMBOL);
+        EXPECT_STREQ(account, c.account);
+        morvi_free(account);
+        morvi_text_scanner* scan = nullptr;
+        ASSERT_EQ(morvi_text_scanner_create(c.format, &scan, nullptr), MORVI_OK);
+        for (std::size_t i = 0; i < text.size(); i += 3)
+            morvi_text_scan(scan, text.data() + i, std::min<std::size_t>(3, text.size() - i), nullptr);
+        std::uint64_t digits = 0;
+        std::uint8_t crc = 0;
+        EXPECT_EQ(morvi_text_scan_finish(scan, &digits, &crc, nullptr), MORVI_ERROR_INVALID_SYMBOL) << c.text;
+        char* streamed = nullptr;
+        EXPECT_EQ(morvi_text_scan_explain(scan, &streamed, nullptr, nullptr), MORVI_OK);
+        EXPECT_STREQ(streamed, c.account);
+        morvi_free(streamed);
+        morvi_text_scanner_free(scan);
+    }
+}
+
 // Text the alphabet refuses, split at every place: the same status, message,
 // offset and length as morvi_encode gives (bytes that are not UTF-8 before a
 // character outside the alphabet, wherever they are), whether the piece ends
@@ -175,9 +258,9 @@ TEST(TextStream, RefusalsAtEverySplit) {
         int format;
         std::string text;
     } cases[] = {
-        {MORVI_FORMAT_HEX, "12 34"},            // a space
-        {MORVI_FORMAT_HEX, "1F\n"},             // a line break is no digit here
-        {MORVI_FORMAT_HEX, "1F\r\n"},
+        {MORVI_FORMAT_HEX, "12:34"},            // a colon between bytes
+        {MORVI_FORMAT_HEX, "1F\f"},             // a form feed is no spacing
+        {MORVI_FORMAT_HEX, "1F\r\n\v"},
         {MORVI_FORMAT_HEX, "0x1F"},
         {MORVI_FORMAT_BASE64, "QUJD=="},        // padding
         {MORVI_FORMAT_BASE64, "QU-_"},          // the URL alphabet
