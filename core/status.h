@@ -69,6 +69,13 @@ enum class Status : int {
     TextHoldsNul = 52,
     TooManyWordsInLine = 53,
 
+    // Limits and checks of a front end that reads its input as a stream (the
+    // command line): never met by the library.
+    InputTooLarge = 54,
+    OutputTooLarge = 55,
+    InputTooLargeToReadTwice = 56,
+    OutputIsInput = 57,
+
     // Other names of the same statuses, for the modules that raise them.
     InvalidLatLong = InvalidNumber,     // a lat-long text that cannot be held exactly
     InvalidPayload = InvalidArgument,   // a payload or setup the encoder cannot frame
@@ -153,6 +160,15 @@ inline constexpr StatusEntry kStatusTable[] = {
      "decoded text that an edit would end at its first NUL; offset: the NUL (bytes)"},
     {Status::TooManyWordsInLine, "MORVI_ERROR_TOO_MANY_WORDS_IN_LINE", "too many words in line", "Too Many Words",
      "value: the most words a line may have"},
+    {Status::InputTooLarge, "MORVI_ERROR_INPUT_TOO_LARGE", "input too large", "Input Too Large",
+     "a text read whole past the program's limit; value: the limit in bytes"},
+    {Status::OutputTooLarge, "MORVI_ERROR_OUTPUT_TOO_LARGE", "output too large", "Output Too Large",
+     "decoded text past the program's limit; value: the limit in bytes"},
+    {Status::InputTooLargeToReadTwice, "MORVI_ERROR_INPUT_TOO_LARGE_TO_READ_TWICE", "input too large to read twice",
+     "Input Too Large To Read Twice",
+     "input that cannot be read twice (a pipe) past what the program holds; value: the limit in bytes"},
+    {Status::OutputIsInput, "MORVI_ERROR_OUTPUT_IS_INPUT", "output is input", "Output Is The Input",
+     "the output would be written into the file being read"},
 };
 
 // Where the window words a status its own way (its boxes keep these texts);

@@ -12,8 +12,10 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed' || missing+=("$p")
 done
-# npm brings axe-core for the page's accessibility checks; any npm will do.
+# npm brings axe-core for the page's accessibility checks and packs the npm
+# package, whose tests Node runs; any npm will do.
 command -v npm >/dev/null || missing+=(npm)
+command -v node >/dev/null || missing+=(nodejs)
 if ((${#missing[@]})); then
   echo "installing: ${missing[*]}"
   sudo_cmd=()
