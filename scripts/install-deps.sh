@@ -6,7 +6,7 @@ packages=(
   clang libclang-rt-dev
   g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 wine xvfb xauth x11-utils imagemagick
   dpkg-dev fakeroot file lintian man-db bash-completion zsh fish msitools wixl
-  emscripten chromium chromium-driver python3-selenium
+  emscripten chromium chromium-driver python3-selenium node-typescript
 )
 missing=()
 for p in "${packages[@]}"; do
