@@ -69,6 +69,12 @@ enum class Status : int {
     TextHoldsNul = 52,
     TooManyWordsInLine = 53,
 
+    // Check words.
+    OtherFormat = 60,
+    TooLongForCheckWords = 61,
+    CheckWordsMismatch = 62,
+    FormatNotTold = 63,
+
     // Other names of the same statuses, for the modules that raise them.
     InvalidLatLong = InvalidNumber,     // a lat-long text that cannot be held exactly
     InvalidPayload = InvalidArgument,   // a payload or setup the encoder cannot frame
@@ -153,6 +159,14 @@ inline constexpr StatusEntry kStatusTable[] = {
      "decoded text that an edit would end at its first NUL; offset: the NUL (bytes)"},
     {Status::TooManyWordsInLine, "MORVI_ERROR_TOO_MANY_WORDS_IN_LINE", "too many words in line", "Too Many Words",
      "value: the most words a line may have"},
+    {Status::OtherFormat, "MORVI_ERROR_OTHER_FORMAT", "made in another format", "Words Made In Another Format",
+     "value: the library id of the format the check words say the line was made in"},
+    {Status::TooLongForCheckWords, "MORVI_ERROR_TOO_LONG_FOR_CHECK_WORDS", "too long for check words",
+     "Too Long For Check Words", "value: the most words a line with check words may have, check words included"},
+    {Status::CheckWordsMismatch, "MORVI_ERROR_CHECK_WORDS_MISMATCH", "check words mismatch",
+     "Check Words Do Not Agree", "value: the number of check words read"},
+    {Status::FormatNotTold, "MORVI_ERROR_FORMAT_NOT_TOLD", "format not told", "Words Do Not Tell Their Format",
+     "a line without check words decoded with the format auto"},
 };
 
 // Where the window words a status its own way (its boxes keep these texts);

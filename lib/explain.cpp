@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/check_words.h"
 #include "core/utf8.h"
 #include "payload/messages.h"
 
@@ -98,6 +99,20 @@ std::string wordFault(const WordSet& words, const Error& error) {
         case Status::Malformed:
             return lineOf("input", message, "the words end before the data their header announces (a word missing?)");
         case Status::ChecksumMismatch: return lineOf("input", message, "a word is wrong, missing or in the wrong place");
+        case Status::CheckWordsMismatch:
+            return lineOf("input", message,
+                          error.value >= kMinCheckWords && error.value <= kMaxCheckWords
+                              ? "a word is wrong, missing, extra or in the wrong place"
+                              : "the check words (+word) end a line, two to four of them");
+        case Status::OtherFormat: {
+            const std::optional<Format> made = formatOfId(static_cast<int>(error.value));
+            const std::string name = made ? std::string(formatInfo(*made).name) : std::string("another format");
+            return lineOf("input", message,
+                          "these words were made as " + (made ? std::string(formatInfo(*made).label) : name) +
+                              "; decode them as " + name + " or auto");
+        }
+        case Status::FormatNotTold:
+            return lineOf("input", message, "only a line with check words (+word) says which format made it; name the format");
         default: return lineOf("input", message);
     }
 }
@@ -157,6 +172,10 @@ std::string explainEncoding(Format format, std::string_view text, const Error& e
             if (latLong) return lineOf(latLongPlace(text, error.offset), message, latLongField(error.value));
             return lineOf("input", message, error.length == 0 ? "empty" : "above 18446744073709551615");
         case Status::NoWordForValue: return lineOf({}, message, "no word for the value " + std::to_string(error.value));
+        case Status::TooLongForCheckWords:
+            return lineOf("input", message,
+                          "a line with check words holds at most " + std::to_string(error.value) +
+                              " words, check words included; encode less data, or leave the check words out");
         default: return lineOf({}, message);
     }
 }

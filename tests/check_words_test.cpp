@@ -4,6 +4,11 @@
 
 #include <random>
 #include <set>
+#include <string>
+
+#include "core/repair.h"
+#include "core/word_reader.h"
+#include "core/word_stream.h"
 
 namespace morvi {
 namespace {
@@ -174,6 +179,39 @@ TEST(CheckWordsCode, RefusesBadArguments) {
     EXPECT_FALSE(correct(line, outside, {4, 2}).has_value());
     const std::vector<std::size_t> twice{1, 1};
     EXPECT_FALSE(correct(line, twice, {4, 2}).has_value());
+}
+
+// A reader of lines without check words takes each "+word" for an unknown
+// token: the exact reading refuses at the first, and the repair search, which
+// takes lines with one unknown token at most, proposes nothing.
+TEST(CheckWordsLine, BaseReadersRefuseAndProposeNothing) {
+    WordListLoad load = loadWordList("WordList.txt");
+    ASSERT_TRUE(load.error.ok());
+    const WordList& list = load.list;
+    const WordMatcher matcher(list);
+    std::mt19937 rng(17);
+    for (int trial = 0; trial < 60; ++trial) {
+        const std::uint32_t k = 2 + trial % 3;
+        Payload p;
+        p.bytes.resize(1 + rng() % 40);
+        for (auto& b : p.bytes) b = static_cast<std::uint8_t>(rng());
+        p.symbolCount = p.bytes.size();
+        WordStream stream;
+        ASSERT_TRUE(encodeWordStream(p, true, stream).ok());
+        const auto checks = checkSymbols(stream.indices, {7, k});
+        ASSERT_TRUE(checks.has_value());
+        std::u16string line;
+        ASSERT_TRUE(renderWords(stream, list, line).ok());
+        for (const std::uint32_t v : *checks) line += u" +" + std::u16string(list.word(v));
+        WordStream exact;
+        const Error e = parseWordTokens(line, list, exact);
+        EXPECT_EQ(e.status, Status::UnknownWord);
+        EXPECT_EQ(e.value, stream.count());
+        WordReading reading;
+        readWords(line, matcher, reading);
+        EXPECT_EQ(reading.unknownCount, k);
+        EXPECT_TRUE(suggestRepairs(reading, matcher, 8).empty());
+    }
 }
 
 }  // namespace
