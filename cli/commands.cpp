@@ -57,6 +57,7 @@ int refuse(const char* account, const morvi_error& error) {
 
 unsigned flagsOf(const Options& options) {
     return (options.checksum ? MORVI_FLAG_CHECKSUM : 0u) |
+           (options.command == Command::Encode ? MORVI_FLAG_CHECK_WORDS(options.checkWords) : 0u) |
            (options.command == Command::Decode && !options.strict ? MORVI_FLAG_TOLERANT : 0u);
 }
 
@@ -83,9 +84,50 @@ std::optional<CommandList> loadList(const Options& options) {
     return CommandList{WordListHandle(loaded)};
 }
 
+namespace {
+
+// A line with check words holds a short file only: its first bytes are read
+// whole, a few more than fit, so that a longer file is refused by the library
+// with its message without being read to the end.
+int encodeFileChecked(const Options& options, const CommandList& lists) {
+    constexpr std::size_t kMost = 4096;
+    const bool fromStdin = options.operands.empty() || options.operands[0] == "-";
+    std::FILE* file = fromStdin ? stdin : openForReading(pathOf(options.operands[0]));
+    if (!file) {
+        reportOsError(morvi_status_message(errno == ENOENT ? MORVI_ERROR_FILE_NOT_FOUND : MORVI_ERROR_READ_FAILED),
+                      options.operands[0], errno);
+        return kExitFailure;
+    }
+    std::string bytes(kMost + 1, '\0');
+    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
+    const bool failed = std::ferror(file) != 0;
+    if (!fromStdin) std::fclose(file);
+    if (failed) {
+        reportOsError(morvi_status_message(MORVI_ERROR_READ_FAILED), fromStdin ? "standard input" : options.operands[0],
+                      errno);
+        return kExitFailure;
+    }
+    bytes.resize(got);
+    char* words = nullptr;
+    std::size_t size = 0;
+    morvi_error error = MORVI_ERROR_INIT;
+    if (morvi_encode_alloc(lists.list(), MORVI_FORMAT_BYTES, bytes.data(), bytes.size(), flagsOf(options), &words,
+                           &size, &error) != MORVI_OK) {
+        char* account = nullptr;
+        morvi_encode_explain(lists.list(), MORVI_FORMAT_BYTES, bytes.data(), bytes.size(), flagsOf(options), &account,
+                             nullptr, nullptr);
+        return refuse(Buffer(account).get(), error);
+    }
+    const Buffer owned(words);
+    return printLine({words, size});
+}
+
+}  // namespace
+
 int encode(const Options& options, const CommandList& lists) {
     if (options.operands.size() > 1)
         return usageError("encode takes one INPUT (quote it when it holds spaces)");
+    if (options.format == MORVI_FORMAT_BYTES && options.checkWords != 0) return encodeFileChecked(options, lists);
     if (options.format == MORVI_FORMAT_BYTES) {
         // "-" names standard input where a file is expected.
         const bool fromStdin = options.operands.empty() || options.operands[0] == "-";
@@ -198,12 +240,24 @@ int decodeWhole(const Options& options, const CommandList& lists, std::string_vi
 }  // namespace
 
 int decode(const Options& options, const CommandList& lists) {
+    if (options.format == MORVI_FORMAT_AUTO) {
+        // The format is known only once the whole line is read.
+        std::string text;
+        if (options.operands.empty()) {
+            if (const int status = readWholeText(text); status != kExitOk) return status;
+        } else {
+            for (const std::string& word : options.operands) text += (text.empty() ? "" : " ") + word;
+        }
+        return decodeWhole(options, lists, text);
+    }
     // Words stream with the exact reading. Words that do not read that way and
     // fit the held-back buffer (every line a person types) are read again as a
     // whole, tolerantly unless --strict, which also brings its suggestions;
     // nothing was written.
+    // Check words need the whole line, which a stream of words by the exact
+    // rules refuses at its first mark: such a line is read again too.
     StreamRetry retry;
-    if (!options.strict || options.format != MORVI_FORMAT_BYTES) {
+    {
         retry = [&](std::string text) {
             // Standard input ends as a line does: its last line break is no token.
             std::string_view whole = text;

@@ -54,6 +54,7 @@ constexpr std::string_view kHelp =
     "                d for the degree sign, seconds or minutes may be left out\n"
     "              48.858333, 2.294444  decimal degrees, minus for S and W, or\n"
     "              48.858333N 2.294444E  rounded to the nearest second\n"
+    "  auto      decode only: the format a line with check words was made in\n"
     "\n"
     "Sizes: the digits of binary, octal, hex, base32 and base64 stream both ways\n"
     "through fixed buffers, as file does (standard input that cannot be read twice\n"
@@ -64,6 +65,14 @@ constexpr std::string_view kHelp =
     "\n"
     "Options:\n"
     "  -c, --checksum        the words carry a CRC-8 checksum of the payload\n"
+    "  -k, --check-words N   encode: N (2, 3 or 4) check words after the words,\n"
+    "                        each written with a + (catch royal zone step +faith\n"
+    "                        +iron, said \"plus faith\"); they turn the checksum on\n"
+    "                        and let a wrong, missing, extra or swapped word be\n"
+    "                        found and put right with certainty. N wrong words are\n"
+    "                        always noticed; e wrong and f unknown words are\n"
+    "                        corrected when 2e + f <= N. At most 1019 words a line\n"
+    "                        (about 1270 bytes of a file)\n"
     "      --word-list PATH  read the word list from PATH (default: the shipped list,\n"
     "                        built into morvi)\n"
     "  -o, --output PATH     decode file: write the bytes to PATH, replacing it\n"
@@ -87,7 +96,10 @@ constexpr std::string_view kHelp =
     "                        four letters of each word tell it from the others\n"
     "  list convert IN OUT   write the list IN in the window's form to OUT\n"
     "\n"
-    "Words decode only with the format and checksum setting they were made with.\n"
+    "Words decode only with the format and checksum setting they were made with;\n"
+    "a line with check words tells both: decode it with any setting, and with the\n"
+    "format auto to have the format it was made in (another format is refused\n"
+    "with the right one named).\n"
     "Without --strict, words may be separated by any whitespace or , ; . - _ /,\n"
     "typed in any letter case (SS for \u00df), with accented letters composed or\n"
     "not, or cut short after their first four letters. A line that does not\n"
@@ -137,6 +149,12 @@ ParsedArguments parseArguments(const std::vector<std::string>& args) {
             return exitWith(printOut(std::string(kVersion) + "\n"));
         } else if (a == "-c" || a == "--checksum") {
             options.checksum = true;
+        } else if (a == "-k" || a == "--check-words" || a.starts_with("--check-words=")) {
+            const std::string_view name = a == "-k" ? "-k" : "--check-words";
+            std::optional<std::string> value;
+            if (!valueOf(name, value) || (*value != "2" && *value != "3" && *value != "4"))
+                return exitWith(usageError(std::string(name) + " needs a number of check words: 2, 3 or 4"));
+            options.checkWords = static_cast<unsigned>((*value)[0] - '0');
         } else if (a == "--strict") {
             options.strict = true;
         } else if (a == "-q" || a == "--quiet") {
@@ -167,6 +185,8 @@ ParsedArguments parseArguments(const std::vector<std::string>& args) {
     if (positional.size() < 2) return exitWith(usageError("missing FORMAT"));
     options.format = morvi_format_from_name(positional[1].c_str());
     if (options.format == 0) return exitWith(usageError("unknown format " + positional[1]));
+    if (options.format == MORVI_FORMAT_AUTO && options.command == Command::Encode)
+        return exitWith(usageError("auto is only for decode: name the format to encode"));
     options.operands.assign(positional.begin() + 2, positional.end());
     if (options.output && (options.command == Command::Encode || options.format != MORVI_FORMAT_BYTES))
         return exitWith(usageError("--output is only for decode file"));
