@@ -6,6 +6,8 @@
 // (2 GiB of disk in the temporary folder and a minute or two). `bench text`: a
 // 256 MiB Base64 text through `morvi encode base64` and `decode base64`, and a
 // 1 GiB unicode text refused, with their peak memory (1.3 GiB of disk).
+// `bench start`: the start of `morvi encode hex 1F` beside `base64 --version`,
+// and the library's first call on the shipped list in a fresh process.
 #include <sys/resource.h>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "bench/bench.h"
+#include "morvi/morvi.h"
 
 namespace {
 
@@ -52,6 +55,30 @@ Run runShell(const std::string& command) {
     const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
     r.processor = seconds(usage.ru_utime) + seconds(usage.ru_stime);
     r.peakKiB = usage.ru_maxrss;
+    r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return r;
+}
+
+// Starts a program (found on PATH) with its output thrown away, no shell between,
+// and measures it.
+Run runDirect(std::vector<std::string> args) {
+    Run r;
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::freopen("/dev/null", "w", stdout);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid) return r;
+    r.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    r.processor = seconds(usage.ru_utime) + seconds(usage.ru_stime);
     r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return r;
 }
@@ -206,7 +233,53 @@ void textFigures() {
     fs::remove_all(dir, ec);
 }
 
+// Run in a child by startFigures: the first library call of the process, with
+// the shipped list, in microseconds on standard output.
+void firstCallProbe() {
+    const std::uint8_t key[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    char text[512];
+    std::size_t size = 0;
+    const auto start = std::chrono::steady_clock::now();
+    const int status =
+        morvi_encode(nullptr, MORVI_FORMAT_BYTES, key, sizeof key, MORVI_FLAG_CHECKSUM, text, sizeof text, &size, nullptr);
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%.1f\n", status == MORVI_OK ? 1e6 * took : -1.0);
+}
+
+void startFigures() {
+    const fs::path morvi = morviPath(true);
+    if (morvi.empty()) return;
+    constexpr int kRounds = 41;
+    std::vector<double> ours, theirs;
+    bool ok = true;
+    for (int round = 0; round < kRounds; ++round) {
+        const Run a = runDirect({morvi.string(), "encode", "hex", "1F"});
+        const Run b = runDirect({"base64", "--version"});
+        ok = ok && a.ok && b.ok;
+        ours.push_back(a.wall);
+        theirs.push_back(b.wall);
+    }
+    std::printf("start, median of %d alternating runs: morvi encode hex 1F %.2f ms, base64 --version %.2f ms, "
+                "%.2f x (goal 1.5)%s\n",
+                kRounds, 1e3 * median(ours), 1e3 * median(theirs), median(ours) / median(theirs),
+                ok ? "" : "  A RUN FAILED");
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    std::vector<double> first;
+    for (int round = 0; round < 11 && !ec; ++round) {
+        FILE* child = ::popen((quoted(self) + " first-call-probe").c_str(), "r");
+        double us = -1;
+        if (child && std::fscanf(child, "%lf", &us) != 1) us = -1;
+        if (child) ::pclose(child);
+        if (us >= 0) first.push_back(us);
+    }
+    std::printf("the library's first call on the shipped list (a 16-byte morvi_encode in a fresh process), median "
+                "of %zu: %.0f us (goal 1000)\n", first.size(), median(first));
+}
+
 morvi::bench::Register reg("cli", cliFigures);
+morvi::bench::Register start("start", startFigures);
+morvi::bench::Register probe("first-call-probe", firstCallProbe, /*onlyWhenNamed=*/true);
 morvi::bench::Register text("text", textFigures, /*onlyWhenNamed=*/true);
 morvi::bench::Register large("large", largeFigures, /*onlyWhenNamed=*/true);
 

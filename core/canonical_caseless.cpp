@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <iterator>
 
+#include "core/utf8.h"
+
 namespace morvi {
 
 namespace {
@@ -118,14 +120,7 @@ void appendCanonicalCaselessKey(std::u16string_view text, std::u32string& out) {
     }
     std::u32string decomposed;
     decomposed.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        }
-        decompose(c, decomposed);
-    }
+    for (std::size_t i = 0; i < text.size();) decompose(nextUtf16CodePoint(text, i), decomposed);
     reorder(decomposed, 0);
     // The folding of decomposed text, itself decomposed; a combining mark may
     // fold to a starter (U+0345 to U+03B9), so the order is settled again.

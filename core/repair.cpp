@@ -4,15 +4,11 @@
 #include <optional>
 #include <string>
 
+#include "core/canonical_caseless.h"
+
 namespace morvi {
 
 namespace {
-
-std::size_t sharedPrefix(std::u16string_view a, std::u16string_view b) {
-    std::size_t n = 0;
-    while (n < a.size() && n < b.size() && foldCase(a[n]) == foldCase(b[n])) ++n;
-    return n;
-}
 
 // The checksum of the line as typed, and what each stream bit adds to the
 // CRC of the payload bytes, so that a candidate that changes words only
@@ -150,14 +146,16 @@ std::vector<std::uint32_t> usableSlots(const WordList& list) {
     return slots;
 }
 
-RepairSearch::Similar similarWords(const WordList& list, const std::vector<std::uint32_t>& slots,
+RepairSearch::Similar similarWords(const WordMatcher& matcher, const std::vector<std::uint32_t>& slots,
                                    std::uint32_t v) {
     RepairSearch::Similar similar;
+    const WordList& list = matcher.list();
     const std::u16string_view word = list.word(v);
     for (const std::uint32_t k : slots) {
         if (k == v || list.word(k) == word) continue;
         const std::size_t d = editDistance(word, list.word(k), kSimilarDistance);
-        if (d <= kSimilarDistance || sharedPrefix(word, list.word(k)) >= kSimilarPrefix) similar.push_back({k, d});
+        if (d <= kSimilarDistance || sharedPrefix(matcher.key(v), matcher.key(k)) >= kSimilarPrefix)
+            similar.push_back({k, d});
     }
     return similar;
 }
@@ -187,15 +185,12 @@ std::vector<Suggestion> search(const WordReading& reading, const WordMatcher& ma
 
     std::vector<Candidate> found;
     if (unknownAt) {
-        std::u16string token = reading.unknown[0].token;
-        for (char16_t& c : token) c = foldCase(c);
+        const std::u32string token = canonicalCaselessKey(reading.unknown[0].token);
         for (const std::uint32_t k : slots) {
             if (!check.withWord(*unknownAt, k)) continue;
-            std::u16string word(list.word(k));
-            for (char16_t& c : word) c = foldCase(c);
-            const std::size_t d = editDistance(token, word, 8);
+            const std::size_t d = editDistance(token, matcher.key(k), 8);
             found.push_back({{ChangeKind::Filled, *unknownAt + 1, WordReading::kUnknownValue, k},
-                             2 * d, sharedPrefix(token, list.word(k))});
+                             2 * d, sharedPrefix(token, matcher.key(k))});
         }
     } else {
         // Without a table, the similar words of each slot in the line are found
@@ -207,13 +202,13 @@ std::vector<Suggestion> search(const WordReading& reading, const WordMatcher& ma
             if (v >= list.count()) continue;
             if (!table && !known[v]) {
                 known[v] = true;
-                lineSimilar[v] = similarWords(list, slots, v);
+                lineSimilar[v] = similarWords(matcher, slots, v);
             }
             const RepairSearch::Similar& similar = table ? (*table)[v] : lineSimilar[v];
             for (const auto& [k, d] : similar) {
                 if (!check.withWord(i, k)) continue;
                 found.push_back({{ChangeKind::Replaced, i + 1, v, k}, replacementCost(d),
-                                 sharedPrefix(list.word(v), list.word(k))});
+                                 sharedPrefix(matcher.key(v), matcher.key(k))});
             }
         }
         for (std::size_t i = 0; i + 1 < n; ++i) {
@@ -272,7 +267,7 @@ RepairSearch::RepairSearch(const WordMatcher& matcher) : matcher_(matcher) {
     const WordList& list = matcher.list();
     slots_ = usableSlots(list);
     similar_.resize(list.count());
-    for (std::uint32_t v = 0; v < list.count(); ++v) similar_[v] = similarWords(list, slots_, v);
+    for (std::uint32_t v = 0; v < list.count(); ++v) similar_[v] = similarWords(matcher, slots_, v);
 }
 
 std::vector<Suggestion> RepairSearch::suggest(const WordReading& reading, std::uint32_t symbolBits,

@@ -155,7 +155,7 @@ inline constexpr StatusEntry kStatusTable[] = {
     {Status::FileWrite, "MORVI_ERROR_FILE_WRITE", "file write error", "File Write Error",
      "writing the output failed"},
     {Status::TextHoldsNul, "MORVI_ERROR_TEXT_HOLDS_NUL", "text holds a NUL",
-     "Decoded Text Holds A NUL Character: decode it as Raw / File",
+     "Decoded Text Holds A NUL Character",
      "decoded text that an edit would end at its first NUL; offset: the NUL (bytes)"},
     {Status::TooManyWordsInLine, "MORVI_ERROR_TOO_MANY_WORDS_IN_LINE", "too many words in line", "Too Many Words",
      "value: the most words a line may have"},
@@ -177,6 +177,7 @@ struct StatusWording {
 };
 inline constexpr StatusWording kWindowWording[] = {
     {Status::NotInCodePage, "Character Not In Code Page 1252: use UNICODE for this text"},
+    {Status::TextHoldsNul, "Decoded Text Holds A NUL Character: decode it as Raw / File"},
 };
 
 // The row of a status number, as an index into the table; -1 for a number that

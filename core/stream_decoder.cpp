@@ -17,7 +17,15 @@ using simd::spaceBytes;
 using simd::spaceMask64;
 
 Error StreamDecoder::begin(const WordTextTable& table, std::uint32_t symbolBits, bool checksum) {
+    begin(symbolBits, checksum);
     table_ = &table;
+    if (token_.size() != table.longestToken()) token_.assign(table.longestToken(), '\0');
+    return error_;
+}
+
+Error StreamDecoder::begin(std::uint32_t symbolBits, bool checksum) {
+    table_ = nullptr;
+    started_ = true;
     error_ = {};
     symbolBits_ = symbolBits;
     checksum_ = checksum;
@@ -36,7 +44,6 @@ Error StreamDecoder::begin(const WordTextTable& table, std::uint32_t symbolBits,
     tailUnused_ = 0;
     finished_ = false;
     finalBytes_ = 0;
-    if (token_.size() != table.longestToken()) token_.assign(table.longestToken(), '\0');
     tokenLength_ = 0;
     tokenOffset_ = 0;
     // Up to 32 bits of a symbol may be held back as possible fill, with a word
@@ -92,6 +99,31 @@ void StreamDecoder::resolve(std::uint32_t value) {
     if (error_.status != Status::UnknownWord || value >= kWordValues || tokenLength_ > 0) return;
     error_ = {};
     take(value);
+}
+
+std::size_t StreamDecoder::decodeValues(const std::uint32_t* values, std::size_t count, OutBuffer& out) {
+    if (!error_.ok() || !started_) return 0;
+    if (finished_ || tokenLength_ > 0) {  // after the end, or inside a token of a text
+        error_.status = Status::ByteCountMismatch;
+        return 0;
+    }
+    const std::size_t start = out.pos;
+    constexpr unsigned kRoomBits = 64 - kWordBits;
+    std::size_t k = 0;
+    for (; k < count; ++k) {
+        if (bits_ > kRoomBits) {
+            emit(out, holdBits_);
+            if (bits_ > kRoomBits) break;  // the output is full
+        }
+        if (values[k] >= kWordValues) {
+            error_ = {Status::ValueOutOfRange, static_cast<std::size_t>(words_), 0, values[k]};
+            break;
+        }
+        take(values[k]);
+    }
+    emit(out, holdBits_);
+    countOut(out, start);
+    return k;
 }
 
 Error StreamDecoder::decode(InBuffer& in, OutBuffer& out) {
@@ -313,7 +345,7 @@ void StreamDecoder::decodeSome(InBuffer& in, OutBuffer& out) {
 
 void StreamDecoder::finishSome(OutBuffer& out, bool& done, bool dropLineBreak) {
     done = false;
-    if (!error_.ok() || !table_) return;
+    if (!error_.ok() || !started_) return;
     if (!finished_) {
         emit(out, holdBits_);
         if (bits_ > 64 - kWordBits) return;  // room for the last word first

@@ -22,6 +22,15 @@ public:
     // Starts a stream with the symbol width (1..32) and checksum setting of the
     // encoding side; table must outlive the decoder. InvalidSetup for another width.
     Error begin(const WordTextTable& table, std::uint32_t symbolBits, bool checksum);
+    // The same for a stream given as word values (decodeValues), with no text and
+    // so no table.
+    Error begin(std::uint32_t symbolBits, bool checksum);
+
+    // Takes word values as the words of a text give them and writes payload bytes
+    // as decode does. A value of 1024 or more stops the call with ValueOutOfRange
+    // (the value, its number in the stream as offset). Returns the values taken:
+    // all of them unless out filled up or a value was refused.
+    std::size_t decodeValues(const std::uint32_t* values, std::size_t count, OutBuffer& out);
 
     // Reads text from in and writes payload bytes to out; a byte is written only
     // once it is certain to belong to the payload, so some stay inside until
@@ -61,7 +70,8 @@ private:
     const char* decodeRunWith(Probe probe, const char* p, const char* end, OutBuffer& out);
     void finishSome(OutBuffer& out, bool& done, bool dropLineBreak);
 
-    const WordTextTable* table_ = nullptr;
+    const WordTextTable* table_ = nullptr;  // none for a stream of values
+    bool started_ = false;
     Error error_;
     std::uint32_t symbolBits_ = 8;
     bool checksum_ = false;

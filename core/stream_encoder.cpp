@@ -6,6 +6,23 @@ namespace morvi {
 
 Error StreamEncoder::begin(const WordTextTable& table, const StreamEncoding& e) {
     table_ = &table;
+    if (pending_.size() != 2 * table.longestWithSpace() + 16) pending_.assign(2 * table.longestWithSpace() + 16, '\0');
+    if (start(e).ok() && bits_ >= kWordBits) {
+        bits_ -= kWordBits;
+        put(static_cast<std::uint32_t>(acc_ >> bits_) & kWordMask);
+    }
+    return error_;
+}
+
+Error StreamEncoder::begin(const StreamEncoding& e) {
+    table_ = nullptr;
+    return start(e);
+}
+
+// The header: the checksum and the padding count, in the accumulator ahead of the
+// payload's bits.
+Error StreamEncoder::start(const StreamEncoding& e) {
+    started_ = true;
     error_ = {};
     acc_ = 0;
     bits_ = 0;
@@ -13,7 +30,6 @@ Error StreamEncoder::begin(const WordTextTable& table, const StreamEncoding& e) 
     finished_ = false;
     pendingStart_ = pendingEnd_ = 0;
     out_ = nullptr;
-    if (pending_.size() != 2 * table.longestWithSpace() + 16) pending_.assign(2 * table.longestWithSpace() + 16, '\0');
     remaining_ = e.byteCount;
     tailUnused_ = e.tailUnusedBits;
 
@@ -38,10 +54,67 @@ Error StreamEncoder::begin(const WordTextTable& table, const StreamEncoding& e) 
     }
     acc_ = (acc_ << fieldBits) | padCount;
     bits_ += fieldBits;
-    if (bits_ >= kWordBits) {
-        bits_ -= kWordBits;
-        put(static_cast<std::uint32_t>(acc_ >> bits_) & kWordMask);
+    return error_;
+}
+
+Error StreamEncoder::encodeValues(InBuffer& in, std::vector<std::uint32_t>& values) {
+    if (!error_.ok() || !started_) return error_;
+    if (table_ || finished_ || in.size - in.pos > remaining_) {
+        error_.status = Status::ByteCountMismatch;
+        return error_;
     }
+    const auto* src = static_cast<const std::uint8_t*>(in.data);
+    // Five bytes make four words and leave the fill level as it was; the last byte
+    // of the payload (which may end early) goes one at a time.
+    values.reserve(values.size() + (8 * (in.size - in.pos) + bits_) / kWordBits + 1);
+    std::uint64_t acc = acc_;
+    unsigned bits = bits_;
+    while (bits >= kWordBits) {
+        bits -= kWordBits;
+        values.push_back(static_cast<std::uint32_t>(acc >> bits) & kWordMask);
+    }
+    std::size_t blocks = (in.size - in.pos) / 5;
+    const std::uint64_t beforeLast = remaining_ > 0 ? (remaining_ - 1) / 5 : 0;
+    if (blocks > beforeLast) blocks = beforeLast;
+    const std::uint8_t* b = src + in.pos;
+    for (std::size_t k = 0; k < blocks; ++k, b += 5) {
+        acc = (acc << 40) | (std::uint64_t{b[0]} << 32) | (std::uint64_t{b[1]} << 24) | (std::uint64_t{b[2]} << 16) |
+              (std::uint64_t{b[3]} << 8) | b[4];
+        values.push_back(static_cast<std::uint32_t>(acc >> (bits + 30)) & kWordMask);
+        values.push_back(static_cast<std::uint32_t>(acc >> (bits + 20)) & kWordMask);
+        values.push_back(static_cast<std::uint32_t>(acc >> (bits + 10)) & kWordMask);
+        values.push_back(static_cast<std::uint32_t>(acc >> bits) & kWordMask);
+    }
+    in.pos += 5 * blocks;
+    remaining_ -= 5 * blocks;
+    for (; in.pos < in.size; ++in.pos) {
+        --remaining_;
+        const unsigned n = remaining_ == 0 ? 8 - tailUnused_ : 8;
+        acc = (acc << n) | (src[in.pos] >> (8 - n));
+        bits += n;
+        if (bits >= kWordBits) {
+            bits -= kWordBits;
+            values.push_back(static_cast<std::uint32_t>(acc >> bits) & kWordMask);
+        }
+    }
+    acc_ = acc;
+    bits_ = bits;
+    return error_;
+}
+
+Error StreamEncoder::finishValues(std::vector<std::uint32_t>& values) {
+    if (!error_.ok() || !started_ || finished_) return error_;
+    if (table_ || remaining_ != 0) {
+        error_.status = Status::ByteCountMismatch;
+        return error_;
+    }
+    finished_ = true;
+    while (bits_ >= kWordBits) {  // a header with no payload after it
+        bits_ -= kWordBits;
+        values.push_back(static_cast<std::uint32_t>(acc_ >> bits_) & kWordMask);
+    }
+    if (bits_ > 0) values.push_back(static_cast<std::uint32_t>(acc_ << (kWordBits - bits_)) & kWordMask);
+    bits_ = 0;
     return error_;
 }
 

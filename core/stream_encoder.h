@@ -28,6 +28,16 @@ public:
     // outside 1..64, a tail past 7 or on no bytes, or (for widths up to 10) a bit
     // count that is not a whole number of symbols.
     Error begin(const WordTextTable& table, const StreamEncoding& encoding);
+    // The same for a stream whose words come out as values (encodeValues), not
+    // text: no table.
+    Error begin(const StreamEncoding& encoding);
+
+    // Reads the payload bytes of in and appends the values of the words they
+    // complete (each below 1024) to values. TooMuchInput as encode.
+    Error encodeValues(InBuffer& in, std::vector<std::uint32_t>& values);
+    // Once every byte has been given: appends the last value. TooMuchInput when
+    // fewer bytes than byteCount came.
+    Error finishValues(std::vector<std::uint32_t>& values);
 
     // Reads payload bytes from in and writes words (UTF-8, single spaces, no line
     // break) to out, until in is used up or out has no room for the next word.
@@ -43,10 +53,12 @@ public:
     std::uint64_t wordCount() const { return words_; }
 
 private:
+    Error start(const StreamEncoding& encoding);
     bool put(std::uint32_t value);  // one word out, or into the pending text; false: no word
     bool drain(OutBuffer& out);     // pending text out; true when all of it went
 
-    const WordTextTable* table_ = nullptr;
+    const WordTextTable* table_ = nullptr;  // none for a stream of values
+    bool started_ = false;
     Error error_;
     std::uint64_t remaining_ = 0;  // payload bytes still to come
     std::uint32_t tailUnused_ = 0;

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "core/invisible.h"
+
 namespace morvi {
 
 void appendUtf8(std::string& out, char32_t c) {
@@ -64,14 +66,16 @@ char32_t utf8CodePointAt(std::string_view text, std::size_t i, std::size_t& leng
     return c == kMalformedUtf8 ? 0 : c;
 }
 
+char32_t nextUtf16CodePoint(std::u16string_view text, std::size_t& i) {
+    const char32_t u = text[i++];
+    if (isHighSurrogate(u) && i < text.size() && isLowSurrogate(text[i])) return codePointOfPair(u, text[i++]);
+    return u;
+}
+
 std::size_t findLoneSurrogate(std::u16string_view text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t u = text[i];
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            ++i;
-        } else if (u >= 0xD800 && u <= 0xDFFF) {
-            return i;
-        }
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t at = i;
+        if (isSurrogate(nextUtf16CodePoint(text, i))) return at;
     }
     return text.size();
 }
@@ -123,20 +127,15 @@ std::string utf16ToUtf8(std::u16string_view text) {
     std::string out(3 * text.size(), '\0');
     char* o = out.data();
     std::string scratch;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = 0; i < text.size();) {
         const char16_t u = text[i];
         if (u < 0x80) {
             *o++ = static_cast<char>(u);
+            ++i;
             continue;
         }
-        char32_t c = u;
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (u >= 0xD800 && u <= 0xDFFF) {
-            c = 0xFFFD;
-        }
+        char32_t c = nextUtf16CodePoint(text, i);
+        if (isSurrogate(c)) c = 0xFFFD;
         scratch.clear();
         appendUtf8(scratch, c);
         for (char b : scratch) *o++ = b;
@@ -150,7 +149,7 @@ namespace {
 bool shownEscaped(char32_t c) {
     return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0xA0) || c == 0xAD || c == 0x1680 ||
            (c >= 0x2000 && c <= 0x200F) || (c >= 0x2028 && c <= 0x202F) || (c >= 0x205F && c <= 0x2064) ||
-           c == 0x3000 || c == 0xFEFF || c == 0xFFFD;
+           c == 0x3000 || c == 0xFFFD || isInvisibleCharacter(c);
 }
 
 std::string hex(unsigned long v) {

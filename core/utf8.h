@@ -26,6 +26,20 @@ void appendUtf8(std::string& out, char32_t c);
 // values above U+10FFFF and a cut sequence are not well-formed).
 char32_t utf8CodePointAt(std::string_view text, std::size_t i, std::size_t& length);
 
+// UTF-16 surrogates: a high one (U+D800 to U+DBFF) followed by a low one
+// (U+DC00 to U+DFFF) is one code point from U+10000 on; any other surrogate is
+// lone.
+constexpr bool isHighSurrogate(char32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+constexpr bool isLowSurrogate(char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+constexpr bool isSurrogate(char32_t u) { return u >= 0xD800 && u <= 0xDFFF; }
+constexpr char32_t codePointOfPair(char32_t high, char32_t low) {
+    return 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
+}
+
+// The code point of the UTF-16 text at unit i (i < text.size()), advancing i
+// past it: a surrogate pair gives its code point, a lone surrogate itself.
+char32_t nextUtf16CodePoint(std::u16string_view text, std::size_t& i);
+
 // The index of the first lone surrogate of UTF-16 text (one that UTF-8 cannot
 // carry), or text.size() when there is none.
 std::size_t findLoneSurrogate(std::u16string_view text);

@@ -117,9 +117,9 @@ std::string_view openFailureMessage(Status status);
 
 // Why a file could not be opened, from the system's error number (errno): a
 // missing file (FileNotFound) is told from a missing folder or a part of the
-// path that is no folder (PathNotFound); anything else is UnknownError. The one
-// place that maps these for every front end but the window, which has its own
-// error codes.
+// path that is no folder (PathNotFound); anything else is UnknownError. The
+// word-list loaders use it; a front end that opens files of its own maps its
+// system's errors itself.
 Status openFailureStatus(const std::filesystem::path& path, int errnoValue);
 
 }  // namespace morvi

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/canonical_caseless.h"
+#include "core/invisible.h"
 #include "core/word_reader.h"
 
 namespace morvi {
@@ -125,14 +126,6 @@ bool isWhiteSpace(char32_t u) {
            u == 0x3000;
 }
 
-// Controls and the characters that show nothing: a word holding one looks like
-// another word, or like nothing at all.
-bool isHidden(char32_t u) {
-    return u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0xAD || (u >= 0x200B && u <= 0x200F) ||
-           (u >= 0x202A && u <= 0x202E) || (u >= 0x2060 && u <= 0x2064) || u == 0xFEFF ||
-           u == 0xFFFE || u == 0xFFFF;
-}
-
 struct LineWord {
     std::size_t line;
     std::size_t begin, end;  // in the units
@@ -174,6 +167,10 @@ void checkLine(const std::vector<Unit>& units, const LineWord& w, const std::u16
             units[i + 1].value <= 0xDFFF) {
             ++i;
             blanksOnly = false;
+            if (!hidden && isInvisibleCharacter(0x10000 + ((u - 0xD800) << 10) + (units[i].value - 0xDC00))) {
+                report(WordListProblemKind::HiddenCharacter, column);
+                hidden = true;
+            }
             continue;
         }
         if (u >= 0xD800 && u <= 0xDFFF) {
@@ -190,7 +187,7 @@ void checkLine(const std::vector<Unit>& units, const LineWord& w, const std::u16
         if (isWhiteSpace(u)) {
             if (!space) report(WordListProblemKind::SpaceInWord, column);
             space = true;
-        } else if (isHidden(u)) {
+        } else if (isInvisibleCharacter(u)) {
             if (!hidden) report(WordListProblemKind::HiddenCharacter, column);
             hidden = true;
         }
@@ -221,23 +218,6 @@ std::string_view wordListFormName(WordListForm form) {
 
 bool isAcceptedForm(WordListForm form) {
     return form == WordListForm::Utf16Le || form == WordListForm::Utf8WithMark || form == WordListForm::Utf8;
-}
-
-std::string_view wordListProblemText(WordListProblemKind kind) {
-    switch (kind) {
-        case WordListProblemKind::UnsupportedForm: return "unsupported form";
-        case WordListProblemKind::TooLarge: return "file too large for a word list";
-        case WordListProblemKind::NotUtf8: return "not UTF-8";
-        case WordListProblemKind::LoneSurrogate: return "not UTF-16 (a lone surrogate)";
-        case WordListProblemKind::EmptyWord: return "empty word";
-        case WordListProblemKind::SpaceInWord: return "word holds white space";
-        case WordListProblemKind::HiddenCharacter: return "word holds a control or invisible character";
-        case WordListProblemKind::WordTooLong: return "word of 100 units or more";
-        case WordListProblemKind::DuplicateWord: return "repeated word";
-        case WordListProblemKind::TooManyWords: return "more than 2048 words";
-        case WordListProblemKind::TooFewWords: return "fewer than 1024 words";
-    }
-    return "unsupported form";
 }
 
 WordListCheck checkWordList(std::span<const std::uint8_t> fileBytes) {

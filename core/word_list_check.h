@@ -12,7 +12,8 @@
 // a mark, bytes that are not UTF-8), is larger than kMaxWordListBytes, or has a
 // word that is empty (blanks only), holds white space (its words would decode as
 // other data, since words are split at spaces), holds a control or invisible
-// character or starts with a combining mark, is 100 units long or more, or repeats
+// character (core/invisible.h) or starts with a combining mark, is 100
+// units long or more, or repeats
 // an earlier word (its value could never be decoded back), also when the two are
 // equal only once letter case and the composition of accented letters are ignored
 // (canonical_caseless.h: "Bara" and "bara", a composed and a decomposed "café"),
@@ -81,9 +82,6 @@ struct WordListProblem {
 
 // What a message adds for a DuplicateWord problem whose lookAlike is set.
 inline constexpr std::string_view kLookAlikeText = "equal once case or composition is ignored";
-
-// A short English description of the problem kind: "repeated word", ...
-std::string_view wordListProblemText(WordListProblemKind kind);
 
 struct WordListCheck {
     WordListForm form = WordListForm::Utf8;

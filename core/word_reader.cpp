@@ -9,14 +9,6 @@ namespace morvi {
 
 namespace {
 
-struct FoldPair {
-    char16_t from;
-    char16_t to;
-};
-constexpr FoldPair kFoldTable[] = {
-#include "core/case_fold_table.inc"
-};
-
 // Separator classes of the ASCII units: 1 whitespace, 2 + index a mark.
 constexpr std::array<std::uint8_t, 128> makeAsciiClasses() {
     std::array<std::uint8_t, 128> classes{};
@@ -27,18 +19,6 @@ constexpr std::array<std::uint8_t, 128> makeAsciiClasses() {
 }
 constexpr std::array<std::uint8_t, 128> kAsciiClasses = makeAsciiClasses();
 
-std::u16string folded(std::u16string_view text) {
-    std::u16string out(text);
-    for (char16_t& c : out) c = foldCase(c);
-    return out;
-}
-
-std::size_t sharedPrefix(std::u16string_view a, std::u16string_view b) {
-    std::size_t n = 0;
-    while (n < a.size() && n < b.size() && a[n] == b[n]) ++n;
-    return n;
-}
-
 // A word's key starts with key as whole letters: key is not cut from the
 // accent or the rest of the syllable that follows it in the word.
 bool startsWithLetters(std::u32string_view word, std::u32string_view key) {
@@ -46,13 +26,6 @@ bool startsWithLetters(std::u32string_view word, std::u32string_view key) {
 }
 
 }  // namespace
-
-char16_t foldCase(char16_t unit) {
-    if (unit < 0x80) return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit + 32) : unit;
-    const auto it = std::lower_bound(std::begin(kFoldTable), std::end(kFoldTable), unit,
-                                     [](const FoldPair& p, char16_t u) { return p.from < u; });
-    return it != std::end(kFoldTable) && it->from == unit ? it->to : unit;
-}
 
 bool isWhitespaceUnit(char16_t unit) {
     if (unit < 0x80) return kAsciiClasses[unit] == 1;
@@ -65,7 +38,16 @@ bool isWhitespaceUnit(char16_t unit) {
     }
 }
 
-std::size_t editDistance(std::u16string_view a, std::u16string_view b, std::size_t limit) {
+std::size_t sharedPrefix(std::u32string_view a, std::u32string_view b) {
+    std::size_t n = 0;
+    while (n < a.size() && n < b.size() && a[n] == b[n]) ++n;
+    return n;
+}
+
+namespace {
+
+template <class Char>
+std::size_t alignmentDistance(std::basic_string_view<Char> a, std::basic_string_view<Char> b, std::size_t limit) {
     if (a.size() < b.size()) std::swap(a, b);
     if (a.size() - b.size() > limit) return limit + 1;
     if (b.empty()) return a.size();
@@ -105,8 +87,17 @@ std::size_t editDistance(std::u16string_view a, std::u16string_view b, std::size
     return std::min(previous[b.size()], limit + 1);
 }
 
+}  // namespace
+
+std::size_t editDistance(std::u16string_view a, std::u16string_view b, std::size_t limit) {
+    return alignmentDistance(a, b, limit);
+}
+
+std::size_t editDistance(std::u32string_view a, std::u32string_view b, std::size_t limit) {
+    return alignmentDistance(a, b, limit);
+}
+
 WordMatcher::WordMatcher(const WordList& list) : list_(list) {
-    folded_.reserve(list.count());
     keys_.reserve(list.count());
     firstOfKey_.reserve(list.count());
     for (std::uint32_t k = 0; k < list.count(); ++k) {
@@ -117,7 +108,6 @@ WordMatcher::WordMatcher(const WordList& list) : list_(list) {
             const std::size_t mark = kSeparatorMarks.find(c);
             if (mark != std::u16string_view::npos) markInWord_ |= 1u << mark;
         }
-        folded_.push_back(folded(word));
         keys_.push_back(canonicalCaselessKey(word));
         firstOfKey_.push_back(byKey_.emplace(keys_.back(), k).second);  // keeps the lowest slot
     }
@@ -164,10 +154,11 @@ std::vector<std::uint32_t> WordMatcher::nearest(std::u16string_view token, std::
         std::size_t prefix;
         std::uint32_t slot;
     };
-    const std::u16string key = folded(token.substr(0, std::min<std::size_t>(token.size(), kMaxWordUnits + 1)));
+    const std::u32string key =
+        canonicalCaselessKey(token.substr(0, std::min<std::size_t>(token.size(), kMaxWordUnits + 1)));
     std::vector<Near> found;
     for (std::uint32_t k = 0; k < list_.count(); ++k) {
-        const std::u16string& word = folded_[k];
+        const std::u32string& word = keys_[k];
         if (!firstOfKey_[k]) continue;  // a duplicate: named at its first slot
         const std::size_t longer = std::max(word.size(), key.size());
         const std::size_t limit = std::max<std::size_t>(2, (longer + 1) / 2);

@@ -22,10 +22,6 @@
 
 namespace morvi {
 
-// The simple case folding of one UTF-16 unit (Unicode, Basic Multilingual Plane;
-// a surrogate or a unit without a folding is returned as it is).
-char16_t foldCase(char16_t unit);
-
 // Whether a unit is whitespace: space, tab, line feed, vertical tab, form feed,
 // carriage return, U+0085, U+00A0, U+1680, U+2000-U+200A, U+2028, U+2029,
 // U+202F, U+205F, U+3000 and the byte-order mark U+FEFF.
@@ -56,8 +52,13 @@ struct WordMatch {
 
 // Optimal string alignment distance (Damerau-Levenshtein with adjacent
 // transpositions, no substring edited twice) between a and b, compared unit by
-// unit. Returns limit + 1 as soon as the distance is known to exceed limit.
+// unit (or code point by code point, for keys). Returns limit + 1 as soon as
+// the distance is known to exceed limit.
 std::size_t editDistance(std::u16string_view a, std::u16string_view b, std::size_t limit);
+std::size_t editDistance(std::u32string_view a, std::u32string_view b, std::size_t limit);
+
+// The number of leading code points a and b share.
+std::size_t sharedPrefix(std::u32string_view a, std::u32string_view b);
 
 // The lookups of tolerant reading over one word list, built once. The list must
 // outlive the matcher and not change while it is used.
@@ -83,7 +84,8 @@ public:
     std::optional<WordMatch> match(std::u16string_view token) const;
 
     // Up to max slots nearest to token: by edit distance with transposition
-    // (letter case ignored), then by the longer shared prefix, then by slot. A
+    // between canonical caseless keys (letter case and composition ignored, as
+    // match ignores them), then by the longer shared prefix, then by slot. A
     // word further than max(2, half the longer length, rounded up) is left out,
     // so that a token like nothing of the list gets no suggestions.
     // Words with one key are named once, at the lowest slot.
@@ -93,9 +95,11 @@ public:
     // way here (no word holds whitespace and none is empty).
     bool exactIsTolerant() const { return exactIsTolerant_; }
 
+    // The canonical caseless key of the word at slot (below list().count()).
+    const std::u32string& key(std::uint32_t slot) const { return keys_[slot]; }
+
 private:
     const WordList& list_;
-    std::vector<std::u16string> folded_;  // per slot: simple case folding, for distances
     std::vector<std::u32string> keys_;    // per slot: canonical caseless key
     std::unordered_map<std::u32string, std::uint32_t> byKey_;  // lowest slot
     std::vector<bool> firstOfKey_;  // per slot: the lowest slot of its key

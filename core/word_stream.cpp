@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "core/simd.h"
+#include "core/stream_decoder.h"
+#include "core/stream_encoder.h"
 
 namespace morvi {
 
@@ -28,92 +30,6 @@ constexpr CrcTables makeCrcTables() {
     return tables;
 }
 constexpr CrcTables kCrcTables = makeCrcTables();
-
-// Collects bits most significant first and cuts them into 10-bit word values.
-class WordSink {
-public:
-    explicit WordSink(std::uint32_t* out) : out_(out) {}
-
-    void put(std::uint64_t value, unsigned n) {  // n <= 40
-        acc_ = (acc_ << n) | value;
-        bits_ += n;
-        while (bits_ >= kWordBits) {
-            bits_ -= kWordBits;
-            *out_++ = static_cast<std::uint32_t>(acc_ >> bits_) & kWordMask;
-        }
-    }
-    // Five bytes always complete four words and leave the fill level as it was.
-    void put40(std::uint64_t value) {
-        acc_ = (acc_ << 40) | value;
-        out_[0] = static_cast<std::uint32_t>(acc_ >> (bits_ + 30)) & kWordMask;
-        out_[1] = static_cast<std::uint32_t>(acc_ >> (bits_ + 20)) & kWordMask;
-        out_[2] = static_cast<std::uint32_t>(acc_ >> (bits_ + 10)) & kWordMask;
-        out_[3] = static_cast<std::uint32_t>(acc_ >> bits_) & kWordMask;
-        out_ += 4;
-    }
-    void flush() {
-        if (bits_ > 0) *out_++ = static_cast<std::uint32_t>(acc_ << (kWordBits - bits_)) & kWordMask;
-        bits_ = 0;
-    }
-
-private:
-    std::uint32_t* out_;
-    std::uint64_t acc_ = 0;
-    unsigned bits_ = 0;
-};
-
-// Reads bits most significant first from 10-bit word values; bits past the last
-// word read as 0.
-class WordSource {
-public:
-    explicit WordSource(const std::vector<std::uint32_t>& words) : words_(words) {}
-
-    std::uint32_t take(unsigned n) {  // n <= 16
-        while (bits_ < n) {
-            const std::uint32_t word = next_ < words_.size() ? words_[next_] : 0;
-            seen_ |= word;
-            acc_ = (acc_ << kWordBits) | word;
-            ++next_;
-            bits_ += kWordBits;
-        }
-        bits_ -= n;
-        return static_cast<std::uint32_t>(acc_ >> bits_) & ((1u << n) - 1);
-    }
-
-    // Reads count whole bytes into out.
-    void takeBytes(std::uint8_t* out, std::size_t count) {
-        // Four words give five bytes; the fill level stays the same on every round.
-        while (count >= 5 && next_ + 4 <= words_.size()) {
-            const std::uint32_t* w = words_.data() + next_;
-            seen_ |= w[0] | w[1] | w[2] | w[3];
-            acc_ = (acc_ << 40) | (std::uint64_t{w[0]} << 30) | (std::uint64_t{w[1]} << 20) |
-                   (std::uint64_t{w[2]} << 10) | w[3];
-            next_ += 4;
-            const std::uint64_t five = acc_ >> bits_;
-            out[0] = static_cast<std::uint8_t>(five >> 32);
-            out[1] = static_cast<std::uint8_t>(five >> 24);
-            out[2] = static_cast<std::uint8_t>(five >> 16);
-            out[3] = static_cast<std::uint8_t>(five >> 8);
-            out[4] = static_cast<std::uint8_t>(five);
-            out += 5;
-            count -= 5;
-        }
-        while (count-- > 0) *out++ = static_cast<std::uint8_t>(take(8));
-    }
-
-    // Whether every word, read or not, is a 10-bit value.
-    bool allValuesInRange() {
-        for (std::size_t k = next_; k < words_.size(); ++k) seen_ |= words_[k];
-        return seen_ < kWordValues;
-    }
-
-private:
-    const std::vector<std::uint32_t>& words_;
-    std::size_t next_ = 0;
-    std::uint64_t acc_ = 0;
-    unsigned bits_ = 0;
-    std::uint32_t seen_ = 0;  // every word read, or-ed together
-};
 
 }  // namespace
 
@@ -176,39 +92,22 @@ bool isEncodablePayload(const Payload& payload) {
     return true;
 }
 
+// The stream encoder and decoder are the one implementation of the format; these
+// are the whole-buffer calls of it, for word values rather than text.
 Error encodeWordStream(const Payload& payload, bool checksumEnabled, WordStream& stream) {
-    if (!isEncodablePayload(payload)) {
+    stream.indices.clear();
+    if (!isEncodablePayload(payload)) return {Status::InvalidPayload};
+    StreamEncoder encoder;
+    const StreamEncoding encoding{payload.symbolBits, checksumEnabled, payload.bytes.size(),
+                                  payload.tailUnusedBits, checksumEnabled ? crc8(payload.bytes) : std::uint8_t{0}};
+    InBuffer in{payload.bytes.data(), payload.bytes.size(), 0};
+    Error e = encoder.begin(encoding);
+    if (e.ok()) e = encoder.encodeValues(in, stream.indices);
+    if (e.ok()) e = encoder.finishValues(stream.indices);
+    if (!e.ok()) {
         stream.indices.clear();
         return {Status::InvalidPayload};
     }
-
-    const std::uint32_t s = payload.symbolBits;
-    const std::uint32_t fieldBits = padFieldBits(s);
-    const std::uint64_t header = (checksumEnabled ? 8u : 0u) + fieldBits;
-    const std::uint64_t payloadBits = payload.bitCount();
-    std::uint32_t padCount = 0;
-    if (s <= kWordBits) {  // wider symbols never fit into the fill: no field, padCount 0
-        const std::uint64_t d = (payloadBits + header) % kWordBits;
-        if (d != 0) padCount = static_cast<std::uint32_t>((kWordBits - d) / s);
-    }
-
-    // Every entry is written below; resizing without clearing first spares a
-    // needless zero fill when the stream is reused.
-    stream.indices.resize(static_cast<std::size_t>((header + payloadBits + kWordBits - 1) / kWordBits));
-    WordSink sink(stream.indices.data());
-    if (checksumEnabled) sink.put(crc8(payload.bytes), 8);
-    sink.put(padCount, fieldBits);
-
-    const std::uint8_t* b = payload.bytes.data();
-    std::size_t whole = payload.bytes.empty() ? 0 : payload.bytes.size() - 1;
-    for (; whole >= 5; whole -= 5, b += 5) {
-        sink.put40((std::uint64_t{b[0]} << 32) | (std::uint64_t{b[1]} << 24) |
-                   (std::uint64_t{b[2]} << 16) | (std::uint64_t{b[3]} << 8) | b[4]);
-    }
-    for (; whole > 0; --whole) sink.put(*b++, 8);
-    if (!payload.bytes.empty())
-        sink.put(payload.bytes.back() >> payload.tailUnusedBits, 8 - payload.tailUnusedBits);
-    sink.flush();
     return {};
 }
 
@@ -285,55 +184,32 @@ Error parseWordTokens(std::u16string_view text, const WordList& list, WordStream
     return {};
 }
 
-namespace {
-
-// The first value of 1024 or more, for the message that names it.
-Error outOfRange(const WordStream& stream) {
-    for (std::size_t k = 0; k < stream.count(); ++k)
-        if (stream.indices[k] >= kWordValues) return {Status::ValueOutOfRange, k, 0, stream.indices[k]};
-    return {Status::ValueOutOfRange};
-}
-
-}  // namespace
-
 Error decodeWordStream(const WordStream& stream, std::uint32_t symbolBits, bool checksumEnabled,
                        Payload& payload) {
-    // The byte vector is reused, not released or cleared before it is overwritten,
-    // so that decoding into the same payload again costs no allocation or zero fill.
     payload.tailUnusedBits = 0;
     payload.symbolCount = 0;
     payload.symbolBits = symbolBits;
-    if (symbolBits == 0) {
+    StreamDecoder decoder;
+    if (!decoder.begin(symbolBits, checksumEnabled).ok()) {
         payload.bytes.clear();
         return {Status::Malformed};
     }
-    WordSource source(stream.indices);
-    const std::uint32_t stored = checksumEnabled ? source.take(8) : 0;
-    const std::uint32_t fieldBits = padFieldBits(symbolBits);
-    const std::uint32_t padCount = source.take(fieldBits);
-    const std::uint64_t header = (checksumEnabled ? 8u : 0u) + fieldBits;
-    const std::uint64_t streamBits = std::uint64_t{kWordBits} * stream.count();
-    const std::uint64_t needed = header + std::uint64_t{padCount} * symbolBits;
-    if (streamBits < needed) {
-        payload.bytes.clear();
-        return source.allValuesInRange() ? Error{Status::Malformed} : outOfRange(stream);
+    // Room for every bit of the words, so that one pass takes them all. The byte
+    // vector is reused, not released or cleared before it is overwritten, so that
+    // decoding into the same payload again costs no allocation or zero fill.
+    payload.bytes.resize(stream.count() * kWordBits / 8 + 1);
+    OutBuffer out{payload.bytes.data(), payload.bytes.size(), 0};
+    decoder.decodeValues(stream.indices.data(), stream.count(), out);
+    bool done = false;
+    const Error e = decoder.finish(out, done);
+    if (e.ok() || e.status == Status::ChecksumMismatch) {
+        payload.bytes.resize(out.pos);
+        payload.tailUnusedBits = decoder.tailUnusedBits();
+        payload.symbolCount = decoder.symbolCount();
+        return e;
     }
-
-    const std::uint64_t symbolCount = (streamBits - needed) / symbolBits;
-    const std::uint64_t bits = symbolCount * symbolBits;
-    payload.symbolCount = symbolCount;
-    payload.tailUnusedBits = bits % 8 ? static_cast<std::uint32_t>(8 - bits % 8) : 0;
-    payload.bytes.resize(static_cast<std::size_t>((bits + 7) / 8));
-    source.takeBytes(payload.bytes.data(), payload.bytes.size());
-    if (!source.allValuesInRange()) {
-        payload.bytes.clear();
-        payload.tailUnusedBits = 0;
-        payload.symbolCount = 0;
-        return outOfRange(stream);
-    }
-
-    if (checksumEnabled && crc8(payload.bytes) != stored) return {Status::ChecksumMismatch};
-    return {};
+    payload.bytes.clear();
+    return e;
 }
 
 }  // namespace morvi

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <string_view>
+#include <unordered_set>
 
 #include "core/simd.h"
 // The command line reads text with this conversion; the fallback lookup uses it
@@ -42,13 +44,16 @@ WordTextTable::WordTextTable(const WordList& list) : list_(&list) {
     // Only words whose UTF-8 reads back as the same units are found byte for byte;
     // the others (lone surrogates), and words from slot 1024 on, only through the
     // fallback, which sees what the conversion of the token gives.
+    // A later duplicate leaves the lower slot, in either index.
     std::vector<std::uint32_t> shortSlots;
+    std::unordered_set<std::string_view> shortWords;
+    shortWords.reserve(usable);
     for (std::uint32_t k = 0; k < usable; ++k) {
         const std::string& w = utf8[k];
         if (utf8ToUtf16(w) != list.word(k)) continue;
         if (w.size() > 12) {
-            longWords_.emplace(w, k);  // a later duplicate leaves the lower slot
-        } else {
+            longWords_.emplace(w, k);
+        } else if (shortWords.insert(w).second) {
             shortSlots.push_back(k);
         }
     }
@@ -83,19 +88,13 @@ bool WordTextTable::buildIndex(const std::vector<std::string>& utf8, const std::
     const unsigned sizeBits = static_cast<unsigned>(std::countr_zero(size));
     const unsigned bucketBits = sizeBits > 2 ? sizeBits - 2 : 1;  // about two words a bucket
     std::vector<std::vector<Key>> buckets(std::size_t{1} << bucketBits);
-    std::vector<Key> keys;
     for (const std::uint32_t k : slots) {
         const std::string& w = utf8[k];
         char block[16] = {};
         std::memcpy(block, w.data(), w.size());
         Key key{load8(block), static_cast<std::uint32_t>(load8(block + 8)), static_cast<std::uint16_t>(w.size()),
                 static_cast<std::uint16_t>(k), 0};
-        bool duplicate = false;  // the lower slot stays
-        for (const Key& other : keys)
-            duplicate = duplicate || (other.head == key.head && other.tail == key.tail && other.length == key.length);
-        if (duplicate) continue;
         key.hash = (key.head + key.length + (std::uint64_t{key.tail} << 29)) * multiplier;
-        keys.push_back(key);
         buckets[key.hash >> (64 - bucketBits)].push_back(key);
     }
     std::vector<std::size_t> order(buckets.size());

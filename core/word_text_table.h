@@ -121,6 +121,7 @@ private:
     std::size_t longest_ = 0;
     std::size_t longestToken_ = 0;
     bool complete_ = false;
+    // slots: words of up to 12 bytes, no two alike.
     bool buildIndex(const std::vector<std::string>& utf8, const std::vector<std::uint32_t>& slots,
                     std::size_t size, std::uint64_t multiplier);
 

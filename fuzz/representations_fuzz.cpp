@@ -3,8 +3,8 @@
 // encode side, and also the bits of a payload for the decode side.
 //   Encode: what a format accepts becomes an encodable payload of the format's
 //   symbol width that survives the word stream and renders back to the input (or,
-//   for numbers, to the same value); what it refuses is refused at the first
-//   character outside its alphabet.
+//   for numbers, to text that reads as the same value); what it refuses is
+//   refused at the first character outside its alphabet.
 //   Decode: any payload of the format's width renders without fault (a lat-long
 //   only when its longitude is within range), and what it renders reads back as
 //   the same bits or value.
@@ -17,6 +17,7 @@
 
 #include "core/word_stream.h"
 #include "fuzz/fuzz_util.h"
+#include "payload/lat_long_text.h"
 #include "payload/number.h"
 #include "payload/radix.h"
 #include "payload/representation.h"
@@ -50,19 +51,34 @@ Payload throughWords(const Payload& p, bool checksum) {
     return back;
 }
 
-std::uint64_t clampedDecimal(std::string_view digits) {
-    // Digits only (checked by the caller): the value, or 2^63 - 1 above it.
-    std::uint64_t v = 0;
-    for (const char c : digits) {
-        const std::uint64_t d = static_cast<std::uint64_t>(c - '0');
-        if (v > (0x7FFFFFFFFFFFFFFFull - d) / 10) return 0x7FFFFFFFFFFFFFFFull;
-        v = v * 10 + d;
+// A number a person types, read as the pipeline reads it (nullopt: refused).
+std::optional<Payload> numberPayload(Format f, std::string_view narrow) {
+    if (f == Format::Decimal) {
+        const DecimalRead read = readDecimalText(narrow);
+        if (!read.ok()) return std::nullopt;
+        return valueToPayload(read.value);
     }
-    return v;
+    const LatLongRead read = readLatLongText(narrow);
+    if (!read.error.ok()) return std::nullopt;
+    return valueToPayload(packLatLong(read.coordinate));
+}
+
+// Decimal and Lat-Long: what reads as a number comes back as text that reads as
+// the same number.
+void checkNumberEncodeSide(Format f, bool checksum, std::string_view narrow) {
+    FUZZ_CHECK(encodeRepresentation(f, narrow).error.status == Status::NoConversion);
+    const std::optional<Payload> p = numberPayload(f, narrow);
+    if (!p) return;
+    const Payload back = throughWords(*p, checksum);
+    const RenderResult out = renderRepresentation(f, back);
+    FUZZ_CHECK(out.ok());
+    const std::optional<Payload> again = numberPayload(f, out.narrow);
+    FUZZ_CHECK(again && payloadToValue(*again) == payloadToValue(*p));
 }
 
 void checkEncodeSide(Format f, bool checksum, std::string_view narrow, std::u16string_view wide,
                      std::span<const std::uint8_t> bytes) {
+    if (f == Format::Decimal || f == Format::LatLong) return checkNumberEncodeSide(f, checksum, narrow);
     const TextForm form = textFormOf(f);
     const PayloadResult viaNarrow = encodeRepresentation(f, narrow);
     const PayloadResult viaWide = encodeRepresentation(f, wide);
@@ -76,7 +92,7 @@ void checkEncodeSide(Format f, bool checksum, std::string_view narrow, std::u16s
     const std::string_view alphabet = alphabetOf(f);
     if (!r.ok()) {
         FUZZ_CHECK(r.error.status == Status::InvalidSymbol);
-        FUZZ_CHECK(isRadixFormat(f) || f == Format::Decimal);
+        FUZZ_CHECK(isRadixFormat(f));
         FUZZ_CHECK(r.error.offset < narrow.size());
         FUZZ_CHECK(alphabet.find(narrow[r.error.offset]) == std::string_view::npos);
         for (std::size_t i = 0; i < r.error.offset; ++i)
@@ -90,22 +106,11 @@ void checkEncodeSide(Format f, bool checksum, std::string_view narrow, std::u16s
     const Payload back = throughWords(p, checksum);
 
     const RenderResult out = renderRepresentation(f, back);
-    // The window's reading of a lat-long takes any longitude; one that no
-    // coordinate has is refused when shown.
-    if (f == Format::LatLong && !out.ok()) {
-        FUZZ_CHECK(out.error.status == Status::InvalidLatLong);
-        FUZZ_CHECK(*payloadToValue(back) > kLargestLatLongNumber);
-        return;
-    }
     FUZZ_CHECK(out.ok());
     if (isRadixFormat(f)) {
         for (const char c : narrow) FUZZ_CHECK(alphabet.find(c) != std::string_view::npos);
         FUZZ_CHECK(p.symbolCount == narrow.size());
         FUZZ_CHECK(out.narrow == narrow);
-    } else if (f == Format::Decimal) {
-        FUZZ_CHECK(payloadToValue(back) == clampedDecimal(narrow));
-        const PayloadResult again = decimalToPayload(out.narrow);
-        FUZZ_CHECK(again.ok() && again.payload.bytes == p.bytes && again.payload.tailUnusedBits == p.tailUnusedBits);
     } else if (f == Format::Ascii || f == Format::Ansi) {
         FUZZ_CHECK(out.narrow == narrow);
     } else if (f == Format::Unicode) {
@@ -113,21 +118,6 @@ void checkEncodeSide(Format f, bool checksum, std::string_view narrow, std::u16s
     } else if (f == Format::File) {
         FUZZ_CHECK(out.bytes.size() == bytes.size() &&
                    std::equal(out.bytes.begin(), out.bytes.end(), bytes.begin()));
-    } else if (f == Format::LatLong) {
-        const std::array<std::string, 8> fields = splitLatLongFields(narrow);
-        for (const std::string& field : fields) FUZZ_CHECK(field.size() <= kLatLongFieldChars);
-        const LatLong c = parseLatLong(narrow);
-        FUZZ_CHECK(payloadToValue(back) == packLatLong(c));
-        FUZZ_CHECK(out.narrow == formatLatLong(unpackLatLong(packLatLong(c))));
-        // A coordinate whose fields are within their ranges comes back whole.
-        if (c.latDegrees < 90 && c.latMinutes < 60 && c.latSeconds < 60 && c.lonMinutes < 60 &&
-            c.lonSeconds < 60) {
-            const LatLong u = unpackLatLong(packLatLong(c));
-            FUZZ_CHECK(u.latDegrees == c.latDegrees && u.latMinutes == c.latMinutes &&
-                       u.latSeconds == c.latSeconds && u.north == c.north &&
-                       u.lonDegrees == c.lonDegrees && u.lonMinutes == c.lonMinutes &&
-                       u.lonSeconds == c.lonSeconds && u.east == c.east);
-        }
     }
 }
 
@@ -156,10 +146,8 @@ void checkDecodeSide(Format f, fuzz::InputReader in) {
             return;
         }
         FUZZ_CHECK(out.ok());
-        if (f == Format::Decimal && *v <= 0x7FFFFFFFFFFFFFFFull) {
-            const PayloadResult again = decimalToPayload(out.narrow);
-            FUZZ_CHECK(again.ok() && payloadToValue(again.payload) == *v);
-        }
+        const std::optional<Payload> again = numberPayload(f, out.narrow);
+        FUZZ_CHECK(again && payloadToValue(*again) == *v);
         if (f == Format::LatLong) FUZZ_CHECK(out.narrow == formatLatLong(unpackLatLong(*v)));
         return;
     }

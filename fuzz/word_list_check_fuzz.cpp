@@ -94,9 +94,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const WordMatcher matcher(list);
     for (std::uint32_t k = 0; k < list.count(); ++k) {
         FUZZ_CHECK(keys.insert(canonicalCaselessKey(list.word(k))).second);
-        std::u16string folded(list.word(k));
-        for (char16_t& u : folded) u = foldCase(u);
-        const std::optional<WordMatch> m = matcher.match(folded);
+        // The word typed in capitals.
+        std::u16string capitals(list.word(k));
+        for (char16_t& u : capitals)
+            if (u >= u'a' && u <= u'z') u = static_cast<char16_t>(u - u'a' + u'A');
+        const std::optional<WordMatch> m = matcher.match(capitals);
         FUZZ_CHECK(m && m->slot == k && m->kind != MatchKind::Prefix);
         // When the check says four letters name every word, they do.
         if (check.uniquePrefixes) {

@@ -78,15 +78,16 @@ int intoBuffer(bool encoding, const morvi_word_list* list, int format, const voi
         if (const Error e = prepare(list, format, input, inputSize, flags, encoding, call); !e.ok())
             return report(error, e);
         OutputBuffer buffer;
-        if (capacity > boundOf(call, encoding)) buffer = {out, capacity - 1, 0};
+        if (capacity >= boundOf(call, encoding)) buffer = {out, capacity, 0};
         if (const Error e = run(call, encoding, buffer); !e.ok()) return report(error, e, call.format);
-        if (buffer.capacity == 0 && buffer.size + 1 <= capacity) {
-            buffer = {out, capacity - 1, 0};
+        if (buffer.capacity == 0 && buffer.size > 0 && buffer.size <= capacity) {
+            buffer = {out, capacity, 0};
             if (const Error e = run(call, encoding, buffer); !e.ok()) return report(error, e, call.format);
         }
         *outSize = buffer.size;
-        if (buffer.capacity == 0 && buffer.size + 1 > capacity) return report(error, Status::BufferTooSmall);
-        out[buffer.size] = '\0';
+        if (buffer.size > capacity) return report(error, Status::BufferTooSmall);
+        // The zero is written where there is room for it: a buffer of the size asked for works.
+        if (buffer.size < capacity) out[buffer.size] = '\0';
         return report(error, Status::Ok);
     } catch (...) {
         return report(error, Status::OutOfMemory);
@@ -150,14 +151,14 @@ int encodeDirect(const morvi_word_list* list, const void* input, std::size_t inp
     const bool checksum = (flags & MORVI_FLAG_CHECKSUM) != 0;
     const std::size_t bound = encodedBytesBound(*list->table, inputSize, checksum);
     char local[kDirectText];
-    char* dst = capacity > bound ? out : bound <= sizeof local ? local : nullptr;
+    char* dst = capacity >= bound ? out : bound <= sizeof local ? local : nullptr;
     if (!dst) return -1;
     const std::size_t n =
         encodeWholeBytes(*list->table, {static_cast<const std::uint8_t*>(input), inputSize}, checksum, dst);
     *outSize = n;
-    if (capacity < n + 1) return report(error, Status::BufferTooSmall);
+    if (capacity < n) return report(error, Status::BufferTooSmall);
     if (dst != out) std::memcpy(out, dst, n);
-    out[n] = '\0';
+    if (n < capacity) out[n] = '\0';
     return reportOk(error);
 }
 
@@ -171,7 +172,7 @@ int decodeDirect(const morvi_word_list* list, const char* words, std::size_t wor
         decodeWholeBytes(*list->table, {words, wordsSize}, (flags & MORVI_FLAG_CHECKSUM) != 0, local);
     if (!n) return -1;
     *outSize = *n;
-    if (capacity < *n + 1) return report(error, Status::BufferTooSmall);
+    if (capacity < *n) return report(error, Status::BufferTooSmall);
     // The usual payload is a few bytes: fixed blocks, which the compiler writes
     // inline, the last overlapping the one before.
     auto* to = static_cast<char*>(out);
@@ -181,7 +182,7 @@ int decodeDirect(const morvi_word_list* list, const char* words, std::size_t wor
     } else {
         std::memcpy(to, local, *n);
     }
-    to[*n] = '\0';
+    if (*n < capacity) to[*n] = '\0';
     return reportOk(error);
 }
 

@@ -7,17 +7,20 @@
 #include <utility>
 #include <vector>
 
-#include "core/word_reader.h"
+#include "core/canonical_caseless.h"
 #include "lib/report.h"
 #include "morvi/morvi.h"
 #include "payload/text.h"
 
 namespace {
 
-std::u16string folded(std::string_view utf8) {
-    std::u16string units = morvi::utf8ToUtf16(utf8);
-    for (char16_t& u : units) u = morvi::foldCase(u);
-    return units;
+// Letters as the tolerant reader compares them: letter case and the
+// composition of accents ignored.
+std::u32string keyOf(std::string_view utf8) { return morvi::canonicalCaselessKey(morvi::utf8ToUtf16(utf8)); }
+
+// Whether key starts with the letters of prefix, none cut from its accent.
+bool startsWithLetters(std::u32string_view key, std::u32string_view prefix) {
+    return key.starts_with(prefix) && (key.size() == prefix.size() || !morvi::continuesCharacter(key[prefix.size()]));
 }
 
 // The refusal of a missing argument, with its message from the table of statuses.
@@ -58,27 +61,26 @@ extern "C" int morvi_complete(const morvi_word_list* list, const char* letters, 
     const std::string_view typed(letters ? letters : "", letters_size);
     // As in decoding, text that is not UTF-8 matches no word.
     if (!wellFormed(typed)) return MORVI_OK;
-    const std::u16string prefix = folded(typed);
+    const std::u32string prefix = keyOf(typed);
 
     // The window's trie gives the words in the order of their letters, a word
-    // before the longer words it begins: the order of the folded units. Equal
-    // folded words (the list holds both cases) keep the order of the list.
-    // Called for every letter typed: ASCII words, the usual case, are compared
-    // in place; only the others are folded as UTF-16.
+    // before the longer words it begins: the order of the keys. Equal keys
+    // (the list holds both cases) keep the order of the list. Called for every
+    // letter typed: ASCII words, the usual case, are compared in place; only
+    // the others have their key made first.
     const bool asciiPrefix = isAscii(typed);
-    std::vector<std::pair<std::u16string, std::size_t>> found;
+    std::vector<std::pair<std::u32string, std::size_t>> found;
     const std::size_t words = morvi_word_list_count(list);
     for (std::size_t slot = 0; slot < words; ++slot) {
         std::size_t size = 0;
         const char* text = morvi_word_list_word(list, slot, &size);
         const std::string_view word(text, size);
         if (asciiPrefix && isAscii(word)) {
-            if (startsWithAscii(word, typed)) found.emplace_back(folded(word), slot);
+            if (startsWithAscii(word, typed)) found.emplace_back(keyOf(word), slot);
             continue;
         }
-        std::u16string key = folded(word);
-        if (key.size() >= prefix.size() && std::u16string_view(key).substr(0, prefix.size()) == prefix)
-            found.emplace_back(std::move(key), slot);
+        std::u32string key = keyOf(word);
+        if (startsWithLetters(key, prefix)) found.emplace_back(std::move(key), slot);
     }
     const std::size_t n = std::min(capacity, found.size());
     std::partial_sort(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(n), found.end());

@@ -73,7 +73,8 @@ std::string latLongField(std::uint64_t field) {
 }
 
 // Text that is not UTF-8, or a character code page 1252 lacks, at error.offset.
-std::string textFault(std::string_view text, const Error& error, std::string_view message, std::string_view hint) {
+std::string textFault(std::string_view text, const Error& error, std::string_view message, std::string_view hint,
+                      std::string_view missing = "; use unicode") {
     const std::string where = inputCharacter(text, error.offset);
     if (error.status == Status::NotUtf8) {
         char byte[8];
@@ -84,7 +85,7 @@ std::string textFault(std::string_view text, const Error& error, std::string_vie
     std::size_t length = 0;
     const char32_t c = utf8CodePointAt(text, error.offset, length);
     return lineOf(where, message,
-                  visibleToken(text.substr(error.offset, error.length)) + " (" + codePointName(c) + "); use unicode");
+                  visibleToken(text.substr(error.offset, error.length)) + " (" + codePointName(c) + ")" + std::string(missing));
 }
 
 // The refusals of a line of words that every reading shares.
@@ -136,7 +137,7 @@ std::string tolerantTokens(const WordSet& words, const WordReading& reading,
         std::string detail = "word " + std::to_string(u.tokenNumber) + " of " + total + ": " +
                              visibleToken(utf16ToUtf8(u.token)) + " is not in the word list";
         const std::vector<std::uint32_t> near =
-            i == 0 && firstNearest ? *firstNearest : words.matcher->nearest(u.token);
+            i == 0 && firstNearest ? *firstNearest : words.matcher().nearest(u.token);
         if (near.empty()) {
             detail += " (no word is near it)";
         } else {
@@ -163,7 +164,8 @@ std::string explainEncoding(Format format, std::string_view text, const Error& e
         case Status::NotInCodePage:
             // A lat-long is a coordinate before it is text: its own message.
             return textFault(text, error, latLong ? formatInfo(format).invalidText : message,
-                             "; encode it as file to keep the bytes");
+                             "; encode it as file to keep the bytes",
+                             latLong ? " is no part of a coordinate" : "; use unicode");
         case Status::InvalidSymbol:
             return lineOf(inputCharacter(text, error.offset), message,
                           visibleToken(text.substr(error.offset, error.length)) +
@@ -205,6 +207,40 @@ std::string explainStreamDecoding(const WordSet& words, const Error& error, std:
                                   std::uint64_t wordsRead) {
     if (error.status == Status::UnknownWord) return exactToken(error.value, token);
     return wordFault(words, wordsRead == 0 ? Error{Status::NoWords} : error);
+}
+
+std::string wordListProblemDetail(const WordListProblem& p, WordListForm form) {
+    const std::string word = visibleToken(utf16ToUtf8(p.word));
+    const std::string column = "character " + std::to_string(p.column);
+    switch (p.kind) {
+        case WordListProblemKind::UnsupportedForm:
+            return "the file is " + std::string(wordListFormName(form)) +
+                   "; a word list is UTF-16 LE with a byte-order mark, or UTF-8";
+        case WordListProblemKind::TooLarge: return "more than " + std::to_string(kMaxWordListBytes) + " bytes";
+        case WordListProblemKind::NotUtf8:
+            return "byte " + std::to_string(p.column) + " of the line starts no UTF-8 character";
+        case WordListProblemKind::LoneSurrogate: return "a lone surrogate at " + column;
+        case WordListProblemKind::EmptyWord: return "a line of blanks only";
+        case WordListProblemKind::SpaceInWord:
+        case WordListProblemKind::HiddenCharacter: return word + " at " + column;
+        case WordListProblemKind::WordTooLong: return "a word of 100 units or more";
+        case WordListProblemKind::DuplicateWord: {
+            std::string detail = word + " is also on line " + std::to_string(p.otherLine);
+            // Two words that differ only where a reader cannot tell them apart.
+            if (p.lookAlike)
+                detail += " as " + visibleToken(utf16ToUtf8(p.otherWord)) + ", " + std::string(kLookAlikeText);
+            return detail;
+        }
+        case WordListProblemKind::TooManyWords: return std::to_string(p.count) + " words, at most 2048";
+        case WordListProblemKind::TooFewWords: return std::to_string(p.count) + " words, at least 1024";
+    }
+    return {};
+}
+
+std::string explainWordListProblem(std::string_view file, const WordListProblem& problem, WordListForm form) {
+    std::string where(file);
+    if (problem.line != 0) where += ", line " + std::to_string(problem.line);
+    return lineOf(where, statusMessage(errorOf(problem, form).status), wordListProblemDetail(problem, form));
 }
 
 }  // namespace morvi

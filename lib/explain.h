@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/status.h"
+#include "core/word_list_check.h"
 #include "core/word_reader.h"
 #include "lib/pipeline.h"
 
@@ -37,5 +38,16 @@ std::string explainDecoding(const WordSet& words, Format format, std::string_vie
 // of range has its index from 0 in offset; wordsRead is how many words came.
 std::string explainStreamDecoding(const WordSet& words, const Error& error, std::string_view token,
                                   std::uint64_t wordsRead);
+
+// What exactly is wrong in a problem of a word list file, the DETAIL of its
+// account: "\"anger\" is also on line 4", "\"ab\\u{200B}c\" at character 3",
+// "1100 words, at least 1024", "the file is UTF-16 BE; a word list is UTF-16 LE
+// with a byte-order mark, or UTF-8". form: the form the file was read as.
+std::string wordListProblemDetail(const WordListProblem& problem, WordListForm form);
+
+// The account of a problem of the word list file named `file` (UTF-8, as a
+// person is shown it): "FILE, line 12: Repeated Word In Word List: \"anger\"
+// is also on line 4", or "FILE: ..." for a problem of the whole file.
+std::string explainWordListProblem(std::string_view file, const WordListProblem& problem, WordListForm form);
 
 }  // namespace morvi

@@ -10,6 +10,7 @@
 #include "core/word_reader.h"
 #include "lib/check_line.h"
 #include "lib/explain.h"
+#include "lib/stream_text.h"
 #include "payload/lat_long_text.h"
 #include "payload/number.h"
 #include "payload/text.h"
@@ -53,9 +54,44 @@ Error decimalPayload(std::string_view text, Payload& payload) {
     return {};
 }
 
+// The marks a word processor puts for minutes and seconds, primes (′ ″) and
+// closing quotes (’ ”), as the apostrophe and double quote they stand for:
+// after a number they can mean nothing else. One character for one, so that a
+// character's number is the same in both texts.
+std::string plainMarks(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\xE2' && i + 2 < text.size() && text[i + 1] == '\x80') {
+            const char c = text[i + 2];
+            if (c == '\xB2' || c == '\x99' || c == '\xB3' || c == '\x9D') {
+                out += c == '\xB2' || c == '\x99' ? '\'' : '"';
+                i += 2;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+std::size_t charactersBefore(std::string_view utf8, std::size_t offset) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < offset && i < utf8.size(); ++i) n += (static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80;
+    return n;
+}
+
 Error latLongPayload(std::string_view text, Payload& payload) {
-    if (const Error e = checkText(text, true); !e.ok()) return e;
-    const LatLongRead read = readLatLongText(utf8ToCp1252(text));
+    const std::string plain = plainMarks(text);
+    if (Error e = checkText(plain, true); !e.ok()) {
+        if (plain.size() != text.size()) {  // the place in the text as given
+            const Utf8Span at = utf8SpanOfCharacter(text, charactersBefore(plain, e.offset));
+            e.offset = at.offset;
+            if (e.length != 0) e.length = at.length;
+        }
+        return e;
+    }
+    const LatLongRead read = readLatLongText(utf8ToCp1252(plain));
     if (!read.error.ok())
         return {Status::InvalidLatLong, utf8SpanOfCharacter(text, read.error.offset).offset, 0, read.error.value};
     payload = valueToPayload(packLatLong(read.coordinate));
@@ -150,10 +186,10 @@ Error readTolerant(const WordSet& words, std::string_view line, WordReading& rea
     for (std::size_t start = 0;;) {
         std::size_t end = std::min(line.size(), start + kPiece);
         while (end < line.size() && !(static_cast<unsigned char>(line[end - 1]) < 0x80 &&
-                                      words.matcher->separates(static_cast<char16_t>(line[end - 1]))))
+                                      words.matcher().separates(static_cast<char16_t>(line[end - 1]))))
             ++end;
         const std::u16string piece = utf8ToUtf16(line.substr(start, end - start));
-        readWords(piece, *words.matcher, reading, units);
+        readWords(piece, words.matcher(), reading, units);
         units += piece.size();
         if (end == line.size()) break;
         start = end;
@@ -171,7 +207,7 @@ void readExactWhole(const WordSet& words, std::string_view line, WordReading& re
         std::size_t end = line.find(' ', start);
         if (end == std::string_view::npos) end = line.size();
         const std::u16string token = utf8ToUtf16(line.substr(start, end - start));
-        const std::optional<WordMatch> match = words.matcher->match(token);
+        const std::optional<WordMatch> match = words.matcher().match(token);
         if (match && match->kind == MatchKind::Exact) {
             reading.stream.indices.push_back(match->slot);
         } else {
@@ -343,28 +379,28 @@ Error payloadOfText(Format format, std::string_view text, Payload& payload) {
 }
 
 Error textOfPayload(Format format, const Payload& payload, std::string& text) {
+    text.clear();
     if (format == Format::File) {
         text.assign(payload.bytes.begin(), payload.bytes.end());
         return {};
     }
-    if (format == Format::Decimal) {
-        const std::optional<std::uint64_t> v = payloadToValue(payload);
-        if (!v) return {Status::TooLongForNumber};
-        text = std::to_string(*v);
-        return {};
+    if (!symbolBitsFor(format)) return {Status::NoConversion};
+    // The stream decoder's renderer over the whole payload, a chunk of text at a time.
+    TextRenderer renderer;
+    renderer.begin(format);
+    char chunk[4096];
+    for (std::size_t at = 0; at < payload.bytes.size();) {
+        OutBuffer out{chunk, sizeof chunk, 0};
+        at += renderer.take(payload.bytes.data() + at, payload.bytes.size() - at, out);
+        text.append(chunk, out.pos);
     }
-    const RenderResult rendered = renderRepresentation(format, payload);
-    if (!rendered.ok()) {
-        // A decoded lat-long out of range names its field (value).
-        if (format == Format::LatLong && rendered.error.status == Status::InvalidLatLong) return rendered.error;
-        return {rendered.error.status == Status::TooLongForNumber ? Status::TooLongForNumber : Status::NoConversion};
-    }
-    if (textFormOf(format) == TextForm::Wide) {
-        const std::size_t lone = findLoneSurrogate(rendered.wide);
-        if (lone < rendered.wide.size()) return {Status::LoneSurrogate, 2 * lone, 2, rendered.wide[lone]};
-        text = utf16ToUtf8(rendered.wide);
-    } else {
-        text = cp1252ToUtf8(rendered.narrow);
+    for (bool done = false; !done;) {
+        OutBuffer out{chunk, sizeof chunk, 0};
+        if (const Error e = renderer.finish(payload.tailUnusedBits, payload.symbolCount, out, done); !e.ok()) {
+            text.clear();
+            return e;
+        }
+        text.append(chunk, out.pos);
     }
     return {};
 }
@@ -443,7 +479,7 @@ Error diagnoseWords(const WordSet& words, Format format, std::string_view line, 
     }
     // The nearest words of the first unknown token: for the account and the suggestions alike.
     std::vector<std::uint32_t> nearest;
-    if (!reading.unknown.empty()) nearest = words.matcher->nearest(reading.unknown.front().token);
+    if (!reading.unknown.empty()) nearest = words.matcher().nearest(reading.unknown.front().token);
     diagnosis.explanation = explainDecoding(words, format, line, options, fault, reading, &nearest);
     diagnosis.unknownCount = reading.unknownCount;
     diagnosis.wordCount = reading.tokenCount();
@@ -463,7 +499,7 @@ Error diagnoseWords(const WordSet& words, Format format, std::string_view line, 
         OutputBuffer counted;
         return payloadOut(format, payload, options, counted).ok();
     };
-    for (const Suggestion& s : suggestRepairs(reading, *words.matcher, *symbolBitsFor(format), 5, readable)) {
+    for (const Suggestion& s : suggestRepairs(reading, words.matcher(), *symbolBitsFor(format), 5, readable)) {
         std::u16string repaired;
         if (!renderWords(s.stream, words.list, repaired).ok()) continue;
         diagnosis.repairs.push_back(

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstring>
 
-#include "lib/pipeline.h"
+#include "core/utf8.h"
 #include "payload/text.h"
 
 namespace morvi {
@@ -30,9 +30,6 @@ const NarrowTable& narrowTable() {
     static const NarrowTable table;
     return table;
 }
-
-bool isHigh(std::uint16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool isLow(std::uint16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
 }  // namespace
 
@@ -86,18 +83,18 @@ void TextRenderer::unit(std::uint16_t u, std::uint64_t index, OutBuffer& out) {
     if (high_ != 0) {
         const std::uint16_t high = high_;
         high_ = 0;
-        if (isLow(u)) {
+        if (isLowSurrogate(u)) {
             std::string utf8;
-            appendUtf8(utf8, 0x10000 + ((char32_t{high} - 0xD800) << 10) + (u - 0xDC00));
+            appendUtf8(utf8, codePointOfPair(high, u));
             put(utf8.data(), utf8.size(), out);
             return;
         }
         lone(highIndex_, high);
     }
-    if (isHigh(u)) {
+    if (isHighSurrogate(u)) {
         high_ = u;
         highIndex_ = index;
-    } else if (isLow(u)) {
+    } else if (isLowSurrogate(u)) {
         lone(index, u);
     } else {
         std::string utf8;
@@ -155,9 +152,10 @@ Error TextRenderer::finish(std::uint32_t tailUnusedBits, std::uint64_t symbolCou
                 payload.tailUnusedBits = tailUnusedBits;
                 payload.symbolBits = *symbolBitsFor(format_);
                 payload.symbolCount = symbolCount;
-                std::string text;
-                refusal_ = textOfPayload(format_, payload, text);
-                if (refusal_.ok()) pending_ = std::move(text);
+                const RenderResult rendered = renderRepresentation(format_, payload);
+                // Too long for a number, or a decoded lat-long out of range (value: its field).
+                refusal_ = rendered.error;
+                if (refusal_.ok()) pending_ = cp1252ToUtf8(rendered.narrow);
             }
         }
     }

@@ -1,6 +1,7 @@
-// The text of a format made from a decoded payload a piece at a time, for the
-// stream decoder: the same text as textOfPayload gives for the whole payload,
-// and the same refusals, given at the end once the words have checked out.
+// The text of a format made from a decoded payload a piece at a time: the one
+// way a payload becomes its format's text, for the stream decoder and, over
+// the whole payload at once, textOfPayload (lib/pipeline.h). Its refusals come
+// at the end, once the words have checked out.
 #pragma once
 
 #include <cstddef>
@@ -10,7 +11,7 @@
 
 #include "core/status.h"
 #include "core/stream_buffer.h"
-#include "payload/radix_stream.h"
+#include "payload/radix.h"
 #include "payload/representation.h"
 
 namespace morvi {
@@ -26,7 +27,9 @@ public:
 
     // The end of the payload, with the shape the decoder found: writes the rest
     // of the text (done false while some remains for a call with more room), or
-    // refuses what textOfPayload refuses.
+    // refuses: TooLongForNumber (decimal, lat-long: more than 64 bits),
+    // InvalidLatLong (value: the field) and LoneSurrogate (offset and length
+    // of the first lone surrogate in the payload's bytes, value: the unit).
     Error finish(std::uint32_t tailUnusedBits, std::uint64_t symbolCount, OutBuffer& out, bool& done);
 
 private:

@@ -9,7 +9,7 @@
 #include "lib/report.h"
 #include "lib/stream_text.h"
 #include "lib/word_set.h"
-#include "payload/radix_stream.h"
+#include "payload/radix.h"
 #include "payload/text.h"
 
 namespace morvi {
@@ -88,7 +88,8 @@ struct morvi_stream_encoder {
     std::uint64_t digitsLeft = 0;
     std::uint64_t textRead = 0;
     bool checksum = false;
-    std::uint8_t crcAnnounced = 0, crcMade = 0;
+    std::uint8_t crcAnnounced = 0, crcMade = 0;  // given at begin; of the bytes seen
+    std::uint64_t bytesSeen = 0;                  // payload bytes the core took (bytes formats)
     std::array<std::uint8_t, morvi::kBetween> packed{};
     std::size_t packedStart = 0, packedEnd = 0;
     std::optional<morvi::Format> named() const { return digits ? std::optional<morvi::Format>(format) : std::nullopt; }
@@ -430,11 +431,12 @@ int morvi_stream_encoder_begin_format(morvi_stream_encoder* encoder, int format,
         encoding.tailUnusedBits = morvi::RadixPacker::tailUnusedBits(size, bits);
         encoder->digitsLeft = size;
         encoder->textRead = 0;
-        encoder->checksum = checksum;
-        encoder->crcAnnounced = crc;
-        encoder->crcMade = 0;
         encoder->packedStart = encoder->packedEnd = 0;
     }
+    encoder->checksum = checksum;
+    encoder->crcAnnounced = crc;
+    encoder->crcMade = 0;
+    encoder->bytesSeen = 0;
     try {
         const morvi::Error e = encoder->core.begin(*encoder->list->table, encoding);
         // A size the stream's bit count cannot hold.
@@ -468,6 +470,9 @@ int morvi_stream_encode(morvi_stream_encoder* encoder, morvi_in_buffer* in, morv
     morvi::InBuffer i = morvi::coreIn(*in);
     morvi::OutBuffer o = morvi::coreOut(*out);
     morvi::Error e = encoder->core.encode(i, o);
+    if (encoder->checksum && i.pos > in->pos)
+        encoder->crcMade = morvi::crc8Continue(encoder->crcMade, {static_cast<const std::uint8_t*>(in->src) + in->pos, i.pos - in->pos});
+    encoder->bytesSeen += i.pos - in->pos;
     in->pos = i.pos;
     out->pos = o.pos;
     if (e.status == Status::ByteCountMismatch) e.value = encoder->announced;
@@ -498,6 +503,11 @@ int morvi_stream_encode_finish(morvi_stream_encoder* encoder, morvi_out_buffer* 
             return report(error, Status::Ok);
         }
     }
+    // The checksum written first was the caller's: words that would not verify
+    // are refused once every byte has come (fewer is the core's refusal).
+    if (!encoder->digits && encoder->checksum && encoder->bytesSeen == encoder->announced &&
+        encoder->crcMade != encoder->crcAnnounced)
+        return morvi::fail(encoder->failure, {Status::ChecksumMismatch}, error);
     morvi::Error e;
     const std::size_t left = encoder->core.finish(o, e);
     out->pos = o.pos;

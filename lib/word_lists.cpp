@@ -13,6 +13,7 @@
 
 #include "core/shipped_word_list.h"
 #include "core/word_list_check.h"
+#include "lib/explain.h"
 #include "lib/report.h"
 #include "lib/word_set.h"
 #include "payload/text.h"
@@ -24,8 +25,12 @@ static_assert(MORVI_WORD_LIST_MAX_SIZE == kMaxWordListBytes);
 WordSet::WordSet(WordList&& words) : list(std::move(words)) {
     utf8.reserve(list.count());
     for (std::uint32_t k = 0; k < list.count(); ++k) utf8.push_back(utf16ToUtf8(list.word(k)));
-    matcher = std::make_unique<WordMatcher>(list);
     table = std::make_unique<WordTextTable>(list);
+}
+
+const WordMatcher& WordSet::matcher() const {
+    std::call_once(matcherMade_, [this] { matcher_ = std::make_unique<WordMatcher>(list); });
+    return *matcher_;
 }
 
 const std::string& WordSet::utf8Word(std::uint32_t slot) const {
@@ -36,7 +41,9 @@ const std::string& WordSet::utf8Word(std::uint32_t slot) const {
 const morvi_word_list* shippedWordList() {
     static const morvi_word_list* const shipped = []() -> const morvi_word_list* {
         try {
-            return new morvi_word_list(std::move(loadCheckedWordList(shippedWordListBytes()).list));
+            const std::span<const std::uint8_t> bytes = shippedWordListBytes();
+            return new morvi_word_list(shippedWordListCheckedByBuild() ? std::move(parseWordList(bytes).list)
+                                                                      : std::move(loadCheckedWordList(bytes).list));
         } catch (...) {
             return nullptr;
         }
@@ -74,36 +81,6 @@ Error readListFile(const char* path, std::vector<std::uint8_t>& bytes) {
     const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file.get());
     if (std::ferror(file.get())) return {Status::UnknownError};
     bytes.resize(got);
-    return {};
-}
-
-// What exactly is wrong, for a person: the detail a message adds to the
-// problem's status message.
-std::string problemDetail(const WordListProblem& p, WordListForm form) {
-    const std::string word = visibleToken(utf16ToUtf8(p.word));
-    const std::string column = "character " + std::to_string(p.column);
-    switch (p.kind) {
-        case WordListProblemKind::UnsupportedForm:
-            return "the file is " + std::string(wordListFormName(form)) +
-                   "; a word list is UTF-16 LE with a byte-order mark, or UTF-8";
-        case WordListProblemKind::TooLarge: return "more than " + std::to_string(kMaxWordListBytes) + " bytes";
-        case WordListProblemKind::NotUtf8:
-            return "byte " + std::to_string(p.column) + " of the line starts no UTF-8 character";
-        case WordListProblemKind::LoneSurrogate: return "a lone surrogate at " + column;
-        case WordListProblemKind::EmptyWord: return "a line of blanks only";
-        case WordListProblemKind::SpaceInWord:
-        case WordListProblemKind::HiddenCharacter: return word + " at " + column;
-        case WordListProblemKind::WordTooLong: return "a word of 100 units or more";
-        case WordListProblemKind::DuplicateWord: {
-            std::string detail = word + " is also on line " + std::to_string(p.otherLine);
-            // Two words that differ only where a reader cannot tell them apart.
-            if (p.lookAlike)
-                detail += " as " + visibleToken(utf16ToUtf8(p.otherWord)) + ", " + std::string(kLookAlikeText);
-            return detail;
-        }
-        case WordListProblemKind::TooManyWords: return std::to_string(p.count) + " words, at most 2048";
-        case WordListProblemKind::TooFewWords: return std::to_string(p.count) + " words, at least 1024";
-    }
     return {};
 }
 
@@ -199,7 +176,7 @@ int morvi_word_list_check_memory(const void* bytes, size_t size, morvi_list_chec
             morvi_error e{};
             report(&e, morvi::tooLarge());
             made->problems.push_back(e);
-            made->details.push_back(morvi::problemDetail(morvi::tooLargeProblem(), {}));
+            made->details.push_back(morvi::wordListProblemDetail(morvi::tooLargeProblem(), {}));
             made->lines.push_back(0);
             *check = made.release();
             return report(error, Status::Ok);
@@ -209,7 +186,7 @@ int morvi_word_list_check_memory(const void* bytes, size_t size, morvi_list_chec
             morvi_error e{};
             report(&e, morvi::errorOf(p, found.form));
             made->problems.push_back(e);
-            made->details.push_back(morvi::problemDetail(p, found.form));
+            made->details.push_back(morvi::wordListProblemDetail(p, found.form));
             made->lines.push_back(p.line);
         }
         made->form = morvi::wordListFormName(found.form);

@@ -1,11 +1,12 @@
 // A word list with the lookups every way of reading and writing words needs:
 // the list itself, its words in UTF-8, the tolerant reader's matcher and the
-// streams' word table. Made whole before it is used, never written after, so
-// that threads may share it.
+// streams' word table. Made whole before it is used (but the matcher, made on
+// its first use, once), never written after, so that threads may share it.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -23,11 +24,18 @@ struct WordSet {
     // The word of a slot in UTF-8; "" past the end.
     const std::string& utf8Word(std::uint32_t slot) const;
 
+    // The tolerant reader's matcher, made on the first call: reading words
+    // exactly, and writing them, never need it.
+    const WordMatcher& matcher() const;
+
     WordList list;
     std::vector<std::string> utf8;
-    // Both point into `list`, which never moves once the set is made.
-    std::unique_ptr<WordMatcher> matcher;
+    // The table and the matcher point into `list`, which never moves once the set is made.
     std::unique_ptr<WordTextTable> table;
+
+private:
+    mutable std::once_flag matcherMade_;
+    mutable std::unique_ptr<WordMatcher> matcher_;
 };
 
 }  // namespace morvi

@@ -1,6 +1,7 @@
 #include "payload/lat_long_text.h"
 
 #include <cctype>
+#include <string>
 #include <vector>
 
 namespace morvi {
@@ -235,6 +236,63 @@ bool readDmsLine(std::string_view text, Half& lat, Half& lon, Refusal& refusal) 
     return true;
 }
 
+// One half of 48 51 30 N: degrees, then minutes and seconds if given, apart by
+// blanks, then the letter.
+bool readSpacedHalf(Reader& r, std::uint64_t firstField, Half& half, Refusal& refusal) {
+    std::uint32_t* into[] = {&half.degrees, &half.minutes, &half.seconds};
+    std::size_t* offsetOf[] = {&half.degreesAt, &half.minutesAt, &half.secondsAt};
+    for (unsigned place = 0; place < 3; ++place) {
+        r.skipBlanks();
+        if (place > 0 && !isDigit(r.peek())) break;
+        *offsetOf[place] = r.pos();
+        if (!r.digits(*into[place]) ||
+            (!r.atEnd() && !isBlank(r.peek()) && !std::isalpha(static_cast<unsigned char>(r.peek())))) {
+            refusal = {firstField + place, r.pos()};
+            return false;
+        }
+    }
+    r.skipBlanks();
+    if (!readHemisphere(r.peek(), firstField == 1, half.positive)) {
+        refusal = {firstField + 3, r.pos()};
+        return false;
+    }
+    r.advance();
+    return true;
+}
+
+bool readSpacedLine(std::string_view text, Half& lat, Half& lon, Refusal& refusal) {
+    Reader r(text);
+    if (!readSpacedHalf(r, 1, lat, refusal)) return false;
+    r.skipBlanks();
+    if (r.peek() == ',') r.advance();
+    if (!readSpacedHalf(r, 5, lon, refusal)) return false;
+    r.skipBlanks();
+    if (!r.atEnd()) {
+        refusal = {0, r.pos()};
+        return false;
+    }
+    return true;
+}
+
+// Whether a line without marks is 48 51 30 N ...: two whole numbers apart by
+// blanks before the first letter. Decimal degrees have one number before it
+// (48.85 N) or none at all (48.85, 2.29; 48 2).
+bool looksSpaced(std::string_view line) {
+    std::size_t numbers = 0;
+    for (std::size_t i = 0; i < line.size();) {
+        if (isBlank(line[i])) {
+            ++i;
+        } else if (isDigit(line[i])) {
+            while (i < line.size() && isDigit(line[i])) ++i;
+            if (i < line.size() && !isBlank(line[i]) && !std::isalpha(static_cast<unsigned char>(line[i]))) return false;
+            ++numbers;
+        } else {
+            return numbers >= 2 && std::isalpha(static_cast<unsigned char>(line[i])) != 0;
+        }
+    }
+    return false;
+}
+
 // The fraction of a degree 0.d1d2...dn in whole seconds, rounded to the nearest,
 // exactly at any number of digits (a half second rounds up, away from the
 // equator or the meridian). The digits times 3600 are multiplied out as by hand,
@@ -277,8 +335,13 @@ bool readDecimalHalf(Reader& r, std::uint64_t firstField, Half& half, bool& sepa
         return false;
     }
     const std::uint64_t total = static_cast<std::uint64_t>(whole) * 3600 + fractionSeconds(fraction);
-    const std::size_t numberEnd = r.pos();
+    std::size_t numberEnd = r.pos();
     r.skipBlanks();
+    if (r.peek() == kDegreeSign) {  // 48.5°N: the degrees they are
+        r.advance();
+        numberEnd = r.pos();
+        r.skipBlanks();
+    }
     separated = r.pos() > numberEnd;
     const std::size_t letterAt = r.pos();
     bool positive = !negative;
@@ -342,12 +405,26 @@ LatLongRead readLatLongText(std::string_view narrowText) {
     bool read = false;
     if (body.empty()) {
         refusal = {0, 0};
-    } else if (body.find('\n') != std::string_view::npos) {
+    } else if (const std::size_t lf = body.find('\n'); lf != std::string_view::npos && body.find('\n', lf + 1) != std::string_view::npos) {
         read = readEightLines(narrowText, lat, lon, refusal);
-    } else if (body.find_first_of("\xB0" "dD'\"") != std::string_view::npos) {
-        read = readDmsLine(body, lat, lon, refusal);
     } else {
-        read = readDecimalLine(body, lat, lon, refusal);
+        // Two lines are the latitude and the longitude: the line break (with a
+        // CR before it) parts them as a blank would, each byte where it was.
+        std::string oneLine(body);
+        if (lf != std::string_view::npos) {
+            oneLine[lf] = ' ';
+            if (lf > 0 && oneLine[lf - 1] == '\r') oneLine[lf - 1] = ' ';
+        }
+        const std::string_view line(oneLine);
+        const bool marks = line.find_first_of("dD'\"") != std::string_view::npos;
+        const bool degrees = line.find(kDegreeSign) != std::string_view::npos;
+        if (marks || (degrees && line.find('.') == std::string_view::npos)) {
+            read = readDmsLine(line, lat, lon, refusal);
+        } else if (looksSpaced(line)) {
+            read = readSpacedLine(line, lat, lon, refusal);
+        } else {
+            read = readDecimalLine(line, lat, lon, refusal);
+        }
     }
     Refusal range{0, 0};
     if (read) {

@@ -1,8 +1,7 @@
-// The checked reading of a latitude/longitude typed by a person. Unlike
-// parseLatLong (the window's own lenient split, which turns anything into some
-// coordinate), this refuses every field it cannot hold exactly and says which.
+// The checked reading of a latitude/longitude typed by a person: every field it
+// cannot hold exactly is refused, and the refusal says which.
 //
-// The text is narrow (code page 1252: the degree sign is the byte 0xB0). Three
+// The text is narrow (code page 1252: the degree sign is the byte 0xB0). These
 // forms are read, told apart by their shape:
 //
 //   eight lines   latitude degrees, minutes, seconds, N or S, longitude degrees,
@@ -21,6 +20,13 @@
 //                 latitude's letter. Each is rounded to the nearest second,
 //                 exactly whatever the number of digits (a half second rounds
 //                 up, away from 0), and the range is judged after rounding.
+//                 A degree sign may follow the number (48.5°N 2.3°E).
+//   one line, numbers apart by blanks
+//                 48 51 30 N 2 17 40 E: degrees, minutes and seconds (seconds, or
+//                 minutes and seconds, may be left out), then the letter, which
+//                 is needed; told from decimal degrees by two numbers before it.
+//   two lines     the latitude on the first, the longitude on the second, in one
+//                 of the one-line forms: the line break parts them as a blank.
 //
 // Ranges: latitude degrees 0-89 (the packed form cannot hold 90), longitude
 // degrees 0-180, minutes and seconds 0-59, 180 degrees of longitude only with 0

@@ -5,7 +5,6 @@
 // (representation.h); the names here are shorthands.
 #pragma once
 
-#include <array>
 #include <string_view>
 
 #include "core/status.h"
@@ -16,14 +15,6 @@ namespace morvi {
 // Box captions.
 inline constexpr std::string_view kCaptionInput = "Morvi";        // errors in the user's input
 inline constexpr std::string_view kCaptionFile = "Morvi Error";   // file errors (no owner)
-
-// A character outside the alphabet, by validation kind: the Raw format index
-// Binary 0, Octal 1, Decimal 2, Hex 3, Base32 4, Base64 5.
-inline constexpr std::array<std::string_view, 6> kInvalidStringMessages = {
-    formatInfo(Format::Binary).invalidText, formatInfo(Format::Octal).invalidText,
-    formatInfo(Format::Decimal).invalidText, formatInfo(Format::Hex).invalidText,
-    formatInfo(Format::Base32).invalidText, formatInfo(Format::Base64).invalidText,
-};
 
 inline constexpr std::string_view kMsgWrongToken = statusMessage(Status::UnknownWord);
 inline constexpr std::string_view kMsgChecksumMismatch = statusMessage(Status::ChecksumMismatch);
@@ -49,16 +40,6 @@ constexpr std::string_view messageOf(const Error& error, Format format) {
         !formatInfo(format).invalidText.empty())
         return formatInfo(format).invalidText;
     return statusMessage(error.status);
-}
-
-// The message of a failure of encodeRepresentation / renderRepresentation in a
-// format; empty when ok. A format without an alphabet of its own says it has no
-// conversion.
-constexpr std::string_view failureMessage(const Error& error, Format format) {
-    if (error.ok()) return {};
-    if (error.status == Status::TooLongForNumber) return kMsgTooLongForNumber;
-    const bool alphabet = static_cast<int>(format) <= static_cast<int>(Format::Base64);
-    return error.status == Status::InvalidSymbol && alphabet ? messageOf(error, format) : kMsgNoConversion;
 }
 
 // The window's message of a failed decodeWordStream: it reads "Data Checksum

@@ -3,44 +3,11 @@
 #include <bit>
 #include <limits>
 
-#include "payload/radix.h"
 #include "payload/text.h"
 
 namespace morvi {
 
 namespace {
-
-bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-// Skips white space and one sign; returns whether the number is negative.
-bool skipToDigits(std::string_view text, std::size_t& i) {
-    while (i < text.size() && isSpace(text[i])) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    return negative;
-}
-
-// The magnitude of the digits from i on, saturated at limit.
-std::uint64_t digitsUpTo(std::string_view text, std::size_t i, std::uint64_t limit) {
-    std::uint64_t v = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        const unsigned d = static_cast<unsigned>(text[i] - '0');
-        if (v > (limit - d) / 10) return limit;
-        v = v * 10 + d;
-    }
-    return v;
-}
-
-template <class Int>
-Int parseClamped(std::string_view text) {
-    std::size_t i = 0;
-    const bool negative = skipToDigits(text, i);
-    const std::uint64_t max = static_cast<std::uint64_t>(std::numeric_limits<Int>::max());
-    const std::uint64_t magnitude = digitsUpTo(text, i, negative ? max + 1 : max);
-    if (!negative) return static_cast<Int>(magnitude);
-    if (magnitude == max + 1) return std::numeric_limits<Int>::min();
-    return static_cast<Int>(-static_cast<Int>(magnitude));
-}
 
 constexpr std::uint64_t kNorthUnit = 1;
 constexpr std::uint64_t kLatSecondUnit = 2;
@@ -79,36 +46,6 @@ std::optional<std::uint64_t> payloadToValue(const Payload& payload) {
     return v;
 }
 
-std::int64_t atoi64(std::string_view text) { return parseClamped<std::int64_t>(text); }
-
-std::int32_t atoi32(std::string_view text) { return parseClamped<std::int32_t>(text); }
-
-std::string i64toa(std::int64_t v) {
-    // Digits of the magnitude, taken as unsigned so that the minimum has one too.
-    std::uint64_t m = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-    char digits[21];
-    int n = 0;
-    do {
-        digits[n++] = static_cast<char>('0' + m % 10);
-        m /= 10;
-    } while (m > 0);
-    std::string text;
-    if (v < 0) text.push_back('-');
-    while (n > 0) text.push_back(digits[--n]);
-    return text;
-}
-
-PayloadResult decimalToPayload(std::string_view digits) {
-    PayloadResult result;
-    const std::size_t bad = findInvalidSymbol(Format::Decimal, digits);
-    if (bad != kNoInvalidSymbol) {
-        result.error = {Status::InvalidSymbol, bad};
-        return result;
-    }
-    result.payload = valueToPayload(static_cast<std::uint64_t>(atoi64(digits)));
-    return result;
-}
-
 DecimalRead readDecimalText(std::string_view utf8) {
     DecimalRead read;
     if (utf8.empty()) {
@@ -140,17 +77,6 @@ DecimalRead readDecimalText(std::string_view utf8) {
     return read;
 }
 
-NumberText payloadToDecimal(const Payload& payload) {
-    NumberText result;
-    const std::optional<std::uint64_t> v = payloadToValue(payload);
-    if (!v) {
-        result.error = {Status::TooLongForNumber};
-        return result;
-    }
-    result.text = i64toa(static_cast<std::int64_t>(*v));
-    return result;
-}
-
 std::uint64_t packLatLong(const LatLong& c) {
     const std::uint64_t lonSeconds =
         (static_cast<std::uint64_t>(c.lonDegrees) * 60 + c.lonMinutes) * 60 + c.lonSeconds;
@@ -176,44 +102,6 @@ LatLong unpackLatLong(std::uint64_t v) {
     c.latSeconds = static_cast<std::uint16_t>(r / kLatSecondUnit);
     return c;
 }
-
-// A line longer than a field is cut after kLatLongFieldChars characters, the one
-// after the cut is skipped in place of a line feed, and the rest of the line
-// becomes the next field. This reading keeps what users of long lines already
-// get (the same words for the same text); the field's terminator is kept inside
-// the field, never one byte past it.
-std::array<std::string, 8> splitLatLongFields(std::string_view text) {
-    std::array<std::string, 8> fields;
-    std::size_t p = 0;
-    for (std::string& field : fields) {
-        if (p >= text.size()) continue;
-        field.push_back(text[p]);
-        std::size_t last = p;
-        while (field.size() < kLatLongFieldChars && last + 1 < text.size() && text[last + 1] != '\n')
-            field.push_back(text[++last]);
-        p = last + 2;
-    }
-    return fields;
-}
-
-LatLong parseLatLong(std::string_view text) {
-    const std::array<std::string, 8> f = splitLatLongFields(text);
-    const auto number = [](const std::string& field) {
-        return static_cast<std::uint16_t>(static_cast<std::uint32_t>(atoi32(field)));
-    };
-    LatLong c;
-    c.latDegrees = number(f[0]);
-    c.latMinutes = number(f[1]);
-    c.latSeconds = number(f[2]);
-    c.north = !f[3].empty() && f[3][0] == 'N';
-    c.lonDegrees = number(f[4]);
-    c.lonMinutes = number(f[5]);
-    c.lonSeconds = number(f[6]);
-    c.east = !f[7].empty() && f[7][0] == 'E';
-    return c;
-}
-
-Payload latLongToPayload(std::string_view text) { return valueToPayload(packLatLong(parseLatLong(text))); }
 
 std::string formatLatLong(const LatLong& c) {
     const char degree = static_cast<char>(0xB0);

@@ -9,7 +9,6 @@
 // with tailUnusedBits 7, and 0 is the empty payload.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,26 +26,7 @@ Payload valueToPayload(std::uint64_t v);
 // nullopt for a longer payload, whose bits do not fit a number.
 std::optional<std::uint64_t> payloadToValue(const Payload& payload);
 
-// Decimal digits to a signed 64-bit value: leading white space skipped, one
-// optional sign, then the digits up to the first other character. A number above
-// 9223372036854775807 gives 9223372036854775807, one below -9223372036854775808
-// gives that; no digits give 0.
-std::int64_t atoi64(std::string_view text);
-
-// v in base 10, with a leading minus sign when it is negative.
-std::string i64toa(std::int64_t v);
-
-// The same for a 32-bit int: white space, sign, digits; clamped to the int range
-// when it overflows; 0 without digits.
-std::int32_t atoi32(std::string_view text);
-
-// Decimal digits ("0123456789" only) to their payload; above
-// 9223372036854775807 the value is 9223372036854775807, so a payload has at most
-// 63 bits. Refuses the first other character (InvalidSymbol at its offset).
-PayloadResult decimalToPayload(std::string_view digits);
-
-// The checked reading of a whole number typed by a person (the command line and
-// the library; the window keeps the clamping reading above): the full unsigned
+// The checked reading of a whole number typed by a person: the full unsigned
 // range 0 to 18446744073709551615, so that every number comes back as it was
 // given, and nothing else. Faults in this order: an empty text; the first
 // character that is no digit (its byte offset and length in the UTF-8 text, the
@@ -63,15 +43,12 @@ struct DecimalRead {
 };
 DecimalRead readDecimalText(std::string_view utf8);
 
-// The decimal text of a decoded payload, read as a signed 64-bit number: only a
-// payload of exactly 64 bits with its top bit set shows a minus sign. Refuses a
-// payload of more than 64 bits (TooLongForNumber).
+// The text of a decoded number or coordinate, or the refusal of its payload.
 struct NumberText {
     std::string text;
     Error error;
     bool ok() const { return error.ok(); }
 };
-NumberText payloadToDecimal(const Payload& payload);
 
 struct LatLong {
     std::uint16_t latDegrees = 0, latMinutes = 0, latSeconds = 0;
@@ -91,21 +68,6 @@ std::uint64_t packLatLong(const LatLong& c);
 // The inverse for any v: each place cut to its radix, longitude degrees kept
 // modulo 65536.
 LatLong unpackLatLong(std::uint64_t v);
-
-// The eight lines of the input text (latitude degrees, minutes, seconds, N or S,
-// longitude degrees, minutes, seconds, E or W), split at line feeds. A carriage
-// return stays at the end of its field. A field keeps at most kLatLongFieldChars
-// characters: a longer line is cut there, the character after the cut is skipped
-// as if it were the line feed and the rest of the line becomes the next field.
-// Missing lines give empty fields; lines after the eighth are ignored.
-inline constexpr std::size_t kLatLongFieldChars = 8;
-std::array<std::string, 8> splitLatLongFields(std::string_view text);
-
-// The coordinate of the input text: each number field by atoi32 modulo 65536,
-// north when field 4 starts with "N", east when field 8 starts with "E". Never
-// fails: what is not a number counts as 0, any other letter as S or W.
-LatLong parseLatLong(std::string_view text);
-Payload latLongToPayload(std::string_view text);
 
 // The one-line display text, e.g. 45°30'15"N 73°58'40"W, the degree sign being the
 // single byte 0xB0 (code page 1252).

@@ -14,7 +14,6 @@ constexpr std::string_view kAlphabets[6] = {
     "ABCDEFGHIJKLMNOPQRSTUVWXYZ234567",
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/",
 };
-constexpr std::uint32_t kWidths[6] = {1, 3, 1, 4, 5, 6};
 
 constexpr std::uint8_t kNotInAlphabet = 0xFF;
 
@@ -39,8 +38,6 @@ int kindOf(Format format) {
     return k >= static_cast<int>(Format::Binary) && k <= static_cast<int>(Format::Base64) ? k : -1;
 }
 
-bool isPackedRadix(Format format) { return isRadixFormat(format); }
-
 }  // namespace
 
 std::string_view alphabetOf(Format format) {
@@ -57,79 +54,230 @@ std::size_t findInvalidSymbol(Format format, std::string_view text) {
     return kNoInvalidSymbol;
 }
 
+namespace {
+
+constexpr std::uint8_t kNotADigit = 0xFF;
+
+}  // namespace
+
+bool RadixPacker::begin(Format format, bool eitherCase) {
+    if (!isRadixFormat(format)) return false;
+    const std::string_view alphabet = alphabetOf(format);
+    values_.fill(kNotADigit);
+    for (std::size_t i = 0; i < alphabet.size(); ++i) values_[static_cast<std::uint8_t>(alphabet[i])] = static_cast<std::uint8_t>(i);
+    if (eitherCase && (format == Format::Hex || format == Format::Base32))
+        for (char c = 'a'; c <= 'z'; ++c) values_[static_cast<std::uint8_t>(c)] = values_[static_cast<std::uint8_t>(c - 'a' + 'A')];
+    bits_ = *symbolBitsFor(format);
+    acc_ = 0;
+    pending_ = 0;
+    digits_ = 0;
+    return true;
+}
+
+namespace {
+
+// RadixPacker::pack for one width, known when compiled: the loops unroll and
+// the shifts are constants.
+template <std::uint32_t Bits>
+std::size_t packDigits(const std::array<std::uint8_t, 256>& values, const unsigned char* p, std::size_t size,
+                       std::uint8_t* out, std::size_t& made, std::uint64_t& accIo, std::uint32_t& pendingIo,
+                       bool& bad) {
+    std::uint64_t acc = accIo;
+    std::uint32_t pending = pendingIo;
+    std::size_t n = 0;  // a local count: stores through out could otherwise alias made
+    std::size_t i = 0;
+    // Eight digits at a time (at most 48 bits, on top of fewer than 8 pending);
+    // a block with a character outside the alphabet is left to the loop below.
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t block = 0;
+        std::uint8_t seen = 0;
+        for (int k = 0; k < 8; ++k) {
+            const std::uint8_t v = values[p[i + k]];
+            seen |= v;
+            block = (block << Bits) | v;
+        }
+        if ((seen & 0x80) != 0) break;
+        acc = (acc << (8 * Bits)) | block;
+        pending += 8 * Bits;
+        while (pending >= 8) {
+            pending -= 8;
+            out[n++] = static_cast<std::uint8_t>(acc >> pending);
+        }
+        acc &= (std::uint64_t{1} << pending) - 1;
+    }
+    for (; i < size; ++i) {
+        const std::uint8_t v = values[p[i]];
+        if (v == kNotADigit) {
+            bad = true;
+            break;
+        }
+        acc = (acc << Bits) | v;
+        pending += Bits;
+        if (pending >= 8) {
+            pending -= 8;
+            out[n++] = static_cast<std::uint8_t>(acc >> pending);
+            acc &= (std::uint64_t{1} << pending) - 1;
+        }
+    }
+    made = n;
+    accIo = acc;
+    pendingIo = pending;
+    return i;
+}
+
+}  // namespace
+
+std::size_t RadixPacker::pack(const char* text, std::size_t size, std::uint8_t* out, std::size_t room,
+                              std::size_t& written, bool& bad) {
+    bad = false;
+    // The digits whose whole bytes fit the room: pending + n * bits < 8 * (room + 1).
+    const std::uint64_t fit = (8 * (std::uint64_t{room} + 1) - 1 - pending_) / bits_;
+    if (fit < size) size = static_cast<std::size_t>(fit);
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    std::uint64_t acc = acc_;
+    std::size_t read = 0;
+    switch (bits_) {
+        case 1: read = packDigits<1>(values_, p, size, out, written, acc, pending_, bad); break;
+        case 3: read = packDigits<3>(values_, p, size, out, written, acc, pending_, bad); break;
+        case 4: read = packDigits<4>(values_, p, size, out, written, acc, pending_, bad); break;
+        case 5: read = packDigits<5>(values_, p, size, out, written, acc, pending_, bad); break;
+        default: read = packDigits<6>(values_, p, size, out, written, acc, pending_, bad); break;
+    }
+    acc_ = static_cast<std::uint32_t>(acc);
+    digits_ += read;
+    return read;
+}
+
+bool RadixPacker::last(std::uint8_t& byte, std::uint32_t& tailUnused) const {
+    if (pending_ == 0) return false;
+    byte = static_cast<std::uint8_t>(acc_ << (8 - pending_));
+    tailUnused = 8 - pending_;
+    return true;
+}
+
+bool RadixUnpacker::begin(Format format) {
+    if (!isRadixFormat(format)) return false;
+    alphabet_ = alphabetOf(format).data();
+    bits_ = *symbolBitsFor(format);
+    acc_ = 0;
+    have_ = 0;
+    kept_ = false;
+    keptByte_ = 0;
+    finishing_ = false;
+    return true;
+}
+
+// Digits out while whole ones are held and out has room. Works on locals: the
+// stores through out (chars) could otherwise alias every member and count.
+void RadixUnpacker::emit(char* out, std::size_t room, std::size_t& written) {
+    const std::uint32_t bits = bits_, mask = (1u << bits) - 1;
+    const char* alphabet = alphabet_;
+    std::uint64_t acc = acc_;
+    std::uint32_t have = have_;
+    std::size_t n = written;
+    while (have >= bits && n < room) {
+        have -= bits;
+        out[n++] = alphabet[(acc >> have) & mask];
+    }
+    acc_ = static_cast<std::uint32_t>(acc & ((std::uint64_t{1} << have) - 1));
+    have_ = have;
+    written = n;
+}
+
+std::size_t RadixUnpacker::unpack(const std::uint8_t* bytes, std::size_t size, char* out, std::size_t room,
+                                  std::size_t& written) {
+    written = 0;
+    emit(out, room, written);
+    std::size_t i = 0;
+    // Every byte given but the last is certainly whole, and so is the kept one:
+    // three at a time while their digits fit.
+    if (have_ < bits_ && size >= 4 && kept_) {
+        const std::uint32_t bits = bits_, mask = (1u << bits) - 1;
+        const char* alphabet = alphabet_;
+        std::uint64_t acc = (std::uint64_t{acc_} << 8) | keptByte_;
+        std::uint32_t have = have_ + 8;
+        std::size_t n = written;
+        for (; i + 3 < size && n + (have + 24) / bits <= room; i += 3) {
+            acc = (acc << 24) | (std::uint32_t{bytes[i]} << 16) | (std::uint32_t{bytes[i + 1]} << 8) | bytes[i + 2];
+            have += 24;
+            while (have >= bits) {
+                have -= bits;
+                out[n++] = alphabet[(acc >> have) & mask];
+            }
+            acc &= (std::uint64_t{1} << have) - 1;
+        }
+        // The kept byte is in the accumulator now: bytes came after it.
+        kept_ = false;
+        acc_ = static_cast<std::uint32_t>(acc);
+        have_ = have;
+        written = n;
+        emit(out, room, written);
+    }
+    while (i < size && have_ < bits_) {
+        if (kept_) {
+            acc_ = (acc_ << 8) | keptByte_;
+            have_ += 8;
+        }
+        keptByte_ = bytes[i++];
+        kept_ = true;
+        emit(out, room, written);
+    }
+    return i;
+}
+
+bool RadixUnpacker::finish(std::uint32_t tailUnused, char* out, std::size_t room, std::size_t& written) {
+    written = 0;
+    if (!finishing_) {
+        finishing_ = true;
+        if (kept_ && tailUnused < 8) {
+            acc_ = (acc_ << (8 - tailUnused)) | (keptByte_ >> tailUnused);
+            have_ += 8 - tailUnused;
+        }
+        kept_ = false;
+    }
+    emit(out, room, written);
+    return have_ < bits_;  // bits left over that make no whole digit are no part of the text
+}
+
 PayloadResult radixToPayload(Format format, std::string_view text) {
     PayloadResult result;
-    if (!isPackedRadix(format)) {
+    RadixPacker packer;
+    if (!packer.begin(format, false)) {
         result.error = {Status::NoConversion};
         return result;
     }
-    const int k = kindOf(format);
-    const SymbolTable& table = kTables[k];
-    const std::uint32_t s = kWidths[k];
     Payload& p = result.payload;
-    p.symbolBits = s;
+    p.symbolBits = packer.symbolBits();
     p.symbolCount = text.size();
-    p.bytes.reserve((text.size() * s + 7) / 8);
-
-    // An accumulator of at most 7 + 6 pending bits; whole bytes leave from its top.
-    std::uint32_t acc = 0;
-    std::uint32_t pending = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const std::uint8_t v = table[static_cast<std::uint8_t>(text[i])];
-        if (v == kNotInAlphabet) {
-            result.payload = Payload();
-            result.error = {Status::InvalidSymbol, i};
-            return result;
-        }
-        acc = (acc << s) | v;
-        pending += s;
-        if (pending >= 8) {
-            pending -= 8;
-            p.bytes.push_back(static_cast<std::uint8_t>(acc >> pending));
-            acc &= (1u << pending) - 1;
-        }
+    p.bytes.resize(text.size() * p.symbolBits / 8 + 1);  // room for every whole byte
+    std::size_t written = 0;
+    bool bad = false;
+    const std::size_t read = packer.pack(text.data(), text.size(), p.bytes.data(), p.bytes.size(), written, bad);
+    if (bad) {
+        result.payload = Payload();
+        result.error = {Status::InvalidSymbol, read};
+        return result;
     }
-    if (pending > 0) {
-        p.bytes.push_back(static_cast<std::uint8_t>(acc << (8 - pending)));
-        p.tailUnusedBits = 8 - pending;
-    }
+    p.bytes.resize(written);
+    std::uint8_t last = 0;
+    if (packer.last(last, p.tailUnusedBits)) p.bytes.push_back(last);
     return result;
-}
-
-std::size_t unpackSymbols(std::span<const std::uint8_t> bytes, std::uint32_t tailUnusedBits,
-                          std::uint32_t symbolBits, std::vector<std::uint8_t>& out) {
-    if (symbolBits < 1 || symbolBits > 8 || bytes.empty()) return 0;
-    const std::uint64_t total = 8ull * bytes.size();
-    const std::uint64_t bits = tailUnusedBits < total ? total - tailUnusedBits : 0;
-    const std::uint64_t count = bits / symbolBits;
-    out.reserve(out.size() + count);
-    const std::uint32_t mask = (1u << symbolBits) - 1;
-    std::uint32_t acc = 0;
-    std::uint32_t have = 0;
-    std::size_t next = 0;
-    for (std::uint64_t n = 0; n < count; ++n) {
-        if (have < symbolBits) {  // count * symbolBits <= bits, so the byte exists
-            acc = ((acc << 8) | bytes[next++]) & 0xFFFF;
-            have += 8;
-        }
-        have -= symbolBits;
-        out.push_back(static_cast<std::uint8_t>((acc >> have) & mask));
-    }
-    return static_cast<std::size_t>(count);
 }
 
 RadixText payloadToRadix(Format format, const Payload& payload) {
     RadixText result;
-    if (!isPackedRadix(format)) {
+    RadixUnpacker unpacker;
+    if (!unpacker.begin(format)) {
         result.error = {Status::NoConversion};
         return result;
     }
-    const int k = kindOf(format);
-    std::vector<std::uint8_t> symbols;
-    unpackSymbols(payload.bytes, payload.tailUnusedBits, kWidths[k], symbols);
-    result.text.resize(symbols.size());
-    const std::string_view alphabet = kAlphabets[k];
-    for (std::size_t i = 0; i < symbols.size(); ++i) result.text[i] = alphabet[symbols[i]];
+    result.text.resize(8 * payload.bytes.size() / *symbolBitsFor(format) + 1);
+    char* const out = result.text.data();
+    const std::size_t room = result.text.size();
+    std::size_t total = 0, written = 0;
+    unpacker.unpack(payload.bytes.data(), payload.bytes.size(), out, room, total);
+    unpacker.finish(payload.bytes.empty() ? 0 : payload.tailUnusedBits, out + total, room - total, written);
+    result.text.resize(total + written);
     return result;
 }
 

@@ -1,5 +1,6 @@
 // Radix strings: Binary, Octal, Hex, Base32 and Base64 digits, each character
-// standing for a fixed number of bits. The payload is exactly the bit string of
+// standing for a fixed number of bits, packed and unpacked a piece at a time
+// (RadixPacker, RadixUnpacker: texts of any size) or whole. The payload is exactly the bit string of
 // the digits, most significant bit first; a last byte the digits do not fill is
 // marked by tailUnusedBits. Base32 and Base64 use the RFC 4648 alphabets without
 // padding, so a string of any length comes back exactly as it was.
@@ -7,7 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,21 +31,84 @@ inline constexpr std::size_t kNoInvalidSymbol = static_cast<std::size_t>(-1);
 // kNoInvalidSymbol for an empty text).
 std::size_t findInvalidSymbol(Format format, std::string_view text);
 
-// Packs the digits of text for Binary, Octal, Hex, Base32 or Base64: symbolBits
-// 1, 3, 4, 5 or 6, symbolCount = text length, byteCount = ceil(bits / 8), unused
-// low bits of the last byte zero. Refuses the first character outside the
-// alphabet (InvalidSymbol at its offset) and any other format (NoConversion).
+// Digits in, payload bytes out. Hex and Base32 digits are taken in either case.
+class RadixPacker {
+public:
+    // Starts a text; false (and nothing changes) for a format that is not a radix
+    // one. With eitherCase false, hex and Base32 digits are taken in upper case only.
+    bool begin(Format format, bool eitherCase = true);
+
+    // Packs the digits of text[0..size) into out[0..room), each byte as soon as
+    // its bits are complete, until the text is used up, out is full or a
+    // character is outside the alphabet. Returns the characters read; written
+    // receives the bytes made. A character outside the alphabet is not read:
+    // the return value is then its index in text and bad is set.
+    std::size_t pack(const char* text, std::size_t size, std::uint8_t* out, std::size_t room, std::size_t& written,
+                     bool& bad);
+
+    // After the last digit: the last byte, when the digits fill it in part only
+    // (its unused low bits zero, their number in tailUnused). False when there
+    // is none.
+    bool last(std::uint8_t& byte, std::uint32_t& tailUnused) const;
+
+    std::uint32_t symbolBits() const { return bits_; }
+    std::uint64_t digits() const { return digits_; }
+
+    // The payload of `digits` digits of width symbolBits: its bytes and the
+    // unused low bits of its last one (0 without bytes).
+    static std::uint64_t byteCount(std::uint64_t digits, std::uint32_t symbolBits) {
+        return (digits * symbolBits + 7) / 8;
+    }
+    static std::uint32_t tailUnusedBits(std::uint64_t digits, std::uint32_t symbolBits) {
+        return static_cast<std::uint32_t>((8 - digits * symbolBits % 8) % 8);
+    }
+
+private:
+    std::array<std::uint8_t, 256> values_{};
+    std::uint32_t bits_ = 0;
+    std::uint32_t acc_ = 0;
+    std::uint32_t pending_ = 0;
+    std::uint64_t digits_ = 0;
+};
+
+// Payload bytes in, digits out. The last byte of a payload may hold unused bits,
+// known only at its end: the bytes are taken whole, and the last one given is
+// kept back until more come or finish() says how many of its bits count.
+class RadixUnpacker {
+public:
+    bool begin(Format format);
+
+    // Takes bytes[0..size) (after what earlier calls took) and writes digits to
+    // out[0..room) while it has room; returns the bytes taken, written the digits.
+    std::size_t unpack(const std::uint8_t* bytes, std::size_t size, char* out, std::size_t room,
+                       std::size_t& written);
+
+    // The end of the payload: the kept byte's bits but its tailUnused last ones
+    // count. Writes the last digits; returns whether all of them went out (call
+    // again with more room while it does not).
+    bool finish(std::uint32_t tailUnused, char* out, std::size_t room, std::size_t& written);
+
+private:
+    void emit(char* out, std::size_t room, std::size_t& written);
+
+    const char* alphabet_ = nullptr;
+    std::uint32_t bits_ = 0;
+    std::uint32_t acc_ = 0;  // bits not yet a digit, the lowest have_ of them
+    std::uint32_t have_ = 0;
+    bool kept_ = false;      // a byte is kept back
+    std::uint8_t keptByte_ = 0;
+    bool finishing_ = false;
+};
+
+// The whole text at once through a RadixPacker, digits in upper case only:
+// symbolBits 1, 3, 4, 5 or 6, symbolCount = text length, byteCount =
+// ceil(bits / 8), unused low bits of the last byte zero. Refuses the first
+// character outside the alphabet (InvalidSymbol at its offset) and any other
+// format (NoConversion).
 PayloadResult radixToPayload(Format format, std::string_view text);
 
-// Cuts the first 8 * bytes.size() - tailUnusedBits bits into symbolBits-wide
-// values (1 to 8), most significant bit first, and appends one value per byte to
-// out. Returns their number. Bits left over that do not make a whole symbol are
-// dropped.
-std::size_t unpackSymbols(std::span<const std::uint8_t> bytes, std::uint32_t tailUnusedBits,
-                          std::uint32_t symbolBits, std::vector<std::uint8_t>& out);
-
-// The digits of a decoded payload for Binary, Octal, Hex, Base32 or Base64, its
-// tailUnusedBits kept (an odd number of hex digits stays odd). Refuses any other
+// The digits of a decoded payload for Binary, Octal, Hex, Base32 or Base64
+// through a RadixUnpacker, its tailUnusedBits kept (an odd number of hex digits stays odd). Refuses any other
 // format with NoConversion. The string has no length limit.
 struct RadixText {
     std::string text;

@@ -90,13 +90,9 @@ bool isRadixFormat(Format format) { return infoOf(format).kind == FormatKind::Ra
 PayloadResult encodeRepresentation(Format format, std::string_view narrowText) {
     if (isRadixFormat(format)) return radixToPayload(format, narrowText);
     switch (format) {
-        case Format::Decimal:
-            return decimalToPayload(narrowText);
         case Format::Ascii:
         case Format::Ansi:
             return {narrowTextToPayload(narrowText), {}};
-        case Format::LatLong:
-            return {latLongToPayload(narrowText), {}};
         default:
             return {Payload(), kNoConversion};
     }
@@ -121,9 +117,16 @@ RenderResult renderRepresentation(Format format, const Payload& payload) {
         return result;
     }
     switch (format) {
-        case Format::Decimal:
+        case Format::Decimal: {
+            const std::optional<std::uint64_t> v = payloadToValue(payload);
+            if (v)
+                result.narrow = std::to_string(*v);
+            else
+                result.error = {Status::TooLongForNumber};
+            break;
+        }
         case Format::LatLong: {
-            NumberText n = format == Format::Decimal ? payloadToDecimal(payload) : payloadToLatLong(payload);
+            NumberText n = payloadToLatLong(payload);
             result.narrow = std::move(n.text);
             result.error = n.error;
             break;

@@ -1,12 +1,13 @@
 // Payload types and formats, and the dispatch that turns the input text of a
 // format into a Payload (encode side) and a decoded Payload back into the text or
-// bytes of that format (decode side). Both front ends (the window's Convert
-// command and the `morvi` command line) call only this dispatch; the
-// representations themselves live in radix.h, number.h and text.h.
+// bytes of that format (decode side). The library's pipeline (lib/pipeline.h),
+// through which every front end converts, calls this dispatch; the
+// representations themselves live in radix.h, number.h, lat_long_text.h and
+// text.h.
 //
 // Nothing here touches a window, a file or a console: text comes in as values and
-// goes out as values; a failure is a small record that the front end turns into
-// its message (messages.h) and, for a bad character, a selection.
+// goes out as values; a failure is a small record (core/status.h) that the
+// pipeline turns into the library's error and account.
 #pragma once
 
 #include <cstddef>
@@ -139,9 +140,9 @@ struct PayloadResult {
 
 // Encode side. Each overload serves the formats of one TextForm and refuses the
 // others with NoConversion:
-//   narrow text - Binary, Octal, Hex, Base32, Base64 (radixToPayload), Decimal
-//                 (decimalToPayload), ASCII and ANSI (the bytes as they are),
-//                 Lat-Long (latLongToPayload, never fails);
+//   narrow text - Binary, Octal, Hex, Base32, Base64 (radixToPayload), ASCII and
+//                 ANSI (the bytes as they are); Decimal and Lat-Long are numbers
+//                 a person types, read by readDecimalText and readLatLongText;
 //   UTF-16 text - UNICODE (each unit as two bytes, low byte first);
 //   bytes       - File (the file's contents as they are).
 // The text is taken whole: the caller applies any buffer limit of its own.

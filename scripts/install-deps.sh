@@ -2,7 +2,7 @@
 # Installs the Debian packages that building and testing need, when missing.
 set -euo pipefail
 packages=(
-  cmake make g++ pkgconf procps time googletest libgtest-dev python3 python3-mnemonic
+  cmake make g++ pkgconf procps time googletest libgtest-dev python3 python3-mnemonic unicode-data
   clang libclang-rt-dev
   g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 wine xvfb x11-utils imagemagick
   dpkg-dev fakeroot file lintian man-db bash-completion msitools wixl

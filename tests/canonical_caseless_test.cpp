@@ -72,17 +72,6 @@ TEST(Key, AppendedKeysStayApart) {
     EXPECT_EQ(pool, expected);
 }
 
-// Words the tolerant reading takes as one (its own folding of each unit) have
-// one key, so a list whose keys differ never gives a reader two words for one.
-TEST(Key, JoinsEveryUnitTheReaderFolds) {
-    for (char32_t u = 0; u < 0x10000; ++u) {
-        const char16_t unit = static_cast<char16_t>(u);
-        const std::u16string word{u'x', unit};
-        const std::u16string folded{u'x', foldCase(unit)};
-        ASSERT_EQ(canonicalCaselessKey(word), canonicalCaselessKey(folded)) << std::hex << static_cast<unsigned>(u);
-    }
-}
-
 struct MarkCase {
     char32_t c;
     bool mark;

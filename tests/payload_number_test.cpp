@@ -5,7 +5,7 @@
 #include <optional>
 #include <random>
 
-#include "payload/messages.h"
+#include "payload/lat_long_text.h"
 #include "payload/representation.h"
 #include "tests/word_code_helpers.h"
 
@@ -13,6 +13,19 @@ using namespace morvi;
 using morvi::test::wordsOf;
 
 namespace {
+
+// The payload of a number typed by a person, as the pipeline reads it.
+Payload decimalPayload(std::string_view digits) {
+    const DecimalRead read = readDecimalText(digits);
+    EXPECT_TRUE(read.ok()) << digits;
+    return valueToPayload(read.value);
+}
+
+Payload latLongPayload(std::string_view text) {
+    const LatLongRead read = readLatLongText(text);
+    EXPECT_TRUE(read.error.ok()) << text;
+    return valueToPayload(packLatLong(read.coordinate));
+}
 
 RenderResult decodeAndRender(const std::vector<std::uint32_t>& words, Format format, bool checksum) {
     return renderRepresentation(format, morvi::test::decodedFrom(words, format, checksum));
@@ -35,25 +48,24 @@ const DecimalCase kDecimalCases[] = {
     {"nine_bits_300", "300", {0x2C, 0x80}, 7, 9, "300"},
     {"two_bytes_65535", "65535", {0xFF, 0xFF}, 0, 16, "65535"},
     {"leading_zeros_dropped", "007", {0xE0}, 5, 3, "7"},
-    {"largest", "9223372036854775807", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE}, 1, 63,
+    {"sixty_three_bits", "9223372036854775807", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE}, 1, 63,
      "9223372036854775807"},
-    {"clamped", "99999999999999999999", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE}, 1, 63,
-     "9223372036854775807"},
-    {"empty_is_zero", "", {}, 0, 0, "0"},
+    // The top bit set: shown without a sign.
+    {"largest", "18446744073709551615", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, 0, 64,
+     "18446744073709551615"},
 };
 
 class DecimalRows : public testing::TestWithParam<DecimalCase> {};
 
 TEST_P(DecimalRows, StoresTheSignificantBitsAndShowsTheNumber) {
     const DecimalCase& c = GetParam();
-    const PayloadResult r = encodeRepresentation(Format::Decimal, std::string_view(c.digits));
-    ASSERT_TRUE(r.ok());
-    EXPECT_EQ(r.payload.bytes, c.bytes);
-    EXPECT_EQ(r.payload.tailUnusedBits, c.tail);
-    EXPECT_EQ(r.payload.symbolBits, 1u);
-    EXPECT_EQ(r.payload.symbolCount, c.count);
+    const Payload p = decimalPayload(c.digits);
+    EXPECT_EQ(p.bytes, c.bytes);
+    EXPECT_EQ(p.tailUnusedBits, c.tail);
+    EXPECT_EQ(p.symbolBits, 1u);
+    EXPECT_EQ(p.symbolCount, c.count);
     for (bool checksum : {false, true}) {
-        const RenderResult shown = decodeAndRender(wordsOf(r.payload, checksum), Format::Decimal, checksum);
+        const RenderResult shown = decodeAndRender(wordsOf(p, checksum), Format::Decimal, checksum);
         ASSERT_TRUE(shown.ok());
         EXPECT_EQ(shown.narrow, c.shown) << checksum;
     }
@@ -79,16 +91,10 @@ class DecimalWords : public testing::TestWithParam<DecimalWordsCase> {};
 
 TEST_P(DecimalWords, GiveTheWordsOfTheStream) {
     const DecimalWordsCase& c = GetParam();
-    EXPECT_EQ(wordsOf(decimalToPayload(c.digits).payload, c.checksum), c.words);
+    EXPECT_EQ(wordsOf(decimalPayload(c.digits), c.checksum), c.words);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DecimalWords, testing::ValuesIn(kDecimalWords));
-
-// Only a payload of exactly 64 bits with its top bit set shows a minus sign.
-TEST(DecimalSign, SixtyFourBitPayloadWithTopBitIsNegative) {
-    EXPECT_EQ(payloadToDecimal(valueToPayload(0x8000000000000000ull)).text, "-9223372036854775808");
-    EXPECT_EQ(payloadToDecimal(valueToPayload(0xFFFFFFFFFFFFFFFFull)).text, "-1");
-}
 
 // Nine bytes decoded as a number: refused, nothing read past the eighth.
 TEST(NumberTooLong, PayloadOverSixtyFourBitsIsRefused) {
@@ -99,54 +105,16 @@ TEST(NumberTooLong, PayloadOverSixtyFourBitsIsRefused) {
     for (Format f : {Format::Decimal, Format::LatLong}) {
         const RenderResult r = renderRepresentation(f, p);
         EXPECT_EQ(r.error.status, Status::TooLongForNumber);
-        EXPECT_EQ(failureMessage(r.error, Format::Decimal), kMsgTooLongForNumber);
     }
     p.bytes.assign(9, 0x00);  // 65 bits: one too many
     p.tailUnusedBits = 7;
     EXPECT_FALSE(payloadToValue(p).has_value());
 }
 
-struct AtoiCase {
-    const char* text;
-    std::int64_t as64;
-    std::int32_t as32;
-};
-
-const AtoiCase kAtoiCases[] = {
-    {"", 0, 0},
-    {"abc", 0, 0},
-    {"  42xyz", 42, 42},
-    {"\t\n+7", 7, 7},
-    {"-15\r", -15, -15},
-    {"45\r", 45, 45},
-    {"- 3", 0, 0},
-    {"2147483648", 2147483648ll, 2147483647},
-    {"-2147483649", -2147483649ll, -2147483647 - 1},
-    {"9223372036854775808", 9223372036854775807ll, 2147483647},
-    {"-9223372036854775808", -9223372036854775807ll - 1, -2147483647 - 1},
-    {"-99999999999999999999", -9223372036854775807ll - 1, -2147483647 - 1},
-};
-
-class AtoiRows : public testing::TestWithParam<AtoiCase> {};
-
-TEST_P(AtoiRows, ParsesLikeTheRunTime) {
-    EXPECT_EQ(atoi64(GetParam().text), GetParam().as64);
-    EXPECT_EQ(atoi32(GetParam().text), GetParam().as32);
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, AtoiRows, testing::ValuesIn(kAtoiCases));
-
-TEST(I64toa, WritesSignAndDigits) {
-    EXPECT_EQ(i64toa(0), "0");
-    EXPECT_EQ(i64toa(-1), "-1");
-    EXPECT_EQ(i64toa(-9223372036854775807ll - 1), "-9223372036854775808");
-    EXPECT_EQ(i64toa(9223372036854775807ll), "9223372036854775807");
-}
-
 struct LatLongCase {
     const char* name;
-    const char* lines;  // LF-separated, as the command line gives them
-    std::optional<std::uint64_t> v;   // with its payload's size and tail, when given
+    const char* lines;
+    std::uint64_t v;   // with its payload's size and tail
     std::size_t byteCount;
     std::uint32_t tail;
     std::vector<std::uint8_t> bytes;  // checked when not empty
@@ -160,37 +128,23 @@ const LatLongCase kLatLongCases[] = {
      "89\xB0" "59'59\"N 180\xB0" "0'0\"E"},
     {"origin_north", "0\n0\n0\nN\n0\n0\n0\nW", 1, 1, 7, {0x80}, "0\xB0" "0'0\"N 0\xB0" "0'0\"W"},
     {"origin_south_is_empty", "0\n0\n0\nS\n0\n0\n0\nW", 0, 0, 0, {}, "0\xB0" "0'0\"S 0\xB0" "0'0\"W"},
-    {"seconds_carry", "0\n0\n75\nN\n0\n0\n0\nW", 151, 1, 0, {0x97}, "0\xB0" "1'15\"N 0\xB0" "0'0\"W"},
-    {"ninety_degrees_carry_to_east", "90\n0\n0\nN\n0\n0\n0\nW", 648001, 3, 4, {0x41, 0xE3, 0x90},
-     "0\xB0" "0'0\"N 0\xB0" "0'0\"E"},
     {"crlf_lines_as_the_window_gives", "45\r\n30\r\n15\r\nN\r\n73\r\n58\r\n40\r\nW", 345151047631ull, 5, 1,
      {0xCF, 0x07, 0x9B, 0x5C, 0xA0}, "45\xB0" "30'15\"N 73\xB0" "58'40\"W"},
-    {"lower_case_letters_are_south_west", "1\n2\n3\nn\n4\n5\n6\ne", std::nullopt, 0, 0, {},
-     "1\xB0" "2'3\"S 4\xB0" "5'6\"W"},
-    {"missing_lines_are_zero", "1\n2", std::nullopt, 0, 0, {}, "1\xB0" "2'0\"S 0\xB0" "0'0\"W"},
-    {"lines_after_eighth_ignored", "1\n2\n3\nN\n4\n5\n6\nE\n7\n8", std::nullopt, 0, 0, {},
-     "1\xB0" "2'3\"N 4\xB0" "5'6\"E"},
-    // -1 is 65535 seconds, which carry into minutes and degrees.
-    {"not_a_number_is_zero_and_minus_wraps", "x\n 12\n-1\nN\n0\n0\n0\nW", 132511, 3, 6, {},
-     "18\xB0" "24'15\"N 0\xB0" "0'0\"W"},
 };
 
 class LatLongRows : public testing::TestWithParam<LatLongCase> {};
 
 TEST_P(LatLongRows, PacksAndComesBackInOneLine) {
     const LatLongCase& c = GetParam();
-    const PayloadResult r = encodeRepresentation(Format::LatLong, std::string_view(c.lines));
-    ASSERT_TRUE(r.ok());
-    if (c.v) {
-        EXPECT_EQ(payloadToValue(r.payload), *c.v);
-        EXPECT_EQ(r.payload.byteCount(), c.byteCount);
-        EXPECT_EQ(r.payload.tailUnusedBits, c.tail);
-    }
+    const Payload p = latLongPayload(c.lines);
+    EXPECT_EQ(payloadToValue(p), c.v);
+    EXPECT_EQ(p.byteCount(), c.byteCount);
+    EXPECT_EQ(p.tailUnusedBits, c.tail);
     if (!c.bytes.empty()) {
-        EXPECT_EQ(r.payload.bytes, c.bytes);
+        EXPECT_EQ(p.bytes, c.bytes);
     }
     for (bool checksum : {false, true}) {
-        const RenderResult shown = decodeAndRender(wordsOf(r.payload, checksum), Format::LatLong, checksum);
+        const RenderResult shown = decodeAndRender(wordsOf(p, checksum), Format::LatLong, checksum);
         ASSERT_TRUE(shown.ok());
         EXPECT_EQ(shown.narrow, c.shown) << checksum;
     }
@@ -200,14 +154,12 @@ INSTANTIATE_TEST_SUITE_P(Table, LatLongRows, testing::ValuesIn(kLatLongCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LatLongWords, FirstRowGivesItsFiveWords) {
-    const Payload p = latLongToPayload("45\n30\n15\nN\n73\n58\n40\nW");
+    const Payload p = latLongPayload("45\n30\n15\nN\n73\n58\n40\nW");
     EXPECT_EQ(wordsOf(p, false), (std::vector<std::uint32_t>{499, 775, 621, 458, 0}));
 }
 
-// Fields wrap modulo 65536 and the largest coordinate still fits 64 bits.
-TEST(LatLongFields, ValuesAreKeptModulo65536) {
-    EXPECT_EQ(parseLatLong("65537\n-1").latDegrees, 1);
-    EXPECT_EQ(parseLatLong("65537\n-1").latMinutes, 65535);
+// The largest fields still pack within 64 bits.
+TEST(LatLongFields, LargestFieldsFitSixtyFourBits) {
     LatLong most;
     most.latDegrees = most.latMinutes = most.latSeconds = 65535;
     most.lonDegrees = most.lonMinutes = most.lonSeconds = 65535;
@@ -217,32 +169,6 @@ TEST(LatLongFields, ValuesAreKeptModulo65536) {
                   65535) * 2 + 1);
     EXPECT_LE(formatLatLong(most).size(), 39u);
 }
-
-struct SplitCase {
-    const char* name;
-    const char* text;
-    std::array<const char*, 8> fields;
-};
-
-const SplitCase kSplitCases[] = {
-    {"crlf_keeps_cr", "1\r\n\r\n3", {"1\r", "\r", "3", "", "", "", "", ""}},
-    {"eight_chars_fit", "12345678\n9", {"12345678", "9", "", "", "", "", "", ""}},
-    // The ninth character is skipped as if it were the line feed; the rest of the
-    // line becomes the next field.
-    {"long_line_spills", "123456789012\n5", {"12345678", "012", "5", "", "", "", "", ""}},
-    {"lone_lf_joins_next_line", "1\n\n3\n4", {"1", "\n3", "4", "", "", "", "", ""}},
-    {"trailing_lf", "1\n", {"1", "", "", "", "", "", "", ""}},
-};
-
-class LatLongSplit : public testing::TestWithParam<SplitCase> {};
-
-TEST_P(LatLongSplit, CutsTheTextIntoEightFields) {
-    const auto fields = splitLatLongFields(GetParam().text);
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(fields[i], GetParam().fields[i]) << i;
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, LatLongSplit, testing::ValuesIn(kSplitCases),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 // A decoded number whose longitude no coordinate can have is refused with the
 // field, never shown; field 0: shown as given.
@@ -313,12 +239,10 @@ TEST(LatLongRoundTrip, RandomCoordinatesComeBack) {
 TEST(DecimalRoundTrip, RandomNumbersComeBack) {
     std::mt19937_64 rng(11);
     for (int i = 0; i < 300; ++i) {
-        const std::uint64_t v = rng() >> (rng() % 63 + 1);
+        const std::uint64_t v = rng() >> (rng() % 64);
         const std::string digits = std::to_string(v);
         const bool checksum = rng() % 2 != 0;
-        const PayloadResult r = decimalToPayload(digits);
-        ASSERT_TRUE(r.ok());
-        ASSERT_EQ(decodeAndRender(wordsOf(r.payload, checksum), Format::Decimal, checksum).narrow, digits);
+        ASSERT_EQ(decodeAndRender(wordsOf(decimalPayload(digits), checksum), Format::Decimal, checksum).narrow, digits);
     }
 }
 

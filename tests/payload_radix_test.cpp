@@ -83,9 +83,6 @@ const InvalidCase kInvalidCases[] = {
     {"space_refused", Format::Base64, " A", 0, "Invalid Base64 String"},
     {"high_byte_refused", Format::Hex, "A\xB0", 1, "Invalid Hex String"},
     {"zero_byte_refused", Format::Binary, std::string("1\0", 2), 1, "Invalid Binary String"},
-    {"decimal_minus", Format::Decimal, "-5", 0, "Invalid Decimal String"},
-    {"decimal_point", Format::Decimal, "1.5", 1, "Invalid Decimal String"},
-    {"decimal_space", Format::Decimal, "1 5", 1, "Invalid Decimal String"},
     {"empty_passes", Format::Base64, "", kNoInvalidSymbol, ""},
     {"every_base64_symbol", Format::Base64,
      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/", kNoInvalidSymbol, ""},
@@ -103,7 +100,7 @@ TEST_P(InvalidSymbols, ReportsTheFirstBadByteAndItsMessage) {
     }
     ASSERT_EQ(r.error.status, Status::InvalidSymbol);
     EXPECT_EQ(r.error.offset, c.offset);
-    EXPECT_EQ(failureMessage(r.error, c.format), c.message);
+    EXPECT_EQ(messageOf(r.error, c.format), c.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, InvalidSymbols, testing::ValuesIn(kInvalidCases),
@@ -123,14 +120,16 @@ TEST(RadixOtherFormat, HexWordDecodedAsBinaryShowsSixDigits) {
     EXPECT_EQ(payloadToRadix(Format::Binary, back).text, "011111");
 }
 
-TEST(RadixUnpack, CutsSymbolsAcrossByteBoundaries) {
-    std::vector<std::uint8_t> out;
-    // 0xFF 0x80, 7 unused: the nine bits 111111111 as three octal symbols.
-    EXPECT_EQ(unpackSymbols(std::vector<std::uint8_t>{0xFF, 0x80}, 7, 3, out), 3u);
-    EXPECT_EQ(out, (std::vector<std::uint8_t>{7, 7, 7}));
-    out.clear();
-    EXPECT_EQ(unpackSymbols(std::vector<std::uint8_t>{0x4D, 0x61, 0x6E}, 0, 6, out), 4u);
-    EXPECT_EQ(out, (std::vector<std::uint8_t>{19, 22, 5, 46}));
+TEST(RadixUnpack, CutsDigitsAcrossByteBoundaries) {
+    Payload p;
+    // 0xFF 0x80, 7 unused: the nine bits 111111111 as three octal digits.
+    p.bytes = {0xFF, 0x80};
+    p.tailUnusedBits = 7;
+    EXPECT_EQ(payloadToRadix(Format::Octal, p).text, "777");
+    // Bits that make no whole digit are no part of the text.
+    p.bytes = {0x4D, 0x61, 0x6E, 0xFF};
+    p.tailUnusedBits = 4;
+    EXPECT_EQ(payloadToRadix(Format::Base64, p).text, "TWFu");
 }
 
 TEST(RadixNonRadixFormat, IsRefusedWithoutAConversion) {

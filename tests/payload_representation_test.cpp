@@ -64,10 +64,7 @@ TEST(Dispatch, RefusesWhatHasNoConversion) {
         {Format::File, encodeRepresentation(Format::File, std::string_view("path"))},
         {Format::Ascii, encodeRepresentation(Format::Ascii, std::span<const std::uint8_t>(&byte, 1))},
     };
-    for (const auto& r : refused) {
-        EXPECT_EQ(r.result.error.status, Status::NoConversion);
-        EXPECT_EQ(failureMessage(r.result.error, r.format), kMsgNoConversion);
-    }
+    for (const auto& r : refused) EXPECT_EQ(r.result.error.status, Status::NoConversion) << formatLabel(r.format);
     EXPECT_EQ(renderRepresentation(Format::Whole, Payload()).error.status, Status::NoConversion);
     EXPECT_EQ(textFormOf(Format::Float), TextForm::None);
 }

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "core/invisible.h"
 
 using namespace morvi;
 
@@ -74,7 +79,7 @@ std::string summary(const WordListCheck& check) {
     std::string s;
     for (const WordListProblem& p : check.problems) {
         if (!s.empty()) s += ' ';
-        s += std::string(wordListProblemText(p.kind)) + "@" + std::to_string(p.line);
+        s += std::string(statusName(errorOf(p, check.form).status)) + "@" + std::to_string(p.line);
         if (p.column != 0) s += ":" + std::to_string(p.column);
         if (p.otherLine != 0) s += "=" + std::to_string(p.otherLine);
         if (p.lookAlike) s += "~";  // equal only once case and composition are ignored
@@ -100,22 +105,22 @@ const ListCase kListCases[] = {
     {"comments_and_empty_lines_skipped", Encoding::Utf8, "\n", {"' a comment", "", "\xC3\xA9t\xC3\xA9"}, 1023, ""},
     {"most_words", Encoding::Utf8, "\n", {}, 2048, ""},
     {"repeated_word", Encoding::Utf8, "\n", {"aaafs"}, 1024, "repeated word@7=1"},
-    {"space_in_word", Encoding::Utf8, "\n", {"two words"}, 1023, "word holds white space@1:4"},
-    {"trailing_tab", Encoding::Utf16LeMark, "\r\n", {"anger\t"}, 1023, "word holds white space@1:6"},
-    {"no_break_space", Encoding::Utf8, "\n", {"a\xC2\xA0" "b"}, 1023, "word holds white space@1:2"},
+    {"space_in_word", Encoding::Utf8, "\n", {"two words"}, 1023, "space in word@1:4"},
+    {"trailing_tab", Encoding::Utf16LeMark, "\r\n", {"anger\t"}, 1023, "space in word@1:6"},
+    {"no_break_space", Encoding::Utf8, "\n", {"a\xC2\xA0" "b"}, 1023, "space in word@1:2"},
     {"blanks_only", Encoding::Utf8, "\n", {"   "}, 1024, "empty word@1:1"},
     {"hidden_mark", Encoding::Utf16LeMark, "\r\n", {"\xEF\xBB\xBF" "anger"}, 1023,
-     "word holds a control or invisible character@1:1"},
-    {"lone_cr", Encoding::Utf8, "\n", {"ab\rc"}, 1023, "word holds a control or invisible character@1:3"},
-    {"too_long", Encoding::Utf8, "\n", {std::string(100, 'x')}, 1023, "word of 100 units or more@1:100"},
+     "hidden character in word@1:1"},
+    {"lone_cr", Encoding::Utf8, "\n", {"ab\rc"}, 1023, "hidden character in word@1:3"},
+    {"too_long", Encoding::Utf8, "\n", {std::string(100, 'x')}, 1023, "word too long@1:100"},
     {"longest", Encoding::Utf8, "\n", {std::string(99, 'x')}, 1023, ""},
-    {"not_utf8", Encoding::Utf8, "\n", {"caf\xE9"}, 1023, "not UTF-8@1:4"},
-    {"lone_surrogate", Encoding::Utf16LeMark, "\r\n", {"ab\x01"}, 1023, "not UTF-16 (a lone surrogate)@1:3"},
-    {"too_few", Encoding::Utf16LeMark, "\r\n", {}, 1023, "fewer than 1024 words@0#1023"},
-    {"empty_file", Encoding::Utf8, "\n", {}, 0, "fewer than 1024 words@0"},
-    {"too_many", Encoding::Utf8, "\n", {"' header"}, 2049, "more than 2048 words@2050#2049"},
+    {"not_utf8", Encoding::Utf8, "\n", {"caf\xE9"}, 1023, "word list encoding@1:4"},
+    {"lone_surrogate", Encoding::Utf16LeMark, "\r\n", {"ab\x01"}, 1023, "word list not UTF-16@1:3"},
+    {"too_few", Encoding::Utf16LeMark, "\r\n", {}, 1023, "too few words@0#1023"},
+    {"empty_file", Encoding::Utf8, "\n", {}, 0, "too few words@0"},
+    {"too_many", Encoding::Utf8, "\n", {"' header"}, 2049, "too many words@2050#2049"},
     {"problems_on_two_lines", Encoding::Utf8, "\n", {"a b", "", "aaaas"}, 1023,
-     "word holds white space@1:2 repeated word@4=3"},
+     "space in word@1:2 repeated word@4=3"},
     // Words a reader cannot tell apart: equal once case and composition are ignored.
     {"case_only", Encoding::Utf8, "\n", {"Bara", "bara"}, 1023, "repeated word@2=1~"},
     {"title_case_digraph", Encoding::Utf16LeMark, "\r\n", {"\xC7\x84", "\xC7\x85", "\xC7\x86"}, 1023,
@@ -128,14 +133,44 @@ const ListCase kListCases[] = {
     {"decomposed_word_alone", Encoding::Utf8, "\n", {"cafe\xCC\x81"}, 1023, ""},
     // A combining mark first has nothing to stand on.
     {"lone_combining_mark", Encoding::Utf16LeMark, "\r\n", {"\xCC\x81"}, 1023,
-     "word holds a control or invisible character@1:1"},
+     "hidden character in word@1:1"},
     {"combining_mark_first", Encoding::Utf8, "\n", {"\xE0\xA4\x83" "ab"}, 1023,
-     "word holds a control or invisible character@1:1"},
+     "hidden character in word@1:1"},
     {"supplementary_mark_first", Encoding::Utf16LeMark, "\n", {"\xF0\x9D\x85\xA7" "a"}, 1023,
-     "word holds a control or invisible character@1:1"},
-    {"utf16_without_mark", Encoding::Utf16LeNoMark, "\r\n", {}, 1024, "unsupported form@0"},
-    {"utf16_be", Encoding::Utf16BeMark, "\r\n", {}, 1024, "unsupported form@0"},
-    {"utf32_le", Encoding::Utf32LeMark, "\r\n", {}, 1024, "unsupported form@0"},
+     "hidden character in word@1:1"},
+    // Characters that show nothing, or blank space, anywhere in a word: "admit"
+    // and "admit" with one would look alike, and a reader would take either.
+    {"variation_selector_16", Encoding::Utf8, "\n", {"admit", "admit\xEF\xB8\x8F"}, 1022,
+     "hidden character in word@2:6"},
+    {"variation_selector_1", Encoding::Utf16LeMark, "\r\n", {"ad\xEF\xB8\x80mit"}, 1023,
+     "hidden character in word@1:3"},
+    {"variation_selector_17", Encoding::Utf8, "\n", {"admit\xF3\xA0\x84\x80"}, 1023,
+     "hidden character in word@1:6"},
+    {"variation_selector_17_utf16", Encoding::Utf16LeMark, "\r\n", {"admit\xF3\xA0\x84\x80"}, 1023,
+     "hidden character in word@1:6"},
+    {"arabic_letter_mark", Encoding::Utf8, "\n", {"\xD8\x9C" "admit"}, 1023,
+     "hidden character in word@1:1"},
+    {"hangul_filler", Encoding::Utf8, "\n", {"ad\xE3\x85\xA4"}, 1023, "hidden character in word@1:3"},
+    {"halfwidth_hangul_filler", Encoding::Utf8, "\n", {"ad\xEF\xBE\xA0"}, 1023,
+     "hidden character in word@1:3"},
+    {"choseong_filler", Encoding::Utf16LeMark, "\r\n", {"\xE1\x85\x9F"}, 1023,
+     "hidden character in word@1:1"},
+    {"braille_blank", Encoding::Utf8, "\n", {"\xE2\xA0\x80"}, 1023, "hidden character in word@1:1"},
+    {"mongolian_vowel_separator", Encoding::Utf8, "\n", {"ad\xE1\xA0\x8Emit"}, 1023,
+     "hidden character in word@1:3"},
+    {"tag_letter", Encoding::Utf8, "\n", {"admit\xF3\xA0\x81\x81"}, 1023,
+     "hidden character in word@1:6"},
+    {"grapheme_joiner", Encoding::Utf8, "\n", {"ad\xCD\x8Fmit"}, 1023,
+     "hidden character in word@1:3"},
+    {"musical_begin_beam", Encoding::Utf16LeMark, "\r\n", {"ad\xF0\x9D\x85\xB3mit"}, 1023,
+     "hidden character in word@1:3"},
+    {"noncharacter", Encoding::Utf8, "\n", {"ad\xEF\xB7\x90"}, 1023, "hidden character in word@1:3"},
+    // Their neighbours show: Braille dot 1, a presentation form, a Hangul letter.
+    {"visible_neighbours", Encoding::Utf8, "\n", {"' shown", "", "\xE2\xA0\x81", "a\xEF\xB8\x90", "\xE3\x85\xA5", "\xE1\x85\x9E"},
+     1020, ""},
+    {"utf16_without_mark", Encoding::Utf16LeNoMark, "\r\n", {}, 1024, "unsupported word list form@0"},
+    {"utf16_be", Encoding::Utf16BeMark, "\r\n", {}, 1024, "unsupported word list form@0"},
+    {"utf32_le", Encoding::Utf32LeMark, "\r\n", {}, 1024, "unsupported word list form@0"},
 };
 
 class ListRows : public testing::TestWithParam<ListCase> {};
@@ -193,6 +228,60 @@ TEST_P(FormRows, NamesTheFormOfTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(Table, FormRows, testing::ValuesIn(kFormCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+std::string utf8Of(char32_t c) {
+    std::string s;
+    if (c < 0x80) {
+        s += static_cast<char>(c);
+    } else if (c < 0x800) {
+        s += {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+    } else if (c < 0x10000) {
+        s += {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+              static_cast<char>(0x80 | (c & 0x3F))};
+    } else {
+        s += {static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
+              static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+    }
+    return s;
+}
+
+// Every code point the Unicode data calls default-ignorable, and those drawn
+// blank, is refused in the middle of a word, in both forms of a list, on its
+// own line. The data is Debian's unicode-data (scripts/install-deps.sh).
+TEST(WordListCheck, RefusesEveryDefaultIgnorableAndBlankCharacter) {
+    std::ifstream data("/usr/share/unicode/DerivedCoreProperties.txt");
+    if (!data) GTEST_SKIP() << "no Unicode data in /usr/share/unicode";
+    std::set<char32_t> refused = {0x2800, 0x13441, 0x13442, 0x16FE4, 0x1D159};
+    const std::regex row(R"(^([0-9A-F]+)(?:\.\.([0-9A-F]+))?\s*;\s*Default_Ignorable_Code_Point\b.*)");
+    for (std::string line; std::getline(data, line);) {
+        std::smatch m;
+        if (!std::regex_match(line, m, row)) continue;
+        const auto first = static_cast<char32_t>(std::stoul(m[1].str(), nullptr, 16));
+        const auto last = static_cast<char32_t>(std::stoul(m[2].matched ? m[2].str() : m[1].str(), nullptr, 16));
+        for (char32_t c = first; c <= last; ++c) refused.insert(c);
+    }
+    ASSERT_GT(refused.size(), 4000u);  // the tags and variation selectors alone are 4000 and more
+    const std::vector<char32_t> all(refused.begin(), refused.end());
+    for (const Encoding e : {Encoding::Utf8, Encoding::Utf16LeMark}) {
+        for (std::size_t start = 0; start < all.size(); start += kMinWords) {
+            std::vector<std::string> lines;
+            for (std::size_t k = 0; k < kMinWords; ++k) {
+                const std::string w = generatedWord(k);
+                lines.push_back(start + k < all.size() ? w.substr(0, 2) + utf8Of(all[start + k]) + w.substr(2) : w);
+            }
+            const WordListCheck check = checkWordList(fileOf(e, lines, "\n"));
+            std::vector<bool> seen(kMinWords, false);
+            for (const WordListProblem& p : check.problems) {
+                ASSERT_EQ(p.kind, WordListProblemKind::HiddenCharacter) << summary(check);
+                EXPECT_EQ(p.column, 3u);
+                seen[p.line - 1] = true;
+            }
+            for (std::size_t k = 0; start + k < all.size() && k < kMinWords; ++k)
+                EXPECT_TRUE(seen[k]) << std::hex << "U+" << static_cast<unsigned>(all[start + k]) << " taken";
+        }
+    }
+    for (const char32_t c : all) EXPECT_TRUE(isInvisibleCharacter(c)) << std::hex << static_cast<unsigned>(c);
+}
 
 TEST(WordListCheck, ErrorOfARepeatedWordGivesBothLines) {
     std::vector<std::string> lines;

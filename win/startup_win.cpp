@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "core/word_list.h"
+#include "core/utf8.h"
 #include "core/word_list_check.h"
+#include "lib/explain.h"
 #include "win/app_state_win.h"
 #include "win/completion_edit_win.h"
 #include "win/dpi_win.h"
@@ -53,33 +55,14 @@ void showWordListWarning(Status status, const wchar_t* path) {
     showMessageBox(nullptr, message.c_str(), kWordListCaption, MB_ICONWARNING);
 }
 
-// A list the checked loader refuses: which file, which line and why.
+// A list the checked loader refuses: which file, which line and why, as the
+// library tells it.
 std::wstring problemText(const WordListCheck& check, const WordListProblem& p, const wchar_t* path) {
     std::size_t nameAt = 0;
-    std::wstring text = std::wstring(kMsgWordListUnusable) + L"\r\n" + fullPathOf(path, nameAt);
-    if (p.line != 0) text += L", line " + std::to_wstring(p.line);
-    const std::string_view what = wordListProblemText(p.kind);
-    text += L": " + std::wstring(what.begin(), what.end());
-    switch (p.kind) {
-        case WordListProblemKind::UnsupportedForm: {
-            const std::string_view form = wordListFormName(check.form);
-            text += L" (" + std::wstring(form.begin(), form.end()) + L"; use UTF-16 LE with a byte-order mark or UTF-8)";
-            break;
-        }
-        case WordListProblemKind::SpaceInWord:
-        case WordListProblemKind::HiddenCharacter:
-            text += L" at character " + std::to_wstring(p.column);
-            break;
-        case WordListProblemKind::DuplicateWord:
-            text += L": \"" + wideOf(p.word) + L"\" is also on line " + std::to_wstring(p.otherLine);
-            break;
-        case WordListProblemKind::TooManyWords:
-        case WordListProblemKind::TooFewWords:
-            text += L" (" + std::to_wstring(p.count) + L" words)";
-            break;
-        default: break;
-    }
-    return text;
+    const std::wstring full = fullPathOf(path, nameAt);
+    const std::u16string account =
+        utf8ToUtf16(explainWordListProblem(utf16ToUtf8(std::u16string(full.begin(), full.end())), p, check.form));
+    return std::wstring(kMsgWordListUnusable) + L"\r\n" + wideOf(account);
 }
 
 // Reads at most kMaxWordListBytes + 1 bytes: a larger file is too large for a

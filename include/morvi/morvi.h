@@ -395,11 +395,13 @@ MORVI_API const char* morvi_word_list_word(const morvi_word_list* list, size_t i
    to a line of words of `list` (NULL: the shipped list). `input` may be NULL
    when input_size is 0; the input is taken whole (no line break is dropped).
 
-   Output into the caller's buffer: on MORVI_OK, out holds *out_size bytes and a
-   terminating zero (so out_capacity must be at least *out_size + 1). When it is
-   smaller, the call returns MORVI_ERROR_BUFFER_TOO_SMALL, writes nothing and
-   sets *out_size to the size needed (without the zero); pass out = NULL,
-   out_capacity = 0 to ask for the size. On any other failure *out_size is 0.
+   Output into the caller's buffer: on MORVI_OK, out holds *out_size bytes,
+   followed by a terminating zero when out_capacity leaves room for it (it is
+   larger than *out_size). When out_capacity is smaller than the output, the
+   call returns MORVI_ERROR_BUFFER_TOO_SMALL, writes nothing and sets *out_size
+   to the size of the output; pass out = NULL, out_capacity = 0 to ask for it.
+   A buffer of that size then works (one byte more also holds the zero). On any
+   other failure *out_size is 0.
 
    Statuses: MORVI_ERROR_INVALID_SYMBOL (offset, length: the character),
    MORVI_ERROR_INVALID_NUMBER (offset: where the reading stopped),
@@ -444,8 +446,8 @@ MORVI_API int morvi_encode_explain(const morvi_word_list* list, int format, cons
    or for MORVI_FORMAT_BYTES the bytes as they are. The words must be given
    exactly as encode wrote them: one space between words, no line break
    (unless flags hold MORVI_FLAG_TOLERANT, which see).
-   Buffers as for morvi_encode (a terminating zero follows the output, bytes
-   included). Text that is not valid UTF-8 matches no word.
+   Buffers as for morvi_encode (a terminating zero follows the output where
+   there is room, bytes included). Text that is not valid UTF-8 matches no word.
 
    Statuses: MORVI_ERROR_UNKNOWN_WORD (offset, length: the word; value: its number, from 1),
    MORVI_ERROR_CHECKSUM_MISMATCH, MORVI_ERROR_NO_WORDS, MORVI_ERROR_MALFORMED (too
@@ -644,7 +646,9 @@ MORVI_API int morvi_stream_encode(morvi_stream_encoder* encoder, morvi_in_buffer
    sets *remaining to the number of bytes still to be written (call again with
    more room while it is not 0; then the stream is done). Statuses:
    MORVI_ERROR_SIZE_MISMATCH (fewer bytes came than announced),
-   MORVI_ERROR_NO_WORD_FOR_VALUE, MORVI_ERROR_CALL_ORDER (before begin),
+   MORVI_ERROR_CHECKSUM_MISMATCH (with MORVI_FLAG_CHECKSUM: the bytes given
+   do not have the `crc` of begin, so the words written would never verify;
+   throw them away), MORVI_ERROR_NO_WORD_FOR_VALUE, MORVI_ERROR_CALL_ORDER (before begin),
    MORVI_ERROR_NULL_ARGUMENT, MORVI_ERROR_INVALID_ARGUMENT; *remaining is 0 on
    any failure. */
 MORVI_API int morvi_stream_encode_finish(morvi_stream_encoder* encoder, morvi_out_buffer* out,
@@ -838,9 +842,10 @@ MORVI_API const char* morvi_format_label(int format);
    words that start with `letters` (UTF-8, `letters_size` bytes; may be NULL
    when letters_size is 0, which every word starts with), in the order the
    window proposes them: by their letters, a word before the longer words it
-   begins, words equal but for letter case in list order. Letter case is
-   ignored letter by letter (simple case folding: "SS" does not begin a word
-   with "ß" here, as it does for MORVI_FLAG_TOLERANT). The first `capacity`
+   begins, words equal but for letter case in list order. Letter case and the
+   composition of accents are ignored as MORVI_FLAG_TOLERANT ignores them ("SS"
+   begins a word with "ß"), and letters are never cut from their accent ("e"
+   does not begin "été", "é" begins it). The first `capacity`
    of them go to slots[0..*count-1] (*count <= capacity); give
    morvi_word_list_word a position for its word. Letters that are not UTF-8 match no word (*count 0,
    MORVI_OK). Statuses: MORVI_ERROR_NULL_ARGUMENT (count NULL, or letters or

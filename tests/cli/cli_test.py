@@ -427,6 +427,17 @@ class CheckedInput(unittest.TestCase):
         ("48.858333N 2.294444E", "48\u00b051'30\"N 2\u00b017'40\"E"),
         ("-33.8568, -151.2153", "33\u00b051'24\"S 151\u00b012'55\"W"),
         ("89\n59\n59\nS\n180\n0\n0\nW", "89\u00b059'59\"S 180\u00b00'0\"W"),
+        # As people paste them: numbers apart by spaces, decimal degrees with the
+        # sign, a word processor's primes and quotes, one half a line.
+        ("48 51 30 N 2 17 40 E", "48\u00b051'30\"N 2\u00b017'40\"E"),
+        ("48 51 30 n, 2 17 40 e", "48\u00b051'30\"N 2\u00b017'40\"E"),
+        ("48 51 S 2 W", "48\u00b051'0\"S 2\u00b00'0\"W"),
+        ("48.5\u00b0N 2.3\u00b0E", "48\u00b030'0\"N 2\u00b018'0\"E"),
+        ("48.5\u00b0, 2.3\u00b0", "48\u00b030'0\"N 2\u00b018'0\"E"),
+        ("48\u00b051\u203230\u2033N 2\u00b017\u203240\u2033E", "48\u00b051'30\"N 2\u00b017'40\"E"),
+        ("48\u00b051\u201930\u201dN 2\u00b017\u201940\u2019\u2019E", "48\u00b051'30\"N 2\u00b017'40\"E"),
+        ("48\u00b051'30\"N\r\n2\u00b017'40\"E\r\n", "48\u00b051'30\"N 2\u00b017'40\"E"),
+        ("48.858333\n2.294444", "48\u00b051'30\"N 2\u00b017'40\"E"),
     ]
 
     def test_latlong_forms(self):
@@ -455,7 +466,12 @@ class CheckedInput(unittest.TestCase):
         ("0, 180.5", "input, character 4", "field 5"),
         ("abc", "input, character 1", "field 1"),
         ("", "input, at its end", "not a coordinate"),
-        ("0\u2032N 0E", "input, character 2", "U+2032"),
+        # A prime is a minutes mark: 0′ lacks its degrees mark.
+        ("0\u2032N 0E", "input, character 2", "field 1"),
+        ("48\u00b051\u203430\"N 2E", "input, character 6", "(U+2034) is no part of a coordinate"),
+        ("48 51 30 N 2 17 60 E", "input, character 17", "field 7"),
+        ("48 51 N 2 17", "input, at its end", "field 8"),
+        ("48.5\u00b0N\n2.3\u00b0X", "input, line 2, character 5", "field 8"),
     ]
 
     def test_latlong_refusals(self):
@@ -638,6 +654,13 @@ class WordLists(unittest.TestCase):
         (lambda w: ["no\u00a0break"] + w, "Space In Word List Word", "line 1", "character 3"),
         (lambda w: ["   "] + w, "Empty Word In Word List", "line 1", "blanks only"),
         (lambda w: ["\ufeffw"] + w, "Hidden Character In Word List Word", "line 1", '"\\u{FEFF}w"'),
+        # Characters that show nothing or blank space, anywhere in the word.
+        (lambda w: ["w1\ufe0f"] + w[2:], "Hidden Character In Word List Word", "line 1", '"w1\\u{FE0F}"'),
+        (lambda w: ["w\U000e0100"] + w, "Hidden Character In Word List Word", "line 1", "character 2"),
+        (lambda w: ["w\u3164"] + w, "Hidden Character In Word List Word", "line 1", "character 2"),
+        (lambda w: ["\u2800"] + w, "Hidden Character In Word List Word", "line 1", "character 1"),
+        (lambda w: w[:3] + ["w\U000e0041"] + w[3:], "Hidden Character In Word List Word", "line 4", "character 2"),
+        (lambda w: ["w\u034fx"] + w, "Hidden Character In Word List Word", "line 1", "character 2"),
         (lambda w: w[:1000], "Word List Too Short", "", "1000 words, at least 1024"),
         (lambda w: w + ["x%d" % k for k in range(1025)], "Too Many Words In Word List", "line 2049", "2049 words"),
         (lambda w: ["a" * 100] + w, "Word List Line Too Long", "line 1", "100 units"),

@@ -49,7 +49,8 @@ TEST(Complete, ShippedList) {
 // words that differ from others only by letter case: the window's order is
 // that of the letters, not that of the list.
 morvi_word_list* unorderedList() {
-    std::string text = "tone\nTop\nto\ntonelike\ntoe\n\xC3\x89tat\n";  // "État"
+    // "État", "straße"
+    std::string text = "tone\nTop\nto\ntonelike\ntoe\n\xC3\x89tat\nstra\xC3\x9F" "e\n";
     for (int i = 0; i < 1024; ++i) {
         std::string filler = "fill";
         for (int n = i, d = 0; d < 3; ++d, n /= 26) filler += static_cast<char>('a' + n % 26);
@@ -67,6 +68,9 @@ TEST(Complete, OrderOfTheLettersNotOfTheList) {
         {"prefix_order_word_first", "to", 10, {"to", "toe", "tone", "tonelike", "Top"}},
         {"upper_case_word_found_in_lower", "top", 10, {"Top"}},
         {"folding_beyond_ascii", "\xC3\xA9T", 10, {"\xC3\x89tat"}},
+        {"decomposed_accent", "e\xCC\x81", 10, {"\xC3\x89tat"}},
+        {"letter_not_cut_from_its_accent", "e", 10, {}},
+        {"capitals_full_folding", "STRASS", 10, {"stra\xC3\x9F" "e"}},
         {"cut_at_capacity_keeps_the_first", "ton", 1, {"tone"}},
         {"filler_in_letter_order", "fillab", 2, {"fillaba", "fillabb"}},
     };

@@ -68,8 +68,12 @@ const EncodeCase kEncodeCases[] = {
     {"latlong_one_line", MORVI_FORMAT_LATLONG, "0, 180.5", MORVI_ERROR_INVALID_NUMBER,
      "input, character 4: Invalid Lat-Long String: field 5 (longitude degrees, 0 to 180)"},
     // Refused as text, named as a coordinate.
-    {"latlong_outside_code_page", MORVI_FORMAT_LATLONG, "0\xe2\x80\xb2N 0E", MORVI_ERROR_NOT_IN_CODE_PAGE,
-     "input, character 2: Invalid Lat-Long String: \"\xe2\x80\xb2\" (U+2032); use unicode"},
+    {"latlong_outside_code_page", MORVI_FORMAT_LATLONG, "0\xc2\xb0" "1\xe2\x80\xb4N 0E", MORVI_ERROR_NOT_IN_CODE_PAGE,
+     "input, character 4: Invalid Lat-Long String: \"\xe2\x80\xb4\" (U+2034) is no part of a coordinate"},
+    // Primes and closing quotes are read as minutes and seconds marks; a place
+    // after one is that of the text as given.
+    {"latlong_after_primes", MORVI_FORMAT_LATLONG, "1\xc2\xb0" "2\xe2\x80\xb2" "3\xe2\x80\x9dX 0E",
+     MORVI_ERROR_INVALID_NUMBER, "input, character 7: Invalid Lat-Long String: field 4 (N or S)"},
     {"ascii_outside_code_page", MORVI_FORMAT_ASCII, "a\xe4\xb8\xad" "b", MORVI_ERROR_NOT_IN_CODE_PAGE,
      "input, character 2: Character Not In Code Page 1252: \"\xe4\xb8\xad\" (U+4E2D); use unicode"},
 };

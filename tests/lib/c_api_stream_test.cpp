@@ -290,6 +290,60 @@ TEST_F(CStream, ChecksumMismatchComesAtFinishAfterOutput) {
     EXPECT_EQ(remaining, 0u);
 }
 
+// The encoder writes the caller's checksum first; a checksum that is not that of
+// the bytes given is refused at finish, for bytes and for digits alike, and the
+// refusal stays until the next begin. Without the flag the checksum is ignored.
+TEST_F(CStream, EncoderRefusesAChecksumTheBytesDoNotHave) {
+    struct Case {
+        const char* name;
+        int format;
+        unsigned flags;
+        const char* text;
+        int crcChange;  // added to the right CRC-8
+        int status;
+    };
+    const Case cases[] = {
+        {"bytes_right", MORVI_FORMAT_BYTES, MORVI_FLAG_CHECKSUM, "payload of a hundred bytes?", 0, MORVI_OK},
+        {"bytes_wrong", MORVI_FORMAT_BYTES, MORVI_FLAG_CHECKSUM, "payload of a hundred bytes?", 1,
+         MORVI_ERROR_CHECKSUM_MISMATCH},
+        {"bytes_wrong_one_byte", MORVI_FORMAT_BYTES, MORVI_FLAG_CHECKSUM, "A", 0x80, MORVI_ERROR_CHECKSUM_MISMATCH},
+        {"bytes_unchecked", MORVI_FORMAT_BYTES, 0, "payload", 7, MORVI_OK},
+        {"empty_wrong", MORVI_FORMAT_BYTES, MORVI_FLAG_CHECKSUM, "", 1, MORVI_ERROR_CHECKSUM_MISMATCH},
+        {"hex_right", MORVI_FORMAT_HEX, MORVI_FLAG_CHECKSUM, "C0FFEE1", 0, MORVI_OK},
+        {"hex_wrong", MORVI_FORMAT_HEX, MORVI_FLAG_CHECKSUM, "C0FFEE1", 1, MORVI_ERROR_CHECKSUM_MISMATCH},
+    };
+    std::mt19937 rng(31);
+    for (const Case& c : cases) {
+        const std::string text = c.text;
+        const bool digits = c.format != MORVI_FORMAT_BYTES;
+        std::uint64_t size = text.size();
+        std::uint8_t crc = morvi_crc8(0, text.data(), text.size());
+        if (digits) {
+            morvi_text_scanner* scanner = nullptr;
+            ASSERT_EQ(morvi_text_scanner_create(c.format, &scanner, nullptr), MORVI_OK);
+            ASSERT_EQ(morvi_text_scan(scanner, text.data(), text.size(), nullptr), MORVI_OK);
+            ASSERT_EQ(morvi_text_scan_finish(scanner, &size, &crc, nullptr), MORVI_OK);
+            morvi_text_scanner_free(scanner);
+        }
+        crc = static_cast<std::uint8_t>(crc + c.crcChange);
+        ASSERT_EQ(morvi_stream_encoder_begin_format(enc, c.format, c.flags, size, crc, nullptr), MORVI_OK) << c.name;
+        const Streamed s = pump(
+            text, rng, 5, 16,
+            [&](morvi_in_buffer* in, morvi_out_buffer* out, morvi_error* e) { return morvi_stream_encode(enc, in, out, e); },
+            [&](morvi_out_buffer* out, std::size_t* left, morvi_error* e) {
+                return morvi_stream_encode_finish(enc, out, left, e);
+            });
+        EXPECT_EQ(s.status, c.status) << c.name;
+        if (c.status == MORVI_OK) continue;
+        EXPECT_STREQ(s.error.message, "Data Checksum Mismatch") << c.name;
+        char room[64];
+        morvi_out_buffer out{room, sizeof room, 0};
+        std::size_t remaining = 1;
+        EXPECT_EQ(morvi_stream_encode_finish(enc, &out, &remaining, nullptr), c.status) << c.name << ": kept";
+        EXPECT_EQ(remaining, 0u) << c.name;
+    }
+}
+
 // Calls out of order are refused as values and change nothing: the stream
 // that follows is whole.
 TEST_F(CStream, CallsOutOfOrderAreRefused) {
@@ -437,13 +491,20 @@ TEST(CDirect, SmallBytesAgreeWithTheGeneralWay) {
                       MORVI_OK);
             ASSERT_EQ(std::string(text.data(), got), general) << size;
             EXPECT_EQ(text[got], '\0');
-            // One byte short: the size, and nothing written.
-            std::vector<char> shortOf(general.size(), '#');
+            // The size alone fits (no room for the zero, none written); one byte
+            // short gives the size, and nothing written.
+            std::vector<char> exact(general.size() + 1, '#');
+            ASSERT_EQ(morvi_encode(nullptr, MORVI_FORMAT_BYTES, bytes.data(), size, flags, exact.data(),
+                                   general.size(), &got, nullptr),
+                      MORVI_OK);
+            EXPECT_EQ(std::string(exact.data(), got), general);
+            EXPECT_EQ(exact[got], '#');
+            std::vector<char> shortOf(general.size() - 1, '#');
             EXPECT_EQ(morvi_encode(nullptr, MORVI_FORMAT_BYTES, bytes.data(), size, flags, shortOf.data(),
                                    shortOf.size(), &got, nullptr),
                       MORVI_ERROR_BUFFER_TOO_SMALL);
             EXPECT_EQ(got, general.size());
-            EXPECT_EQ(std::string(shortOf.begin(), shortOf.end()), std::string(general.size(), '#'));
+            EXPECT_EQ(std::string(shortOf.begin(), shortOf.end()), std::string(general.size() - 1, '#'));
 
             std::vector<char> back(size + 1);
             ASSERT_EQ(morvi_decode(nullptr, MORVI_FORMAT_BYTES, general.data(), general.size(), flags, back.data(),
@@ -452,8 +513,14 @@ TEST(CDirect, SmallBytesAgreeWithTheGeneralWay) {
             EXPECT_EQ(std::string(back.data(), got), bytes);
             EXPECT_EQ(morvi_decode(nullptr, MORVI_FORMAT_BYTES, general.data(), general.size(), flags, back.data(),
                                    size, &got, nullptr),
-                      MORVI_ERROR_BUFFER_TOO_SMALL);
-            EXPECT_EQ(got, size);
+                      MORVI_OK);
+            EXPECT_EQ(std::string(back.data(), got), bytes);
+            if (size > 0) {
+                EXPECT_EQ(morvi_decode(nullptr, MORVI_FORMAT_BYTES, general.data(), general.size(), flags,
+                                       back.data(), size - 1, &got, nullptr),
+                          MORVI_ERROR_BUFFER_TOO_SMALL);
+                EXPECT_EQ(got, size);
+            }
         }
     }
     const std::string ascii = "Plain text, 8 bits a character";

@@ -272,8 +272,9 @@ TEST(CDecode, LoneSurrogateIsRefused) {
     ASSERT_EQ(bytes.status, MORVI_OK);
 }
 
-// The caller's buffer: asked for its size, refused one byte short (the zero
-// needs room), filled when it fits; nothing is written when it does not.
+// The caller's buffer: asked for its size, a buffer of that size works (the
+// zero is written only where there is room for it), one byte short is refused
+// with the size and nothing written.
 TEST(CBuffer, SizeQueryThenExactFit) {
     std::size_t size = 99;
     morvi_error error{};
@@ -284,11 +285,17 @@ TEST(CBuffer, SizeQueryThenExactFit) {
 
     std::vector<char> buffer(size + 2, '#');
     std::size_t got = 0;
-    EXPECT_EQ(morvi_encode(nullptr, MORVI_FORMAT_HEX, "1F", 2, MORVI_FLAG_CHECKSUM, buffer.data(), size, &got,
+    EXPECT_EQ(morvi_encode(nullptr, MORVI_FORMAT_HEX, "1F", 2, MORVI_FLAG_CHECKSUM, buffer.data(), size - 1, &got,
                            nullptr),
               MORVI_ERROR_BUFFER_TOO_SMALL);
     EXPECT_EQ(got, size);
     EXPECT_EQ(std::string(buffer.data(), buffer.size()), std::string(size + 2, '#'));
+
+    EXPECT_EQ(morvi_encode(nullptr, MORVI_FORMAT_HEX, "1F", 2, MORVI_FLAG_CHECKSUM, buffer.data(), size, &got,
+                           nullptr),
+              MORVI_OK);
+    EXPECT_EQ(std::string(buffer.data(), got), "spoil buyer");
+    EXPECT_EQ(buffer[size], '#');
 
     EXPECT_EQ(morvi_encode(nullptr, MORVI_FORMAT_HEX, "1F", 2, MORVI_FLAG_CHECKSUM, buffer.data(), size + 1, &got,
                            nullptr),
@@ -297,8 +304,19 @@ TEST(CBuffer, SizeQueryThenExactFit) {
     EXPECT_STREQ(buffer.data(), "spoil buyer");
     EXPECT_EQ(buffer[size + 1], '#');
 
+    // Decoding asks and fits the same way, bytes included.
+    EXPECT_EQ(morvi_decode(nullptr, MORVI_FORMAT_HEX, "spoil buyer", 11, MORVI_FLAG_CHECKSUM, nullptr, 0, &size,
+                           nullptr),
+              MORVI_ERROR_BUFFER_TOO_SMALL);
+    EXPECT_EQ(size, 2u);
+    char digits[2] = {'#', '#'};
+    EXPECT_EQ(morvi_decode(nullptr, MORVI_FORMAT_HEX, "spoil buyer", 11, MORVI_FLAG_CHECKSUM, digits, size, &got,
+                           nullptr),
+              MORVI_OK);
+    EXPECT_EQ(std::string(digits, got), "1F");
+
     unsigned char bytes[2] = {0xAA, 0xAA};
-    EXPECT_EQ(morvi_decode(nullptr, MORVI_FORMAT_BYTES, "anger", 5, 0, bytes, 1, &got, nullptr),
+    EXPECT_EQ(morvi_decode(nullptr, MORVI_FORMAT_BYTES, "anger", 5, 0, bytes, 0, &got, nullptr),
               MORVI_ERROR_BUFFER_TOO_SMALL);
     EXPECT_EQ(bytes[0], 0xAA);
 }

@@ -209,15 +209,14 @@ TEST_P(StaleOutputTest, FailedConvertLeavesNoResultToCopy) {
 INSTANTIATE_TEST_SUITE_P(Table, StaleOutputTest, testing::ValuesIn(kStaleCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Decimals are read over the whole unsigned range, both ways; up to
-// 9223372036854775807 the words are those the clamping reading gave.
-TEST_F(ConvertTest, DecimalsUpToTheSignedLimitKeepTheirWords) {
-    for (const char* digits : {"0", "1", "42", "0042", "1023", "9007199254740993", "9223372036854775807"}) {
+// Decimals are read over the whole unsigned range, both ways, as the words of
+// the number's significant bits.
+TEST_F(ConvertTest, DecimalsGiveTheWordsOfTheirValue) {
+    for (const char* digits : {"0", "1", "42", "0042", "1023", "9007199254740993", "9223372036854775807",
+                               "18446744073709551615"}) {
         for (bool checksum : {false, true}) {
-            const PayloadResult old = decimalToPayload(digits);
-            ASSERT_TRUE(old.ok());
             WordStream stream;
-            ASSERT_TRUE(encodeWordStream(old.payload, checksum, stream).ok());
+            ASSERT_TRUE(encodeWordStream(valueToPayload(std::stoull(digits)), checksum, stream).ok());
             std::u16string words;
             ASSERT_TRUE(renderWords(stream, app().wordList, words).ok());
             choose(0, 2, Mode::Encode, checksum);

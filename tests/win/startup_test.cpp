@@ -303,7 +303,7 @@ struct WordListFormCase {
     int change;  // 0: the shipped words; 1: line 7 repeats line 3; 2: line 9 of 100 units;
                  // 3: 2049 words; 4: 10 words
     int exitCode;
-    const wchar_t* problem;  // after "<path>, line N: " or "<path>: "; nullptr: loads
+    const wchar_t* problem;  // the library's account after "<path>"; nullptr: loads
 };
 
 const WordListFormCase kWordListForms[] = {
@@ -311,11 +311,11 @@ const WordListFormCase kWordListForms[] = {
     {"utf8_with_mark", ListForm::Utf8Mark, 0, 0, nullptr},
     {"utf8_without_mark", ListForm::Utf8, 0, 0, nullptr},
     {"utf16be_refused", ListForm::Utf16Be, 0, -4548575,
-     L": unsupported form (UTF-16 BE; use UTF-16 LE with a byte-order mark or UTF-8)"},
-    {"repeated_word", ListForm::Utf8, 1, -4548575, L", line 7: repeated word: \"%\" is also on line 3"},
-    {"word_too_long", ListForm::Utf16LeMark, 2, -4548575, L", line 9: word of 100 units or more"},
-    {"too_many_words", ListForm::Utf8Mark, 3, -34787, L", line 2049: more than 2048 words (2049 words)"},
-    {"too_few_words", ListForm::Utf16LeMark, 4, -4548575, L": fewer than 1024 words (10 words)"},
+     L": Unsupported Word List Form: the file is UTF-16 BE; a word list is UTF-16 LE with a byte-order mark, or UTF-8"},
+    {"repeated_word", ListForm::Utf8, 1, -4548575, L", line 7: Repeated Word In Word List: \"%\" is also on line 3"},
+    {"word_too_long", ListForm::Utf16LeMark, 2, -4548575, L", line 9: Word List Line Too Long: a word of 100 units or more"},
+    {"too_many_words", ListForm::Utf8Mark, 3, -34787, L", line 2049: Too Many Words In Word List: 2049 words, at most 2048"},
+    {"too_few_words", ListForm::Utf16LeMark, 4, -4548575, L": Word List Too Short: 10 words, at least 1024"},
 };
 
 class WordListFormTest : public MainWindowTest, public testing::WithParamInterface<WordListFormCase> {};
