@@ -27,8 +27,8 @@ int main(int argc, char** argv) {
     const morvi::WordListCheck check = morvi::checkWordList(bytes);
     if (!check.ok()) {
         const morvi::WordListProblem& p = check.problems.front();
-        const std::string_view what = morvi::wordListProblemText(p.kind);
-        std::fprintf(stderr, "%s, line %zu: %.*s\n", argv[1], p.line, static_cast<int>(what.size()), what.data());
+        // The texts of the problems are the library's, a layer above: the kind by its number.
+        std::fprintf(stderr, "%s, line %zu: problem %d\n", argv[1], p.line, static_cast<int>(p.kind));
         return 1;
     }
     const morvi::WordListLoad parsed = morvi::parseWordList(bytes);
