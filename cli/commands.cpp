@@ -165,6 +165,7 @@ namespace {
 // mend (not about the data they carry).
 bool wordsAtFault(int status) {
     return status == MORVI_ERROR_UNKNOWN_WORD || status == MORVI_ERROR_CHECKSUM_MISMATCH ||
+           status == MORVI_ERROR_CHECK_WORDS_MISMATCH ||
            status == MORVI_ERROR_MALFORMED || status == MORVI_ERROR_VALUE_OUT_OF_RANGE;
 }
 
@@ -195,6 +196,18 @@ void printSuggestions(const morvi_suggestions* help) {
     std::fflush(stderr);
 }
 
+// The lines a line with check words may have been, as the library sums them
+// up: each change (a certain one says so) and the whole line, ready to copy.
+void printCheckedFixes(const morvi_suggestions* help) {
+    std::string out = std::string(morvi_suggestions_summary(help, nullptr)) + "\n";
+    for (std::size_t i = 0; i < morvi_suggestions_count(help); ++i) {
+        out += std::to_string(i + 1) + ". " + morvi_suggestions_change(help, i, nullptr) + "\n";
+        out += std::string(morvi_suggestions_line(help, i, nullptr)) + "\n";
+    }
+    std::fwrite(out.data(), 1, out.size(), stderr);
+    std::fflush(stderr);
+}
+
 // Says why the words do not decode, with the place of the fault and, with the
 // checksum on, the corrected lines that verify (never applied).
 int refuseWords(const Options& options, const CommandList& lists, std::string_view text, const morvi_error& error) {
@@ -203,6 +216,10 @@ int refuseWords(const Options& options, const CommandList& lists, std::string_vi
     morvi_decode_suggest(lists.list(), options.format, text.data(), text.size(), flagsOf(options), &made, nullptr);
     const Suggestions help(made);
     refuse(morvi_suggestions_explanation(help.get(), nullptr), error);
+    if (morvi_suggestions_check_words(help.get()) > 0) {
+        if (!options.strict && wordsAtFault(error.status)) printCheckedFixes(help.get());
+        return kExitFailure;
+    }
     if (options.checksum && !options.strict && wordsAtFault(error.status) &&
         morvi_suggestions_unknown_count(help.get()) <= 1 && morvi_suggestions_word_count(help.get()) > 0)
         printSuggestions(help.get());

@@ -243,4 +243,56 @@ std::string explainWordListProblem(std::string_view file, const WordListProblem&
     return lineOf(where, statusMessage(errorOf(problem, form).status), wordListProblemDetail(problem, form));
 }
 
+std::string describeCheckedFix(const WordSet& words, const CheckedFix& fix, const WordReading& reading, bool quoted,
+                               bool certain, std::optional<Format> madeAs) {
+    const std::string arrow = " \u2192 ";
+    const auto word = [&](std::uint32_t slot, bool check) { return (check ? "+" : "") + words.utf8Word(slot); };
+    const auto token = [&](std::size_t number) {
+        for (const UnknownToken& u : reading.unknown)
+            if (u.tokenNumber == number) {
+                const std::string text = utf16ToUtf8(u.token);
+                return quoted ? visibleToken(text) : text;
+            }
+        return std::string("\"\"");
+    };
+    std::string out;
+    for (const CheckChange& c : fix.changes) {
+        if (!out.empty()) out += "; ";
+        const std::string at = std::to_string(c.word);
+        const std::string next = std::to_string(c.word + 1);
+        switch (c.kind) {
+            case CheckChange::Kind::Replaced: out += "word " + at + ": " + word(c.from, c.checkWord) + arrow + word(c.to, c.checkWord); break;
+            case CheckChange::Kind::Filled: out += "word " + at + ": " + token(c.word) + arrow + word(c.to, c.checkWord); break;
+            case CheckChange::Kind::Inserted: out += "word " + at + " missing: " + word(c.to, c.checkWord); break;
+            case CheckChange::Kind::Removed:
+                out += "word " + at + " removed: " + (c.from == WordReading::kUnknownValue ? token(c.word) : word(c.from, c.checkWord));
+                break;
+            case CheckChange::Kind::Swapped:
+                out += "words " + at + " and " + next + " swapped: " + word(c.from, false) + " " + word(c.to, false) + arrow +
+                       word(c.to, false) + " " + word(c.from, false);
+                break;
+            case CheckChange::Kind::Split: out += "word " + at + ": " + token(c.word) + arrow + word(c.to, false) + " " + word(c.second, false); break;
+            case CheckChange::Kind::Joined:
+                out += "words " + at + " and " + next + ": " +
+                       (c.from == WordReading::kUnknownValue ? token(c.word) : word(c.from, false)) + " " +
+                       (c.second == WordReading::kUnknownValue ? token(c.word + 1) : word(c.second, false)) + arrow +
+                       word(c.to, false);
+                break;
+        }
+    }
+    if (out.empty()) out = "the line as it is";
+    if (madeAs) out += " (made as " + std::string(formatInfo(*madeAs).label) + ")";
+    if (certain) out += ", certain: the check words agree";
+    return out;
+}
+
+std::string summarizeCheckedRepairs(std::size_t found, std::size_t shown) {
+    if (found == 0) return "No line within the check words' reach verifies: compare the line with its source.";
+    if (found == 1) return "One line verifies: the fix is certain (not applied):";
+    if (found > shown)
+        return "More than " + std::to_string(shown) + " lines verify, none certain; the first " + std::to_string(shown) +
+               " (not applied):";
+    return std::to_string(found) + " lines verify, none certain (not applied):";
+}
+
 }  // namespace morvi

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 
+#include "core/check_repair.h"
 #include "core/check_words.h"
 #include "core/repair.h"
 #include "core/word_reader.h"
@@ -299,7 +300,7 @@ Error readMarked(const WordSet& words, std::string_view line, bool tolerant, Mar
     } else {
         readExactWhole(words, line, reading);
     }
-    marked = takeMarks(std::move(reading), *words.matcher, tolerant);
+    marked = takeMarks(std::move(reading), words.matcher(), tolerant);
     return marked.reading.tokenCount() == 0 ? Error{Status::NoWords} : Error{};
 }
 
@@ -458,6 +459,49 @@ Error decodeWords(const WordSet& words, Format format, std::string_view line, co
     return payloadOut(format, payload, options, out);
 }
 
+namespace {
+
+// The lines a line with check words may have been: see core/check_repair.h.
+void repairChecked(const WordSet& words, Format format, const ConvertOptions& options, const MarkedLine& marked,
+                   Diagnosis& diagnosis) {
+    std::vector<Format> formats;
+    if (options.anyFormat) {
+        for (const FormatInfo& info : formatTable())
+            if (info.id != 0) formats.push_back(info.format);
+    } else {
+        formats.push_back(format);
+    }
+    std::vector<CheckCustomization> customs;
+    for (const Format f : formats) customs.push_back(customizationOf(f, 0));
+    CheckedTokens tokens{marked.values(), marked.marked, marked.reading.unknown};
+    const CheckedDataCheck readable = [&](std::size_t c, const std::vector<std::uint32_t>& data) {
+        Payload payload;
+        if (!decodeWordStream(WordStream{data}, *symbolBitsFor(formats[c]), true, payload).ok()) return false;
+        OutputBuffer counted;
+        return payloadOut(formats[c], payload, options, counted).ok();
+    };
+    constexpr std::size_t kShown = 5;
+    const std::vector<CheckedFix> found = searchCheckedLine(tokens, words.matcher(), customs, readable, kShown);
+    diagnosis.searched = true;
+    const std::size_t shown = std::min(found.size(), kShown);
+    for (std::size_t i = 0; i < shown; ++i) {
+        const CheckedFix& fix = found[i];
+        const WordStream data{std::vector<std::uint32_t>(fix.written.begin(),
+                                                         fix.written.end() - static_cast<std::ptrdiff_t>(fix.checkWords))};
+        std::string line;
+        if (!renderChecked(words, data, formats[fix.customization], fix.checkWords, line).ok()) continue;
+        const bool certain = found.size() == 1;
+        diagnosis.repairs.push_back({line,
+                                     describeCheckedFix(words, fix, marked.reading, options.quotedToken, certain,
+                                                        options.anyFormat ? std::optional<Format>(formats[fix.customization])
+                                                                          : std::nullopt),
+                                     fix.changes.empty() ? 0 : fix.changes.front().word, certain});
+    }
+    diagnosis.summary = summarizeCheckedRepairs(found.size(), kShown);
+}
+
+}  // namespace
+
 Error diagnoseWords(const WordSet& words, Format format, std::string_view line, const ConvertOptions& options,
                     Diagnosis& diagnosis) {
     OutputBuffer counted;
@@ -488,7 +532,11 @@ Error diagnoseWords(const WordSet& words, Format format, std::string_view line, 
         diagnosis.unknown = utf16ToUtf8(reading.unknown.front().token);
         for (const std::uint32_t slot : nearest) diagnosis.nearest.push_back(words.utf8Word(slot));
     }
-    if (checked) return fault;
+    if (checked) {
+        diagnosis.checkWords = marked.marks;
+        if (fault.status != Status::OtherFormat) repairChecked(words, format, options, marked, diagnosis);
+        return fault;
+    }
     if (!options.checksum || reading.tokenCount() > kMaxRepairWords) return fault;
     diagnosis.searched = reading.unknownCount <= 1;
     std::string token = reading.unknown.empty() ? std::string() : utf16ToUtf8(reading.unknown.front().token);

@@ -106,6 +106,7 @@ struct Repair {
     std::string line;    // the whole corrected line
     std::string change;  // what was changed, for a person
     std::size_t word = 0;
+    bool certain = false;  // the one line within the check words' reach that verifies
 };
 struct Diagnosis {
     std::vector<Repair> repairs;
@@ -116,6 +117,8 @@ struct Diagnosis {
     std::string explanation;       // what a person is told (lib/explain.h)
     std::size_t unknownCount = 0;  // tokens that are no word of the list
     std::size_t wordCount = 0;     // tokens the line was read as
+    std::size_t checkWords = 0;    // the check words (marked tokens) the line has
+    std::string summary;           // what the repairs are, for a person: one line (lib/explain.h)
 };
 // Decodes as decodeWords does and returns its error; fills diagnosis when the
 // line does not decode (for NotUtf8 only its explanation).

@@ -534,6 +534,21 @@ MORVI_API const char* morvi_suggestions_change(const morvi_suggestions* suggesti
 /* The word number (from 1, in the line as given) where line `index` changes;
    0 past the end. */
 MORVI_API size_t morvi_suggestions_word(const morvi_suggestions* suggestions, size_t index);
+/* Whether line `index` is certain: the line has check words, and it is the one
+   line the search found (a wrong word or an unknown one within the code's reach,
+   a word missing, an extra word, two neighbours swapped, two words run
+   together, a word split in two) whose check words and CRC-8 verify. Its change
+   then ends in ", certain: the check words agree". 1 or 0; 0 past the end. A
+   fix is never applied: a person's act applies it. */
+MORVI_API int morvi_suggestions_certain(const morvi_suggestions* suggestions, size_t index);
+/* The check words (tokens written "+word") of the line searched; 0 for a line
+   without them, whose suggestions come from its CRC-8 alone. */
+MORVI_API size_t morvi_suggestions_check_words(const morvi_suggestions* suggestions);
+/* For a line with check words: one line that says what the search found ("One
+   line verifies: the fix is certain (not applied):", "3 lines verify, none
+   certain (not applied):", or that none does), owned by the handle; "" (and
+   *size 0) for a line without check words. */
+MORVI_API const char* morvi_suggestions_summary(const morvi_suggestions* suggestions, size_t* size);
 /* The number of nearest words to the first unknown token (at most 5; 0 when
    there is none, or no word of the list is near it). */
 MORVI_API size_t morvi_suggestions_nearest_count(const morvi_suggestions* suggestions);

@@ -154,4 +154,144 @@ TEST(CheckWords, RandomRoundTrip) {
     }
 }
 
+std::string join(const std::vector<std::string>& words) {
+    std::string line;
+    for (const std::string& w : words) line += (line.empty() ? "" : " ") + w;
+    return line;
+}
+
+std::string randomWord(std::mt19937& rng) {
+    return morvi_word_list_word(nullptr, rng() % 1024, nullptr);
+}
+
+// One mistake of a kind made in the tokens of a line, at a random place.
+using Mistake = void (*)(std::mt19937&, std::vector<std::string>&);
+struct MistakeCase { const char* name; Mistake make; };
+const MistakeCase kMistakes[] = {
+    {"letter_typed_wrong", [](std::mt19937& rng, std::vector<std::string>& w) {
+         std::string& t = w[rng() % w.size()];
+         t[t.size() - 1] = t[t.size() - 1] == 'q' ? 'x' : 'q';
+     }},
+    {"random_word", [](std::mt19937& rng, std::vector<std::string>& w) {
+         std::string& t = w[rng() % w.size()];
+         t = (t[0] == '+' ? "+" : "") + randomWord(rng);
+     }},
+    {"unknown_token", [](std::mt19937& rng, std::vector<std::string>& w) { w[rng() % w.size()] = "xqzv"; }},
+    {"neighbours_swapped", [](std::mt19937& rng, std::vector<std::string>& w) {
+         const std::size_t i = rng() % (w.size() - 1);
+         std::swap(w[i], w[i + 1]);
+     }},
+    {"word_missing", [](std::mt19937& rng, std::vector<std::string>& w) { w.erase(w.begin() + rng() % w.size()); }},
+    {"extra_word", [](std::mt19937& rng, std::vector<std::string>& w) {
+         w.insert(w.begin() + rng() % (w.size() + 1), randomWord(rng));
+     }},
+    {"run_together", [](std::mt19937& rng, std::vector<std::string>& w) {
+         const std::size_t i = rng() % (w.size() - 1);
+         w[i] += w[i + 1][0] == '+' ? w[i + 1].substr(1) : w[i + 1];
+         w.erase(w.begin() + i + 1);
+     }},
+    {"split_in_two", [](std::mt19937& rng, std::vector<std::string>& w) {
+         const std::size_t i = rng() % w.size();
+         const std::size_t start = w[i][0] == '+' ? 1 : 0;
+         if (w[i].size() < start + 2) return;
+         const std::size_t cut = start + 1 + rng() % (w[i].size() - start - 1);
+         w.insert(w.begin() + i + 1, w[i].substr(cut));
+         w[i].resize(cut);
+     }},
+};
+
+// Per kind of mistake, with every k: a fix called certain is always the line
+// that was written, and the line written is found nearly always; a line with a
+// mistake never decodes to other data.
+TEST(CheckWordsRepair, EachKindOfMistake) {
+    std::mt19937 rng(2929);
+    for (const MistakeCase& m : kMistakes)
+        for (unsigned k = 2; k <= 4; ++k) {
+            int found = 0, certain = 0;
+            constexpr int kTrials = 40;
+            for (int trial = 0; trial < kTrials; ++trial) {
+                std::string bytes(8 + rng() % 10, '\0');
+                for (char& c : bytes) c = static_cast<char>(rng());
+                const std::string sent = encode(MORVI_FORMAT_BYTES, bytes, MORVI_FLAG_CHECK_WORDS(k)).text;
+                std::vector<std::string> words = split(sent);
+                m.make(rng, words);
+                const std::string typed = join(words);
+                const Coded got = decode(MORVI_FORMAT_BYTES, typed, MORVI_FLAG_TOLERANT);
+                if (got.status == MORVI_OK) {
+                    EXPECT_EQ(got.text, bytes) << m.name << ": " << typed;
+                    ++found, ++certain;
+                    continue;
+                }
+                morvi_suggestions* help = nullptr;
+                morvi_decode_suggest(nullptr, MORVI_FORMAT_BYTES, typed.data(), typed.size(), MORVI_FLAG_TOLERANT, &help,
+                                     nullptr);
+                EXPECT_EQ(morvi_suggestions_check_words(help) > 0, typed.find('+') != std::string::npos);
+                for (std::size_t i = 0; i < morvi_suggestions_count(help); ++i) {
+                    const std::string line = morvi_suggestions_line(help, i, nullptr);
+                    found += line == sent;
+                    if (morvi_suggestions_certain(help, i)) {
+                        EXPECT_EQ(line, sent) << m.name << " k " << k << ": " << typed;
+                        EXPECT_EQ(morvi_suggestions_count(help), 1u);
+                        ++certain;
+                    }
+                }
+                morvi_suggestions_free(help);
+            }
+            EXPECT_GE(found, kTrials * 9 / 10) << m.name << " k " << k;
+            EXPECT_GE(certain, kTrials * 8 / 10) << m.name << " k " << k;
+        }
+}
+
+// Up to k unknown tokens, and up to k / 2 wrong words, in every format: the
+// line written is always among the lines found.
+TEST(CheckWordsRepair, ErasuresAndErrorsWithinReach) {
+    std::mt19937 rng(31);
+    for (const Sample& s : kSamples)
+        for (unsigned k = 2; k <= 4; ++k) {
+            const std::string input(s.text, s.format == MORVI_FORMAT_BYTES ? 3 : std::char_traits<char>::length(s.text));
+            const std::string sent = encode(s.format, input, MORVI_FLAG_CHECK_WORDS(k)).text;
+            for (unsigned wrong = 0; 2 * wrong <= k; ++wrong) {
+                std::vector<std::string> words = split(sent);
+                std::vector<std::size_t> places(words.size());
+                for (std::size_t i = 0; i < places.size(); ++i) places[i] = i;
+                std::shuffle(places.begin(), places.end(), rng);
+                const unsigned unknown = k - 2 * wrong;
+                for (unsigned i = 0; i < unknown; ++i) words[places[i]] = "qqq";
+                for (unsigned i = unknown; i < unknown + wrong; ++i) {
+                    const bool mark = words[places[i]][0] == '+';
+                    std::string other;
+                    do other = randomWord(rng); while (other == words[places[i]].substr(mark ? 1 : 0));
+                    words[places[i]] = (mark ? "+" : "") + other;
+                }
+                const std::string typed = join(words);
+                morvi_suggestions* help = nullptr;
+                EXPECT_NE(morvi_decode_suggest(nullptr, s.format, typed.data(), typed.size(), MORVI_FLAG_TOLERANT, &help,
+                                               nullptr),
+                          MORVI_OK);
+                bool among = false;
+                for (std::size_t i = 0; i < morvi_suggestions_count(help); ++i)
+                    among |= morvi_suggestions_line(help, i, nullptr) == sent;
+                EXPECT_TRUE(among) << typed << " for " << sent;
+                morvi_suggestions_free(help);
+            }
+        }
+}
+
+TEST(CheckWordsRepair, DescribesTheFix) {
+    const std::string sent = encode(MORVI_FORMAT_HEX, "C0FFEE", MORVI_FLAG_CHECK_WORDS(2)).text;
+    std::vector<std::string> w = split(sent);
+    w[2] = "zoo";
+    const std::string typed = join(w);
+    morvi_suggestions* help = nullptr;
+    EXPECT_EQ(morvi_decode_suggest(nullptr, MORVI_FORMAT_AUTO, typed.data(), typed.size(), MORVI_FLAG_TOLERANT, &help,
+                                   nullptr),
+              MORVI_ERROR_CHECK_WORDS_MISMATCH);
+    ASSERT_EQ(morvi_suggestions_count(help), 1u);
+    EXPECT_EQ(std::string(morvi_suggestions_change(help, 0, nullptr)),
+              "word 3: zoo \u2192 zone (made as Hex), certain: the check words agree");
+    EXPECT_EQ(morvi_suggestions_certain(help, 0), 1);
+    EXPECT_EQ(std::string(morvi_suggestions_summary(help, nullptr)), "One line verifies: the fix is certain (not applied):");
+    morvi_suggestions_free(help);
+}
+
 }  // namespace
