@@ -2,10 +2,12 @@
 // words and a set of changes (wrong words, erasures). A line within the code's
 // reach always comes back as it was sent; any other line is either refused or
 // corrected to a line that verifies, no further from what was received than the
-// code reaches.
+// code reaches. On a short line the repair search is run too: every line it
+// finds verifies, and a line within reach comes first.
 #include <algorithm>
 #include <vector>
 
+#include "core/check_repair.h"
 #include "core/check_words.h"
 #include "fuzz/fuzz_util.h"
 
@@ -51,6 +53,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (fixed->written[i] != got[i] && std::find(erasures.begin(), erasures.end(), i) == erasures.end())
                 ++wrong;
         FUZZ_CHECK(2 * wrong + erasures.size() <= k);
+    }
+
+    if (got.size() > 48) return 0;
+    static const WordMatcher matcher(fuzz::shippedList());
+    CheckedTokens tokens{got, std::vector<bool>(got.size(), false), {}};
+    for (std::size_t i = got.size() - k; i < got.size(); ++i) tokens.marked[i] = true;
+    for (const std::size_t p : erasures) tokens.values[p] = WordReading::kUnknownValue;
+    // One more mistake of another kind, from the input: a word taken out.
+    if ((in.byte() & 3) == 0) {
+        const std::size_t at = in.byte() % tokens.values.size();
+        tokens.values.erase(tokens.values.begin() + static_cast<std::ptrdiff_t>(at));
+        tokens.marked.erase(tokens.marked.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    const std::vector<CheckCustomization> customs{custom};
+    const std::vector<CheckedFix> fixes = searchCheckedLine(tokens, matcher, customs, {}, 5);
+    FUZZ_CHECK(fixes.size() <= 6);
+    for (const CheckedFix& f : fixes) {
+        CheckCustomization c = custom;
+        c.checkWords = static_cast<std::uint32_t>(f.checkWords);
+        FUZZ_CHECK(verifies(f.written, c));
+    }
+    if (tokens.values.size() == sent.size() && 2 * errors + erasures.size() <= k) {
+        FUZZ_CHECK(!fixes.empty());
+        FUZZ_CHECK(fixes.front().written == sent);
     }
     return 0;
 }
