@@ -100,11 +100,16 @@ public:
                 if (x != p) e.push_back(x > p ? x - 1 : x);
             tryLine(line, marked, e, k, false, {{CheckChange::Kind::Removed, p + 1, t[p], 0, 0, tokens_.marked[p]}});
         }
+        // A strong line outweighs the weak ones: those are kept only when
+        // there is none.
+        if (strong_ > 0)
+            found_.erase(std::remove_if(found_.begin(), found_.end(), [](const CheckedFix& f) { return !f.strong; }),
+                         found_.end());
         return std::move(found_);
     }
 
 private:
-    bool full() const { return found_.size() > max_; }
+    bool full() const { return strong_ > max_; }
 
     static std::vector<std::size_t> shifted(const std::vector<std::size_t>& places, std::size_t at, std::size_t by) {
         std::vector<std::size_t> out;
@@ -156,7 +161,16 @@ private:
                 return f.customization == c && f.checkWords == k && f.written == fixed->written;
             });
             if (seen) continue;
-            found_.push_back({fixed->written, k, c, std::move(changes)});
+            // What the line used of the code: 2 for each wrong word, 1 for each
+            // erasure. The code's own correction is strong: no other line lies
+            // within its reach. A line of another kind of mistake is strong
+            // with a check to spare: tried at each place, one that needed every
+            // check word verifies by chance as often as the CRC-8 lets it.
+            const std::size_t used = 2 * (fixed->changed.size() - erasures.size()) + erasures.size();
+            const bool strong = errors || used < k;
+            if (!strong && exhausted_ > max_) continue;
+            (strong ? strong_ : exhausted_) += 1;
+            found_.push_back({fixed->written, k, c, std::move(changes), strong});
         }
     }
 
@@ -179,6 +193,7 @@ private:
     const CheckedDataCheck& accepts_;
     std::size_t max_;
     std::size_t marks_ = 0;
+    std::size_t strong_ = 0, exhausted_ = 0;  // strong lines found, and weak ones
     std::vector<CheckedFix> found_;
 };
 

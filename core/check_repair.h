@@ -42,6 +42,13 @@ struct CheckedFix {
     std::size_t checkWords = 0;
     std::size_t customization = 0;       // index into the customizations searched
     std::vector<CheckChange> changes;
+    // Whether the line is strong: the code's own correction (no other line lies
+    // within its reach), or a line of another kind of mistake that verifies
+    // with a check to spare (2e + f < k, e the wrong words, f the erasures, a
+    // missing word's place among them), of which only about one in 1024 verifies
+    // by chance besides the CRC-8. A weak line, one tried at each place that
+    // needed every check word, rests on the CRC-8 alone.
+    bool strong = false;
 };
 
 // The line as read: token k is values[k - 1] (WordReading::kUnknownValue for
@@ -56,8 +63,9 @@ struct CheckedTokens {
 // Whether the data words of a line found give data the caller takes.
 using CheckedDataCheck = std::function<bool(std::size_t customization, const std::vector<std::uint32_t>& data)>;
 
-// The distinct lines found, at most max (the search stops at max + 1, so
-// that more than max is told by max + 1 results). customizations holds the
+// The distinct lines found, at most max + 1 (the search stops there, so that
+// more than max is told by max + 1 results). When any line is strong, only
+// the strong lines are given. customizations holds the
 // customization of each format searched; each one's checkWords is set by the
 // search. Lines of more than maxCheckedWords() + 1 tokens are not searched.
 std::vector<CheckedFix> searchCheckedLine(const CheckedTokens& tokens, const WordMatcher& matcher,

@@ -490,14 +490,15 @@ void repairChecked(const WordSet& words, Format format, const ConvertOptions& op
                                                          fix.written.end() - static_cast<std::ptrdiff_t>(fix.checkWords))};
         std::string line;
         if (!renderChecked(words, data, formats[fix.customization], fix.checkWords, line).ok()) continue;
-        const bool certain = found.size() == 1;
+        // Certain: the one line found, and a strong one (core/check_repair.h).
+        const bool certain = found.size() == 1 && fix.strong;
         diagnosis.repairs.push_back({line,
                                      describeCheckedFix(words, fix, marked.reading, options.quotedToken, certain,
                                                         options.anyFormat ? std::optional<Format>(formats[fix.customization])
                                                                           : std::nullopt),
                                      fix.changes.empty() ? 0 : fix.changes.front().word, certain});
     }
-    diagnosis.summary = summarizeCheckedRepairs(found.size(), kShown);
+    diagnosis.summary = summarizeCheckedRepairs(found.size(), kShown, !found.empty() && found.front().strong);
 }
 
 }  // namespace
