@@ -137,7 +137,7 @@ void apiFigures() {
     const double decOne = morvi::bench::bestSeconds(3, [&] { oneCallDecode(words); });
     const double decStream = morvi::bench::bestSeconds(3, [&] { streamDecode(words); });
     std::printf("api, %.0f MiB of bytes (%.1f MiB of words), processor time: encode one call %.3f s, "
-                "streaming %.3f s (%.2fx); decode one call %.3f s, streaming %.3f s (%.2fx) (goal: at most 2x)\n",
+                "streaming %.3f s (%.2fx); decode one call %.3f s, streaming %.3f s (%.2fx) (goal: at most 1.5x)\n",
                 mib, wordsMiB, encOne, encStream, encOne / encStream, decOne, decStream, decOne / decStream);
     // The input is held before the call begins; the output and what the call
     // needs besides come on top of it.

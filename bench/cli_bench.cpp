@@ -143,33 +143,43 @@ void cliFigures() {
     writeRandomFile(input, kBytes);
 
     const std::string exe = quoted(morvi) + " -q";
-    const std::string commands[4] = {
+    const fs::path pipedWords = dir / "piped.words", pipedOutput = dir / "piped.bin";
+    // The same work through a pipe on the other side: the words out, the words in.
+    constexpr int kCommands = 6;
+    const std::string commands[kCommands] = {
         exe + " encode file " + quoted(input) + " > " + quoted(words),
         "base64 -w0 " + quoted(input) + " > " + quoted(b64),
         exe + " decode file < " + quoted(words) + " > " + quoted(output),
         "base64 -d " + quoted(b64) + " > " + quoted(b64back),
+        exe + " encode file " + quoted(input) + " | cat > " + quoted(pipedWords),
+        "cat " + quoted(words) + " | " + exe + " decode file > " + quoted(pipedOutput),
     };
     constexpr int kRounds = 9;
-    std::vector<double> wall[4], processor[4];
+    std::vector<double> wall[kCommands], processor[kCommands];
     bool ok = true;
     for (int round = 0; round < kRounds; ++round) {
-        for (int k = 0; k < 4; ++k) {
+        for (int k = 0; k < kCommands; ++k) {
             const Run r = runShell(commands[k]);
             ok = ok && r.ok;
             wall[k].push_back(r.wall);
             processor[k].push_back(r.processor);
         }
     }
-    if (!ok || !sameFiles(input, output) || !sameFiles(input, b64back)) std::printf("cli: round trip FAILED\n");
-    const char* names[4] = {"morvi encode file", "base64 -w0", "morvi decode file", "base64 -d"};
+    if (!ok || !sameFiles(input, output) || !sameFiles(input, b64back) || !sameFiles(words, pipedWords) ||
+        !sameFiles(input, pipedOutput))
+        std::printf("cli: round trip FAILED\n");
+    const char* names[kCommands] = {"morvi encode file", "base64 -w0",          "morvi decode file",
+                                    "base64 -d",         "encode file | cat", "cat | decode file"};
     std::printf("16 MiB random file, median of %d alternating runs (wall / processor seconds):\n", kRounds);
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < kCommands; ++k)
         std::printf("  %-18s %.3f s / %.3f s\n", names[k], median(wall[k]), median(processor[k]));
     const double mb = kBytes / 1e6;
     std::printf("morvi encode file %.0f MB/s, %.2f x base64 -w0 (goal 2.0)\n", mb / median(wall[0]),
                 median(wall[0]) / median(wall[1]));
     std::printf("morvi decode file %.0f MB/s, %.2f x base64 -d (goal 3.2)\n", mb / median(wall[2]),
                 median(wall[2]) / median(wall[3]));
+    std::printf("through a pipe: encode %.2f x, decode %.2f x the same to and from a file (goal 1.2)\n",
+                median(wall[4]) / median(wall[0]), median(wall[5]) / median(wall[2]));
     std::printf("text: %.2f bytes of words per byte, base64 %.2f\n", fs::file_size(words) / double(kBytes),
                 fs::file_size(b64) / double(kBytes));
     std::error_code ec;

@@ -6,26 +6,34 @@
 #include <filesystem>
 #include <system_error>
 
-#include "cli/files.h"
+#include "cli/cli.h"
+#include "cli/report.h"
 #include "cli/platform.h"
 
 namespace morvi::cli {
 
 namespace fs = std::filesystem;
 
-WriteStatus writeFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+int reportWrite(WriteStatus status, std::string_view where, int errnoValue) {
+    switch (status) {
+        case WriteStatus::Ok: return kExitOk;
+        case WriteStatus::CreationError: reportOsError(MORVI_ERROR_FILE_CREATION, where, errnoValue); break;
+        case WriteStatus::WriteError: reportOsError(MORVI_ERROR_FILE_WRITE, where, errnoValue); break;
+    }
+    return kExitFailure;
+}
+
+int writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {
     ByteOutput out;
-    const WriteStatus opened = out.openPath(path);
-    if (opened != WriteStatus::Ok) return opened;
+    if (const WriteStatus opened = out.openPath(path); opened != WriteStatus::Ok)
+        return reportWrite(opened, out.refusedAt(), out.lastErrno());
     if (!out.write(bytes.data(), bytes.size())) {
         const int err = out.lastErrno();
         out.abandon();
-        errno = err;
-        return WriteStatus::WriteError;
+        return reportWrite(WriteStatus::WriteError, path, err);
     }
     const WriteStatus done = out.commit();
-    errno = out.lastErrno();
-    return done;
+    return reportWrite(done, path, out.lastErrno());
 }
 
 namespace {
@@ -41,14 +49,27 @@ extern "C" void removeTempAndDie(int signal) {
     std::raise(signal);
 }
 
+// Every signal that ends the program by default while it writes: a full file
+// size limit (SIGXFSZ) and a reader gone (SIGPIPE) as well as an interruption.
+// A signal the caller had ignored stays ignored: the write then fails, and is
+// reported, with the temporary file removed.
 void watchSignals() {
     static bool installed = false;
     if (installed) return;
     installed = true;
-    std::signal(SIGINT, removeTempAndDie);
-    std::signal(SIGTERM, removeTempAndDie);
+    const auto watch = [](int signal) {
+        if (std::signal(signal, removeTempAndDie) == SIG_IGN) std::signal(signal, SIG_IGN);
+    };
+    watch(SIGINT);
+    watch(SIGTERM);
 #ifdef SIGHUP
-    std::signal(SIGHUP, removeTempAndDie);
+    watch(SIGHUP);
+#endif
+#ifdef SIGXFSZ
+    watch(SIGXFSZ);
+#endif
+#ifdef SIGPIPE
+    watch(SIGPIPE);
 #endif
 }
 
@@ -78,14 +99,18 @@ WriteStatus ByteOutput::openPath(const std::string& path) {
     const OutputTarget t = openOutputTarget(path);
     if (t.fd < 0) {
         errno_ = errno;
+        refusedAt_ = t.refused.empty() ? path : t.refused;
         return WriteStatus::CreationError;
     }
     fd_ = t.fd;
     ownsFd_ = t.ownsFd;
     holding_ = t.intoStream;
+    unnamed_ = t.unnamed;
+    folder_ = t.folder;
     temp_ = t.temp;
     target_ = t.target;
     if (!temp_.empty()) rememberTemp(temp_);
+    if (unnamed_) watchSignals();
     return WriteStatus::Ok;
 }
 
@@ -162,12 +187,19 @@ bool ByteOutput::write(const void* data, std::size_t size) {
 WriteStatus ByteOutput::commit() {
     if (fd_ < 0) return WriteStatus::WriteError;
     bool ok = !failed_ && flushHeld();
-    if (temp_.empty()) {
+    if (temp_.empty() && !unnamed_) {
         if (ownsFd_) ok = closeFile(fd_) && ok;
         fd_ = -1;
         return ok ? WriteStatus::Ok : WriteStatus::WriteError;
     }
     ok = syncToDisk(fd_) && ok;
+    if (ok && unnamed_) {
+        // Named only now, complete, for the moment until the rename.
+        ok = nameUnnamed(fd_, folder_, temp_);
+        if (!ok) errno_ = errno;
+        else rememberTemp(temp_);
+    }
+    unnamed_ = false;
     ok = closeFile(fd_) && ok;
     if (!ok && errno_ == 0) errno_ = errno;
     fd_ = -1;
@@ -187,8 +219,9 @@ WriteStatus ByteOutput::commit() {
 }
 
 void ByteOutput::abandon() {
-    if (fd_ >= 0 && ownsFd_) closeFile(fd_);
+    if (fd_ >= 0 && ownsFd_) closeFile(fd_);  // an unnamed file goes with it
     fd_ = -1;
+    unnamed_ = false;
     if (!temp_.empty()) {
         std::error_code ec;
         fs::remove(pathOf(temp_), ec);

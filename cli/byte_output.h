@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -16,8 +18,8 @@ enum class WriteStatus { Ok, CreationError, WriteError };
 // at a time as they are decoded.
 //
 // A regular file (new, or replaced) gets its content complete or not at all: the
-// pieces go to a temporary file beside it, which is renamed over it only at
-// commit(). A target that is, or resolves to, an open descriptor (/dev/stdout,
+// pieces go to a file beside it with no name (Linux) or a hidden temporary one,
+// which is named and renamed over it only at commit(). A target that is, or resolves to, an open descriptor (/dev/stdout,
 // /dev/fd/N, the file standard output points to), a device or a FIFO is written
 // into, never replaced. Bytes for standard output or such a target are held back
 // until commit() as long as they fit kHoldBack, so that a failed check on a line
@@ -46,6 +48,10 @@ public:
     bool wrote(std::size_t n);
     // The system's reason for the last failure (0 when none is known).
     int lastErrno() const { return errno_; }
+    // What a refused openPath is about: the path, or the folder that would hold it.
+    const std::string& refusedAt() const { return refusedAt_; }
+    // The descriptor written to (-1 when none is open).
+    int descriptor() const { return fd_; }
     // Whether bytes have already reached the target (and a failure now leaves them there).
     bool wroteThrough() const { return wroteThrough_; }
 
@@ -69,12 +75,21 @@ private:
     std::unique_ptr<std::uint8_t[]> held_;  // kHoldBack bytes, touched only as they fill
     std::size_t heldSize_ = 0;
     std::unique_ptr<std::uint8_t[]> piece_;  // room once nothing is held back
+    bool unnamed_ = false;            // the file has no name until commit() gives it temp_
+    std::string folder_;              // where it is named
+    std::string refusedAt_;
     std::string temp_;                // the temporary file, "" when writing into the target
     std::string target_;              // what the temporary file is renamed to
 };
 
+// Reports a failed write (CreationError, WriteError) about where, with the
+// system's reason; returns the exit status (kExitOk for Ok, nothing reported).
+int reportWrite(WriteStatus status, std::string_view where, int errnoValue);
+
 // Writes bytes as the whole new content of path through a ByteOutput: complete or
 // not at all for a file, written into a device, FIFO or open descriptor.
-WriteStatus writeFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes);
+// Returns the exit status; a failure is reported (a folder that cannot be
+// written by its name).
+int writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
 
 }  // namespace morvi::cli

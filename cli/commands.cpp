@@ -11,8 +11,8 @@
 
 #include "cli/byte_output.h"
 #include "cli/cli.h"
-#include "cli/files.h"
 #include "cli/output.h"
+#include "cli/platform.h"
 #include "cli/report.h"
 #include "cli/streaming.h"
 #include "cli/word_list_file.h"
@@ -55,13 +55,13 @@ int refuse(const char* account, const morvi_error& error) {
     return kExitFailure;
 }
 
+}  // namespace
+
 unsigned flagsOf(const Options& options) {
     return (options.checksum ? MORVI_FLAG_CHECKSUM : 0u) |
            (options.command == Command::Encode ? MORVI_FLAG_CHECK_WORDS(options.checkWords) : 0u) |
            (options.command == Command::Decode && !options.strict ? MORVI_FLAG_TOLERANT : 0u);
 }
-
-}  // namespace
 
 std::optional<CommandList> loadList(const Options& options) {
     // Without --word-list, the shipped list built into the program: morvi works
@@ -86,28 +86,18 @@ std::optional<CommandList> loadList(const Options& options) {
 
 namespace {
 
-// A line with check words holds a short file only: its first bytes are read
-// whole, a few more than fit, so that a longer file is refused by the library
-// with its message without being read to the end.
+// A line with check words holds a short file only: read whole (a longer one
+// is refused by the library with its message).
 int encodeFileChecked(const Options& options, const CommandList& lists) {
-    constexpr std::size_t kMost = 4096;
-    const bool fromStdin = options.operands.empty() || options.operands[0] == "-";
-    std::FILE* file = fromStdin ? stdin : openForReading(pathOf(options.operands[0]));
-    if (!file) {
-        reportOsError(morvi_status_message(errno == ENOENT ? MORVI_ERROR_FILE_NOT_FOUND : MORVI_ERROR_READ_FAILED),
-                      options.operands[0], errno);
-        return kExitFailure;
-    }
-    std::string bytes(kMost + 1, '\0');
-    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
-    const bool failed = std::ferror(file) != 0;
-    if (!fromStdin) std::fclose(file);
-    if (failed) {
-        reportOsError(morvi_status_message(MORVI_ERROR_READ_FAILED), fromStdin ? "standard input" : options.operands[0],
-                      errno);
-        return kExitFailure;
-    }
-    bytes.resize(got);
+    const std::optional<std::string> path =
+        options.operands.empty() ? std::nullopt : std::optional<std::string>(options.operands[0]);
+    const std::string where = path ? *path : "standard input";
+    const int fd = path ? openInputFile(*path) : 0;
+    if (fd < 0) return kExitFailure;
+    std::string bytes;
+    const int status = readWholeText(bytes, fd, where, false);
+    if (path) closeFile(fd);
+    if (status != kExitOk) return status;
     char* words = nullptr;
     std::size_t size = 0;
     morvi_error error = MORVI_ERROR_INIT;
@@ -127,13 +117,12 @@ int encodeFileChecked(const Options& options, const CommandList& lists) {
 int encode(const Options& options, const CommandList& lists) {
     if (options.operands.size() > 1)
         return usageError("encode takes one INPUT (quote it when it holds spaces)");
+    if (options.json) return encodeJson(options, lists);
     if (options.format == MORVI_FORMAT_BYTES && options.checkWords != 0) return encodeFileChecked(options, lists);
-    if (options.format == MORVI_FORMAT_BYTES) {
-        // "-" names standard input where a file is expected.
-        const bool fromStdin = options.operands.empty() || options.operands[0] == "-";
-        return encodeFileStreaming(fromStdin ? std::nullopt : std::optional<std::string>(options.operands[0]),
+    if (options.format == MORVI_FORMAT_BYTES)
+        return encodeFileStreaming(options.operands.empty() ? std::nullopt : std::optional<std::string>(options.operands[0]),
                                    lists.list(), {options.checksum, options.quiet});
-    }
+    if (options.operands.empty() && refuseOutputIsInput(0, "standard input", 1, "standard output")) return kExitFailure;
     const StreamSettings settings{options.checksum, options.quiet};
     if (options.operands.empty() && isDigitFormat(options.format))
         return encodeTextStreaming(options.format, lists.list(), settings);
@@ -159,15 +148,19 @@ int encode(const Options& options, const CommandList& lists) {
     return printLine({words, size});
 }
 
-namespace {
-
-// Whether a refusal is about the words themselves, which a corrected line may
-// mend (not about the data they carry).
-bool wordsAtFault(int status) {
-    return status == MORVI_ERROR_UNKNOWN_WORD || status == MORVI_ERROR_CHECKSUM_MISMATCH ||
-           status == MORVI_ERROR_CHECK_WORDS_MISMATCH ||
-           status == MORVI_ERROR_MALFORMED || status == MORVI_ERROR_VALUE_OUT_OF_RANGE;
+bool showsCorrections(const Options& options, const morvi_suggestions* help, int status) {
+    // Only a refusal of the words themselves, which a corrected line may mend
+    // (not of the data they carry).
+    const bool wordsAtFault = status == MORVI_ERROR_UNKNOWN_WORD || status == MORVI_ERROR_CHECKSUM_MISMATCH ||
+                              status == MORVI_ERROR_CHECK_WORDS_MISMATCH || status == MORVI_ERROR_MALFORMED ||
+                              status == MORVI_ERROR_VALUE_OUT_OF_RANGE;
+    // A line with check words is searched whatever the checksum setting.
+    if (morvi_suggestions_check_words(help) > 0) return !options.strict && wordsAtFault;
+    return options.checksum && !options.strict && wordsAtFault && morvi_suggestions_unknown_count(help) <= 1 &&
+           morvi_suggestions_word_count(help) > 0;
 }
+
+namespace {
 
 // The corrected lines that verify, as lines of their own on standard error: a
 // line that says how many, then for each its change ("1. word 7: lamp → lamb")
@@ -175,35 +168,14 @@ bool wordsAtFault(int status) {
 // line saying that none verifies (or that the line is too long to search) when
 // there are none.
 void printSuggestions(const morvi_suggestions* help) {
-    std::string out;
+    std::string out = std::string(morvi_suggestions_help(help, MORVI_HELP_HEADING, nullptr)) + "\n";
     const std::size_t found = morvi_suggestions_count(help);
-    if (morvi_suggestions_word_count(help) > MORVI_SUGGEST_MAX_WORDS) {
-        out = "No search for likely mistakes in a line of more than " + std::to_string(MORVI_SUGGEST_MAX_WORDS) +
-              " words.\n";
-    } else if (found == 0) {
-        out = "No line with one likely mistake undone verifies.\n";
-    } else {
-        out = found == 1 ? "One line with one likely mistake undone verifies (not applied):\n"
-                         : std::to_string(found) +
-                               " lines with one likely mistake undone verify, likeliest first (not applied):\n";
-        for (std::size_t i = 0; i < found; ++i) {
-            out += std::to_string(i + 1) + ". " + morvi_suggestions_change(help, i, nullptr) + "\n";
-            out += std::string(morvi_suggestions_line(help, i, nullptr)) + "\n";
-        }
-        out += "A CRC-8 lets about one wrong line in 256 through: check a suggestion against the source.\n";
-    }
-    std::fwrite(out.data(), 1, out.size(), stderr);
-    std::fflush(stderr);
-}
-
-// The lines a line with check words may have been, as the library sums them
-// up: each change (a certain one says so) and the whole line, ready to copy.
-void printCheckedFixes(const morvi_suggestions* help) {
-    std::string out = std::string(morvi_suggestions_summary(help, nullptr)) + "\n";
-    for (std::size_t i = 0; i < morvi_suggestions_count(help); ++i) {
+    for (std::size_t i = 0; i < found; ++i) {
         out += std::to_string(i + 1) + ". " + morvi_suggestions_change(help, i, nullptr) + "\n";
         out += std::string(morvi_suggestions_line(help, i, nullptr)) + "\n";
     }
+    if (found > 0 && morvi_suggestions_check_words(help) == 0)
+        out += std::string(morvi_suggestions_help(help, MORVI_HELP_CAUTION, nullptr)) + "\n";
     std::fwrite(out.data(), 1, out.size(), stderr);
     std::fflush(stderr);
 }
@@ -216,13 +188,7 @@ int refuseWords(const Options& options, const CommandList& lists, std::string_vi
     morvi_decode_suggest(lists.list(), options.format, text.data(), text.size(), flagsOf(options), &made, nullptr);
     const Suggestions help(made);
     refuse(morvi_suggestions_explanation(help.get(), nullptr), error);
-    if (morvi_suggestions_check_words(help.get()) > 0) {
-        if (!options.strict && wordsAtFault(error.status)) printCheckedFixes(help.get());
-        return kExitFailure;
-    }
-    if (options.checksum && !options.strict && wordsAtFault(error.status) &&
-        morvi_suggestions_unknown_count(help.get()) <= 1 && morvi_suggestions_word_count(help.get()) > 0)
-        printSuggestions(help.get());
+    if (showsCorrections(options, help.get(), error.status)) printSuggestions(help.get());
     return kExitFailure;
 }
 
@@ -241,22 +207,13 @@ int decodeWhole(const Options& options, const CommandList& lists, std::string_vi
     if (options.format != MORVI_FORMAT_BYTES) return printLine(out);
     // The payload's bytes are the file.
     if (!options.output) return printOut(out);
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(out.data());
-    switch (writeFileAtomically(*options.output, std::vector<std::uint8_t>(bytes, bytes + size))) {
-        case WriteStatus::Ok: return kExitOk;
-        case WriteStatus::CreationError:
-            reportOsError(morvi_status_message(MORVI_ERROR_FILE_CREATION), *options.output, errno);
-            return kExitFailure;
-        case WriteStatus::WriteError:
-            reportOsError(morvi_status_message(MORVI_ERROR_FILE_WRITE), *options.output, errno);
-            return kExitFailure;
-    }
-    return kExitFailure;
+    return writeFileAtomically(*options.output, {reinterpret_cast<const std::uint8_t*>(out.data()), size});
 }
 
 }  // namespace
 
 int decode(const Options& options, const CommandList& lists) {
+    if (options.json) return decodeJson(options, lists);
     if (options.format == MORVI_FORMAT_AUTO) {
         // The format is known only once the whole line is read.
         std::string text;
@@ -293,6 +250,10 @@ int runCommand(const std::vector<std::string>& args) {
     if (!parsed.options) return parsed.exitStatus;
     const Options& options = *parsed.options;
     if (options.command == Command::List) return listCommand(options.operands);
+    // Words are three times the bytes they carry: a pipe of the default 64 KiB
+    // switches between the two programs at every few hundred words.
+    widenPipe(0);
+    widenPipe(1);
     const std::optional<CommandList> list = loadList(options);
     if (!list) return kExitFailure;
     return options.command == Command::Encode ? encode(options, *list) : decode(options, *list);

@@ -26,4 +26,16 @@ std::optional<CommandList> loadList(const Options& options);
 int encode(const Options& options, const CommandList& list);
 int decode(const Options& options, const CommandList& list);
 
+// The same for --json (json_commands.cpp): the input and the words read whole,
+// up to kWholeTextLimit, and one JSON object on standard output for the result
+// or the refusal, with the exit status the command has without it.
+int encodeJson(const Options& options, const CommandList& list);
+int decodeJson(const Options& options, const CommandList& list);
+
+// The library's flags for the options.
+unsigned flagsOf(const Options& options);
+
+// Whether the corrected lines of help are shown for a refusal of status.
+bool showsCorrections(const Options& options, const morvi_suggestions* help, int status);
+
 }  // namespace morvi::cli

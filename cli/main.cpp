@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "cli/cli.h"
-#include "cli/files.h"
+#include "cli/platform.h"
 
 #ifdef _WIN32
 namespace {

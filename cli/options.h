@@ -19,6 +19,7 @@ struct Options {
     unsigned checkWords = 0;  // encode: 2, 3 or 4 check words after the words; 0 for none
     bool strict = false;  // decode: the window's exact reading of words
     bool quiet = false;   // no progress on standard error
+    bool json = false;    // the result or the refusal as one JSON object on standard output
     std::optional<std::string> wordList;
     std::optional<std::string> output;
     std::vector<std::string> operands;  // INPUT or WORDS; for List the words after "list"

@@ -14,7 +14,7 @@ namespace {
 // The exit status of a write to standard output, reported when it failed.
 int written(bool ok) {
     if (ok) return kExitOk;
-    reportOsError(morvi_status_message(MORVI_ERROR_FILE_WRITE), "standard output", errno);
+    reportOsError(MORVI_ERROR_FILE_WRITE, "standard output", errno);
     return kExitFailure;
 }
 

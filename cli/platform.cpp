@@ -4,9 +4,12 @@
 #include <filesystem>
 #include <system_error>
 
-#include "cli/files.h"
 
 namespace morvi::cli {
+
+std::filesystem::path pathOf(const std::string& utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
 
 morvi_status openFailureStatus(const std::string& path, int errnoValue) {
     // Both systems' C runtimes say ENOENT for a missing file and for a missing

@@ -3,6 +3,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <random>
+#include <string>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -97,7 +100,60 @@ Target resolve(const std::string& path) {
 
 }  // namespace
 
+void useBinaryStdio() {}
+
 long long writeSome(int fd, const void* data, std::size_t size) { return ::write(fd, data, size); }
+
+long long readSome(int fd, void* data, std::size_t size) { return ::read(fd, data, size); }
+
+int openInput(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }
+
+long long regularSize(int fd) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    return st.st_size;
+}
+
+long long currentOffset(int fd) { return ::lseek(fd, 0, SEEK_CUR); }
+
+bool seekTo(int fd, std::uint64_t offset) {
+    return ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset);
+}
+
+bool isTerminal(int fd) { return ::isatty(fd) != 0; }
+
+void widenPipe(int fd) {
+#ifdef F_SETPIPE_SZ
+    // 64 KiB by default: a line of words is three times the bytes it carries,
+    // and each switch between writer and reader costs more than the copy.
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode)) (void)::fcntl(fd, F_SETPIPE_SZ, 1 << 20);
+#else
+    (void)fd;
+#endif
+}
+
+bool nameUnnamed(int fd, const std::string& folder, std::string& name) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        // The names mkstemp makes, without a file made under one first.
+        name = folder + "/.morvi-";
+        for (int i = 0; i < 6; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+        if (errno != EEXIST) break;
+    }
+    const int err = errno;
+    name.clear();  // no name of this file, and none to remove
+    errno = err;
+    return false;
+}
+
+bool sameFile(int a, int b) {
+    struct stat x, y;
+    return ::fstat(a, &x) == 0 && ::fstat(b, &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+}
 
 bool syncToDisk(int fd) { return ::fsync(fd) == 0; }
 
@@ -135,15 +191,34 @@ OutputTarget openOutputTarget(const std::string& path) {
         case Target::New:
             break;
     }
-    // A short name beside the target, so that a target name as long as the file
-    // system allows still leaves room for it.
-    std::string temp = folderOf(t.path) + "/.morvi-XXXXXX";
-    out.fd = ::mkstemp(temp.data());
-    if (out.fd < 0) return out;
-    ::fcntl(out.fd, F_SETFD, FD_CLOEXEC);
-    out.ownsFd = true;
-    out.temp = temp;
+    out.folder = folderOf(t.path);
     out.target = t.path;
+    // A folder this user may not write is what stops the file: it is named.
+    const auto refusedFolder = [&] {
+        const int err = errno;
+        if (err == EACCES || err == EPERM || err == EROFS) out.refused = out.folder;
+        errno = err;  // the reason, for the caller, past the copy above
+        return std::move(out);
+    };
+#ifdef O_TMPFILE
+    // A file without a name, named only once complete. Some file systems (and
+    // systems without /proc, through which it is named) refuse: a named one then.
+    if (::access("/proc/self/fd", X_OK) == 0) {
+        out.fd = ::open(out.folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (out.fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) return refusedFolder();
+        out.unnamed = out.fd >= 0;
+    }
+#endif
+    if (out.fd < 0) {
+        // A short name beside the target, so that a target name as long as the
+        // file system allows still leaves room for it.
+        std::string temp = out.folder + "/.morvi-XXXXXX";
+        out.fd = ::mkstemp(temp.data());
+        if (out.fd < 0) return refusedFolder();
+        ::fcntl(out.fd, F_SETFD, FD_CLOEXEC);
+        out.temp = temp;
+    }
+    out.ownsFd = true;
     if (t.kind == Target::Regular) {
         // The replaced file keeps its owner, group and mode where this user may set
         // them (the owner first: a change of owner clears the set-user-ID bit).

@@ -1,5 +1,7 @@
 #include "cli/platform.h"
 
+#include <windows.h>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
@@ -8,15 +10,55 @@
 #include <sys/stat.h>
 #include <system_error>
 
-#include "cli/files.h"
 
 namespace morvi::cli {
 
 namespace fs = std::filesystem;
 
+void useBinaryStdio() {
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+}
+
 long long writeSome(int fd, const void* data, std::size_t size) {
     const unsigned chunk = size > (1u << 30) ? (1u << 30) : static_cast<unsigned>(size);
     return _write(fd, data, chunk);
+}
+
+long long readSome(int fd, void* data, std::size_t size) {
+    return _read(fd, data, size > (1u << 30) ? (1u << 30) : static_cast<unsigned>(size));
+}
+
+int openInput(const std::string& path) { return _wopen(pathOf(path).c_str(), _O_RDONLY | _O_BINARY); }
+
+long long regularSize(int fd) {
+    struct _stat64 st;
+    if (_fstat64(fd, &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) return -1;
+    return st.st_size;
+}
+
+long long currentOffset(int fd) { return _lseeki64(fd, 0, SEEK_CUR); }
+
+bool seekTo(int fd, std::uint64_t offset) {
+    return _lseeki64(fd, static_cast<long long>(offset), SEEK_SET) == static_cast<long long>(offset);
+}
+
+bool isTerminal(int fd) { return _isatty(fd) != 0; }
+
+void widenPipe(int) {}
+
+bool sameFile(int a, int b) {
+    // The C runtime's st_ino is always 0 on Windows: the file's own index is asked instead.
+    BY_HANDLE_FILE_INFORMATION x, y;
+    const auto handle = [](int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); };
+    return GetFileInformationByHandle(handle(a), &x) && GetFileInformationByHandle(handle(b), &y) &&
+           x.dwVolumeSerialNumber == y.dwVolumeSerialNumber && x.nFileIndexHigh == y.nFileIndexHigh &&
+           x.nFileIndexLow == y.nFileIndexLow;
+}
+
+bool nameUnnamed(int, const std::string&, std::string&) {
+    errno = ENOSYS;
+    return false;
 }
 
 bool syncToDisk(int fd) { return _commit(fd) == 0; }
@@ -52,7 +94,14 @@ OutputTarget openOutputTarget(const std::string& path) {
             break;
         }
     }
-    if (out.fd < 0) return out;
+    if (out.fd < 0) {
+        // A folder this user may not write is what stops the file: it is named.
+        if (errno == EACCES) {
+            const std::u8string folder = (p.parent_path().empty() ? fs::path(".") : p.parent_path()).u8string();
+            out.refused.assign(folder.begin(), folder.end());
+        }
+        return out;
+    }
     out.ownsFd = true;
     out.target = path;
     return out;

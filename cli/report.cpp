@@ -4,10 +4,21 @@
 #include <cstring>
 #include <string>
 
+#include "morvi/morvi.h"
+
 
 namespace morvi::cli {
 
+namespace {
+
+Reported gLast;
+
+}  // namespace
+
+const Reported& lastReported() { return gLast; }
+
 void report(std::string_view text, std::string_view where, std::string_view detail) {
+    gLast = {0, std::string(where), std::string(text), std::string(detail)};
     std::string line = "morvi: ";
     if (!where.empty()) {
         line += where;
@@ -29,8 +40,9 @@ std::string osReason(int errnoValue) {
     return text != nullptr ? std::string(text) : "error " + std::to_string(errnoValue);
 }
 
-void reportOsError(std::string_view text, std::string_view where, int errnoValue) {
-    report(text, where, osReason(errnoValue));
+void reportOsError(int status, std::string_view where, int errnoValue) {
+    report(morvi_status_message(status), where, osReason(errnoValue));
+    gLast.status = status;
 }
 
 }  // namespace morvi::cli

@@ -16,11 +16,22 @@ namespace morvi::cli {
 // Prints one message as above and flushes standard error.
 void report(std::string_view text, std::string_view where = {}, std::string_view detail = {});
 
-// The same with the operating system's text for errnoValue as the detail
-// ("Permission denied"); no detail when errnoValue is 0.
-void reportOsError(std::string_view text, std::string_view where, int errnoValue);
+// The one reading of a failed system call: the library's message for status
+// (a morvi_status: "File Creation Error") with the operating system's text for
+// errnoValue as the detail ("Permission denied"); no detail when errnoValue is 0.
+void reportOsError(int status, std::string_view where, int errnoValue);
 
 // The operating system's text for errnoValue, "" for 0.
 std::string osReason(int errnoValue);
+
+// The last message reported, for --json: its status (a morvi_status, 0 when the
+// message came without one), where, text and detail.
+struct Reported {
+    int status = 0;
+    std::string where;
+    std::string text;
+    std::string detail;
+};
+const Reported& lastReported();
 
 }  // namespace morvi::cli

@@ -1,30 +1,26 @@
-// The `file` format of the command line, a piece at a time through the streaming
-// codec: memory stays flat whatever the size of the file.
+// The formats that stream, a piece at a time through the streaming codec, so
+// that memory stays flat whatever the size: encoding (encode_stream.cpp) and
+// decoding (decode_stream.cpp); their input in stream_input.h.
 #pragma once
 
 #include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "cli/stream_input.h"
 #include "morvi/morvi.h"
 
 namespace morvi::cli {
 
-// Input that cannot be read twice (standard input from a pipe or a terminal, a
-// FIFO, a device) is held in memory up to this size for the checksum and the
-// length that the first word needs; more is refused.
-inline constexpr std::size_t kUnseekableInputLimit = 256u << 20;
-
-// The text of every other format (ASCII, ANSI, UNICODE, decimal, lat-long) is
-// held whole, up to this size: more is refused before it is all read, and
-// words whose decoded text passes it are refused as it does.
-inline constexpr std::size_t kWholeTextLimit = 16u << 20;
-
 // The formats whose text is digits of a fixed width (binary, octal, hex,
 // base32, base64: a morvi_format), streamed both ways.
-bool isDigitFormat(int format);
+inline bool isDigitFormat(int format) {
+    return format == MORVI_FORMAT_BINARY || format == MORVI_FORMAT_OCTAL || format == MORVI_FORMAT_HEX ||
+           format == MORVI_FORMAT_BASE32 || format == MORVI_FORMAT_BASE64;
+}
 
 struct StreamSettings {
     bool checksum = false;
@@ -45,13 +41,7 @@ int encodeFileStreaming(const std::optional<std::string>& path, const morvi_word
 // gets. Returns the exit status.
 int encodeTextStreaming(int format, const morvi_word_list* list, const StreamSettings& settings);
 
-// Standard input whole into text, one final line break dropped. Returns kExitOk,
-// or the exit status of a refusal reported: more than kWholeTextLimit (found
-// out by reading at most a few bytes past it), or a read error.
-int readWholeText(std::string& text);
-
-// Report text of more than kWholeTextLimit, given or decoded; return the exit status.
-int refuseLargeText();
+// Reports words whose decoded text passes kWholeTextLimit; returns the exit status.
 int refuseLargeOutput();
 
 // Another reading of the whole text of words, run when the streamed one fails on

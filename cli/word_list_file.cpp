@@ -6,10 +6,10 @@
 #include <memory>
 
 #include "cli/cli.h"
-#include "cli/files.h"
 #include "cli/output.h"
 #include "cli/report.h"
 #include "cli/platform.h"
+#include "cli/stream_input.h"
 
 namespace morvi::cli {
 
@@ -27,37 +27,17 @@ std::string whereOf(const std::string& path) { return path == "-" ? "standard in
 // Reads at most MORVI_WORD_LIST_MAX_SIZE + 1 bytes: a larger file (or /dev/zero)
 // is known to be too large without holding it whole.
 bool readBounded(const std::string& path, std::vector<std::uint8_t>& bytes) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> owned(nullptr, &std::fclose);
-    std::FILE* file = stdin;
-    const std::string where = whereOf(path);
-    if (path != "-") {
-        const fs::path p(std::u8string(path.begin(), path.end()));
-        std::error_code ec;
-        if (fs::is_directory(p, ec)) {
-            reportOsError(morvi_status_message(MORVI_ERROR_READ_FAILED), where, EISDIR);
-            return false;
-        }
-        errno = 0;
-        owned.reset(openForReading(p));
-        if (!owned) {
-            const int error = errno;
-            reportOsError(morvi_status_message(openFailureStatus(path, error)), where, error);
-            return false;
-        }
-        file = owned.get();
-    }
+    const int fd = path == "-" ? 0 : openInputFile(path);
+    if (fd < 0) return false;
     bytes.assign(MORVI_WORD_LIST_MAX_SIZE + 1, 0);
-    std::size_t size = 0;
-    while (size < bytes.size()) {
-        const std::size_t got = std::fread(bytes.data() + size, 1, bytes.size() - size, file);
-        if (got == 0) break;
-        size += got;
-    }
-    if (std::ferror(file)) {
-        reportOsError(morvi_status_message(MORVI_ERROR_READ_FAILED), where, errno);
+    const long long size = readFull(fd, bytes.data(), bytes.size());
+    const int err = errno;
+    if (fd != 0) closeFile(fd);
+    if (size < 0) {
+        reportOsError(MORVI_ERROR_READ_FAILED, whereOf(path), err);
         return false;
     }
-    bytes.resize(size);
+    bytes.resize(static_cast<std::size_t>(size));
     return true;
 }
 
@@ -145,16 +125,7 @@ int convertCommand(const std::string& in, const std::string& out) {
         report(morvi_status_message(MORVI_ERROR_FILE_WRITE), "standard output");
         return kExitFailure;
     }
-    switch (writeFileAtomically(out, {bytes.begin(), bytes.end()})) {
-        case WriteStatus::Ok: return kExitOk;
-        case WriteStatus::CreationError:
-            reportOsError(morvi_status_message(MORVI_ERROR_FILE_CREATION), out, errno);
-            return kExitFailure;
-        case WriteStatus::WriteError:
-            reportOsError(morvi_status_message(MORVI_ERROR_FILE_WRITE), out, errno);
-            return kExitFailure;
-    }
-    return kExitFailure;
+    return writeFileAtomically(out, bytes);
 }
 
 }  // namespace

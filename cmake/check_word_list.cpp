@@ -27,8 +27,9 @@ int main(int argc, char** argv) {
     const morvi::WordListCheck check = morvi::checkWordList(bytes);
     if (!check.ok()) {
         const morvi::WordListProblem& p = check.problems.front();
-        // The texts of the problems are the library's, a layer above: the kind by its number.
-        std::fprintf(stderr, "%s, line %zu: problem %d\n", argv[1], p.line, static_cast<int>(p.kind));
+        // The build has no account of its own: morvi list check tells the problem in full.
+        std::fprintf(stderr, "%s, line %zu: refused by the word-list check (problem %d); morvi list check names it\n",
+                     argv[1], p.line, static_cast<int>(p.kind));
         return 1;
     }
     const morvi::WordListLoad parsed = morvi::parseWordList(bytes);

@@ -79,7 +79,8 @@ Outcome pump(const std::string& input, morvi::fuzz::PieceSizes& sizes, Step step
 Outcome streamEncode(int format, const std::string& text, unsigned flags, morvi::fuzz::PieceSizes& sizes) {
     Outcome o;
     morvi_text_scanner* scan = nullptr;
-    FUZZ_CHECK(morvi_text_scanner_create(format, &scan, nullptr) == MORVI_OK);
+    // The CRC-8 only with the checksum: without it the scanner only counts the digits.
+    FUZZ_CHECK(morvi_text_scanner_create_flags(format, flags, &scan, nullptr) == MORVI_OK);
     for (std::size_t at = 0; o.status == MORVI_OK && at < text.size();) {
         const std::size_t n = std::min(text.size() - at, sizes.next());
         o.status = morvi_text_scan(scan, text.data() + at, n, &o.error);

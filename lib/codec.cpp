@@ -5,6 +5,10 @@
 #include <optional>
 #include <string_view>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include "lib/explain.h"
 #include "lib/pipeline.h"
 #include "lib/report.h"
@@ -94,6 +98,23 @@ int intoBuffer(bool encoding, const morvi_word_list* list, int format, const voi
     }
 }
 
+// A buffer for a whole output of up to `bound` bytes. A large one is written
+// once from end to end, fresh: on Linux it asks for huge pages, which spares
+// the first touch of every 4 KiB page (it cost the one call twice the time of
+// the same words streamed through a small buffer).
+char* outputBuffer(std::size_t bound) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::size_t kHuge = std::size_t{2} << 20;
+    if (bound >= 4 * kHuge) {
+        const std::size_t size = (bound + 1 + kHuge - 1) / kHuge * kHuge;
+        void* p = std::aligned_alloc(kHuge, size);
+        if (p) ::madvise(p, size, MADV_HUGEPAGE);  // a hint: refused, the pages are small
+        return static_cast<char*>(p);
+    }
+#endif
+    return static_cast<char*>(std::malloc(bound + 1));
+}
+
 // Into a buffer of the bound (pages never written cost no memory), given back
 // trimmed to the output.
 int intoAllocation(bool encoding, const morvi_word_list* list, int format, const void* input, std::size_t inputSize,
@@ -106,7 +127,7 @@ int intoAllocation(bool encoding, const morvi_word_list* list, int format, const
         if (const Error e = prepare(list, format, input, inputSize, flags, encoding, call); !e.ok())
             return report(error, e);
         const std::size_t bound = boundOf(call, encoding);
-        char* buffer = static_cast<char*>(std::malloc(bound + 1));
+        char* buffer = outputBuffer(bound);
         if (!buffer) return report(error, Status::OutOfMemory);
         OutputBuffer into{buffer, bound, 0};
         if (const Error e = run(call, encoding, into); !e.ok() || !into.fits()) {
@@ -200,10 +221,10 @@ std::size_t bound(bool encoding, const morvi_word_list* list, int format, std::s
 
 extern "C" {
 
-int morvi_format_from_name(const char* name) {
+morvi_format morvi_format_from_name(const char* name) {
     if (name && morvi::caselessEquals(name, morvi::kAnyFormatName)) return MORVI_FORMAT_AUTO;
     const std::optional<morvi::Format> format = name ? morvi::formatNamed(name) : std::nullopt;
-    return format ? morvi::formatInfo(*format).id : 0;
+    return format ? static_cast<morvi_format>(morvi::formatInfo(*format).id) : MORVI_FORMAT_NONE;
 }
 
 const char* morvi_format_name(int format) {

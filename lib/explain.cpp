@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/check_words.h"
+#include "core/repair.h"
 #include "core/utf8.h"
 #include "payload/messages.h"
 
@@ -88,6 +89,28 @@ std::string textFault(std::string_view text, const Error& error, std::string_vie
                   visibleToken(text.substr(error.offset, error.length)) + " (" + codePointName(c) + ")" + std::string(missing));
 }
 
+// What a character outside the alphabet tells of the form a text was pasted
+// in, and what to do with it; empty when it tells nothing. Each of these forms
+// is refused rather than read: its digits are not those the words would give
+// back, or its bytes are what the person means to carry.
+std::string pastedForm(Format format, char c) {
+    const bool base64 = format == Format::Base64;
+    if (c == '=' && (base64 || format == Format::Base32)) {
+        const std::string name = base64 ? "Base64" : "Base32";
+        const std::string tool = base64 ? "base64" : "base32";
+        return "\"=\" is padding of a " + name + " text of bytes; to carry those bytes, decode them first: " + tool +
+               " -d | morvi encode file";
+    }
+    if ((c == '-' || c == '_') && base64)
+        return std::string("\"") + c +
+               "\" is a digit of URL-safe Base64; to carry its bytes, decode them first: basenc -d --base64url | "
+               "morvi encode file, or for these digits write + for - and / for _ (tr -- -_ +/)";
+    if ((c == 'x' || c == 'X') && format == Format::Hex)
+        return std::string("\"") + c +
+               "\" is no hex digit: 0x marks a number in program code; give the digits alone (DEAD for 0xDEAD)";
+    return {};
+}
+
 // The refusals of a line of words that every reading shares.
 std::string wordFault(const WordSet& words, const Error& error) {
     const std::string_view message = statusMessage(error.status);
@@ -166,10 +189,14 @@ std::string explainEncoding(Format format, std::string_view text, const Error& e
             return textFault(text, error, latLong ? formatInfo(format).invalidText : message,
                              "; encode it as file to keep the bytes",
                              latLong ? " is no part of a coordinate" : "; use unicode");
-        case Status::InvalidSymbol:
+        case Status::InvalidSymbol: {
+            const std::string pasted =
+                error.offset < text.size() ? pastedForm(format, text[error.offset]) : std::string();
+            if (!pasted.empty()) return lineOf(inputCharacter(text, error.offset), message, pasted);
             return lineOf(inputCharacter(text, error.offset), message,
                           visibleToken(text.substr(error.offset, error.length)) +
                               (format == Format::Decimal ? " is no digit" : " is not one of its digits"));
+        }
         case Status::InvalidNumber:
             if (latLong) return lineOf(latLongPlace(text, error.offset), message, latLongField(error.value));
             return lineOf("input", message, error.length == 0 ? "empty" : "above 18446744073709551615");
@@ -296,6 +323,14 @@ std::string summarizeCheckedRepairs(std::size_t found, std::size_t shown, bool s
         return "More than " + std::to_string(shown) + " lines verify, none certain; the first " + std::to_string(shown) +
                " (not applied):";
     return std::to_string(found) + " lines verify, none certain (not applied):";
+}
+
+std::string suggestionsHeading(std::size_t found, std::size_t wordCount) {
+    if (wordCount > kMaxRepairWords)
+        return "No search for likely mistakes in a line of more than " + std::to_string(kMaxRepairWords) + " words.";
+    if (found == 0) return "No line with one likely mistake undone verifies.";
+    if (found == 1) return "One line with one likely mistake undone verifies (not applied):";
+    return std::to_string(found) + " lines with one likely mistake undone verify, likeliest first (not applied):";
 }
 
 }  // namespace morvi

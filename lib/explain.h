@@ -41,6 +41,14 @@ std::string explainDecoding(const WordSet& words, Format format, std::string_vie
 std::string explainStreamDecoding(const WordSet& words, const Error& error, std::string_view token,
                                   std::uint64_t wordsRead);
 
+// The help above the corrected lines of a line of wordCount words, found of
+// them: how many verify, that none does, or that the line is too long to be
+// searched. The same texts in every front end.
+std::string suggestionsHeading(std::size_t found, std::size_t wordCount);
+// The help under them: what a CRC-8 lets through.
+inline constexpr std::string_view kSuggestionsCaution =
+    "A CRC-8 lets about one wrong line in 256 through: check a suggestion against the source.";
+
 // What exactly is wrong in a problem of a word list file, the DETAIL of its
 // account: "\"anger\" is also on line 4", "\"ab\\u{200B}c\" at character 3",
 // "1100 words, at least 1024", "the file is UTF-16 BE; a word list is UTF-16 LE

@@ -441,9 +441,14 @@ Error decodeWords(const WordSet& words, Format format, std::string_view line, co
     if (!bits) return {Status::NoConversion};
     if (options.tolerant) {
         WordReading reading;
-        if (const Error e = readTolerant(words, line, reading); !e.ok()) return e;
+        const Error read = readTolerant(words, line, reading);
+        if (!read.ok() && read.status != Status::NoWords) return read;
+        // A line of no word is the payload of no word where a format has one
+        // (the empty UNICODE text, as the exact reading gives it); else it
+        // stays refused as holding no word.
         Payload payload;
-        if (const Error e = decodeWordStream(reading.stream, *bits, options.checksum, payload); !e.ok()) return e;
+        if (const Error e = decodeWordStream(reading.stream, *bits, options.checksum, payload); !e.ok())
+            return read.ok() ? e : read;
         return payloadOut(format, payload, options, out);
     }
     if (format == Format::File) {

@@ -86,6 +86,7 @@ struct morvi_stream_encoder {
     morvi::Format format = morvi::Format::File;
     morvi::RadixPacker packer;
     std::uint64_t digitsLeft = 0;
+    bool lastPacked = false;  // the last, part-filled byte went to the core
     std::uint64_t textRead = 0;
     bool checksum = false;
     std::uint8_t crcAnnounced = 0, crcMade = 0;  // given at begin; of the bytes seen
@@ -101,7 +102,9 @@ struct morvi_stream_encoder {
 struct morvi_text_scanner {
     morvi::Format format = morvi::Format::File;
     morvi::RadixPacker packer;
-    std::uint64_t read = 0;
+    std::uint64_t read = 0;         // bytes of text
+    std::uint64_t digitCount = 0;   // digits among them (spacing not counted)
+    bool checksum = true;  // the CRC-8 is taken; else the digits are only checked
     std::uint8_t crc = 0;
     bool finished = false;
     bool refusing = false;  // a character outside the alphabet was met
@@ -140,6 +143,7 @@ struct morvi_stream_decoder {
     std::uint64_t read = 0;  // bytes of text given so far
     bool dropLineBreak = false;
     std::uint64_t refusedNumber = 0;  // the refused word's number, from 1; 0: none
+    mutable std::string refusedText;  // the refused word, zero-terminated once asked for
     morvi::Error failure;
     // The text of a format other than File, made from the decoded bytes.
     bool rendering = false;
@@ -237,13 +241,16 @@ Error encodeDigits(morvi_stream_encoder& e, morvi_in_buffer& in, OutBuffer& out)
         bool bad = false;
         // One byte of room stays for the last, part-filled byte.
         const std::size_t n = e.packer.pack(text, size, e.packed.data(), e.packed.size() - 1, written, bad);
+        // Digits past those announced: none of this piece is read.
+        if (e.packer.digits() > e.announced) return {Status::ByteCountMismatch, 0, 0, e.announced};
         in.pos += n;
         e.textRead += n;
-        e.digitsLeft -= n;
+        e.digitsLeft = e.announced - e.packer.digits();
         std::uint8_t last = 0;
         std::uint32_t tail = 0;
-        if (e.digitsLeft == 0 && e.packer.last(last, tail)) e.packed[written++] = last;
-        e.crcMade = crc8Continue(e.crcMade, {e.packed.data(), written});
+        if (e.digitsLeft == 0 && !e.lastPacked && e.packer.last(last, tail)) e.packed[written++] = last;
+        if (e.digitsLeft == 0) e.lastPacked = true;
+        if (e.checksum) e.crcMade = crc8Continue(e.crcMade, {e.packed.data(), written});
         e.packedEnd = written;
         if (bad) {
             RefusedCharacter refused;
@@ -298,13 +305,19 @@ uint8_t morvi_crc8(uint8_t crc, const void* data, size_t size) {
 }
 
 int morvi_text_scanner_create(int format, morvi_text_scanner** scanner, morvi_error* error) {
+    return morvi_text_scanner_create_flags(format, MORVI_FLAG_CHECKSUM, scanner, error);
+}
+
+int morvi_text_scanner_create_flags(int format, unsigned flags, morvi_text_scanner** scanner, morvi_error* error) {
     if (scanner) *scanner = nullptr;
     if (!scanner) return report(error, Status::NullArgument);
+    if ((flags & ~MORVI_FLAG_CHECKSUM) != 0) return report(error, Status::InvalidArgument);
     const std::optional<morvi::Format> f = morvi::streamFormat(format);
     if (!f || (*f != morvi::Format::File && !morvi::isRadixFormat(*f))) return report(error, Status::InvalidArgument);
     auto* made = new (std::nothrow) morvi_text_scanner;
     if (!made) return report(error, Status::OutOfMemory);
     made->format = *f;
+    made->checksum = (flags & MORVI_FLAG_CHECKSUM) != 0;
     if (*f != morvi::Format::File) made->packer.begin(*f);
     *scanner = made;
     return report(error, Status::Ok);
@@ -325,7 +338,8 @@ int morvi_text_scan(morvi_text_scanner* scanner, const void* text, size_t size, 
             return report(error, Status::Ok);
         }
         if (scanner->format == morvi::Format::File) {
-            scanner->crc = morvi::crc8Continue(scanner->crc, {reinterpret_cast<const std::uint8_t*>(p), size});
+            if (scanner->checksum)
+                scanner->crc = morvi::crc8Continue(scanner->crc, {reinterpret_cast<const std::uint8_t*>(p), size});
             scanner->read += size;
             return report(error, Status::Ok);
         }
@@ -333,12 +347,18 @@ int morvi_text_scan(morvi_text_scanner* scanner, const void* text, size_t size, 
         for (std::size_t done = 0; done < size;) {
             std::size_t written = 0;
             bool bad = false;
-            const std::size_t n = scanner->packer.pack(p + done, size - done, bytes, sizeof bytes, written, bad);
-            scanner->crc = morvi::crc8Continue(scanner->crc, {bytes, written});
+            // Without the checksum the digits make no bytes here: the encoder packs them, once.
+            const std::uint64_t before = scanner->packer.digits();
+            std::uint64_t found = 0;
+            const std::size_t n = scanner->checksum
+                                      ? scanner->packer.pack(p + done, size - done, bytes, sizeof bytes, written, bad)
+                                      : scanner->packer.digitsIn(p + done, size - done, found, bad);
+            if (scanner->checksum) scanner->crc = morvi::crc8Continue(scanner->crc, {bytes, written});
+            scanner->digitCount += scanner->checksum ? scanner->packer.digits() - before : found;
             done += n;
             scanner->read += n;
             if (bad) {
-                // Every character before it is a digit: one byte each.
+                // Every character before it is a digit or spacing: one byte each.
                 scanner->refusing = true;
                 scanner->refused.start(scanner->read, p + done, size - done);
                 scanner->checkedTo = scanner->characters = scanner->read;
@@ -369,10 +389,10 @@ int morvi_text_scan_finish(morvi_text_scanner* scanner, uint64_t* digits, uint8_
         scanner->finished = true;
         std::uint8_t last = 0;
         std::uint32_t tail = 0;
-        if (scanner->format != morvi::Format::File && scanner->packer.last(last, tail))
+        if (scanner->checksum && scanner->format != morvi::Format::File && scanner->packer.last(last, tail))
             scanner->crc = morvi::crc8Continue(scanner->crc, {&last, 1});
     }
-    *digits = scanner->read;
+    *digits = scanner->format == morvi::Format::File ? scanner->read : scanner->digitCount;
     *crc = scanner->crc;
     return report(error, Status::Ok);
 }
@@ -430,6 +450,7 @@ int morvi_stream_encoder_begin_format(morvi_stream_encoder* encoder, int format,
         encoding.byteCount = morvi::RadixPacker::byteCount(size, bits);
         encoding.tailUnusedBits = morvi::RadixPacker::tailUnusedBits(size, bits);
         encoder->digitsLeft = size;
+        encoder->lastPacked = false;
         encoder->textRead = 0;
         encoder->packedStart = encoder->packedEnd = 0;
     }
@@ -460,8 +481,6 @@ int morvi_stream_encode(morvi_stream_encoder* encoder, morvi_in_buffer* in, morv
     if (!encoder->failure.ok()) return report(error, encoder->failure, encoder->named());
     if (encoder->stage != StreamStage::Running) return report(error, Status::CallOrder);
     if (encoder->digits) {
-        if (in->size - in->pos > encoder->digitsLeft)
-            return morvi::fail(encoder->failure, {Status::ByteCountMismatch, 0, 0, encoder->announced}, error);
         morvi::OutBuffer o = morvi::coreOut(*out);
         const morvi::Error e = morvi::encodeDigits(*encoder, *in, o);
         out->pos = o.pos;
@@ -610,10 +629,10 @@ const char* morvi_stream_decoder_refused(const morvi_stream_decoder* decoder, si
     if (size) *size = 0;
     if (number) *number = 0;
     if (!decoder || decoder->refusedNumber == 0) return nullptr;
-    const std::string_view token = decoder->core.refusedToken();
-    if (size) *size = token.size();
+    decoder->refusedText.assign(decoder->core.refusedToken());
+    if (size) *size = decoder->refusedText.size();
     if (number) *number = decoder->refusedNumber;
-    return token.data() ? token.data() : "";
+    return decoder->refusedText.c_str();
 }
 
 int morvi_stream_decoder_explain(const morvi_stream_decoder* decoder, char** text, size_t* text_size,

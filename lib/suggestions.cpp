@@ -2,8 +2,11 @@
 // behind a handle.
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "core/repair.h"
+#include "lib/explain.h"
 #include "lib/pipeline.h"
 #include "lib/report.h"
 
@@ -11,6 +14,7 @@ static_assert(MORVI_SUGGEST_MAX_WORDS == morvi::kMaxRepairWords);
 
 struct morvi_suggestions {
     morvi::Diagnosis found;
+    std::string heading;  // the help above the corrected lines
 };
 
 namespace {
@@ -46,6 +50,10 @@ int morvi_decode_suggest(const morvi_word_list* list, int format, const char* wo
         options.anyFormat = anyFormat;
         const std::string_view line = words_size > 0 ? std::string_view(words, words_size) : std::string_view();
         const morvi::Error e = morvi::diagnoseWords(*list, *f, line, options, made->found);
+        // A line with check words: what the search found, said by the search.
+        made->heading = made->found.checkWords > 0
+                            ? made->found.summary
+                            : morvi::suggestionsHeading(made->found.repairs.size(), made->found.wordCount);
         *suggestions = made.release();
         return morvi::report(error, e, *f);
     } catch (...) {
@@ -67,7 +75,7 @@ const char* morvi_suggestions_change(const morvi_suggestions* suggestions, size_
     return textOf(r ? &r->change : nullptr, size);
 }
 
-size_t morvi_suggestions_word(const morvi_suggestions* suggestions, size_t index) {
+size_t morvi_suggestions_word_number(const morvi_suggestions* suggestions, size_t index) {
     const morvi::Repair* r = repairAt(suggestions, index);
     return r ? r->word : 0;
 }
@@ -83,6 +91,25 @@ size_t morvi_suggestions_check_words(const morvi_suggestions* suggestions) {
 
 const char* morvi_suggestions_summary(const morvi_suggestions* suggestions, size_t* size) {
     return textOf(suggestions ? &suggestions->found.summary : nullptr, size);
+}
+
+size_t morvi_suggestions_word(const morvi_suggestions* suggestions, size_t index) {
+    return morvi_suggestions_word_number(suggestions, index);
+}
+
+const char* morvi_suggestions_help(const morvi_suggestions* suggestions, int part, size_t* size) {
+    if (size) *size = 0;
+    if (!suggestions) return nullptr;
+    std::string_view text;
+    if (part == MORVI_HELP_HEADING) {
+        text = suggestions->heading;
+    } else if (part == MORVI_HELP_CAUTION) {
+        text = suggestions->found.repairs.empty() ? std::string_view("") : morvi::kSuggestionsCaution;
+    } else {
+        return nullptr;
+    }
+    if (size) *size = text.size();
+    return text.data();
 }
 
 size_t morvi_suggestions_nearest_count(const morvi_suggestions* suggestions) {

@@ -70,10 +70,21 @@ WordListProblem tooLargeProblem() {
     return problem;
 }
 
+// The file named by a UTF-8 path, opened for reading: by its UTF-16 name on
+// Windows, where the narrow calls would read the path in the code page.
+std::FILE* openForReading(const std::filesystem::path& path) {
+#ifdef _WIN32
+    return _wfopen(path.c_str(), L"rb");
+#else
+    return std::fopen(path.c_str(), "rb");
+#endif
+}
+
 // Reads a word list file, up to one byte more than any list may have (the
 // check refuses that).
-Error readListFile(const char* path, std::vector<std::uint8_t>& bytes) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "rb"), &std::fclose);
+Error readListFile(const char* utf8Path, std::vector<std::uint8_t>& bytes) {
+    const std::filesystem::path path(std::u8string(reinterpret_cast<const char8_t*>(utf8Path)));
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(openForReading(path), &std::fclose);
     if (!file) return {openFailureStatus(path, errno)};
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) return {Status::UnknownError};
@@ -158,12 +169,16 @@ size_t morvi_word_list_count(const morvi_word_list* list) {
     return list ? list->list.count() : 0;
 }
 
-const char* morvi_word_list_word(const morvi_word_list* list, size_t index, size_t* size) {
+const char* morvi_word_list_word_text(const morvi_word_list* list, size_t index, size_t* size) {
     if (size) *size = 0;
     if (!list) list = morvi_word_list_shipped();
     if (!list || index >= list->utf8.size()) return nullptr;
     if (size) *size = list->utf8[index].size();
     return list->utf8[index].c_str();
+}
+
+const char* morvi_word_list_word(const morvi_word_list* list, size_t index, size_t* size) {
+    return morvi_word_list_word_text(list, index, size);
 }
 
 int morvi_word_list_check_memory(const void* bytes, size_t size, morvi_list_check** check, morvi_error* error) {

@@ -49,8 +49,10 @@ std::size_t findInvalidSymbol(Format format, std::string_view text) {
     const int k = kindOf(format);
     if (k < 0) return text.empty() ? kNoInvalidSymbol : 0;
     const SymbolTable& table = kTables[k];
+    const bool spacing = format != Format::Decimal;  // a number's digits are not grouped
     for (std::size_t i = 0; i < text.size(); ++i)
-        if (table[static_cast<std::uint8_t>(text[i])] == kNotInAlphabet) return i;
+        if (table[static_cast<std::uint8_t>(text[i])] == kNotInAlphabet && !(spacing && isDigitSpacing(text[i])))
+            return i;
     return kNoInvalidSymbol;
 }
 
@@ -81,47 +83,58 @@ namespace {
 template <std::uint32_t Bits>
 std::size_t packDigits(const std::array<std::uint8_t, 256>& values, const unsigned char* p, std::size_t size,
                        std::uint8_t* out, std::size_t& made, std::uint64_t& accIo, std::uint32_t& pendingIo,
-                       bool& bad) {
+                       std::uint64_t& digitsIo, bool& bad) {
     std::uint64_t acc = accIo;
     std::uint32_t pending = pendingIo;
     std::size_t n = 0;  // a local count: stores through out could otherwise alias made
     std::size_t i = 0;
-    // Eight digits at a time (at most 48 bits, on top of fewer than 8 pending);
-    // a block with a character outside the alphabet is left to the loop below.
-    for (; i + 8 <= size; i += 8) {
-        std::uint64_t block = 0;
-        std::uint8_t seen = 0;
-        for (int k = 0; k < 8; ++k) {
-            const std::uint8_t v = values[p[i + k]];
-            seen |= v;
-            block = (block << Bits) | v;
-        }
-        if ((seen & 0x80) != 0) break;
-        acc = (acc << (8 * Bits)) | block;
-        pending += 8 * Bits;
-        while (pending >= 8) {
-            pending -= 8;
-            out[n++] = static_cast<std::uint8_t>(acc >> pending);
-        }
-        acc &= (std::uint64_t{1} << pending) - 1;
-    }
-    for (; i < size; ++i) {
-        const std::uint8_t v = values[p[i]];
-        if (v == kNotADigit) {
-            bad = true;
-            break;
-        }
-        acc = (acc << Bits) | v;
-        pending += Bits;
-        if (pending >= 8) {
-            pending -= 8;
-            out[n++] = static_cast<std::uint8_t>(acc >> pending);
+    std::size_t spacing = 0;  // characters skipped between digits
+    for (bool resume = true; resume;) {
+        resume = false;
+        // Eight digits at a time (at most 48 bits, on top of fewer than 8 pending);
+        // a block with a character outside the alphabet is left to the loop below.
+        for (; i + 8 <= size; i += 8) {
+            std::uint64_t block = 0;
+            std::uint8_t seen = 0;
+            for (int k = 0; k < 8; ++k) {
+                const std::uint8_t v = values[p[i + k]];
+                seen |= v;
+                block = (block << Bits) | v;
+            }
+            if ((seen & 0x80) != 0) break;
+            acc = (acc << (8 * Bits)) | block;
+            pending += 8 * Bits;
+            while (pending >= 8) {
+                pending -= 8;
+                out[n++] = static_cast<std::uint8_t>(acc >> pending);
+            }
             acc &= (std::uint64_t{1} << pending) - 1;
+        }
+        for (; i < size; ++i) {
+            const std::uint8_t v = values[p[i]];
+            if (v == kNotADigit) {
+                if (isDigitSpacing(static_cast<char>(p[i]))) {
+                    ++spacing;
+                    ++i;
+                    resume = true;  // the blocks again after a space or line break
+                    break;
+                }
+                bad = true;
+                break;
+            }
+            acc = (acc << Bits) | v;
+            pending += Bits;
+            if (pending >= 8) {
+                pending -= 8;
+                out[n++] = static_cast<std::uint8_t>(acc >> pending);
+                acc &= (std::uint64_t{1} << pending) - 1;
+            }
         }
     }
     made = n;
     accIo = acc;
     pendingIo = pending;
+    digitsIo += i - spacing;
     return i;
 }
 
@@ -137,15 +150,34 @@ std::size_t RadixPacker::pack(const char* text, std::size_t size, std::uint8_t* 
     std::uint64_t acc = acc_;
     std::size_t read = 0;
     switch (bits_) {
-        case 1: read = packDigits<1>(values_, p, size, out, written, acc, pending_, bad); break;
-        case 3: read = packDigits<3>(values_, p, size, out, written, acc, pending_, bad); break;
-        case 4: read = packDigits<4>(values_, p, size, out, written, acc, pending_, bad); break;
-        case 5: read = packDigits<5>(values_, p, size, out, written, acc, pending_, bad); break;
-        default: read = packDigits<6>(values_, p, size, out, written, acc, pending_, bad); break;
+        case 1: read = packDigits<1>(values_, p, size, out, written, acc, pending_, digits_, bad); break;
+        case 3: read = packDigits<3>(values_, p, size, out, written, acc, pending_, digits_, bad); break;
+        case 4: read = packDigits<4>(values_, p, size, out, written, acc, pending_, digits_, bad); break;
+        case 5: read = packDigits<5>(values_, p, size, out, written, acc, pending_, digits_, bad); break;
+        default: read = packDigits<6>(values_, p, size, out, written, acc, pending_, digits_, bad); break;
     }
     acc_ = static_cast<std::uint32_t>(acc);
-    digits_ += read;
     return read;
+}
+
+std::size_t RadixPacker::digitsIn(const char* text, std::size_t size, std::uint64_t& digits, bool& bad) const {
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    std::size_t i = 0, spacing = 0;
+    for (;;) {
+        // Eight at a time: a character outside the alphabet maps to 0xFF.
+        for (; i + 8 <= size; i += 8) {
+            std::uint8_t seen = 0;
+            for (int k = 0; k < 8; ++k) seen |= values_[p[i + k]];
+            if ((seen & 0x80) != 0) break;
+        }
+        while (i < size && values_[p[i]] != kNotADigit) ++i;
+        if (i == size || !isDigitSpacing(static_cast<char>(p[i]))) break;
+        ++spacing;
+        ++i;
+    }
+    bad = i < size;
+    digits = i - spacing;
+    return i;
 }
 
 bool RadixPacker::last(std::uint8_t& byte, std::uint32_t& tailUnused) const {
@@ -248,7 +280,6 @@ PayloadResult radixToPayload(Format format, std::string_view text) {
     }
     Payload& p = result.payload;
     p.symbolBits = packer.symbolBits();
-    p.symbolCount = text.size();
     p.bytes.resize(text.size() * p.symbolBits / 8 + 1);  // room for every whole byte
     std::size_t written = 0;
     bool bad = false;
@@ -259,6 +290,7 @@ PayloadResult radixToPayload(Format format, std::string_view text) {
         return result;
     }
     p.bytes.resize(written);
+    p.symbolCount = packer.digits();
     std::uint8_t last = 0;
     if (packer.last(last, p.tailUnusedBits)) p.bytes.push_back(last);
     return result;

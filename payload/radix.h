@@ -25,9 +25,15 @@ std::string_view alphabetOf(Format format);
 
 inline constexpr std::size_t kNoInvalidSymbol = static_cast<std::size_t>(-1);
 
+// Spaces, tabs and line breaks between digits: the grouping of hex bytes
+// (de ad be ef) and the lines of a Base64 text. They carry no digit, and the
+// digits read are those the decoded words give back, on one line.
+inline bool isDigitSpacing(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
 // The byte position of the first character of text that is not in the alphabet
-// of format (Binary, Octal, Decimal, Hex, Base32 or Base64), or kNoInvalidSymbol
-// when every character is in it. Any other format refuses position 0 (or gives
+// of format (Binary, Octal, Decimal, Hex, Base32 or Base64), spacing between the
+// digits of all but Decimal passed over, or kNoInvalidSymbol when every
+// character is in it. Any other format refuses position 0 (or gives
 // kNoInvalidSymbol for an empty text).
 std::size_t findInvalidSymbol(Format format, std::string_view text);
 
@@ -40,11 +46,18 @@ public:
 
     // Packs the digits of text[0..size) into out[0..room), each byte as soon as
     // its bits are complete, until the text is used up, out is full or a
-    // character is outside the alphabet. Returns the characters read; written
-    // receives the bytes made. A character outside the alphabet is not read:
-    // the return value is then its index in text and bad is set.
+    // character is outside the alphabet. Spaces, tabs and line breaks
+    // (isDigitSpacing) are read and skipped. Returns the characters read;
+    // written receives the bytes made. A character outside the alphabet is not
+    // read: the return value is then its index in text and bad is set.
     std::size_t pack(const char* text, std::size_t size, std::uint8_t* out, std::size_t room, std::size_t& written,
                      bool& bad);
+
+    // The digits at the start of text[0..size) without packing them: the same
+    // count of characters read and verdict as pack with room enough, but nothing
+    // is written and the packer does not move on; digits receives the digits
+    // among the characters (spacing not counted).
+    std::size_t digitsIn(const char* text, std::size_t size, std::uint64_t& digits, bool& bad) const;
 
     // After the last digit: the last byte, when the digits fill it in part only
     // (its unused low bits zero, their number in tailUnused). False when there
@@ -52,7 +65,7 @@ public:
     bool last(std::uint8_t& byte, std::uint32_t& tailUnused) const;
 
     std::uint32_t symbolBits() const { return bits_; }
-    std::uint64_t digits() const { return digits_; }
+    std::uint64_t digits() const { return digits_; }  // digits packed so far, spacing not counted
 
     // The payload of `digits` digits of width symbolBits: its bytes and the
     // unused low bits of its last one (0 without bytes).
@@ -101,10 +114,10 @@ private:
 };
 
 // The whole text at once through a RadixPacker, digits in upper case only:
-// symbolBits 1, 3, 4, 5 or 6, symbolCount = text length, byteCount =
-// ceil(bits / 8), unused low bits of the last byte zero. Refuses the first
-// character outside the alphabet (InvalidSymbol at its offset) and any other
-// format (NoConversion).
+// symbolBits 1, 3, 4, 5 or 6, symbolCount = the number of digits (spacing
+// skipped), byteCount = ceil(bits / 8), unused low bits of the last byte zero.
+// Refuses the first other character outside the alphabet (InvalidSymbol at its
+// offset) and any other format (NoConversion).
 PayloadResult radixToPayload(Format format, std::string_view text);
 
 // The digits of a decoded payload for Binary, Octal, Hex, Base32 or Base64

@@ -64,7 +64,8 @@ else
 fi
 # Every function the header declares is exported (a new call missing from the
 # map, or declared without MORVI_API, would link only statically).
-declared=$(grep -o 'MORVI_API [^(]*\bmorvi_[a-z0-9_]*(' "$prefix/include/morvi/morvi.h" |
+declared=$(cat "$prefix/include/morvi/morvi.h" "$prefix/include/morvi/morvi_tools.h" |
+  grep -o 'MORVI_API [^(]*\bmorvi_[a-z0-9_]*(' |
   grep -o 'morvi_[a-z0-9_]*($' | tr -d '(' | sort -u)
 missing=$(comm -23 <(echo "$declared") <(nm -D --defined-only "$so" | awk '{print $3}' | sort -u))
 if [ -n "$missing" ]; then

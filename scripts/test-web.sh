@@ -10,10 +10,16 @@ jobs=$(nproc)
 cmake --preset wasm >/dev/null
 cmake --build --preset wasm -j "$jobs"
 [ -f build/native/CMakeCache.txt ] || cmake --preset native >/dev/null
-cmake --build --preset native -j "$jobs" --target morvi
+cmake --build --preset native -j "$jobs" --target morvi front_end_refusals_json
+# axe-core, for the accessibility checks, from the npm registry into the build tree.
+axe=build/wasm/axe/node_modules/axe-core/axe.min.js
+if [ ! -f "$axe" ]; then
+  mkdir -p build/wasm/axe
+  (cd build/wasm/axe && npm install --no-audit --no-fund --no-save --no-package-lock axe-core@4.14)
+fi
 if (($#)); then
   /usr/bin/python3 tests/web/page_test.py --page build/wasm/bin/morvi.html --morvi build/native/bin/morvi \
-    --out build/wasm/test-output "$@"
+    --refusals build/native/bin/front_end_refusals_json --axe "$axe" --out build/wasm/test-output "$@"
 else
   ctest --preset wasm
 fi

@@ -1,6 +1,8 @@
 // Refusals that every front end must word alike: each case runs through the
-// `morvi` program, the C API (tests/lib/front_end_agreement_test.cpp) and, under
-// Wine, the window's Convert (tests/win/front_end_agreement_test.cpp).
+// `morvi` program, the C API (tests/lib/front_end_agreement_test.cpp), under
+// Wine, the window's Convert (tests/win/front_end_agreement_test.cpp) and, in
+// the browser, the page, whose whole account (detail included) must be the
+// program's (tests/web/page_test.py, given the table by front_end_refusals_json).
 #pragma once
 
 #include <string>

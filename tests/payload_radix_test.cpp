@@ -76,11 +76,14 @@ const InvalidCase kInvalidCases[] = {
     {"lower_case_hex", Format::Hex, "1f", 1, "Invalid Hex String"},
     {"only_first_bad_reported", Format::Hex, "0gG", 1, "Invalid Hex String"},
     {"base64_padding", Format::Base64, "TQ==", 2, "Invalid Base64 String"},
-    {"line_break_at_cr", Format::Binary, "01\r\n1", 2, "Invalid Binary String"},
+    {"line_breaks_pass", Format::Binary, "01\r\n1\n", kNoInvalidSymbol, ""},
+    {"form_feed_refused", Format::Binary, "01\f1", 2, "Invalid Binary String"},
     {"octal_eight", Format::Octal, "78", 1, "Invalid Octal String"},
     {"base32_lower_case", Format::Base32, "Ab", 1, "Invalid Base32 String"},
     {"base32_digit_one", Format::Base32, "A1", 1, "Invalid Base32 String"},
-    {"space_refused", Format::Base64, " A", 0, "Invalid Base64 String"},
+    {"spaces_pass", Format::Base64, " A A\t", kNoInvalidSymbol, ""},
+    {"comma_refused", Format::Hex, "DE,AD", 2, "Invalid Hex String"},
+    {"hex_prefix_refused", Format::Hex, "0xDE", 1, "Invalid Hex String"},
     {"high_byte_refused", Format::Hex, "A\xB0", 1, "Invalid Hex String"},
     {"zero_byte_refused", Format::Binary, std::string("1\0", 2), 1, "Invalid Binary String"},
     {"empty_passes", Format::Base64, "", kNoInvalidSymbol, ""},
@@ -105,6 +108,33 @@ TEST_P(InvalidSymbols, ReportsTheFirstBadByteAndItsMessage) {
 
 INSTANTIATE_TEST_SUITE_P(Table, InvalidSymbols, testing::ValuesIn(kInvalidCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Spaces, tabs and line breaks between digits are no digits: the text packs
+// as its digits alone do, and the words give those digits back.
+TEST(RadixSpacing, PacksAsTheDigitsAlone) {
+    const struct {
+        Format format;
+        const char* spaced;
+        const char* digits;
+    } cases[] = {
+        {Format::Hex, "DE AD BE EF", "DEADBEEF"},
+        {Format::Hex, "DEA D\r\n", "DEAD"},  // an odd group keeps the digits' tail
+        {Format::Hex, " \t\n", ""},
+        {Format::Base64, "QUJD\nREVG\r\nR0g", "QUJDREVGR0g"},
+        {Format::Base32, "MZXW 6YTB", "MZXW6YTB"},
+        {Format::Binary, "0000 0001 1", "000000011"},
+        {Format::Octal, "7\n7\n7", "777"},
+    };
+    for (const auto& c : cases) {
+        const PayloadResult spaced = radixToPayload(c.format, c.spaced);
+        const PayloadResult digits = radixToPayload(c.format, c.digits);
+        ASSERT_TRUE(spaced.ok()) << c.spaced;
+        EXPECT_EQ(spaced.payload.bytes, digits.payload.bytes) << c.spaced;
+        EXPECT_EQ(spaced.payload.tailUnusedBits, digits.payload.tailUnusedBits) << c.spaced;
+        EXPECT_EQ(spaced.payload.symbolCount, std::strlen(c.digits)) << c.spaced;
+        EXPECT_EQ(payloadToRadix(c.format, spaced.payload).text, c.digits) << c.spaced;
+    }
+}
 
 TEST(RadixEmpty, PacksIntoNoBytesAndComesBackEmpty) {
     const PayloadResult r = radixToPayload(Format::Hex, "");

@@ -1,14 +1,18 @@
 // A thin layer over the library's C API (morvi.h), compiled to WebAssembly:
-// the page and its worker call these and never convert anything themselves.
-// Text crosses as UTF-8; offsets in errors are bytes of that UTF-8.
+// the page and its worker call these and never convert anything themselves,
+// nor word a refusal: its account ("WHERE: MESSAGE: DETAIL" lines) is the
+// library's. Text crosses as UTF-8; offsets in errors are bytes of that UTF-8.
 "use strict";
 
 function morviLayer(m) {
   const utf8 = new TextEncoder();
   const fromUtf8 = new TextDecoder("utf-8");
-  const FLAG_CHECKSUM = 1, FLAG_TOLERANT = 2;
-  // struct morvi_error in wasm32: status, offset, length, (pad), value (64-bit), message, (pad),
-  // then its reserved room (four 64-bit fields).
+  // What the layer mirrors of morvi.h, all here: the flag values, and struct
+  // morvi_error in wasm32 (status, offset, length, (pad), value (64-bit),
+  // message, (pad), then its reserved room of four 64-bit fields). The library
+  // has no call that gives them yet.
+  const FLAG_CHECKSUM = 0x1, FLAG_TOLERANT = 0x2, FLAG_FINAL_LINE_BREAK = 0x100;
+  const FORMAT_BYTES = 7;
   const ERROR_SIZE = 64;
   const heap = () => m.HEAPU8;
   const u32 = (p) => m.HEAPU32[p >>> 2];
@@ -53,34 +57,60 @@ function morviLayer(m) {
 
   function str(ptr) { return ptr ? m.UTF8ToString(ptr) : ""; }
 
+  // A buffer of text the library allocated (pointer in the cell), read and freed.
+  function takeText() {
+    const p = u32(cell);
+    if (!p) return "";
+    const text = m.UTF8ToString(p);
+    m._morvi_free(p);
+    return text;
+  }
+
+  function explainEncoding(format, bytes, checksum) {
+    const p = copyIn(bytes);
+    setU32(cell, 0);
+    m._morvi_encode_explain(0, format, p, bytes.length, layer.flags(checksum), cell, 0, err);
+    m._free(p);
+    return takeText();
+  }
+
   const layer = {
     FLAG_CHECKSUM, FLAG_TOLERANT,
     version: () => m.UTF8ToString(m._morvi_version_string()),
     formatLabel: (format) => str(m._morvi_format_label(format)),
     flags: (checksum) => (checksum ? FLAG_CHECKSUM : 0),
 
-    // Payload (text of the format, or bytes) to words: {ok, words} or {ok: false, error}.
+    // Payload (text of the format, or bytes) to words: {ok, words} or
+    // {ok: false, error, account}, the account being the library's.
     encode(format, input, checksum) {
-      const r = runAlloc(m._morvi_encode_alloc, format, input, layer.flags(checksum));
+      const bytes = toBytes(input);
+      const r = runAlloc(m._morvi_encode_alloc, format, bytes, layer.flags(checksum));
       if (r.ok) r.words = fromUtf8.decode(r.bytes);
+      else r.account = explainEncoding(format, bytes, checksum) || r.error.message;
       return r;
     },
 
-    // Words, read as people type them, to the payload: {ok, bytes} or {ok: false, error}.
+    // Words, read as people type them, to the payload: {ok, bytes} or {ok: false, error}
+    // (suggest() gives the account of the refusal).
     decode(format, words, checksum) {
       return runAlloc(m._morvi_decode_alloc, format, words, layer.flags(checksum) | FLAG_TOLERANT);
     },
 
-    // The decode's error with the nearest words and the corrected lines that verify.
+    // The decode's error, its account, the nearest words to the first unknown
+    // token and the corrected lines that verify.
     suggest(format, words, checksum) {
       const bytes = toBytes(words);
       const p = copyIn(bytes);
       const status = m._morvi_decode_suggest(0, format, p, bytes.length,
         layer.flags(checksum) | FLAG_TOLERANT, cell, err);
       m._free(p);
-      const result = { ok: status === 0, error: readError(), nearest: [], lines: [] };
+      const result = { ok: status === 0, error: readError(), account: "", nearest: [], lines: [] };
       const help = u32(cell);
-      if (!help) return result;
+      if (!help) {
+        result.account = result.error.message;
+        return result;
+      }
+      result.account = str(m._morvi_suggestions_explanation(help, 0)) || result.error.message;
       for (let i = 0, n = m._morvi_suggestions_nearest_count(help); i < n; ++i)
         result.nearest.push(str(m._morvi_suggestions_nearest(help, i, 0)));
       for (let i = 0, n = m._morvi_suggestions_count(help); i < n; ++i)
@@ -91,6 +121,20 @@ function morviLayer(m) {
         });
       m._morvi_suggestions_free(help);
       return result;
+    },
+
+    // The first token of a line typed as words that names no word, as the
+    // library reads it ({offset, length} in bytes of the UTF-8), or null when
+    // every token names one.
+    firstUnknown(words) {
+      const bytes = toBytes(words);
+      const p = copyIn(bytes);
+      setU32(cell, 0);
+      m._morvi_decode_suggest(0, FORMAT_BYTES, p, bytes.length, FLAG_TOLERANT, cell, err);
+      m._free(p);
+      const error = readError();
+      if (u32(cell)) m._morvi_suggestions_free(u32(cell));
+      return error.name === "MORVI_ERROR_UNKNOWN_WORD" ? { offset: error.offset, length: error.length } : null;
     },
 
     // Up to max words that start with letters, in the window's order.
@@ -132,12 +176,20 @@ function morviLayer(m) {
         if (pos) parts.push(heap().slice(outData, outData + pos));
         setU32(outBuf + 8, 0);
       }
-      function check(status) { if (status !== 0) throw readError(); }
+      // A refusal carries the library's account of it.
+      function check(status) {
+        if (status === 0) return;
+        const error = readError();
+        setU32(cell, 0);
+        if (!encoding) m._morvi_stream_decoder_explain(handle, cell, 0, 0);
+        error.account = takeText() || error.message;
+        throw error;
+      }
       return {
         begin(checksum, size, crc) {
           setU32(outBuf, outData); setU32(outBuf + 4, outRoom); setU32(outBuf + 8, 0);
           check(encoding ? m._morvi_stream_encoder_begin(handle, layer.flags(checksum), size, 0, crc, err)
-                         : m._morvi_stream_decoder_begin(handle, layer.flags(checksum), err));
+                         : m._morvi_stream_decoder_begin(handle, layer.flags(checksum) | FLAG_FINAL_LINE_BREAK, err));
         },
         step(bytes) {
           if (bytes.length > inRoom) {

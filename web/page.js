@@ -6,11 +6,11 @@
 (() => {
   const $ = (id) => document.getElementById(id);
   const FORMAT_HEX = 4, FORMAT_BYTES = 7, FORMAT_LATLONG = 11;
-  const UNKNOWN_WORD = 13, INVALID_NUMBER = 18;
   const HERE_LIMIT = 256 << 10;   // inputs up to this size are converted here, larger ones in the worker
   const SHOWN_LIMIT = 1 << 20;    // output shown whole up to this size
   const SHOWN_PART = 64 << 10;    // else its beginning
-  const COMPLETE_LIMIT = 20000;   // no completion in a longer input
+  const COMPLETE_LIMIT = 20000;   // no completion in a longer input, and no marked copy of it
+  const NUMBERED_LIMIT = 5000;    // words numbered under the output (and printed) up to this count
   const PROPOSALS = 10;
   const utf8 = new TextEncoder();
   const fromUtf8 = new TextDecoder("utf-8");
@@ -20,7 +20,9 @@
     problemText: $("problem-text"), problemLine: $("problem-line"), nearest: $("nearest"), lines: $("lines"),
     note: $("output-note"), save: $("save"), progressBox: $("progress-box"), progress: $("progress"),
     progressLabel: $("progress-label"), file: $("file"), fileChip: $("file-chip"), fileName: $("file-name"),
-    drop: $("drop"), hint: $("input-hint"),
+    drop: $("drop"), hint: $("input-hint"), print: $("print"), sheet: $("sheet"), numbered: $("numbered"),
+    sheetFormat: $("sheet-format"), sheetChecksum: $("sheet-checksum"), sheetCount: $("sheet-count"),
+    sheetDate: $("sheet-date"),
   };
   const HINTS = {
     [FORMAT_LATLONG]: "Lat-Long: eight lines (degrees, minutes, seconds, N or S, then the same with E or W), one line such as 48°51'30\"N 2°17'40\"E, or decimal degrees such as 48.858333, 2.294444. ",
@@ -34,6 +36,7 @@
   let worker = null, workerUrl = null, job = null;
   let proposals = [];        // words proposed for the token before the caret
   let token = null;          // {start, end} of that token
+  let chosen = -1;           // the proposal highlighted by the arrow keys, or -1
 
   const state = (s, ms) => {
     document.body.dataset.state = s;
@@ -52,29 +55,26 @@
   // The UTF-16 index in text of a byte offset of its UTF-8.
   const indexOfByte = (bytes, offset) => fromUtf8.decode(bytes.subarray(0, offset)).length;
 
-  function where(text, at) {
-    const before = text.slice(0, at);
-    const line = before.split("\n").length;
-    const character = at - before.lastIndexOf("\n");
-    return text.includes("\n") ? `line ${line}, character ${character}` : `character ${character}`;
-  }
-
-  // The refusal, with the fault marked in place in the text it was found in.
-  function showProblem(error, text, detail, help) {
+  // The library's account of a refusal (r.account, a line for each fault), as
+  // it is. When the account places the fault in the input (WHERE "input, ...",
+  // or "input" with the error's bytes: an unknown word), that place is marked in
+  // a copy of the text and selected in Input; a fault in the decoded data (WHERE
+  // "decoded text, ...", "decoded number") is no place in the words, and the
+  // input is not marked as wrong. text is the typed input
+  // the refusal is of (null for a file); a fix offered applies only while Input
+  // still holds that text.
+  function showProblem(r, text, help) {
     clearProblem();
-    let message = error.message;
+    const account = r.account || r.error.message;
+    const first = account.split("\n")[0];
+    ui.problemText.textContent = account;
     let span = null;
-    if (text !== null && (error.length > 0 || error.status === UNKNOWN_WORD)) {
+    const inInput = first.startsWith("input");
+    if (text !== null && inInput && (first.startsWith("input, ") || r.error.length > 0)) {
       const bytes = utf8.encode(text);
-      const start = indexOfByte(bytes, Math.min(error.offset, bytes.length));
-      const end = indexOfByte(bytes, Math.min(error.offset + error.length, bytes.length));
+      const start = indexOfByte(bytes, Math.min(r.error.offset, bytes.length));
+      const end = indexOfByte(bytes, Math.min(r.error.offset + r.error.length, bytes.length));
       span = { start, end };
-      if (error.status === UNKNOWN_WORD) {
-        const shown = text.slice(start, end);
-        message += `: word ${error.value}: ` + (shown ? `"${shown}" is not in the word list` : "an empty word");
-      } else {
-        message += `: ${where(text, start)}`;
-      }
       if (text.length <= COMPLETE_LIMIT) {
         const mark = document.createElement("mark");
         mark.textContent = text.slice(start, end) || "\u2009";
@@ -83,25 +83,23 @@
         ui.problemLine.hidden = false;
       }
     }
-    if (text === null && error.status === UNKNOWN_WORD) message += `: word ${error.value}`;
-    if (error.status === INVALID_NUMBER && error.value > 0) message += `: field ${error.value}`;
-    if (detail) message += `: ${detail}`;
-    ui.problemText.textContent = message;
-    if (help && span) {
-      offer(ui.nearest, "Nearest words:", help.nearest.map((w) => [w, `Use the word ${w}`, () => {
-        replaceInput(span.start, span.end, w);
-        decode();
-      }]));
+    const fix = (act) => () => {
+      if (ui.input.value !== text) return;  // the line changed since: the fix is of another line
+      act();
+      decode();
+      ui.input.focus();
+    };
+    if (help && span && span.end > span.start) {
+      offer(ui.nearest, "Nearest words:", help.nearest.map((w) => [w, fix(() => replaceInput(span.start, span.end, w))]));
     }
     if (help && help.lines.length) {
-      offer(ui.lines, "Lines that verify (a CRC-8 lets about one wrong line in 256 through: check against the source):",
-        help.lines.map((l) => [`${l.change}: ${l.line}`, `Use the line with ${l.change}`, () => {
-          ui.input.value = l.line;
-          decode();
-        }]));
+      const title = help.lines.length === 1
+        ? "One line with one likely mistake undone verifies (not applied; a CRC-8 lets about one wrong line in 256 through: check it against the source):"
+        : `${help.lines.length} lines with one likely mistake undone verify, likeliest first (not applied; a CRC-8 lets about one wrong line in 256 through: check against the source):`;
+      offer(ui.lines, title, help.lines.map((l) => [`${l.change}: ${l.line}`, fix(() => { ui.input.value = l.line; })]));
     }
     ui.problem.hidden = false;
-    if (text !== null && !source) ui.input.setAttribute("aria-invalid", "true");
+    if (text !== null && !source && inInput) ui.input.setAttribute("aria-invalid", "true");
     if (span && !source && text === ui.input.value) ui.input.setSelectionRange(span.start, span.end);
     state("failed");
   }
@@ -110,11 +108,10 @@
     if (!choices.length) return;
     const head = document.createElement("span");
     head.textContent = title;
-    box.replaceChildren(head, ...choices.map(([text, label, act]) => {
+    box.replaceChildren(head, ...choices.map(([text, act]) => {
       const b = document.createElement("button");
       b.type = "button";
-      b.textContent = text;
-      b.setAttribute("aria-label", label);
+      b.textContent = text;  // its accessible name too
       b.addEventListener("click", act);
       return b;
     }));
@@ -130,6 +127,37 @@
   function showText(text, note) {
     ui.output.value = text;
     ui.note.textContent = note || "";
+  }
+
+  const count = (n, one, many) => `${n} ${n === 1 ? one : many}`;
+
+  // The words of an encode, numbered under the output, and the sheet Print
+  // gives: the words in a grid with the settings they were made with, their
+  // count and the day. words: the whole line, or null when only a part is shown.
+  function showNumbered(words, format, checksum) {
+    const list = words === null ? [] : words.split(" ").filter(Boolean);
+    if (words === null || list.length > NUMBERED_LIMIT) return hideNumbered();
+    ui.numbered.replaceChildren(...list.map((w, i) => {
+      const item = document.createElement("li");
+      const number = document.createElement("span");
+      number.className = "n";
+      number.textContent = String(i + 1);
+      item.append(number, " ", w);
+      return item;
+    }));
+    ui.sheetFormat.textContent = morvi.formatLabel(format);
+    ui.sheetChecksum.textContent = checksum ? "on" : "off";
+    ui.sheetCount.textContent = String(list.length);
+    const d = new Date();
+    ui.sheetDate.textContent = [d.getFullYear(), d.getMonth() + 1, d.getDate()].map((n) => String(n).padStart(2, "0")).join("-");
+    ui.sheet.hidden = list.length === 0;
+    ui.print.hidden = list.length === 0;
+  }
+
+  function hideNumbered() {
+    ui.sheet.hidden = true;
+    ui.print.hidden = true;
+    ui.numbered.replaceChildren();
   }
 
   function keep(blob, name, label) {
@@ -150,33 +178,39 @@
     setTimeout(() => URL.revokeObjectURL(url), 60000);
   }
 
-  const sizeText = (n) => (n < 1024 ? `${n} bytes` : n < 1 << 20 ? `${(n / 1024).toFixed(1)} KiB` : `${(n / 1048576).toFixed(1)} MiB`);
+  const sizeText = (n) => (n < 1024 ? count(n, "byte", "bytes") : n < 1 << 20 ? `${(n / 1024).toFixed(1)} KiB` : `${(n / 1048576).toFixed(1)} MiB`);
   const baseName = () => (source ? source.name.replace(/\.[^.]*$/, "") : "morvi");
 
   // Both show a result once its text is read, unless current() says by then
   // that the person started something else (another job, Cancel, Clear).
-  async function showWords(blob, current = () => true) {
+  async function showWords(blob, format, checksum, current = () => true) {
     const whole = blob.size <= SHOWN_LIMIT;
     const text = await (whole ? blob : blob.slice(0, SHOWN_PART)).text();
     if (!current()) return;
     if (whole) {
-      showText(text, "");
+      showEncoded(text, format, checksum);
     } else {
       showText(text.slice(0, text.lastIndexOf(" ")) + " …",
-        `${sizeText(blob.size)} of words: the beginning is shown; Save or Copy output keeps them all.`);
+        `Encoded: ${sizeText(blob.size)} of words: the beginning is shown; Save or Copy output keeps them all.`);
     }
     keep(blob, `${baseName()}.words.txt`, "Save words");
+  }
+
+  function showEncoded(words, format, checksum) {
+    const n = words ? words.split(" ").length : 0;
+    showText(words, `Encoded: ${count(n, "word", "words")}` + (n && n <= NUMBERED_LIMIT ? ", numbered below." : "."));
+    showNumbered(words, format, checksum);
   }
 
   async function showBytes(blob, format, current = () => true) {
     if (format === FORMAT_BYTES) {
       keep(blob, source ? `${baseName().replace(/\.words$/, "")}.bin` : "morvi-decoded.bin", "Save file");
-      showText("", `${sizeText(blob.size)} decoded and saved as ${result.name}.`);
+      showText("", `Decoded: ${sizeText(blob.size)}, saved as ${result.name}.`);
       download();
     } else {
       const text = await blob.text();
       if (!current()) return;
-      showText(text, "");
+      showText(text, text ? "Decoded." : "Decoded: an empty text.");
       ui.save.hidden = true;
       result = null;
     }
@@ -193,6 +227,7 @@
     ui.save.hidden = true;
     result = null;
     showText("", "");
+    hideNumbered();
     state("busy");
     return performance.now();
   }
@@ -203,8 +238,8 @@
     const started = begin();
     if (source || ui.input.value.length > HERE_LIMIT) return inWorker("encode", format, checksum, started);
     const r = morvi.encode(format, ui.input.value, checksum);
-    if (!r.ok) return showProblem(r.error, ui.input.value);
-    showText(r.words, "");
+    if (!r.ok) return showProblem(r, ui.input.value);
+    showEncoded(r.words, format, checksum);
     state("done", performance.now() - started);
   }
 
@@ -215,7 +250,10 @@
     if (source || ui.input.value.length > HERE_LIMIT) return inWorker("decode", format, checksum, started);
     const text = ui.input.value;
     const r = morvi.decode(format, text, checksum);
-    if (!r.ok) return showProblem(r.error, text, "", morvi.suggest(format, text, checksum));
+    if (!r.ok) {
+      const help = morvi.suggest(format, text, checksum);
+      return showProblem(help, text, help);
+    }
     showBytes(new Blob([r.bytes]), format).then(() => state("done", performance.now() - started));
   }
 
@@ -248,11 +286,10 @@
       ui.progressBox.hidden = true;
       if (r.type === "error") {
         job = null;
-        const help = typed !== null && op === "decode" && morvi ? morvi.suggest(format, typed, checksum) : null;
-        return showProblem(r.error, typed, source ? `in ${source.name}` : "", help);
+        return showProblem(r, typed, null);
       }
       // The job lasts until its result is shown: a Cancel before that wins.
-      if (r.type === "words") await showWords(r.blob, current);
+      if (r.type === "words") await showWords(r.blob, format, checksum, current);
       else await showBytes(r.blob, format, current);
       if (!current()) return;
       job = null;
@@ -318,86 +355,89 @@
 
   // ---- Completion -----------------------------------------------------------
 
-  const SEPARATOR = /[\s,;.\-_/]/u;
-
-  // Whether a token names a word as the tolerant reader reads it: the word in
-  // any case, or a cut of four letters or more that only one word starts with.
-  const named = new Map();  // token -> whether it names a word, for the tokens already typed
-  function namesWord(t) {
-    let known = named.get(t);
-    if (known === undefined) {
-      const found = morvi.complete(t, 2);
-      known = found.length > 0 && (found[0].toLowerCase() === t.toLowerCase() || (t.length >= 4 && found.length === 1));
-      if (named.size > 4096) named.clear();
-      named.set(t, known);
-    }
-    return known;
-  }
+  // Letters glued to the caret, never a word nor a mark between words, so that
+  // the library's reading says where the token typed before the caret starts,
+  // whether it ends there, and whether every token before it names a word.
+  const GLUE = "qxzjqxzj";
 
   function hideProposals() {
     proposals = [];
     token = null;
+    chosen = -1;
     ui.proposals.hidden = true;
     ui.proposals.replaceChildren();
     ui.input.removeAttribute("aria-activedescendant");
   }
 
+  // Proposals for the letters before the caret, while the input reads as words
+  // (every token before them names one) and the caret ends their token.
   function propose() {
     const text = ui.input.value, caret = ui.input.selectionStart;
     if (!morvi || !ui.complete.checked || text.length > COMPLETE_LIMIT || caret !== ui.input.selectionEnd ||
-        (caret < text.length && !SEPARATOR.test(text[caret]))) return hideProposals();
-    let start = caret;
-    while (start > 0 && !SEPARATOR.test(text[start - 1])) --start;
+        caret === 0) return hideProposals();
+    const before = utf8.encode(text.slice(0, caret)).length;
+    const first = morvi.firstUnknown(text.slice(0, caret) + GLUE + text.slice(caret));
+    if (!first || first.offset >= before || first.offset + first.length !== before + GLUE.length) return hideProposals();
+    const start = indexOfByte(utf8.encode(text), first.offset);
     const letters = text.slice(start, caret);
     if (!/^\p{L}+$/u.test(letters)) return hideProposals();
-    // Only while the input reads as words: every token before this one names one.
-    const before = text.slice(0, start).split(/[\s,;.\-_/]+/u).filter(Boolean).slice(-64);
-    if (!before.every(namesWord)) return hideProposals();
     proposals = morvi.complete(letters, PROPOSALS);
     token = { start, end: caret };
+    chosen = -1;
     if (!proposals.length) return hideProposals();
     ui.proposals.replaceChildren(...proposals.map((w, i) => {
       const b = document.createElement("button");
       b.type = "button";
       b.id = `proposal-${i}`;
       b.setAttribute("role", "option");
-      b.setAttribute("aria-selected", i === 0 ? "true" : "false");
+      b.setAttribute("aria-selected", "false");
       b.tabIndex = -1;
-      const key = document.createElement("kbd");
-      key.textContent = String((i + 1) % 10);
-      b.append(key, w);
+      b.textContent = w;
       b.addEventListener("mousedown", (e) => e.preventDefault());
       b.addEventListener("click", () => pick(i));
       return b;
     }));
     ui.proposals.hidden = false;
-    ui.completionStatus.textContent = `${proposals.length} ${proposals.length === 1 ? "proposal" : "proposals"}: ${proposals.join(", ")}`;
+    ui.completionStatus.textContent = `${count(proposals.length, "proposal", "proposals")}: ${proposals.join(", ")}`;
   }
 
+  function highlight(i) {
+    chosen = i;
+    ui.proposals.querySelectorAll("[role=option]").forEach((b, k) => b.setAttribute("aria-selected", k === i ? "true" : "false"));
+    ui.input.setAttribute("aria-activedescendant", `proposal-${i}`);
+  }
+
+  // Puts the word in place of the token; a space after it when nothing follows
+  // (else what follows is already a mark between words).
   function pick(i) {
     if (!token || i >= proposals.length) return;
     const v = ui.input.value;
     const word = proposals[i];
-    const after = v.slice(token.end);
-    const space = after.length && SEPARATOR.test(after[0]) ? "" : " ";
-    ui.input.value = v.slice(0, token.start) + word + space + after;
-    const caret = token.start + word.length + 1;
+    const space = token.end === v.length ? " " : "";
+    ui.input.value = v.slice(0, token.start) + word + space + v.slice(token.end);
+    const caret = token.start + word.length + space.length;
     ui.input.setSelectionRange(caret, caret);
     ui.completionStatus.textContent = `${word} typed`;
     hideProposals();
+    clearProblem();
     ui.input.focus();
   }
 
+  // Only an act that can mean nothing but "take this proposal" takes one: Tab
+  // (the highlighted one, else the first), Enter on one highlighted by the
+  // arrows, a click. Every other key is typed as it is: digits are data.
   function onKey(e) {
     if (!proposals.length || e.altKey || e.ctrlKey || e.metaKey) return;
-    // A digit after a single letter is typed (hex "c0ffee", "1f"): it picks a
-    // proposal from the second letter on.
-    if (/^[0-9]$/.test(e.key) && token.end - token.start >= 2) {
-      const i = (Number(e.key) + 9) % 10;
-      if (i < proposals.length) { e.preventDefault(); pick(i); }
-    } else if (e.key === "Tab" && !e.shiftKey) {
+    if (e.key === "Tab" && !e.shiftKey) {
       e.preventDefault();
-      pick(0);
+      pick(chosen >= 0 ? chosen : 0);
+    } else if (e.key === "ArrowDown" || e.key === "ArrowUp") {
+      e.preventDefault();
+      const n = proposals.length;
+      highlight(chosen < 0 ? (e.key === "ArrowDown" ? 0 : n - 1) : (chosen + (e.key === "ArrowDown" ? 1 : n - 1)) % n);
+    } else if (e.key === "Enter" && chosen >= 0) {
+      e.preventDefault();
+      pick(chosen);
     } else if (e.key === "Escape") {
       e.preventDefault();
       hideProposals();
@@ -431,6 +471,7 @@
     } else if (ui.output.value) {
       if (source) dropFile();
       ui.input.value = ui.output.value;
+      clearProblem();
       ui.input.focus();
     }
   }
@@ -465,9 +506,15 @@
   $("file-remove").addEventListener("click", dropFile);
   ui.save.addEventListener("click", download);
   ui.file.addEventListener("change", () => useFile(ui.file.files[0]));
-  ui.format.addEventListener("change", formatChanged);
+  ui.format.addEventListener("change", () => { formatChanged(); clearProblem(); });
+  ui.checksum.addEventListener("change", clearProblem);
   ui.complete.addEventListener("change", hideProposals);
-  ui.input.addEventListener("input", propose);
+  $("print").addEventListener("click", () => window.print());
+  // Any edit makes the refusal shown, its marked copy and its fixes stale.
+  ui.input.addEventListener("input", () => {
+    clearProblem();
+    propose();
+  });
   ui.input.addEventListener("keydown", onKey);
   ui.input.addEventListener("blur", () => setTimeout(() => { if (document.activeElement !== ui.input) hideProposals(); }, 0));
   // Only a file is taken over; text dragged in drops into the input as usual.
@@ -485,6 +532,7 @@
     useFile(e.dataTransfer.files[0]);
   });
   $("form").addEventListener("submit", (e) => e.preventDefault());
+  formatChanged();
 
   // The library's wasm, inlined as base64: given to the loader as bytes, so
   // that nothing is fetched.
@@ -494,9 +542,8 @@
 
   MorviCore({ wasmBinary: wasmBytes }).then((m) => {
     morvi = morviLayer(m);
-    for (let f = 1; f <= FORMAT_LATLONG; ++f) ui.format.add(new Option(morvi.formatLabel(f), String(f)));
-    ui.format.value = String(FORMAT_HEX);
-    formatChanged();
+    // The list is in the page from the start; its names are the library's.
+    for (const option of ui.format.options) option.text = morvi.formatLabel(Number(option.value)) || option.text;
     document.body.dataset.readyMs = performance.now().toFixed(1);
     state("idle");
     // The worker compiles its own copy of the library: started now, while the

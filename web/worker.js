@@ -4,7 +4,7 @@
 "use strict";
 
 const PIECE = 1 << 20;        // bytes read at a time
-const RETRY_LIMIT = 4 << 20;  // words up to this size are read again as typed when the stream refuses them
+const RETRY_LIMIT = 16 << 20; // words up to this size are read again as typed when the stream refuses them, as morvi reads them
 const FORMAT_BYTES = 7;
 let layer = null;
 let ready = null;  // the module, made from the wasm bytes the page sends first
@@ -36,25 +36,17 @@ async function encodeBytes(blob, checksum) {
 }
 
 const isStatus = (e) => e !== null && typeof e === "object" && "status" in e;
-const isBlank = (b) => b === 0x20 || b === 0x09 || b === 0x0a || b === 0x0d;
 
-// Words to bytes by the exact rules of a stream (blanks at the end dropped);
-// words a stream refuses are read as typed when they are few enough, so that a
-// person's file of words gets the same reading and the same message as typed ones.
+// Words to bytes by the exact rules of a stream (one final line break dropped);
+// words a stream refuses are read again whole as typed when they are few enough,
+// so that a file of words gets the reading and the account that typed ones get
+// (and that morvi gives a file of words); larger ones keep the stream's account.
 async function decodeBytes(blob, checksum) {
-  let size = blob.size;
-  if (size > 0) {
-    const tail = new Uint8Array(await blob.slice(Math.max(0, size - 64), size).arrayBuffer());
-    let n = tail.length;
-    while (n > 0 && isBlank(tail[n - 1])) --n;
-    size -= tail.length - n;
-  }
-  const words = blob.slice(0, size);
   const stream = layer.stream(false, 2 * PIECE);
   try {
     stream.begin(checksum);
     const parts = [];
-    await piecesOf(words, (piece, end) => { parts.push(...stream.step(piece)); progress(end, size); });
+    await piecesOf(blob, (piece, end) => { parts.push(...stream.step(piece)); progress(end, blob.size); });
     parts.push(...stream.finish());
     return { type: "bytes", blob: new Blob(parts, { type: "application/octet-stream" }) };
   } catch (error) {
@@ -63,11 +55,16 @@ async function decodeBytes(blob, checksum) {
   }
 }
 
+// The whole input at once; a refusal carries the library's account of it.
 function whole(op, format, bytes, checksum) {
   const r = op === "encode" ? layer.encode(format, bytes, checksum) : layer.decode(format, bytes, checksum);
-  if (!r.ok) throw r.error;
-  return op === "encode" ? { type: "words", blob: new Blob([r.bytes], { type: "text/plain" }) }
-                         : { type: "bytes", blob: new Blob([r.bytes]) };
+  if (r.ok) {
+    return op === "encode" ? { type: "words", blob: new Blob([r.bytes], { type: "text/plain" }) }
+                           : { type: "bytes", blob: new Blob([r.bytes]) };
+  }
+  const error = r.error;
+  error.account = op === "encode" ? r.account : layer.suggest(format, bytes, checksum).account;
+  throw error;
 }
 
 onmessage = async (event) => {
@@ -86,6 +83,8 @@ onmessage = async (event) => {
     }
     postMessage(result);
   } catch (error) {
-    postMessage({ type: "error", error: isStatus(error) ? error : { status: -1, message: String(error), offset: 0, length: 0 } });
+    const known = isStatus(error);
+    postMessage({ type: "error", error: known ? error : { status: -1, message: String(error), offset: 0, length: 0 },
+                  account: known ? error.account : String(error) });
   }
 };

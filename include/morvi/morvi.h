@@ -14,8 +14,25 @@
    - An output buffer must not overlap the input (one byte in common is
      enough): every call that takes both refuses that with
      MORVI_ERROR_INVALID_ARGUMENT before reading or writing either.
-   - Calls return a morvi_status (MORVI_OK is 0). Bad input is an error value,
-     never a crash; a call that fails leaves its outputs empty (NULL, 0).
+   - A call declared to return int returns a morvi_status (MORVI_OK is 0).
+     Bad input is an error value, never a crash; a call that fails leaves its
+     outputs empty (NULL, 0). A yes-or-no answer is a morvi_bool (1 or 0,
+     never a status), a format a morvi_format.
+   - A size (`*_size`, `size_t* size`) is the number of bytes of a text or of
+     data, never counting a terminating zero; a capacity is what a buffer
+     holds. A buffer whose capacity is the size a call asked for holds the
+     output (see morvi_encode); the bound calls give a capacity that also
+     leaves room for the zero.
+   - One ownership rule for every text a call gives: a `const char*` it
+     returns is zero-terminated and the library's (static storage, or the
+     handle it came from: valid until that handle is freed or, for a stream
+     context, until its next begin), never freed by the caller; a text it
+     writes through a `char**` argument is the caller's, a zero-terminated
+     buffer given back with morvi_free. Every text is UTF-8.
+   - A word is named two ways: its text (`_word_text`: the letters of the word)
+     and its number (`_word_number`: its place in a line, from 1). A position
+     in a word list is an index (from 0).
+   - Paths are UTF-8 on every system (on Windows too, whatever its code page).
    - Every `morvi_error* error` argument may be NULL; when given, it is filled
      on every return, success included.
    - Output comes two ways: into a buffer the caller owns (morvi_encode,
@@ -47,6 +64,9 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+/* A yes-or-no answer: 1 or 0. */
+typedef int morvi_bool;
 
 /* ---- Version ---------------------------------------------------------- */
 
@@ -112,10 +132,13 @@ typedef enum morvi_status {
     MORVI_ERROR_LONE_SURROGATE = 42,    /* unicode decode: a lone surrogate, which UTF-8
                                            cannot carry (decode as bytes instead) */
 
-    /* Writing a result, and the limits of a program that shows its output in a
-       box of its own. The library writes no file, sets no such limit and
-       never returns these: they name, for morvi_status_message, what a
-       program that writes or shows the output may meet. */
+    /* Never returned by a call of this library, which writes no file and
+       sets no limit of its own. They are in the table so that a program that
+       writes the output to a file (the command line: 50, 51), or shows it in
+       a box of its own (the window: 52, a text it would cut at its first NUL;
+       53, more words than its line holds), names that refusal with
+       morvi_status_name and morvi_status_message as it names every other, and
+       a binding has one list of statuses to map. */
     MORVI_ERROR_FILE_CREATION = 50,     /* the output file cannot be made or replaced */
     MORVI_ERROR_FILE_WRITE = 51,        /* writing the output failed */
     MORVI_ERROR_TEXT_HOLDS_NUL = 52,    /* decoded text shown in a box that ends at a NUL */
@@ -192,6 +215,7 @@ typedef struct morvi_error {
 
 /* How the payload is written. Every text format reads and writes UTF-8. */
 typedef enum morvi_format {
+    MORVI_FORMAT_NONE = 0,    /* no format: what morvi_format_from_name gives for an unknown name */
     MORVI_FORMAT_BINARY = 1,  /* digits 0 and 1 */
     MORVI_FORMAT_OCTAL = 2,   /* digits 0 to 7 */
     MORVI_FORMAT_DECIMAL = 3, /* a whole number, 0 to 18446744073709551615 */
@@ -219,8 +243,8 @@ typedef enum morvi_format {
 /* The format of a name as the command line spells it, in any case: "binary",
    "octal", "decimal", "hex", "base32", "base64", "bytes" (or "file"), "ascii",
    "ansi", "unicode", "latlong" (or "lat-long"), and "auto" (MORVI_FORMAT_AUTO).
-   0 for NULL or any other name. */
-MORVI_API int morvi_format_from_name(const char* name);
+   MORVI_FORMAT_NONE (0) for NULL or any other name. */
+MORVI_API morvi_format morvi_format_from_name(const char* name);
 /* "binary" ... "latlong", "auto"; NULL for a value that is not a format. */
 MORVI_API const char* morvi_format_name(int format);
 
@@ -307,8 +331,10 @@ MORVI_API const morvi_word_list* morvi_word_list_shipped(void);
    empty lines skipped; 1024 to 2048 words, each of 1 to 99 UTF-16 units, none
    repeated, none holding white space or an invisible character. On MORVI_OK
    *list is a new handle for morvi_word_list_free; on failure it is NULL and the
-   error names the first problem and its line. Statuses: the word-list statuses
-   above, MORVI_ERROR_NULL_ARGUMENT, MORVI_ERROR_OUT_OF_MEMORY. */
+   error names the first problem and its line. `path` is UTF-8 on every system
+   (on Windows the file is opened by its UTF-16 name, so that any name can be
+   given, whatever the code page). Statuses: the word-list statuses above,
+   MORVI_ERROR_NULL_ARGUMENT, MORVI_ERROR_OUT_OF_MEMORY. */
 MORVI_API int morvi_word_list_load_file(const char* path, morvi_word_list** list,
                                         morvi_error* error);
 
@@ -323,69 +349,16 @@ MORVI_API int morvi_word_list_load_memory(const void* bytes, size_t size,
    this gives the load and check calls all they need. */
 #define MORVI_WORD_LIST_MAX_SIZE 1048576u
 
-/* Every problem of a word list file, where loading names only the first: for
-   a tool that checks a list before it is used. */
-typedef struct morvi_list_check morvi_list_check;
-/* Checks the bytes of a list file (read as morvi_word_list_load_memory reads
-   them) and gives in *check a new handle for morvi_list_check_free, which holds
-   each problem as the error loading would give for it, by line. MORVI_OK
-   whether or not the list has problems; NULL in *check on failure. Statuses:
-   MORVI_ERROR_NULL_ARGUMENT, MORVI_ERROR_OUT_OF_MEMORY. */
-MORVI_API int morvi_word_list_check_memory(const void* bytes, size_t size, morvi_list_check** check,
-                                           morvi_error* error);
-/* The number of problems (0: the list loads); 0 for NULL. */
-MORVI_API size_t morvi_list_check_problem_count(const morvi_list_check* check);
-/* Problem `index` (from 0), owned by the handle; NULL past the end. */
-MORVI_API const morvi_error* morvi_list_check_problem(const morvi_list_check* check, size_t index);
-/* The number of word lines, those past 2048 included. */
-MORVI_API size_t morvi_list_check_word_count(const morvi_list_check* check);
-/* 1 when the first four letters of each word (letter case and the
-   composition of accents ignored, as MORVI_FLAG_TOLERANT reads them) tell it
-   from every other word, so that a reader may cut words short; else 0, with the first line whose word starts as an earlier one does
-   in *line and that earlier word's line in *other_line (either may be NULL). */
-MORVI_API int morvi_list_check_unique_prefixes(const morvi_list_check* check, size_t* line,
-                                               size_t* other_line);
-/* What exactly is wrong in problem `index` (from 0), for a person, as a message
-   adds it to the problem's morvi_error.message: "\"anger\" is also on line 4",
-   "\"ab\\u{200B}c\" at character 3", "1100 words, at least 1024", "the file is
-   UTF-16 BE; a word list is UTF-16 LE with a byte-order mark, or UTF-8". A word
-   is shown in double quotes, with invisible characters, quotes and backslashes
-   escaped. UTF-8, zero-terminated, owned by the handle, with its length in
-   *size when size is not NULL; NULL (and *size 0) past the end. */
-MORVI_API const char* morvi_list_check_detail(const morvi_list_check* check, size_t index, size_t* size);
-/* The line (from 1) of problem `index`, also where the error's value holds
-   something else (MORVI_ERROR_TOO_MANY_WORDS: the line of word 2049); 0 for a
-   problem of the whole file and past the end. */
-MORVI_API size_t morvi_list_check_line(const morvi_list_check* check, size_t index);
-/* The form the file was read as, for a person: "UTF-16 LE" (with a byte-order
-   mark), "UTF-8 with a byte-order mark", "UTF-8", or a form that is refused
-   ("UTF-16 BE", "UTF-16 LE without a byte-order mark", "UTF-32 LE", "UTF-32 BE",
-   "binary data"). Static storage; "" for NULL and for a file refused on its
-   size alone (none of it is read). */
-MORVI_API const char* morvi_list_check_form(const morvi_list_check* check);
-/* 1 when the words of the file were read (a form that is accepted, and not
-   larger than MORVI_WORD_LIST_MAX_SIZE), so that the word count and
-   morvi_list_check_unique_prefixes describe the list; else 0 (and for NULL). */
-MORVI_API int morvi_list_check_words_read(const morvi_list_check* check);
-/* Frees a handle of morvi_word_list_check_memory; NULL is ignored. */
-MORVI_API void morvi_list_check_free(morvi_list_check* check);
-
-/* The bytes of a list file holding the words of `list` (NULL: the shipped
-   list) in order, in the form the window reads: UTF-16 LE with a byte-order
-   mark, each word followed by CR LF, no comment. On MORVI_OK *out is a buffer
-   for morvi_free and *out_size its size; on failure NULL and 0. Statuses:
-   MORVI_ERROR_NULL_ARGUMENT (out or out_size NULL), MORVI_ERROR_OUT_OF_MEMORY. */
-MORVI_API int morvi_word_list_file_bytes(const morvi_word_list* list, void** out, size_t* out_size,
-                                         morvi_error* error);
-
 /* Frees a list from morvi_word_list_load_*; NULL is ignored. */
 MORVI_API void morvi_word_list_free(morvi_word_list* list);
 
 /* The number of words in the list; NULL: the shipped list. */
 MORVI_API size_t morvi_word_list_count(const morvi_word_list* list);
 
-/* The word at position index in UTF-8, zero-terminated, with its length in
-   *size when size is not NULL. Owned by the list. NULL past the end. */
+/* The text of the word at position index in UTF-8, zero-terminated, with its
+   length in *size when size is not NULL. Owned by the list. NULL past the end. */
+MORVI_API const char* morvi_word_list_word_text(const morvi_word_list* list, size_t index, size_t* size);
+/* The same call under its first name. */
 MORVI_API const char* morvi_word_list_word(const morvi_word_list* list, size_t index,
                                            size_t* size);
 
@@ -419,28 +392,6 @@ MORVI_API int morvi_encode(const morvi_word_list* list, int format, const void* 
 MORVI_API int morvi_encode_alloc(const morvi_word_list* list, int format, const void* input,
                                  size_t input_size, unsigned flags, char** out,
                                  size_t* out_size, morvi_error* error);
-
-/* What a person is told about a refused encode, one line for each fault:
-   "WHERE: MESSAGE: DETAIL", with WHERE or DETAIL left out (and its ": ") where
-   there is none, in UTF-8. WHERE is "input, character 4" (characters of the
-   input counted from 1), "input, line 3, character 1" (a lat-long of several
-   lines) or "input, at its end" (a field missing); MESSAGE is
-   morvi_error.message, except that a lat-long refused as text reads "Invalid
-   Lat-Long String"; DETAIL says what exactly is wrong, the input's character
-   shown as in morvi_list_check_detail:
-     input, character 2: Invalid Hex String: "G" is not one of its digits
-     input, character 3: Invalid Decimal String: "a" is no digit
-     input: Invalid Decimal String: above 18446744073709551615
-     input, line 3, character 1: Invalid Lat-Long String: field 3 (latitude seconds, 0 to 59)
-     input, character 4: Text Not UTF-8: the byte 0xE9 starts no UTF-8 character; encode it as file ...
-   Encodes as morvi_encode does with the same arguments (the words are only
-   counted) and returns the same status and error. On a status of the input,
-   *text is a zero-terminated buffer for morvi_free, its length in *text_size
-   (which may be NULL); on MORVI_OK and on MORVI_ERROR_NULL_ARGUMENT,
-   MORVI_ERROR_INVALID_ARGUMENT and a failure to allocate it, *text is NULL. */
-MORVI_API int morvi_encode_explain(const morvi_word_list* list, int format, const void* input,
-                                   size_t input_size, unsigned flags, char** text, size_t* text_size,
-                                   morvi_error* error);
 
 /* Decodes a line of words back to the payload in `format`: its text in UTF-8,
    or for MORVI_FORMAT_BYTES the bytes as they are. The words must be given
@@ -533,6 +484,8 @@ MORVI_API const char* morvi_suggestions_change(const morvi_suggestions* suggesti
                                                size_t* size);
 /* The word number (from 1, in the line as given) where line `index` changes;
    0 past the end. */
+MORVI_API size_t morvi_suggestions_word_number(const morvi_suggestions* suggestions, size_t index);
+/* The same call under its first name. */
 MORVI_API size_t morvi_suggestions_word(const morvi_suggestions* suggestions, size_t index);
 /* Whether line `index` is certain: the line has check words, and it is the one
    line the search found (a wrong word or an unknown one within the code's reach,
@@ -556,27 +509,6 @@ MORVI_API size_t morvi_suggestions_nearest_count(const morvi_suggestions* sugges
    handle, as morvi_suggestions_line gives its text. */
 MORVI_API const char* morvi_suggestions_nearest(const morvi_suggestions* suggestions, size_t index,
                                                 size_t* size);
-/* What a person is told about the line's refusal, in the form of
-   morvi_encode_explain: one line for each fault, joined by line breaks
-   (U+000A). Read by the tolerant rules, each unknown token (the first five)
-   has its own line, with its place and its nearest words, and one more line
-   counts the rest:
-     input: Wrong Token used: word 2 of 4: "lamq" is not in the word list; nearest: lamp, lab
-   by the exact rules the first: `input: Wrong Token used: token 2: "lamq"`
-   ("token 2 is empty"). Other refusals of the words:
-     input: Data Checksum Mismatch: a word is wrong, missing or in the wrong place
-     input, word 2: Word Carries No Data: "w1030" is word 1030 of the list; ...
-     decoded text, unit 2: Lone Surrogate In Text: U+D800 has no UTF-8 form; ...
-   Owned by the handle, zero-terminated, its length in *size when size is not
-   NULL; "" for a line that decodes, NULL (and *size 0) for NULL. */
-MORVI_API const char* morvi_suggestions_explanation(const morvi_suggestions* suggestions, size_t* size);
-/* The number of tokens of the line that are no word of the list, and of all
-   its tokens, as the line was read (0 for a line that is not UTF-8, and for
-   NULL). With MORVI_FLAG_CHECKSUM, corrected lines are looked for when the
-   line has at most one unknown token and at most MORVI_SUGGEST_MAX_WORDS
-   tokens. */
-MORVI_API size_t morvi_suggestions_unknown_count(const morvi_suggestions* suggestions);
-MORVI_API size_t morvi_suggestions_word_count(const morvi_suggestions* suggestions);
 /* Frees a handle of morvi_decode_suggest; NULL is ignored. */
 MORVI_API void morvi_suggestions_free(morvi_suggestions* suggestions);
 
@@ -729,22 +661,12 @@ MORVI_API uint64_t morvi_stream_decoder_word_count(const morvi_stream_decoder* d
 
 /* After this stream failed with MORVI_ERROR_UNKNOWN_WORD or
    MORVI_ERROR_VALUE_OUT_OF_RANGE: the word refused, as the text gave it (its
-   first bytes only when it is far longer than any word; not zero-terminated),
+   first bytes only when it is far longer than any word; zero-terminated),
    with its length in *size and its number (from 1) in *number, either of
    which may be NULL. Owned by the context until its next begin. NULL, with 0
    in both, when this stream refused no word (an empty word gives "" and 0). */
 MORVI_API const char* morvi_stream_decoder_refused(const morvi_stream_decoder* decoder, size_t* size,
                                                    uint64_t* number);
-
-/* After this stream failed: what a person is told, in the form of
-   morvi_suggestions_explanation for a line read by the exact rules (a stream
-   with no word at all reads "input: No Words To Decode: ..."). On MORVI_OK
-   *text is a zero-terminated buffer for morvi_free, with its length in
-   *text_size (which may be NULL), or NULL when the stream has not failed.
-   Statuses: MORVI_ERROR_NULL_ARGUMENT (decoder or text NULL),
-   MORVI_ERROR_OUT_OF_MEMORY. */
-MORVI_API int morvi_stream_decoder_explain(const morvi_stream_decoder* decoder, char** text,
-                                           size_t* text_size, morvi_error* error);
 
 /* ---- Streaming a format's text --------------------------------------- */
 
@@ -772,6 +694,12 @@ typedef struct morvi_text_scanner morvi_text_scanner;
    ascii, ansi, unicode, latlong; MORVI_FORMAT_BYTES is taken, any bytes
    counting one each), MORVI_ERROR_NULL_ARGUMENT, MORVI_ERROR_OUT_OF_MEMORY. */
 MORVI_API int morvi_text_scanner_create(int format, morvi_text_scanner** scanner, morvi_error* error);
+/* The same, with flags: MORVI_FLAG_CHECKSUM takes the CRC-8 as above; without
+   it (flags 0, for words made without the checksum) the digits are only checked
+   and counted, and morvi_text_scan_finish gives crc 0. Any other flag:
+   MORVI_ERROR_INVALID_ARGUMENT. */
+MORVI_API int morvi_text_scanner_create_flags(int format, unsigned flags, morvi_text_scanner** scanner,
+                                              morvi_error* error);
 /* Frees a scanner; NULL is ignored. */
 MORVI_API void morvi_text_scanner_free(morvi_text_scanner* scanner);
 
@@ -779,8 +707,9 @@ MORVI_API void morvi_text_scanner_free(morvi_text_scanner* scanner);
    The refusals are those of morvi_encode, with offset and length counted in
    the whole text: bytes that are not UTF-8, wherever they are, are refused
    with MORVI_ERROR_NOT_UTF8; else the first character outside the alphabet
-   (a space, a line break, the padding sign =; hex and Base32 digits are taken
-   in either case) with MORVI_ERROR_INVALID_SYMBOL. So a text with a character
+   (the padding sign =, the x of 0x; hex and Base32 digits are taken in either
+   case; spaces, tabs and line breaks between digits are passed over, as
+   morvi_encode passes over them) with MORVI_ERROR_INVALID_SYMBOL. So a text with a character
    outside the alphabet is refused only once it is read to its end, by finish;
    one that is not UTF-8 as soon as that is seen (or by finish, for a sequence
    cut by the end of a piece). A refusal is final: every later call returns
@@ -788,23 +717,14 @@ MORVI_API void morvi_text_scanner_free(morvi_text_scanner* scanner);
    MORVI_ERROR_NULL_ARGUMENT. */
 MORVI_API int morvi_text_scan(morvi_text_scanner* scanner, const void* text, size_t size, morvi_error* error);
 
-/* The end of the text: *digits receives the number of digits (bytes for
-   MORVI_FORMAT_BYTES) and *crc the CRC-8 of the payload they make, the two
+/* The end of the text: *digits receives the number of digits, spaces and
+   line breaks not counted (bytes for MORVI_FORMAT_BYTES) and *crc the CRC-8 of the payload they make, the two
    values morvi_stream_encoder_begin_format takes; both 0 on failure. Statuses:
    MORVI_ERROR_INVALID_SYMBOL and MORVI_ERROR_NOT_UTF8 (as morvi_text_scan
    says), MORVI_ERROR_NULL_ARGUMENT. The scanner is done: only
    finish may be called again, giving the same answer. */
 MORVI_API int morvi_text_scan_finish(morvi_text_scanner* scanner, uint64_t* digits, uint8_t* crc,
                                      morvi_error* error);
-
-/* After the scan was refused: what a person is told, as morvi_encode_explain
-   tells it for the whole text ("input, character 5: Invalid Base64 String:
-   \"=\" is not one of its digits"). On MORVI_OK *text is a zero-terminated
-   buffer for morvi_free, its length in *text_size (which may be NULL), or
-   NULL when the scan has not been refused. Statuses:
-   MORVI_ERROR_NULL_ARGUMENT (scanner or text NULL), MORVI_ERROR_OUT_OF_MEMORY. */
-MORVI_API int morvi_text_scan_explain(const morvi_text_scanner* scanner, char** text, size_t* text_size,
-                                      morvi_error* error);
 
 /* Starts a stream of the text of `format` in the encoder: MORVI_FORMAT_BYTES
    as morvi_stream_encoder_begin does (`size` its bytes), or a radix format,
@@ -862,7 +782,7 @@ MORVI_API const char* morvi_format_label(int format);
    begins a word with "ß"), and letters are never cut from their accent ("e"
    does not begin "été", "é" begins it). The first `capacity`
    of them go to slots[0..*count-1] (*count <= capacity); give
-   morvi_word_list_word a position for its word. Letters that are not UTF-8 match no word (*count 0,
+   morvi_word_list_word_text a position for its word. Letters that are not UTF-8 match no word (*count 0,
    MORVI_OK). Statuses: MORVI_ERROR_NULL_ARGUMENT (count NULL, or letters or
    slots NULL with a size that is not 0). */
 MORVI_API int morvi_complete(const morvi_word_list* list, const char* letters, size_t letters_size,
@@ -871,5 +791,8 @@ MORVI_API int morvi_complete(const morvi_word_list* list, const char* letters, s
 #ifdef __cplusplus
 }
 #endif
+
+/* The calls only tools need, outside the stable promise. */
+#include "morvi/morvi_tools.h"
 
 #endif /* MORVI_H */

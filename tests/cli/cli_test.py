@@ -12,6 +12,8 @@ import sys
 import tempfile
 import unittest
 
+import sharding
+
 MORVI = None
 BIN_DIR = None
 TMP = None
@@ -149,6 +151,47 @@ class Errors(unittest.TestCase):
                 err = self.check(1, message, "encode", fmt, "--", text)
                 self.assertIn("input, character %d: " % (offset + 1), err)
 
+    PASTED_READ = [
+        # format, as pasted, its digits: spaces and line breaks between digits are no digits
+        ("hex", "de ad be ef", "DEADBEEF"),
+        ("hex", "DE AD B\n", "DEADB"),
+        ("binary", "0101 1100\t1", "010111001"),
+        ("base32", "MZXW\n6YTB\n", "MZXW6YTB"),
+        ("base64", ("QUJD" * 19 + "\n") * 3 + "QUJ\n", "QUJD" * 57 + "QUJ"),
+        ("base64", "TWFu\r\nTWFu\r\n", "TWFuTWFu"),
+    ]
+
+    def test_pasted_digits_are_read_as_their_digits(self):
+        for fmt, pasted, digits in self.PASTED_READ:
+            for checksum in [["-c"], []]:
+                with self.subTest(fmt=fmt, pasted=pasted, checksum=checksum):
+                    expected = run("encode", fmt, *checksum, "--", digits)
+                    self.assertEqual(expected[0], 0, expected[2])
+                    self.assertEqual(run("encode", fmt, *checksum, "--", pasted), expected)
+                    self.assertEqual(run("encode", fmt, *checksum, stdin=pasted.encode()), expected)
+                    self.assertEqual(run("decode", fmt, *checksum, stdin=expected[1])[:2],
+                                     (0, digits.encode() + b"\n"))
+
+    PASTED_REFUSED = [
+        # format, as pasted, character, what the message says
+        ("base64", "TWE=", 4, "\"=\" is padding of a Base64 text of bytes; to carry those bytes, decode them first: "
+                             "base64 -d | morvi encode file"),
+        ("base64", "QUJD\nTQ==\n", 8, "base64 -d | morvi encode file"),
+        ("base32", "MY======", 3, "base32 -d | morvi encode file"),
+        ("base64", "ab-c", 3, "\"-\" is a digit of URL-safe Base64; to carry its bytes, decode them first: "
+                             "basenc -d --base64url | morvi encode file, or for these digits write + for - and / for _"),
+        ("base64", "ab_c", 3, "URL-safe Base64"),
+        ("hex", "0xDEAD", 2, "\"x\" is no hex digit: 0x marks a number in program code; give the digits alone"),
+        ("hex", "de:ad", 3, "\":\" is not one of its digits"),
+    ]
+
+    def test_pasted_forms_that_are_refused_say_what_to_do(self):
+        for fmt, pasted, character, detail in self.PASTED_REFUSED:
+            with self.subTest(fmt=fmt, pasted=pasted):
+                for args, stdin in [(["--", pasted], b""), ([], pasted.encode())]:
+                    err = self.check(1, detail, "encode", fmt, *args, stdin=stdin)
+                    self.assertIn("input, character %d: " % character, err)
+
     def test_decode_refusals(self):
         _, hex_words, _ = run("encode", "hex", "1F")
         _, long_words, _ = run("encode", "hex", "0123456789ABCDEF01")
@@ -236,6 +279,10 @@ class Errors(unittest.TestCase):
     def test_help_lists_formats_and_options(self):
         rc, out, _ = run("--help")
         self.assertEqual(rc, 0)
+        # One screen, with examples; the long rules are in the man page.
+        self.assertLessEqual(len(out.splitlines()), 24)
+        self.assertLessEqual(max(len(l) for l in out.decode().splitlines()), 80)
+        self.assertIn(b"Examples", out)
         for word in ["binary", "octal", "decimal", "hex", "base32", "base64", "file", "ascii", "ansi",
                      "unicode", "latlong", "--checksum", "-c", "--word-list", "--output", "--help",
                      "--version", "encode FORMAT", "decode FORMAT"]:
@@ -544,9 +591,42 @@ class CheckedInput(unittest.TestCase):
                 self.assertEqual(run("decode", fmt, stdin=words)[1], (upper + "\n").encode())
 
     def test_dash_is_standard_input(self):
-        rc, words, err = run("encode", "file", "-", stdin=b"\x00\x01 data\n")
-        self.assertEqual(rc, 0, err)
-        self.assertEqual(words, run("encode", "file", stdin=b"\x00\x01 data\n")[1])
+        """- alone is standard input for every format, both ways."""
+        samples = {"binary": b"10110\n", "octal": b"7052\n", "decimal": b"42\n", "hex": b"1F2E\n",
+                   "base32": b"MZXW6\n", "base64": b"QUJD\n", "file": b"\x00\x01 data\n", "ascii": b"Gr\xc3\xbc\xc3\x9fe\n",
+                   "ansi": b"x\n", "unicode": b"\xf0\x9f\x98\x80\n", "latlong": "48°51'30\"N 2°17'40\"E\n".encode()}
+        for fmt, data in samples.items():
+            with self.subTest(fmt=fmt):
+                rc, words, err = run("encode", fmt, "-c", "-", stdin=data)
+                self.assertEqual((rc, words), run("encode", fmt, "-c", stdin=data)[:2], err)
+                self.assertEqual(rc, 0, err)
+                self.assertEqual(run("decode", fmt, "-c", "-", stdin=words), run("decode", fmt, "-c", stdin=words))
+
+    def test_short_options_bundle(self):
+        words = run("encode", "hex", "-c", "C0FFEE")[1]
+        place = tempfile.mkdtemp()
+        out = os.path.join(place, "out.bin")
+        file_words = run("encode", "file", "-c", stdin=b"bytes")[1]
+        cases = [
+            # (arguments, standard input, status, standard output)
+            (["-cq", "encode", "hex", "C0FFEE"], b"", 0, words),
+            (["encode", "hex", "-qc", "C0FFEE"], b"", 0, words),
+            (["decode", "hex", "-cq"], words, 0, b"C0FFEE\n"),
+            (["decode", "file", "-co" + out], file_words, 0, b""),
+            (["decode", "file", "-c", "-o-"], file_words, 0, b"bytes"),
+            (["decode", "file", "-c", "-o", "-"], file_words, 0, b"bytes"),
+            (["decode", "file", "-c", "--output=-"], file_words, 0, b"bytes"),
+            (["-cx", "encode", "hex", "1F"], b"", 2, b""),
+            (["decode", "file", "-c", "-o"], file_words, 2, b""),
+            (["encode", "decimal", "-c", "-12"], b"", 1, b""),  # a number, not -1 -2
+        ]
+        for args, stdin, rc, expected in cases:
+            with self.subTest(args=args):
+                got = run(*args, stdin=stdin)
+                self.assertEqual(got[:2], (rc, expected), got[2])
+        with open(out, "rb") as f:
+            self.assertEqual(f.read(), b"bytes")
+        self.assertNotIn("-", os.listdir("."))
 
     def test_negative_number_after_format_is_input(self):
         for args in [["encode", "decimal", "-5"], ["encode", "decimal", "-c", "-1"]]:
@@ -945,4 +1025,5 @@ if __name__ == "__main__":
     MORVI, BIN_DIR = os.path.abspath(sys.argv[1]), sys.argv[2]
     with tempfile.TemporaryDirectory() as tmp:
         TMP = tmp
-        unittest.main(argv=sys.argv[:1], verbosity=1)
+        suite = unittest.TestLoader().loadTestsFromModule(sys.modules[__name__])
+        sys.exit(sharding.run(suite, sys.argv[3:]))

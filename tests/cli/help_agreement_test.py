@@ -60,8 +60,8 @@ def commands():
 def listed():
     """The format names and options of `morvi --help`."""
     help = help_text()
-    # Format names: the first word of each line of the section, where it starts one.
-    formats = sorted({l.split()[0] for l in section(help, "Formats") if re.match(r"  [a-z]", l)})
+    # Format names: the words of the line that starts with "Formats:".
+    formats = sorted(next(l for l in help.split("\n") if l.startswith("Formats:")).split()[1:])
     options = sorted(set(re.findall(r"(?<![\w-])(--?[a-z][a-z-]*)", "\n".join(section(help, "Options")))))
     return formats, options
 
@@ -80,8 +80,8 @@ class Completion(unittest.TestCase):
     def test_offers_what_help_lists(self):
         self.assertEqual(complete("morvi ", self.folder), commands())
         # auto names the format a line tells: decode only.
-        self.assertEqual(complete("morvi encode ", self.folder), [f for f in self.formats if f != "auto"])
-        self.assertEqual(complete("morvi decode ", self.folder), self.formats)
+        self.assertEqual(complete("morvi encode ", self.folder), self.formats)
+        self.assertEqual(complete("morvi decode ", self.folder), sorted(self.formats + ["auto"]))
         self.assertEqual(complete("morvi -", self.folder), self.options)
 
     def test_lines(self):

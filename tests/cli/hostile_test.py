@@ -193,10 +193,11 @@ def read_only_folder(file_words):
             if status != 0:
                 print(f"skipped: morvi does not run as an unprivileged user ({err[:200]!r})", file=sys.stderr)
                 return
-        refused("output in a read-only folder",
-                run(["decode", "file", "-o", os.path.join(locked, "out.bin")], stdin_bytes=file_words,
-                    program=program, uid=uid),
-                "File Creation Error")
+        result = run(["decode", "file", "-o", os.path.join(locked, "out.bin")], stdin_bytes=file_words,
+                     program=program, uid=uid)
+        refused("output in a read-only folder", result, "File Creation Error")
+        check(f"morvi: {locked}: File Creation Error: Permission denied".encode() in result[2],
+              f"read-only folder: the folder is named ({result[2][:200]!r})")
         check(os.listdir(locked) == ["in.bin"], "read-only folder: nothing written")
         # A read-only file in a folder that may be written is not replaced either.
         open_place = os.path.join(place, "open")

@@ -6,7 +6,7 @@ output gets when the words do not check out, and input that cannot be read
 twice. With --large: a 256 MiB file there and back byte for byte within a bound
 on memory, a payload past the held-back buffer, and a pipe past its limit.
 
-usage: streaming_test.py MORVI [--large]
+usage: streaming_test.py MORVI [--large] [--shard=K/N]
 """
 import os
 import random
@@ -17,6 +17,8 @@ import sys
 import tempfile
 import time
 import unittest
+
+import sharding
 
 MORVI = None
 LARGE = False
@@ -139,9 +141,11 @@ class OutputTargets(unittest.TestCase):
             os.umask(old)
         self.assertEqual(stat.S_IMODE(os.stat(target).st_mode), 0o644)
 
-    def test_signals_leave_no_temporary_file(self):
+    def test_signals_leave_nothing(self):
+        """Interrupted, killed outright or stopped by the file size limit in the
+        middle of -o: neither the target nor a hidden file is left."""
         words = words_for(os.urandom(1 << 16), checksum=False)
-        for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+        for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGPIPE, signal.SIGXFSZ, signal.SIGKILL):
             with self.subTest(signal=sig.name):
                 place = folder()
                 target = os.path.join(place, "out.bin")
@@ -149,17 +153,84 @@ class OutputTargets(unittest.TestCase):
                                      stderr=subprocess.PIPE)
                 p.stdin.write(words[: len(words) // 2])
                 p.stdin.flush()
-                for _ in range(100):  # until the temporary file is there
-                    if leftovers(place):
-                        break
-                    time.sleep(0.05)
-                self.assertNotEqual(leftovers(place), [])
+                self.assertTrue(writing_into(p.pid, place))
                 p.send_signal(sig)
                 p.wait(timeout=30)
                 p.stdin.close()
                 p.stderr.close()
                 self.assertEqual(p.returncode, -sig)
                 self.assertEqual(os.listdir(place), [])
+
+    def test_file_size_limit_leaves_nothing(self):
+        import resource
+        words = words_for(os.urandom(1 << 16))
+        place = folder()
+        target = os.path.join(place, "out.bin")
+        limit = lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (4096, 4096))
+        p = subprocess.run([MORVI, "decode", "file", "-o", target], input=words, capture_output=True,
+                           preexec_fn=limit, timeout=60)
+        self.assertEqual(p.returncode, -signal.SIGXFSZ)
+        self.assertEqual(os.listdir(place), [])
+
+    def test_where_the_output_goes(self):
+        """-o - is standard output; output that is the input file is refused
+        before a byte is written; the input is left as it was."""
+        words = words_for(b"the bytes", checksum=True)
+        place = folder()
+        source = os.path.join(place, "source")
+        cases = [
+            # (shell command after morvi, file content before, expected status, content after, message)
+            ("decode file -c -o - < words", None, 0, None, b""),
+            ("encode file source >> source", b"ABCDEFGH", 1, b"ABCDEFGH",
+             b"standard output: File Write Error: the same file as the input (source)"),
+            ("encode file - < source >> source", b"ABCDEFGH", 1, b"ABCDEFGH", b"the same file as the input"),
+            ("encode hex < source >> source", b"1F\n", 1, b"1F\n", b"the same file as the input"),
+            ("encode base64 < source >> source", b"QUJD\n", 1, b"QUJD\n", b"the same file as the input"),
+            ("decode file < source >> source", words, 1, words, b"the same file as the input"),
+            ("decode file -o /dev/stdout < source >> source", words, 1, words, b"the same file as the input"),
+            ("encode file source > other", b"ABCDEFGH", 0, b"ABCDEFGH", b""),
+        ]
+        with open(os.path.join(place, "words"), "wb") as f:
+            f.write(words)
+        for command, before, rc, after, message in cases:
+            with self.subTest(command=command):
+                if before is not None:
+                    with open(source, "wb") as f:
+                        f.write(before)
+                p = subprocess.run(f"'{MORVI}' {command}", shell=True, cwd=place, capture_output=True, timeout=60)
+                self.assertEqual(p.returncode, rc, p.stderr)
+                self.assertIn(message, p.stderr)
+                if after is not None:
+                    with open(source, "rb") as f:
+                        self.assertEqual(f.read(), after)
+                if command.startswith("decode file -c -o -"):
+                    self.assertEqual(p.stdout, b"the bytes")
+                self.assertEqual(leftovers(place), [])
+                self.assertNotIn("-", os.listdir(place))
+
+
+def wait_until(condition, seconds=10):
+    for _ in range(int(seconds / 0.02)):
+        if condition():
+            return True
+        time.sleep(0.02)
+    return False
+
+
+def writing_into(pid, place, seconds=5):
+    """Whether process pid comes to hold a file in place open (named or not)."""
+    for _ in range(int(seconds / 0.05)):
+        try:
+            for fd in os.listdir(f"/proc/{pid}/fd"):
+                try:
+                    if os.readlink(f"/proc/{pid}/fd/{fd}").startswith(place + "/"):
+                        return True
+                except OSError:
+                    pass
+        except OSError:
+            return False
+        time.sleep(0.05)
+    return False
 
 
 class StandardStreams(unittest.TestCase):
@@ -206,6 +277,38 @@ class StandardStreams(unittest.TestCase):
         self.assertEqual(p.wait(timeout=300), 1)
         self.assertIn(b"the file changed while it was read", err)
 
+    def test_pipes_are_widened_both_ways(self):
+        """A pipe on standard input or output is made to hold 1 MiB (the words
+        are three times the bytes they carry); the data comes through as before."""
+        import fcntl
+        if not hasattr(fcntl, "F_GETPIPE_SZ"):
+            self.skipTest("no F_GETPIPE_SZ here")
+        data = os.urandom(100000)
+        words = words_for(data)
+        for args, stdin, end in ((["decode", "file"], words, "in"), (["encode", "file", "-"], data, "out")):
+            with self.subTest(end=end):
+                r, w = os.pipe()
+                try:
+                    inside, outside = (r, w) if end == "in" else (w, r)
+                    feed = {"stdin": inside} if end == "in" else {"stdout": inside, "stdin": subprocess.PIPE}
+                    p = subprocess.Popen([MORVI, *args], stderr=subprocess.PIPE, **feed)
+                    os.close(inside)
+                    if end == "in":
+                        os.write(outside, stdin[:1])
+                        self.assertTrue(wait_until(lambda: fcntl.fcntl(outside, fcntl.F_GETPIPE_SZ) == 1 << 20))
+                        with os.fdopen(outside, "wb") as f:
+                            f.write(stdin[1:])
+                        self.assertEqual(p.wait(timeout=60), 0)
+                    else:
+                        self.assertTrue(wait_until(lambda: fcntl.fcntl(outside, fcntl.F_GETPIPE_SZ) == 1 << 20))
+                        p.stdin.write(stdin)
+                        p.stdin.close()
+                        with os.fdopen(outside, "rb") as f:
+                            self.assertEqual(f.read(), words)
+                        self.assertEqual(p.wait(timeout=60), 0)
+                finally:
+                    p.stderr.close()
+
     def test_word_operands_decode_like_standard_input(self):
         words = words_for(b"operands", checksum=True)
         rc, out, _ = run("decode", "file", "-c", *words.decode().split())
@@ -216,6 +319,56 @@ class StandardStreams(unittest.TestCase):
         rc, words, err = run("encode", "file", stdin=data)
         self.assertEqual((rc, err), (0, b""))
         self.assertEqual(run("decode", "file", "--quiet", stdin=words), (0, data, b""))
+
+
+class PartlyReadInput(unittest.TestCase):
+    """Standard input that is a file a script has already read into (a header
+    line first): every reading starts where it stands, both ways, every format."""
+
+    TEXTS = {"binary": "10110", "octal": "7052", "hex": "1F2E3", "base32": "MZXW6", "base64": "QUJD+/9",
+             "ascii": "Grüße €", "ansi": "x", "unicode": "\U0001F600 Grüße", "decimal": "18446744073709551615",
+             "latlong": "48°51'30\"N 2°17'40\"E", "file": "ABCDEFGH"}
+    HEADER = b"header line, already read\n"
+
+    def from_offset(self, args, data, skip):
+        """morvi with standard input a file holding data, read up to byte skip."""
+        path = os.path.join(folder(), "input")
+        with open(path, "wb") as f:
+            f.write(data)
+        with open(path, "rb") as f:
+            os.lseek(f.fileno(), skip, os.SEEK_SET)
+            return run(*args, stdin=f)
+
+    def test_every_format_both_ways_from_where_standard_input_stands(self):
+        for fmt, text in self.TEXTS.items():
+            for checksum in ([], ["-c"]):
+                with self.subTest(fmt=fmt, checksum=checksum):
+                    body = text.encode() + (b"" if fmt == "file" else b"\n")
+                    expected = run("encode", fmt, *checksum, stdin=body)
+                    self.assertEqual(expected[0], 0, expected[2])
+                    got = self.from_offset(["encode", fmt, *checksum], self.HEADER + body, len(self.HEADER))
+                    self.assertEqual(got, expected)
+                    words = expected[1]
+                    back = run("decode", fmt, *checksum, stdin=words)
+                    self.assertEqual(back[0], 0, back[2])
+                    # Exact words stream; typed ones are read a second time, tolerantly.
+                    for typed in (words, words.upper().replace(b" ", b"\n  ")):
+                        got = self.from_offset(["decode", fmt, *checksum], self.HEADER + typed, len(self.HEADER))
+                        self.assertEqual(got, back)
+
+    def test_decoded_file_from_where_standard_input_stands(self):
+        words = words_for(b"the bytes after the header", checksum=True)
+        for typed in (words, words.upper()):
+            with self.subTest(typed=typed[:20]):
+                out = os.path.join(folder(), "out.bin")
+                got = self.from_offset(["decode", "file", "-c", "-o", out], self.HEADER + typed, len(self.HEADER))
+                self.assertEqual(got, (0, b"", b""))
+                with open(out, "rb") as f:
+                    self.assertEqual(f.read(), b"the bytes after the header")
+
+    def test_standard_input_read_to_its_end_is_empty(self):
+        data = b"ABCDEFGH"
+        self.assertEqual(self.from_offset(["encode", "file"], data, len(data)), run("encode", "file", stdin=b""))
 
 
 class FormatText(unittest.TestCase):
@@ -301,8 +454,10 @@ class FormatText(unittest.TestCase):
 
     def test_line_breaks_at_the_end(self):
         """One line break (LF or CR LF) at the end of standard input is dropped, as
-        for every format; a second one, or a CR alone, is a character."""
-        for ending, rc in [(b"\n", 0), (b"\r\n", 0), (b"\n\n", 1), (b"\r", 1), (b"\n\r\n", 1)]:
+        for every format; the digits of the radix formats pass over any line
+        breaks and spaces, and another character is refused."""
+        for ending, rc in [(b"\n", 0), (b"\r\n", 0), (b"\n\n", 0), (b"\r", 0), (b"\n\r\n", 0), (b" \n", 0),
+                           (b"\f\n", 1), (b".", 1)]:
             with self.subTest(ending=ending):
                 got = run("encode", "hex", stdin=b"1F" + ending)
                 self.assertEqual(got[0], rc)
@@ -432,12 +587,11 @@ class Large(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    MORVI = sys.argv[1]
+    MORVI = os.path.abspath(sys.argv[1])
     LARGE = "--large" in sys.argv[2:]
     with tempfile.TemporaryDirectory() as TMP:
         loader = unittest.TestLoader()
         suite = unittest.TestSuite()
-        for case in ([Large] if LARGE else [OutputTargets, StandardStreams, FormatText]):
+        for case in ([Large] if LARGE else [OutputTargets, StandardStreams, PartlyReadInput, FormatText]):
             suite.addTests(loader.loadTestsFromTestCase(case))
-        result = unittest.TextTestRunner(verbosity=2).run(suite)
-        sys.exit(0 if result.wasSuccessful() else 1)
+        sys.exit(sharding.run(suite, sys.argv[2:], verbosity=2))

@@ -255,6 +255,7 @@ TEST_F(CStream, FinalLineBreakAndTheRefusedWord) {
             } else {
                 ASSERT_NE(refused, nullptr);
                 EXPECT_EQ(std::string(refused, size), c.refused ? std::string(c.refused) : last + "\n");
+                EXPECT_EQ(refused[size], '\0');
             }
         }
     }

@@ -61,8 +61,9 @@ Outcome decode(int format, const std::string& words, unsigned flags = 0, const m
     return o;
 }
 
-// Every format there and back, with and without the checksum. `back` is what
-// decoding gives, where it differs from the input.
+// Every format there and back, with and without the checksum, read back by
+// the exact and by the tolerant rules. `back` is what decoding gives, where it
+// differs from the input.
 struct RoundTripCase {
     const char* name;
     int format;
@@ -91,6 +92,7 @@ const RoundTripCase kRoundTrips[] = {
     {"decimal_largest", MORVI_FORMAT_DECIMAL, MORVI_FLAG_CHECKSUM, "18446744073709551615", nullptr,
      "18446744073709551615"},
     {"decimal_zero", MORVI_FORMAT_DECIMAL, 0, "0", nullptr, "0"},
+    {"unicode_empty", MORVI_FORMAT_UNICODE, 0, "", "", ""},
     {"unicode_pair", MORVI_FORMAT_UNICODE, MORVI_FLAG_CHECKSUM, "h\xc3\xa9\xf0\x9f\x98\x80", nullptr,
      "h\xc3\xa9\xf0\x9f\x98\x80"},
     {"latlong_line_feeds", MORVI_FORMAT_LATLONG, 0, "51\n30\n26\nN\n0\n7\n39\nW", "globe gold judge copy",
@@ -114,6 +116,10 @@ TEST_P(CRoundTrip, DecodesWhatItEncoded) {
     const Outcome d = decode(c.format, e.out, c.flags);
     ASSERT_EQ(d.status, MORVI_OK) << d.error.message;
     EXPECT_EQ(d.out, c.back);
+    // Read as people type it, the same line gives the same.
+    const Outcome typed = decode(c.format, e.out, c.flags | MORVI_FLAG_TOLERANT);
+    ASSERT_EQ(typed.status, MORVI_OK) << typed.error.message;
+    EXPECT_EQ(typed.out, c.back);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CRoundTrip, testing::ValuesIn(kRoundTrips),

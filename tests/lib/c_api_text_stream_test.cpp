@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -71,12 +73,13 @@ struct Streams {
         morvi_stream_decoder_free(dec);
     }
 
-    // Scans, then encodes, the text cut at `at`, into output rooms of 1 to maxRoom bytes.
+    // Scans (taking the CRC-8 only with the checksum, as the command line does),
+    // then encodes, the text cut at `at`, into output rooms of 1 to maxRoom bytes.
     Outcome encode(int format, const std::string& text, unsigned flags, const std::vector<std::size_t>& at,
                    std::mt19937& rng, std::size_t maxRoom) {
         morvi_error e = MORVI_ERROR_INIT;
         morvi_text_scanner* scan = nullptr;
-        EXPECT_EQ(morvi_text_scanner_create(format, &scan, nullptr), MORVI_OK);
+        EXPECT_EQ(morvi_text_scanner_create_flags(format, flags, &scan, nullptr), MORVI_OK);
         int status = MORVI_OK;
         for (std::size_t k = 0; status == MORVI_OK && k + 1 < at.size(); ++k)
             status = morvi_text_scan(scan, text.data() + at[k], at[k + 1] - at[k], &e);
@@ -165,6 +168,87 @@ TEST(TextStream, RadixDigitsAsTheWholeTextGivesThem) {
     }
 }
 
+// Digits with spaces and line breaks among them (hex bytes apart, Base64 in
+// lines of 76, a line break at the end), whole and in random pieces: the words
+// of the digits alone, which give back the digits alone.
+TEST(TextStream, SpacedDigitsGiveTheWordsOfTheDigitsAlone) {
+    std::mt19937 rng(31);
+    Streams s;
+    const std::string spacing[] = {" ", "\n", "\r\n", "\t", "  \n"};
+    for (const int format : kRadixFormats) {
+        for (int round = 0; round < 120; ++round) {
+            const std::string digits = randomDigits(format, rng() % (round < 100 ? 300 : 5000), rng);
+            const std::size_t group = 1 + rng() % (round % 2 ? 4 : 80);
+            std::string text;
+            for (std::size_t i = 0; i < digits.size(); i += group)
+                text += digits.substr(i, group) + spacing[rng() % std::size(spacing)];
+            const unsigned flags = round % 2 ? MORVI_FLAG_CHECKSUM : 0;
+            const Outcome expected = whole(true, format, digits, flags);
+            ASSERT_EQ(whole(true, format, text, flags), expected) << text;
+            const std::size_t maxPiece = 1 + rng() % (round % 3 ? 9 : 3000);
+            ASSERT_EQ(s.encode(format, text, flags, cuts(text.size(), rng, maxPiece), rng, 1 + rng() % 40), expected)
+                << morvi_format_name(format) << " " << text;
+            const Outcome back = whole(false, format, expected.out, flags);
+            std::string upper = digits;
+            if (format == MORVI_FORMAT_HEX || format == MORVI_FORMAT_BASE32)
+                std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) { return std::toupper(c); });
+            ASSERT_EQ(back.out, upper);
+        }
+    }
+}
+
+// Forms people paste that are refused: what each is, and what to do instead,
+// in the account of the whole text and of the streamed one alike.
+TEST(TextStream, PastedFormsAreNamedWithWhatToDo) {
+    const struct {
+        int format;
+        const char* text;
+        const char* account;
+    } cases[] = {
+        {MORVI_FORMAT_BASE64, "TWE=",
+         "input, character 4: Invalid Base64 String: \"=\" is padding of a Base64 text of bytes; to carry those "
+         "bytes, decode them first: base64 -d | morvi encode file"},
+        {MORVI_FORMAT_BASE64, "TWFu\nTQ==\n",
+         "input, character 8: Invalid Base64 String: \"=\" is padding of a Base64 text of bytes; to carry those "
+         "bytes, decode them first: base64 -d | morvi encode file"},
+        {MORVI_FORMAT_BASE32, "MY======",
+         "input, character 3: Invalid Base32 String: \"=\" is padding of a Base32 text of bytes; to carry those "
+         "bytes, decode them first: base32 -d | morvi encode file"},
+        {MORVI_FORMAT_BASE64, "a_b-",
+         "input, character 2: Invalid Base64 String: \"_\" is a digit of URL-safe Base64; to carry its bytes, decode "
+         "them first: basenc -d --base64url | morvi encode file, or for these digits write + for - and / for _ "
+         "(tr -- -_ +/)"},
+        {MORVI_FORMAT_HEX, "0xDEAD",
+         "input, character 2: Invalid Hex String: \"x\" is no hex digit: 0x marks a number in program code; give "
+         "the digits alone (DEAD for 0xDEAD)"},
+        {MORVI_FORMAT_HEX, "de ad 0Xbe",
+         "input, character 8: Invalid Hex String: \"X\" is no hex digit: 0x marks a number in program code; give "
+         "the digits alone (DEAD for 0xDEAD)"},
+        // In another format the same character is only outside the alphabet.
+        {MORVI_FORMAT_BINARY, "01=", "input, character 3: Invalid Binary String: \"=\" is not one of its digits"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = c.text;
+        char* account = nullptr;
+        EXPECT_EQ(morvi_encode_explain(nullptr, c.format, text.data(), text.size(), 0, &account, nullptr, nullptr),
+                  MORVI_ERROR_INVALID_SYMBOL);
+        EXPECT_STREQ(account, c.account);
+        morvi_free(account);
+        morvi_text_scanner* scan = nullptr;
+        ASSERT_EQ(morvi_text_scanner_create(c.format, &scan, nullptr), MORVI_OK);
+        for (std::size_t i = 0; i < text.size(); i += 3)
+            morvi_text_scan(scan, text.data() + i, std::min<std::size_t>(3, text.size() - i), nullptr);
+        std::uint64_t digits = 0;
+        std::uint8_t crc = 0;
+        EXPECT_EQ(morvi_text_scan_finish(scan, &digits, &crc, nullptr), MORVI_ERROR_INVALID_SYMBOL) << c.text;
+        char* streamed = nullptr;
+        EXPECT_EQ(morvi_text_scan_explain(scan, &streamed, nullptr, nullptr), MORVI_OK);
+        EXPECT_STREQ(streamed, c.account);
+        morvi_free(streamed);
+        morvi_text_scanner_free(scan);
+    }
+}
+
 // Text the alphabet refuses, split at every place: the same status, message,
 // offset and length as morvi_encode gives (bytes that are not UTF-8 before a
 // character outside the alphabet, wherever they are), whether the piece ends
@@ -174,9 +258,9 @@ TEST(TextStream, RefusalsAtEverySplit) {
         int format;
         std::string text;
     } cases[] = {
-        {MORVI_FORMAT_HEX, "12 34"},            // a space
-        {MORVI_FORMAT_HEX, "1F\n"},             // a line break is no digit here
-        {MORVI_FORMAT_HEX, "1F\r\n"},
+        {MORVI_FORMAT_HEX, "12:34"},            // a colon between bytes
+        {MORVI_FORMAT_HEX, "1F\f"},             // a form feed is no spacing
+        {MORVI_FORMAT_HEX, "1F\r\n\v"},
         {MORVI_FORMAT_HEX, "0x1F"},
         {MORVI_FORMAT_BASE64, "QUJD=="},        // padding
         {MORVI_FORMAT_BASE64, "QU-_"},          // the URL alphabet
@@ -228,6 +312,45 @@ TEST(TextStream, RefusalsAtEverySplit) {
         morvi_free(streamed);
         morvi_text_scanner_free(scan);
     }
+}
+
+// The scanner that only counts digits (no checksum) and the one that packs them
+// for the CRC-8: the same count and the same refusal, at the same place, for
+// the same pieces.
+TEST(TextStream, CountingScannerAgreesWithThePackingOne) {
+    std::mt19937 rng(21);
+    const std::string strays[] = {" ", "=", "\n", "\xC3\xA9", "\xFF", "-"};
+    for (const int format : kRadixFormats) {
+        for (int round = 0; round < 200; ++round) {
+            std::string text = randomDigits(format, rng() % 100, rng);
+            if (round % 2) text.insert(rng() % (text.size() + 1), strays[rng() % std::size(strays)]);
+            const std::vector<std::size_t> at = cuts(text.size(), rng, 1 + rng() % 20);
+            struct Scan {
+                int status;
+                std::uint64_t digits;
+                std::size_t offset;
+            } scans[2];
+            for (const unsigned flags : {0u, unsigned{MORVI_FLAG_CHECKSUM}}) {
+                morvi_text_scanner* scan = nullptr;
+                ASSERT_EQ(morvi_text_scanner_create_flags(format, flags, &scan, nullptr), MORVI_OK);
+                morvi_error e = MORVI_ERROR_INIT;
+                int status = MORVI_OK;
+                for (std::size_t k = 0; status == MORVI_OK && k + 1 < at.size(); ++k)
+                    status = morvi_text_scan(scan, text.data() + at[k], at[k + 1] - at[k], &e);
+                std::uint64_t digits = 0;
+                std::uint8_t crc = 0;
+                if (status == MORVI_OK) status = morvi_text_scan_finish(scan, &digits, &crc, &e);
+                morvi_text_scanner_free(scan);
+                scans[flags ? 1 : 0] = {status, digits, e.offset};
+            }
+            EXPECT_EQ(scans[0].status, scans[1].status) << text;
+            EXPECT_EQ(scans[0].digits, scans[1].digits) << text;
+            EXPECT_EQ(scans[0].offset, scans[1].offset) << text;
+        }
+    }
+    morvi_text_scanner* scan = nullptr;
+    EXPECT_EQ(morvi_text_scanner_create_flags(MORVI_FORMAT_HEX, 4, &scan, nullptr), MORVI_ERROR_INVALID_ARGUMENT);
+    EXPECT_EQ(scan, nullptr);
 }
 
 // A small text split at every place, both ways.

@@ -3,6 +3,7 @@
 would, key by key; compared with the native command line on the same inputs.
 Screenshots go to the output folder (page-<width>-<light|dark>.png)."""
 import argparse
+import json
 import os
 import pathlib
 import subprocess
@@ -26,11 +27,11 @@ CLI_NAME = {"Binary": "binary", "Octal": "octal", "Decimal": "decimal", "Hex": "
 
 
 def morvi(*args, data=b""):
-    """The native program: (status, stdout, the MESSAGE of "morvi: WHERE: MESSAGE: DETAIL")."""
-    r = subprocess.run([ARGS.morvi, *args], input=data, capture_output=True, timeout=60)
-    first = r.stderr.decode().splitlines()[0] if r.stderr else ""
-    parts = first.split(": ")
-    return r.returncode, r.stdout.decode(errors="replace").rstrip("\n"), parts[2] if len(parts) > 2 else ""
+    """The native program: (status, stdout, its account of a refusal: the lines
+    "morvi: WHERE: MESSAGE: DETAIL" without "morvi: ", as the page shows them)."""
+    r = subprocess.run([ARGS.morvi, *args], input=data, capture_output=True, timeout=120)
+    account = [line[len("morvi: "):] for line in r.stderr.decode().splitlines() if line.startswith("morvi: ")]
+    return r.returncode, r.stdout.decode(errors="replace").rstrip("\n"), "\n".join(account)
 
 
 def setUpModule():
@@ -98,7 +99,7 @@ class SameAsCommandLine(unittest.TestCase):
                 state = self.typed(label, checksum, text, "encode")
                 if status != 0:
                     self.assertEqual(state, "failed")
-                    self.assertTrue(PAGE.problem().startswith(message), (PAGE.problem(), message))
+                    self.assertEqual(PAGE.problem(), message)
                     continue
                 self.assertEqual(state, "done", PAGE.problem())
                 self.assertEqual(PAGE.output(), words)
@@ -130,7 +131,43 @@ class SameAsCommandLine(unittest.TestCase):
                 status, _, message = morvi("decode", CLI_NAME[label], *flags, data=words.encode())
                 self.assertNotEqual(status, 0)
                 self.assertEqual(self.typed(label, checksum, words, "decode"), "failed")
-                self.assertTrue(PAGE.problem().startswith(message), (PAGE.problem(), message))
+                self.assertEqual(PAGE.problem(), message)
+
+
+class SharedRefusals(unittest.TestCase):
+    """The table every front end words alike (tests/front_end_refusals.h), typed
+    into the page: the page's account, detail included, is morvi's for the same
+    input read the same way (typed words are read as morvi reads them without
+    --strict). Bytes that are not UTF-8 cannot be typed, and the page has only
+    the shipped list."""
+
+    def test_worded_as_morvi_words_them(self):
+        cases = json.loads(subprocess.run([ARGS.refusals], capture_output=True, check=True).stdout)
+        typed = 0
+        for c in cases:
+            data = bytes.fromhex(c["input"])
+            try:
+                text = data.decode()
+            except UnicodeDecodeError:
+                continue
+            if not c["shippedList"]:
+                continue
+            typed += 1
+            label = LABELS[c["format"] - 1]
+            checksum = bool(c["flags"] & 1)
+            op = "encode" if c["encoding"] else "decode"
+            with self.subTest(name=c["name"]):
+                status, out, account = morvi(op, CLI_NAME[label], *(["-c"] if checksum else []), data=data)
+                state = SameAsCommandLine.typed(label, checksum, text, op)
+                if status == 0:
+                    self.assertEqual(state, "done", PAGE.problem())
+                    self.assertEqual(PAGE.output(), out)
+                    continue
+                self.assertEqual(state, "failed")
+                self.assertEqual(PAGE.problem(), account)
+                if c["encoding"] or c["flags"] & 2:  # read as the table reads it
+                    self.assertIn(f": {c['message']}", ": " + PAGE.problem())
+        self.assertGreater(typed, 10)
 
 
 class PersonsPaths(unittest.TestCase):
@@ -150,7 +187,7 @@ class PersonsPaths(unittest.TestCase):
         PAGE.set_checked("complete", False)
         PAGE.type_input("Catch  royal\nzone stpe")
         self.assertEqual(PAGE.run("decode"), "failed")
-        self.assertIn('word 4: "stpe" is not in the word list', PAGE.problem())
+        self.assertEqual(PAGE.problem(), morvi("decode", "hex", "-c", data=b"Catch  royal\nzone stpe")[2])
         self.assertEqual(PAGE.el("problem-line").find_element(By.TAG_NAME, "mark").text, "stpe")
         self.assertEqual(PAGE.el("input").get_attribute("aria-invalid"), "true")
         nearest = PAGE.el("nearest").find_elements(By.TAG_NAME, "button")
@@ -161,6 +198,44 @@ class PersonsPaths(unittest.TestCase):
         self.assertEqual(PAGE.wait_state({"done", "failed"}), "done")
         self.assertEqual(PAGE.el("input").get_property("value"), "Catch  royal\nzone step")
         self.assertEqual(PAGE.output(), "C0FFEE")
+        # The keys go on from the line fixed, and the success is announced.
+        self.assertEqual(PAGE.js("return document.activeElement.id"), "input")
+        self.assertEqual(PAGE.el("output-note").get_attribute("role"), "status")
+        self.assertEqual(PAGE.el("output-note").text, "Decoded.")
+
+    def test_fault_in_the_decoded_data_is_no_place_in_the_words(self):
+        shipped = (pathlib.Path(ARGS.morvi).parent / "WordList.txt").read_text(encoding="utf-16").split()
+        # (format, words that read but carry data the format refuses)
+        cases = [("UNICODE", " ".join(shipped[k] for k in (388, 0, 54, 0))),  # the units 0x0061 0xD800
+                 ("Decimal", "able able able able able able able able able")]
+        PAGE.set_checked("checksum", False)
+        PAGE.set_checked("complete", False)
+        for label, words in cases:
+            with self.subTest(format=label):
+                PAGE.set_format(label)
+                PAGE.type_input(words)
+                self.assertEqual(PAGE.run("decode"), "failed")
+                account = morvi("decode", CLI_NAME[label], data=words.encode())[2]
+                self.assertTrue(account.startswith("decoded "), account)
+                self.assertEqual(PAGE.problem(), account)
+                self.assertFalse(PAGE.el("problem-line").is_displayed())
+                self.assertIsNone(PAGE.el("input").get_attribute("aria-invalid"))
+
+    def test_an_edit_makes_the_refusal_and_its_fixes_stale(self):
+        PAGE.set_format("Hex")
+        PAGE.set_checked("checksum", False)
+        PAGE.set_checked("complete", False)
+        PAGE.type_input("hole catch royal step stpe")
+        self.assertEqual(PAGE.run("decode"), "failed")
+        PAGE.js("window.staleFix = document.querySelector('#nearest button')")  # kept past the edit
+        self.assertEqual(PAGE.el("input").get_attribute("aria-invalid"), "true")
+        PAGE.el("input").send_keys(Keys.HOME, "x")
+        for gone in ("problem", "problem-line", "nearest"):
+            self.assertFalse(PAGE.el(gone).is_displayed(), gone)
+        self.assertIsNone(PAGE.el("input").get_attribute("aria-invalid"))
+        # A fix of the line as it was is not applied to the line as it is now.
+        PAGE.js("staleFix.click()")
+        self.assertEqual(PAGE.el("input").get_property("value"), "xhole catch royal step stpe")
 
     def test_swapped_words_corrected_line_applied_by_a_click(self):
         PAGE.set_format("Hex")
@@ -171,6 +246,7 @@ class PersonsPaths(unittest.TestCase):
         lines = PAGE.el("lines").find_elements(By.TAG_NAME, "button")
         self.assertTrue(lines, "a corrected line is offered")
         texts = [b.text for b in lines]
+        self.assertEqual([b.accessible_name for b in lines], texts)
         which = next(i for i, t in enumerate(texts) if t.endswith("catch royal zone step"))
         PAGE.js("document.body.dataset.state = 'started'")
         lines[which].click()
@@ -178,9 +254,13 @@ class PersonsPaths(unittest.TestCase):
         self.assertEqual(PAGE.output(), "C0FFEE")
 
     def proposed(self):
-        return [b.text.split()[-1] for b in PAGE.el("proposals").find_elements(By.TAG_NAME, "button")]
+        return [b.text for b in PAGE.el("proposals").find_elements(By.TAG_NAME, "button")]
 
-    def test_completion_picked_with_a_digit_with_tab_and_a_click(self):
+    def keys(self, *keys):
+        for k in keys:
+            PAGE.el("input").send_keys(k)
+
+    def test_a_proposal_taken_only_by_tab_enter_on_it_or_a_click(self):
         PAGE.set_format("Hex")
         PAGE.set_checked("checksum", True)
         PAGE.type_input("cat")
@@ -188,26 +268,55 @@ class PersonsPaths(unittest.TestCase):
         self.assertTrue(0 < len(shown) <= 10)
         self.assertEqual(shown[:2], ["cat", "catch"])  # a word before the longer words it begins
         self.assertTrue(all(w.startswith("cat") for w in shown))
-        PAGE.el("input").send_keys("2")               # the second proposal, by its digit
-        for ch in "roy":
-            PAGE.el("input").send_keys(ch)
-        PAGE.el("input").send_keys(Keys.TAB)          # the first proposal
-        for ch in "ZON":                              # any letter case
-            PAGE.el("input").send_keys(ch)
+        self.keys(Keys.ARROW_DOWN, Keys.ARROW_DOWN)     # the second, highlighted
+        self.assertEqual(PAGE.el("input").get_attribute("aria-activedescendant"), "proposal-1")
+        self.keys(Keys.ENTER)                           # and taken
+        self.keys(*"roy", Keys.TAB)                     # the first
+        self.keys(*"ZON")                               # any letter case
         PAGE.el("proposals").find_elements(By.TAG_NAME, "button")[0].click()
-        for ch in "ste":
-            PAGE.el("input").send_keys(ch)
-        shown = self.proposed()
-        PAGE.el("input").send_keys(str((shown.index("step") + 1) % 10))
-        self.assertEqual(PAGE.el("input").get_property("value"), "catch royal zone step ")
+        self.keys(*"step")
+        self.assertEqual(PAGE.el("input").get_property("value"), "catch royal zone step")
         self.assertEqual(PAGE.run("decode"), "done")
         self.assertEqual(PAGE.output(), "C0FFEE")
+        # Enter with nothing highlighted is a line break, as in any text.
+        PAGE.type_input("ab")
+        self.assertTrue(self.proposed())
+        self.keys(Keys.ENTER)
+        self.assertEqual(PAGE.el("input").get_property("value"), "ab\n")
 
-    def test_digits_type_through_when_nothing_is_proposed(self):
-        PAGE.set_format("Hex")
-        PAGE.type_input("1f2e")
-        self.assertEqual(PAGE.el("input").get_property("value"), "1f2e")
-        self.assertFalse(PAGE.el("proposals").is_displayed())
+    # Data typed with "Complete words" on, key by key, letters that proposals
+    # follow, then digits: every key is typed as it is.
+    DIGITS_ARE_DATA = [("ASCII", "win2024"), ("ASCII", "hi5 there"), ("ASCII", "pass12word"),
+                       ("Hex", "ab12"), ("Hex", "ed25519"), ("Hex", "1f2e")]
+
+    def test_digits_are_data(self):
+        for label, text in self.DIGITS_ARE_DATA:
+            with self.subTest(format=label, text=text):
+                PAGE.set_format(label)
+                PAGE.set_checked("checksum", False)
+                PAGE.type_input(text)
+                self.assertEqual(PAGE.el("input").get_property("value"), text)
+                self.assertEqual(PAGE.run("encode"), "done", PAGE.problem())
+                self.assertEqual(PAGE.output(), morvi("encode", CLI_NAME[label], data=text.encode())[1])
+
+    def test_empty_unicode_text_there_and_back(self):
+        PAGE.set_format("UNICODE")
+        PAGE.set_checked("checksum", False)
+        PAGE.type_input("")
+        self.assertEqual(PAGE.run("encode"), "done", PAGE.problem())
+        self.assertEqual(PAGE.output(), morvi("encode", "unicode")[1])
+        self.assertEqual(PAGE.run("decode"), "done", PAGE.problem())
+        self.assertEqual(morvi("decode", "unicode")[:2], (0, ""))
+        self.assertEqual(PAGE.output(), "")
+
+    def test_one_byte_is_one_byte(self):
+        PAGE.set_format("File")
+        PAGE.set_checked("checksum", False)
+        PAGE.set_checked("complete", False)
+        PAGE.type_input(file_words(write("one.bin", b"A"), checksum=False))
+        self.assertEqual(PAGE.run("decode"), "done", PAGE.problem())
+        self.assertEqual(PAGE.el("output-note").text, "Decoded: 1 byte, saved as morvi-decoded.bin.")
+        PAGE.wait_download("morvi-decoded.bin").unlink()
 
     def test_keyboard_alone(self):
         body = PAGE.driver.find_element(By.TAG_NAME, "body")
@@ -315,8 +424,39 @@ class Files(unittest.TestCase):
         PAGE.set_checked("checksum", True)
         PAGE.el("file").send_keys(str(src))
         self.assertEqual(PAGE.run("decode"), "failed")
-        _, _, message = morvi("decode", "file", "-c", data=b"catch royal zone stpe")
-        self.assertTrue(PAGE.problem().startswith(message), PAGE.problem())
+        self.assertEqual(PAGE.problem(), morvi("decode", "file", "-c", data=b"catch royal zone stpe\n")[2])
+
+    def test_large_words_file_read_as_morvi_reads_it(self):
+        """Words of 4 to 16 MiB that the exact reading refuses are read as typed
+        ones are, with the same account as morvi's."""
+        data = os.urandom(1 << 20)
+        words = file_words(write("large.bin", data)).split(" ")
+        loose = words[:]
+        loose[0] = loose[0].upper()
+        loose[len(loose) // 2] += " "
+        wrong = words[:]
+        wrong[len(wrong) // 3] = "stpe"
+        PAGE.set_format("File")
+        PAGE.set_checked("checksum", True)
+        for name, line, decodes in (("loose.words.txt", loose, True), ("wrong.words.txt", wrong, False)):
+            with self.subTest(name=name):
+                PAGE.el("clear").click()
+                text = (" ".join(line) + "\n").encode()
+                self.assertTrue(4 << 20 < len(text) < 16 << 20, len(text))
+                path = write(name, text)
+                status, _, account = morvi("decode", "file", "-c", "-o", os.devnull, data=text)
+                self.assertEqual(status == 0, decodes, account)
+                PAGE.el("file").send_keys(str(path))
+                state = PAGE.run("decode", 180)
+                if decodes:
+                    self.assertEqual(state, "done", PAGE.problem())
+                    got = PAGE.wait_download("loose.bin")
+                    self.assertEqual(got.read_bytes(), data)
+                    got.unlink()
+                else:
+                    self.assertEqual(state, "failed")
+                    self.assertEqual(PAGE.problem(), account)
+                    self.assertIn('"stpe"', account)
 
 
 class DropAndCancel(unittest.TestCase):
@@ -445,6 +585,101 @@ class Offline(unittest.TestCase):
         PAGE.js("window.cspViolations = []")
 
 
+class Accessibility(unittest.TestCase):
+    """axe-core's rules on the page as a person finds it, after an encode and
+    after a refused decode: no violation."""
+
+    def violations(self):
+        if not PAGE.js("return typeof axe !== 'undefined'"):
+            PAGE.js(pathlib.Path(ARGS.axe).read_text())
+        found = PAGE.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "axe.run(document).then((r) => done(r.violations.map((v) =>"
+            " [v.id, v.impact, v.nodes.map((n) => n.target.join(' '))])), (e) => done([['axe failed', String(e)]]));")
+        return found
+
+    def test_no_violation_empty_after_encode_and_after_a_failed_decode(self):
+        PAGE.el("clear").click()
+        self.assertEqual(self.violations(), [], "empty")
+        PAGE.set_format("Hex")
+        PAGE.set_checked("checksum", True)
+        PAGE.set_checked("complete", False)
+        PAGE.type_input("C0FFEE")
+        self.assertEqual(PAGE.run("encode"), "done")
+        self.assertEqual(self.violations(), [], "after an encode")
+        PAGE.type_input("catch zone royal stpe")
+        self.assertEqual(PAGE.run("decode"), "failed")
+        self.assertEqual(self.violations(), [], "after a failed decode")
+
+    def test_formats_listed_before_the_module_is_ready(self):
+        script = PAGE.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
+            document.addEventListener('DOMContentLoaded', () => {
+              window.atStart = {state: document.body.dataset.state || '',
+                                formats: Array.from(document.getElementById('format').options, (o) => o.text)};
+            });"""})
+        try:
+            PAGE.open()
+        finally:
+            PAGE.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", {"identifier": script["identifier"]})
+        at_start = PAGE.js("return window.atStart")
+        self.assertEqual(at_start["state"], "", "the module was not ready yet")
+        self.assertEqual(at_start["formats"], LABELS)
+        self.assertEqual(PAGE.el("format").get_property("value"), "4")  # Hex
+
+
+class PrintSheet(unittest.TestCase):
+    """The words of an encode numbered under the output, and the sheet Print
+    gives: the words in a grid, with the format, the checksum, the count, the day."""
+
+    def setUp(self):
+        PAGE.el("clear").click()
+
+    def test_numbered_words_and_their_sheet(self):
+        PAGE.set_format("Base64")
+        PAGE.set_checked("checksum", True)
+        PAGE.set_checked("complete", False)
+        text = "TW9ydmkgd29yZHMgb24gcGFwZXI"
+        PAGE.type_input(text)
+        self.assertEqual(PAGE.run("encode"), "done", PAGE.problem())
+        words = morvi("encode", "base64", "-c", data=text.encode())[1].split(" ")
+        items = [li.text for li in PAGE.el("numbered").find_elements(By.TAG_NAME, "li")]
+        self.assertEqual(items, [f"{i} {w}" for i, w in enumerate(words, 1)])
+        self.assertEqual(PAGE.el("output-note").text, f"Encoded: {len(words)} words, numbered below.")
+        self.assertEqual([PAGE.el(f"sheet-{k}").text for k in ("format", "checksum", "count")],
+                         ["Base64", "on", str(len(words))])
+        self.assertRegex(PAGE.el("sheet-date").text, r"^\d{4}-\d\d-\d\d$")
+        self.assertTrue(PAGE.el("print").is_displayed())
+        out = pathlib.Path(ARGS.out)
+        try:
+            # On the screen, the words numbered under the output; then the sheet as printed.
+            for media, widths in (("screen", (1280,)), ("print", (360, 1280))):
+                PAGE.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": media})
+                for width in widths:
+                    PAGE.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                                {"width": width, "height": 900, "deviceScaleFactor": 1, "mobile": False})
+                    height = PAGE.js("return document.documentElement.scrollHeight")
+                    PAGE.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                                {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+                    self.assertLessEqual(PAGE.js("return document.documentElement.scrollWidth"), width)
+                    PAGE.driver.save_screenshot(str(out / f"{'print' if media == 'print' else 'words'}-{width}.png"))
+            for control in ("input", "encode", "output", "print", "format"):
+                self.assertFalse(PAGE.el(control).is_displayed(), control)
+            self.assertTrue(PAGE.el("numbered").is_displayed())
+        finally:
+            PAGE.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+            PAGE.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "", "features": []})
+
+    def test_no_sheet_for_a_refusal_or_a_decode(self):
+        PAGE.set_format("Hex")
+        PAGE.set_checked("complete", False)
+        for text, button in (("1G", "encode"), ("catch royal zone step", "decode")):
+            with self.subTest(text=text):
+                PAGE.type_input(text)
+                PAGE.run(button)
+                self.assertFalse(PAGE.el("sheet").is_displayed())
+                self.assertFalse(PAGE.el("print").is_displayed())
+
+
 class Screenshots(unittest.TestCase):
     def test_widths_and_colour_schemes(self):
         PAGE.el("clear").click()
@@ -452,11 +687,8 @@ class Screenshots(unittest.TestCase):
         PAGE.set_checked("checksum", True)
         PAGE.set_checked("complete", False)
         PAGE.type_input("catch royal zone stpe")
-        PAGE.run("decode")
-        # The refusal with its help, and the proposals for the word being retyped.
-        PAGE.set_checked("complete", True)
-        PAGE.el("input").send_keys(Keys.END, Keys.BACKSPACE, Keys.BACKSPACE, Keys.BACKSPACE, "t")
-        self.assertTrue(PAGE.el("proposals").is_displayed())
+        # The refusal with its help (an edit would make them stale, and hide them).
+        self.assertEqual(PAGE.run("decode"), "failed")
         out = pathlib.Path(ARGS.out)
         for width in (360, 1280):
             for scheme in ("light", "dark"):
@@ -480,15 +712,21 @@ def main():
     ap.add_argument("--page", required=True)
     ap.add_argument("--morvi", required=True)
     ap.add_argument("--out", required=True)
+    ap.add_argument("--refusals", required=True, help="front_end_refusals_json, native")
+    ap.add_argument("--axe", required=True, help="axe.min.js of the npm package axe-core")
     ARGS, rest = ap.parse_known_args()
     ARGS.out = str(pathlib.Path(ARGS.out).resolve())
     pathlib.Path(ARGS.out).mkdir(parents=True, exist_ok=True)
-    for what in (ARGS.page, ARGS.morvi):
+    for what in (ARGS.page, ARGS.morvi, ARGS.refusals):
         if not pathlib.Path(what).exists():
             print(f"page_test: {what} is missing (build the wasm and native trees)", file=sys.stderr)
             return 1
+    if not pathlib.Path(ARGS.axe).exists():
+        print(f"page_test: {ARGS.axe} is missing (scripts/test-web.sh installs axe-core)", file=sys.stderr)
+        return 1
     # The network watch last, so that it sees the requests of the whole run.
-    order = [SameAsCommandLine, PersonsPaths, Files, DropAndCancel, Screenshots, Offline]
+    order = [SameAsCommandLine, SharedRefusals, PersonsPaths, Accessibility, PrintSheet, Files, DropAndCancel,
+             Screenshots, Offline]
     loader = unittest.TestLoader()
     suite = unittest.TestSuite(loader.loadTestsFromTestCase(c) for c in order)
     if rest:

@@ -244,12 +244,13 @@ int wmain(int argc, wchar_t** argv) {
             lines.insert(lines.begin() + 5, std::wstring(100, L'x'));
             ready = ready && writeWordList(lines);
             expected = -4548575;
-            listBox = L"Word List Cannot Be Used\r\n" + gFolder + L"\\WordList.txt, line 6: word of 100 units or more";
+            listBox = L"Word List Cannot Be Used\r\n" + gFolder +
+                      L"\\WordList.txt, line 6: Word List Line Too Long: a word of 100 units or more";
         } else if (name == L"too_many_words") {
             ready = ready && writeWordList(numberedWords(2049));
             expected = -34787;
             listBox = L"Word List Cannot Be Used\r\n" + gFolder +
-                      L"\\WordList.txt, line 2049: more than 2048 words (2049 words)";
+                      L"\\WordList.txt, line 2049: Too Many Words In Word List: 2049 words, at most 2048";
         } else if (name == L"utf8_word_list") {
             // The window reads it as the command line does, and runs.
             ready = ready && writeShippedListAsUtf8();

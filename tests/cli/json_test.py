@@ -1,0 +1,116 @@
+#!/usr/bin/env python3
+"""morvi --json: one JSON object on standard output for every result and every
+refusal of encode and decode, with the status name, the place, the library's
+account and, for a line that does not decode, every proposal; the same exit
+status, words and texts as without --json.
+
+usage: json_test.py MORVI
+"""
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+MORVI = None
+TMP = None
+
+
+def run(*args, stdin=b""):
+    env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0:" + os.environ.get("ASAN_OPTIONS", ""))
+    p = subprocess.run([MORVI, *args], input=stdin, capture_output=True, timeout=60, env=env)
+    return p.returncode, p.stdout, p.stderr
+
+
+def as_json(*args, stdin=b""):
+    """The exit status and the one object printed, checked to be one line of JSON."""
+    rc, out, err = run("--json", *args, stdin=stdin)
+    lines = out.decode("utf-8").splitlines()
+    assert len(lines) == 1, (args, out, err)
+    return rc, json.loads(lines[0]), err
+
+
+def account_of(err):
+    """The messages of a run without --json, as the library's account has them."""
+    return [l[len("morvi: "):] for l in err.decode("utf-8").splitlines() if l.startswith("morvi: ")]
+
+
+class Json(unittest.TestCase):
+    def test_results_and_refusals_agree_with_the_plain_run(self):
+        missing = os.path.join(TMP, "missing.bin")
+        cases = [
+            # (arguments, standard input, status name)
+            (["encode", "hex", "-c", "C0FFEE"], b"", "MORVI_OK"),
+            (["encode", "hex"], b"1F\n", "MORVI_OK"),
+            (["encode", "file", "-"], b"any \x00 bytes\n", "MORVI_OK"),
+            (["encode", "hex", "1G"], b"", "MORVI_ERROR_INVALID_SYMBOL"),
+            (["encode", "decimal", "18446744073709551616"], b"", "MORVI_ERROR_INVALID_NUMBER"),
+            (["encode", "latlong", "48 61 0 N 2 0 0 E"], b"", "MORVI_ERROR_INVALID_NUMBER"),
+            (["encode", "ascii", "\u0101 \"quoted\" \\"], b"", "MORVI_ERROR_NOT_IN_CODE_PAGE"),
+            (["encode", "file", missing], b"", "MORVI_ERROR_FILE_NOT_FOUND"),
+            (["decode", "hex", "anger"], b"", "MORVI_OK"),
+            (["decode", "unicode"], "grüße".encode() + b"\n", "MORVI_ERROR_UNKNOWN_WORD"),
+            (["decode", "hex", "-c"], b"catch royal zone step\n", "MORVI_OK"),
+            (["decode", "hex", "-c"], b"Catch  royal\nzone stpe\n", "MORVI_ERROR_UNKNOWN_WORD"),
+            (["decode", "hex", "-c", "catch", "royal", "step", "zone"], b"", "MORVI_ERROR_CHECKSUM_MISMATCH"),
+            (["decode", "hex", "--strict", "catch  royal"], b"", "MORVI_ERROR_UNKNOWN_WORD"),
+            (["decode", "hex"], b"\n", "MORVI_ERROR_NO_WORDS"),
+            # Quotes, backslashes and control characters reach the object escaped.
+            (["decode", "hex", "an\"g\\r\x01"], b"", "MORVI_ERROR_UNKNOWN_WORD"),
+        ]
+        for args, stdin, status in cases:
+            with self.subTest(args=args, stdin=stdin):
+                rc, plain_out, plain_err = run(*args, stdin=stdin)
+                json_rc, got, err = as_json(*args, stdin=stdin)
+                self.assertEqual(json_rc, rc)
+                self.assertEqual(got["status"], status)
+                if rc == 0:
+                    self.assertEqual(got["message"], "")
+                    key = "words" if args[0] == "encode" else "text"
+                    self.assertEqual((got[key] + "\n").encode(), plain_out)
+                    self.assertEqual(err, b"")
+                    continue
+                self.assertEqual(plain_out, b"")
+                self.assertNotEqual(got["message"], "")
+                # The account is the first messages of the plain run, word for word.
+                plain = account_of(plain_err)
+                self.assertEqual(got["account"], plain[:len(got["account"])])
+
+    def test_refusal_carries_place_nearest_words_and_every_proposal(self):
+        rc, got, err = as_json("decode", "hex", "-c", stdin=b"Catch  royal\nzone stpe\n")
+        self.assertEqual(rc, 1)
+        self.assertEqual(err, b"")  # nothing to parse but the object
+        self.assertEqual((got["offset"], got["length"], got["value"]), (18, 4, 4))
+        self.assertEqual(got["nearest"][0], "step")
+        self.assertEqual(got["proposals"], [{"word": 4, "change": "word 4: \"stpe\" \u2192 step",
+                                             "line": "catch royal zone step"}])
+        # Two neighbours swapped: every proposal that verifies, as the plain run lists them.
+        rc, got, _ = as_json("decode", "hex", "-c", "catch", "royal", "step", "zone")
+        _, _, plain_err = run("decode", "hex", "-c", "catch", "royal", "step", "zone")
+        self.assertEqual(rc, 1)
+        self.assertIn("catch royal zone step", [p["line"] for p in got["proposals"]])
+        for p in got["proposals"]:
+            self.assertIn(p["change"].encode(), plain_err)
+            self.assertIn(p["line"].encode(), plain_err)
+        # Without the checksum, nearest words and no proposal.
+        rc, got, _ = as_json("decode", "hex", "catch", "royl")
+        self.assertEqual((rc, got["proposals"], got["nearest"][0]), (1, [], "royal"))
+
+    def test_decoded_file_goes_to_its_output(self):
+        words = run("encode", "file", "-c", stdin=b"\x00bytes\xff")[1]
+        target = os.path.join(TMP, "out.bin")
+        rc, got, _ = as_json("decode", "file", "-c", "-o", target, stdin=words)
+        self.assertEqual((rc, got), (0, {"status": "MORVI_OK", "message": "", "output": target, "size": 7}))
+        with open(target, "rb") as f:
+            self.assertEqual(f.read(), b"\x00bytes\xff")
+        # JSON holds no bytes: standard output is no place for them.
+        rc, out, err = run("--json", "decode", "file", "-c", stdin=words)
+        self.assertEqual((rc, out), (2, b""))
+        self.assertIn(b"--json with decode file needs --output PATH", err)
+
+
+if __name__ == "__main__":
+    MORVI = os.path.abspath(sys.argv[1])
+    with tempfile.TemporaryDirectory() as TMP:
+        unittest.main(argv=sys.argv[:1], verbosity=1)
