@@ -139,7 +139,8 @@ private:
         for (std::size_t c = 0; c < customs_.size() && !full(); ++c) {
             CheckCustomization custom = customs_[c];
             custom.checkWords = static_cast<std::uint32_t>(k);
-            const std::optional<Correction> fixed = correct(line, erasures, custom);
+            const std::optional<Correction> fixed =
+                errors ? correct(line, erasures, custom) : correctErasures(line, erasures, custom);
             if (!fixed) continue;
             std::vector<CheckChange> changes = base;
             for (const std::size_t p : fixed->changed) {

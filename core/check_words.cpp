@@ -230,4 +230,58 @@ std::optional<Correction> correct(std::span<const std::uint32_t> written, std::s
     return result;
 }
 
+std::optional<Correction> correctErasures(std::span<const std::uint32_t> written, std::span<const std::size_t> erasures,
+                                          const CheckCustomization& custom) {
+    const std::size_t k = custom.checkWords;
+    const std::size_t n = written.size();
+    if (!validK(k) || n > maxCheckedWords() || n < k || erasures.size() > k) return std::nullopt;
+    std::vector<std::uint32_t> received(written.begin(), written.end());
+    std::vector<bool> erased(n, false);
+    for (const std::size_t p : erasures) {
+        if (p >= n || erased[p]) return std::nullopt;
+        erased[p] = true;
+        received[p] = 0;
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        if (received[i] >= 1024) return std::nullopt;
+    const std::vector<std::uint32_t> custom0 = customSymbols(custom);
+    const std::size_t total = custom0.size() + n;
+    std::vector<std::uint32_t> s = syndromesOf(custom0, received, k);
+    const auto locator = [&](std::size_t place) {
+        return gf::exp(static_cast<std::uint32_t>(total - 1 - (custom0.size() + place)));
+    };
+    // The erasure locator, its evaluator and its derivative: Forney's values.
+    Poly gamma{1};
+    for (const std::size_t p : erasures) {
+        const std::uint32_t x = locator(p);
+        Poly next(gamma.size() + 1, 0);
+        for (std::size_t j = 0; j < gamma.size(); ++j) {
+            next[j] ^= gamma[j];
+            next[j + 1] ^= gf::mul(gamma[j], x);
+        }
+        gamma = std::move(next);
+    }
+    Poly omega(k, 0);
+    for (std::size_t i = 0; i < k; ++i)
+        for (std::size_t j = 0; j <= i && j < gamma.size(); ++j) omega[i] ^= gf::mul(s[i - j], gamma[j]);
+    Poly derivative(gamma.size() > 1 ? gamma.size() - 1 : 1, 0);
+    for (std::size_t i = 1; i < gamma.size(); i += 2) derivative[i - 1] = gamma[i];
+    for (const std::size_t p : erasures) {
+        const std::uint32_t x = locator(p);
+        const std::uint32_t xInv = gf::div(1, x);
+        const std::uint32_t den = evaluate(derivative, xInv);
+        if (den == 0) return std::nullopt;
+        const std::uint32_t e = gf::div(evaluate(omega, xInv), den);
+        received[p] ^= e;
+        // The syndromes of the line with this value in place.
+        std::uint32_t xi = x;
+        for (std::size_t i = 0; i < k; ++i, xi = gf::mul(xi, x)) s[i] ^= gf::mul(e, xi);
+    }
+    if (!std::all_of(s.begin(), s.end(), [](std::uint32_t v) { return v == 0; })) return std::nullopt;
+    Correction result{std::move(received), {}};
+    for (std::size_t i = 0; i < n; ++i)
+        if (erased[i]) result.changed.push_back(i);
+    return result;
+}
+
 }  // namespace morvi

@@ -81,4 +81,10 @@ struct Correction {
 std::optional<Correction> correct(std::span<const std::uint32_t> written, std::span<const std::size_t> erasures,
                                   const CheckCustomization& custom);
 
+// The same when only the erasures may change (no wrong word elsewhere): the
+// erasures' values are solved for directly and checked against every
+// syndrome, without a search for other places. changed holds every erasure.
+std::optional<Correction> correctErasures(std::span<const std::uint32_t> written, std::span<const std::size_t> erasures,
+                                          const CheckCustomization& custom);
+
 }  // namespace morvi

@@ -64,6 +64,12 @@ TEST(CheckWordsCode, CorrectsWithinReach) {
                 ASSERT_TRUE(fixed.has_value()) << "k " << c.k << " e " << c.errors << " f " << c.erasures
                                                << " length " << length;
                 EXPECT_EQ(fixed->written, sent);
+                // Erasures alone are solved directly too; with a wrong word besides, refused.
+                const auto direct = correctErasures(got, erasures, custom);
+                EXPECT_EQ(direct.has_value(), c.errors == 0 || c.erasures == c.k);
+                if (c.errors == 0 && direct) {
+                    EXPECT_EQ(direct->written, sent);
+                }
             }
         }
     }
@@ -142,7 +148,8 @@ TEST(CheckWordsCode, OtherCustomizationRefused) {
             if (k == 4) {
                 sent[5] ^= 0x155;
                 for (std::uint32_t b = 1; b <= 11; ++b) {
-                    if (b != a) EXPECT_FALSE(correct(sent, {}, CheckCustomization{b, k}).has_value());
+                    if (b == a) continue;
+                    EXPECT_FALSE(correct(sent, {}, CheckCustomization{b, k}).has_value());
                 }
             }
         }
