@@ -299,7 +299,16 @@ MORVI_API const char* morvi_format_name(int format);
    check-words setting; the flag is accepted and changes nothing. A line that
    does not verify is refused with MORVI_ERROR_CHECK_WORDS_MISMATCH (or
    MORVI_ERROR_UNKNOWN_WORD), never corrected: morvi_decode_suggest offers the
-   correction, and says whether it is certain. Streams carry no check words. */
+   correction, and says whether it is certain. Streams carry no check words.
+
+   Measured (bench checkwords, one mistake in a line of 13 to 1000 words: a
+   mistyped letter, a similar or a random word, two neighbours swapped, a word
+   missing or extra, two words run together, a word split in two): with k = 2
+   the line written comes back as the certain fix 92-100 % of the time, with
+   k = 3 or 4 98-100 %, and no false fix in 148,800 trials; lines with a
+   mistake taken as other data with status 0: none in 297,600 (0.26 % with
+   the CRC-8 alone, where a wrong line is proposed first for 8.5-98.5 % of
+   swapped neighbours and 40-97 % of similar words). */
 #define MORVI_FLAG_CHECK_WORDS(k) (((unsigned)(k) & 0x7u) << 2)
 #define MORVI_FLAG_CHECK_WORDS_MASK 0x1Cu
 /* The check words of flags: 0 when none are asked for. */
