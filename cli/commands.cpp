@@ -34,7 +34,7 @@ using Suggestions = std::unique_ptr<morvi_suggestions, SuggestionsDeleter>;
 
 int outOfMemory() {
     std::fflush(stdout);
-    report(morvi_status_message(MORVI_ERROR_OUT_OF_MEMORY), {}, "the input is too large for the memory available");
+    reportStatus(MORVI_ERROR_OUT_OF_MEMORY, {}, "the input is too large for the memory available");
     return kExitFailure;
 }
 

@@ -136,7 +136,7 @@ private:
 }  // namespace
 
 int refuseLargeOutput() {
-    report("Output Too Large", "decoded data",
+    reportStatus(MORVI_ERROR_OUTPUT_TOO_LARGE, "decoded data",
            "more than " + std::to_string(kWholeTextLimit >> 20) + " MiB of text; decode as file to get the bytes");
     return kExitFailure;
 }

@@ -86,13 +86,13 @@ int writeWords(morvi_stream_encoder* encoder, morvi_error& error, TwiceReadInput
     switch (error.status) {
         case MORVI_OK: return kExitOk;
         case MORVI_ERROR_NO_WORD_FOR_VALUE:
-            report(error.message, {}, "no word for the value " + std::to_string(error.value));
+            reportStatus(error.status, {}, "no word for the value " + std::to_string(error.value));
             return kExitFailure;
         // The text is not the one its first reading measured.
         case MORVI_ERROR_INVALID_SYMBOL:
         case MORVI_ERROR_SIZE_MISMATCH:
         case MORVI_ERROR_CHECKSUM_MISMATCH: return input.changed(), kExitFailure;
-        default: report(morvi_status_message(MORVI_ERROR_NO_CONVERSION), input.where(), morvi_status_name(error.status)); return kExitFailure;
+        default: reportStatus(MORVI_ERROR_NO_CONVERSION, input.where(), morvi_status_name(error.status)); return kExitFailure;
     }
 }
 

@@ -57,10 +57,13 @@ JsonObject statusFields(int status, std::string_view message) {
 }
 
 // The object of a refusal already reported on standard error (a file that
-// cannot be read or written, input too large): its status, place and reason.
+// cannot be read or written, input too large): its status, place and reason;
+// none when standard output is the input.
 int printReported() {
     const Reported& last = lastReported();
     const int status = last.status != 0 ? last.status : statusOfMessage(last.text);
+    // Standard output is the file being read: nothing goes into it, the object neither.
+    if (status == MORVI_ERROR_OUTPUT_IS_INPUT) return kExitFailure;
     JsonObject json = statusFields(status, last.text);
     json.text("where", last.where).text("detail", last.detail);
     std::string line = last.where.empty() ? "" : last.where + ": ";
@@ -169,7 +172,7 @@ int decodeJson(const Options& options, const CommandList& lists) {
     if (showsCorrections(options, help.get(), error.status)) {
         for (std::size_t i = 0; i < morvi_suggestions_count(help.get()); ++i) {
             JsonObject proposal;
-            proposal.number("word", morvi_suggestions_word(help.get(), i))
+            proposal.number("word", morvi_suggestions_word_number(help.get(), i))
                 .text("change", morvi_suggestions_change(help.get(), i, nullptr))
                 .text("line", morvi_suggestions_line(help.get(), i, nullptr))
                 .boolean("certain", morvi_suggestions_certain(help.get(), i) != 0);

@@ -40,9 +40,13 @@ std::string osReason(int errnoValue) {
     return text != nullptr ? std::string(text) : "error " + std::to_string(errnoValue);
 }
 
-void reportOsError(int status, std::string_view where, int errnoValue) {
-    report(morvi_status_message(status), where, osReason(errnoValue));
+void reportStatus(int status, std::string_view where, std::string_view detail) {
+    report(morvi_status_message(status), where, detail);
     gLast.status = status;
+}
+
+void reportOsError(int status, std::string_view where, int errnoValue) {
+    reportStatus(status, where, osReason(errnoValue));
 }
 
 }  // namespace morvi::cli

@@ -16,6 +16,9 @@ namespace morvi::cli {
 // Prints one message as above and flushes standard error.
 void report(std::string_view text, std::string_view where = {}, std::string_view detail = {});
 
+// Prints the library's message for status (a morvi_status) as above.
+void reportStatus(int status, std::string_view where = {}, std::string_view detail = {});
+
 // The one reading of a failed system call: the library's message for status
 // (a morvi_status: "File Creation Error") with the operating system's text for
 // errnoValue as the detail ("Permission denied"); no detail when errnoValue is 0.

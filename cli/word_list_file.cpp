@@ -96,7 +96,7 @@ int checkCommand(const std::string& path) {
     summary += problems == 0 ? "; usable" : "; " + std::to_string(problems) + " problem" + (problems == 1 ? "" : "s");
     written = printLine(summary) && written;
     if (!written) {
-        report(morvi_status_message(MORVI_ERROR_FILE_WRITE), "standard output");
+        reportStatus(MORVI_ERROR_FILE_WRITE, "standard output");
         return kExitFailure;
     }
     return problems == 0 ? kExitOk : kExitFailure;
@@ -122,7 +122,7 @@ int convertCommand(const std::string& in, const std::string& out) {
     const std::span<const std::uint8_t> bytes(static_cast<const std::uint8_t*>(data), size);
     if (out == "-") {
         if (writeAll(stdout, bytes.data(), bytes.size())) return kExitOk;
-        report(morvi_status_message(MORVI_ERROR_FILE_WRITE), "standard output");
+        reportStatus(MORVI_ERROR_FILE_WRITE, "standard output");
         return kExitFailure;
     }
     return writeFileAtomically(out, bytes);

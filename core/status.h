@@ -69,6 +69,13 @@ enum class Status : int {
     TextHoldsNul = 52,
     TooManyWordsInLine = 53,
 
+    // Limits and checks of a front end that reads its input as a stream (the
+    // command line): never met by the library.
+    InputTooLarge = 54,
+    OutputTooLarge = 55,
+    InputTooLargeToReadTwice = 56,
+    OutputIsInput = 57,
+
     // Check words.
     OtherFormat = 60,
     TooLongForCheckWords = 61,
@@ -159,6 +166,15 @@ inline constexpr StatusEntry kStatusTable[] = {
      "decoded text that an edit would end at its first NUL; offset: the NUL (bytes)"},
     {Status::TooManyWordsInLine, "MORVI_ERROR_TOO_MANY_WORDS_IN_LINE", "too many words in line", "Too Many Words",
      "value: the most words a line may have"},
+    {Status::InputTooLarge, "MORVI_ERROR_INPUT_TOO_LARGE", "input too large", "Input Too Large",
+     "a text read whole past the program's limit; value: the limit in bytes"},
+    {Status::OutputTooLarge, "MORVI_ERROR_OUTPUT_TOO_LARGE", "output too large", "Output Too Large",
+     "decoded text past the program's limit; value: the limit in bytes"},
+    {Status::InputTooLargeToReadTwice, "MORVI_ERROR_INPUT_TOO_LARGE_TO_READ_TWICE", "input too large to read twice",
+     "Input Too Large To Read Twice",
+     "input that cannot be read twice (a pipe) past what the program holds; value: the limit in bytes"},
+    {Status::OutputIsInput, "MORVI_ERROR_OUTPUT_IS_INPUT", "output is input", "Output Is The Input",
+     "the output would be written into the file being read"},
     {Status::OtherFormat, "MORVI_ERROR_OTHER_FORMAT", "made in another format", "Words Made In Another Format",
      "value: the library id of the format the check words say the line was made in"},
     {Status::TooLongForCheckWords, "MORVI_ERROR_TOO_LONG_FOR_CHECK_WORDS", "too long for check words",
@@ -198,14 +214,6 @@ inline const StatusEntry* findStatus(int code) {
 constexpr std::string_view statusMessage(Status status) {
     const int row = statusRow(static_cast<int>(status));
     return row < 0 ? std::string_view() : kStatusTable[row].message;
-}
-
-// The window's message of a status: its own wording where it has one, else the
-// table's message.
-constexpr std::string_view windowStatusMessage(Status status) {
-    for (const StatusWording& w : kWindowWording)
-        if (w.status == status) return w.message;
-    return statusMessage(status);
 }
 
 // A short lower-case English name of the status ("unknown word", "checksum

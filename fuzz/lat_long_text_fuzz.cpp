@@ -1,6 +1,7 @@
 // readLatLongText on any narrow text. What it accepts is a coordinate within the
 // ranges the packed form holds exactly, which survives packing and reads back
-// from its own display text and from its eight-line form; what it refuses names a
+// from its own display text, its eight-line form, its numbers apart by spaces and
+// its display text on two lines; what it refuses names a
 // field 0-8 and an offset within the text (or at its end).
 // The other way, the first eight bytes as a decoded number: what payloadToLatLong
 // shows reads back to the same number, or it refuses a longitude out of range.
@@ -25,6 +26,12 @@ std::string eightLines(const LatLong& c) {
     return std::to_string(c.latDegrees) + "\n" + std::to_string(c.latMinutes) + "\n" +
            std::to_string(c.latSeconds) + "\n" + (c.north ? "N" : "S") + "\r\n" + std::to_string(c.lonDegrees) +
            "\n" + std::to_string(c.lonMinutes) + "\n" + std::to_string(c.lonSeconds) + "\n" + (c.east ? "e" : "w");
+}
+
+std::string spacedLine(const LatLong& c) {
+    return std::to_string(c.latDegrees) + " " + std::to_string(c.latMinutes) + " " + std::to_string(c.latSeconds) +
+           (c.north ? " N " : " s ") + std::to_string(c.lonDegrees) + "  " + std::to_string(c.lonMinutes) + "\t" +
+           std::to_string(c.lonSeconds) + (c.east ? " E" : " W");
 }
 
 void checkDecoded(const std::uint8_t* data, std::size_t size) {
@@ -65,5 +72,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(shown.error.ok() && sameCoordinate(shown.coordinate, c));
     const LatLongRead lines = readLatLongText(eightLines(c));
     FUZZ_CHECK(lines.error.ok() && sameCoordinate(lines.coordinate, c));
+    // As pasted: numbers apart by spaces, and the display text on two lines.
+    const LatLongRead spaced = readLatLongText(spacedLine(c));
+    FUZZ_CHECK(spaced.error.ok() && sameCoordinate(spaced.coordinate, c));
+    std::string twoLines = formatLatLong(c);
+    twoLines.replace(twoLines.find(' '), 1, "\r\n");
+    const LatLongRead two = readLatLongText(twoLines);
+    FUZZ_CHECK(two.error.ok() && sameCoordinate(two.coordinate, c));
     return 0;
 }

@@ -96,7 +96,8 @@ void checkEncodeSide(Format f, bool checksum, std::string_view narrow, std::u16s
         FUZZ_CHECK(r.error.offset < narrow.size());
         FUZZ_CHECK(alphabet.find(narrow[r.error.offset]) == std::string_view::npos);
         for (std::size_t i = 0; i < r.error.offset; ++i)
-            FUZZ_CHECK(alphabet.find(narrow[i]) != std::string_view::npos);
+            FUZZ_CHECK(alphabet.find(narrow[i]) != std::string_view::npos || isDigitSpacing(narrow[i]));
+        FUZZ_CHECK(!isDigitSpacing(narrow[r.error.offset]));
         return;
     }
     const Payload& p = r.payload;
@@ -108,9 +109,14 @@ void checkEncodeSide(Format f, bool checksum, std::string_view narrow, std::u16s
     const RenderResult out = renderRepresentation(f, back);
     FUZZ_CHECK(out.ok());
     if (isRadixFormat(f)) {
-        for (const char c : narrow) FUZZ_CHECK(alphabet.find(c) != std::string_view::npos);
-        FUZZ_CHECK(p.symbolCount == narrow.size());
-        FUZZ_CHECK(out.narrow == narrow);
+        // Spacing between the digits is no digit: the digits alone come back.
+        std::string digits;
+        for (const char c : narrow) {
+            FUZZ_CHECK(alphabet.find(c) != std::string_view::npos || isDigitSpacing(c));
+            if (!isDigitSpacing(c)) digits.push_back(c);
+        }
+        FUZZ_CHECK(p.symbolCount == digits.size());
+        FUZZ_CHECK(out.narrow == digits);
     } else if (f == Format::Ascii || f == Format::Ansi) {
         FUZZ_CHECK(out.narrow == narrow);
     } else if (f == Format::Unicode) {

@@ -3,14 +3,17 @@
 // seeds the piece and buffer sizes.
 //
 // Encoding (a radix format): the text is made of the format's digits, in either
-// case, with any other byte now and then (a byte of 200 or more stands for
-// itself). The scanner and the encoder, fed in pieces, give the words of
-// morvi_encode or its refusal (status, message, offset, length); the words
-// then stream back to the digits of morvi_decode.
+// case, spaces and line breaks among them (bytes 180 to 199), with any other
+// byte now and then (a byte of 200 or more stands for itself). The scanner and
+// the encoder, fed in pieces, give the words of morvi_encode or its refusal
+// (status, message, offset, length), and those are the words of the digits
+// without the spacing; the words then stream back to the digits of
+// morvi_decode.
 //
 // Decoding (any format): a line of words of the list (two bytes a word; a value
 // past the list gives a token no list holds) or the bytes as they are decode in
 // pieces to the text of morvi_decode or its refusal.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -91,7 +94,9 @@ Outcome streamEncode(int format, const std::string& text, unsigned flags, morvi:
     if (o.status == MORVI_OK) o.status = morvi_text_scan_finish(scan, &digits, &crc, &o.error);
     morvi_text_scanner_free(scan);
     if (o.status != MORVI_OK) return o;
-    FUZZ_CHECK(digits == text.size());
+    FUZZ_CHECK(digits == static_cast<std::uint64_t>(std::count_if(text.begin(), text.end(), [](char c) {
+                   return c != ' ' && c != '\t' && c != '\r' && c != '\n';
+               })));
     morvi_stream_encoder* enc = nullptr;
     FUZZ_CHECK(morvi_stream_encoder_create(nullptr, &enc, nullptr) == MORVI_OK);
     FUZZ_CHECK(morvi_stream_encoder_begin_format(enc, format, flags, digits, crc, nullptr) == MORVI_OK);
@@ -130,13 +135,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (way == 0) {
         const int k = (pick >> 3) % 5;
         const std::string digits = kDigits[k];
-        std::string text;
+        std::string text, unspaced;
+        bool other = false;
         while (in.remaining() > 0) {
             const std::uint8_t b = in.byte();
-            text.push_back(b >= 200 ? static_cast<char>(in.byte()) : digits[b % digits.size()]);
+            if (b >= 200) {
+                other = true;
+                text.push_back(static_cast<char>(in.byte()));
+            } else if (b >= 180) {
+                text.push_back(" \t\r\n"[b % 4]);
+            } else {
+                text.push_back(digits[b % digits.size()]);
+                unspaced.push_back(text.back());
+            }
         }
         const Outcome expected = whole(true, kRadix[k], text, flags);
         same(streamEncode(kRadix[k], text, flags, sizes), expected);
+        if (!other) same(whole(true, kRadix[k], unspaced, flags), expected);
         if (expected.status == MORVI_OK)
             same(streamDecode(kRadix[k], expected.out, flags, sizes), whole(false, kRadix[k], expected.out, flags));
         return 0;

@@ -1,6 +1,6 @@
 // checkWordList and loadCheckedWordList on any bytes as a word list file. A list
 // they accept can really be used: 1024 to 2048 distinct words, none empty, none
-// with a space, a control character or a lone surrogate, none starting with a
+// with a space, a control or invisible character or a lone surrogate, none starting with a
 // combining mark, no two equal once case and composition are ignored, each found
 // at its own slot, exactly and by the tolerant reading of its folded form;
 // written in the window's form it reads back the same by the window's own
@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "core/canonical_caseless.h"
+#include "core/invisible.h"
 #include "core/word_list.h"
 #include "core/word_list_check.h"
 #include "core/word_reader.h"
@@ -81,9 +82,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(u >= 0x20 && u != 0x7F && u != 0xA0 && u != 0xFEFF);
             if (u >= 0xD800 && u <= 0xDBFF) {
                 FUZZ_CHECK(i + 1 < w.size() && w[i + 1] >= 0xDC00 && w[i + 1] <= 0xDFFF);
+                FUZZ_CHECK(!isInvisibleCharacter(0x10000 + ((u - 0xD800u) << 10) + (w[i + 1] - 0xDC00u)));
                 ++i;
             } else {
                 FUZZ_CHECK(u < 0xDC00 || u > 0xDFFF);
+                FUZZ_CHECK(!isInvisibleCharacter(u));
             }
         }
         FUZZ_CHECK(list.find(w) == k);

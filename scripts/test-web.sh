@@ -19,7 +19,8 @@ if [ ! -f "$axe" ]; then
 fi
 if (($#)); then
   /usr/bin/python3 tests/web/page_test.py --page build/wasm/bin/morvi.html --morvi build/native/bin/morvi \
-    --refusals build/native/bin/front_end_refusals_json --axe "$axe" --out build/wasm/test-output "$@"
+    --refusals build/native/bin/front_end_refusals_json --axe "$axe" \
+    --tarball "$(ls build/wasm/bindings/js/morvi-*.tgz | head -1)" --out build/wasm/test-output "$@"
 else
   ctest --preset wasm
 fi

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Makes the one self-contained morvi.html: the page's HTML with its CSS, the
-compiled library (its WebAssembly in base64, its loader), the layer over it, the
-worker and the page's script all inlined, and a Content-Security-Policy that
+npm package's module (the library in WebAssembly, its wasm inside), the worker
+and the page's script all inlined, and a Content-Security-Policy that
 allows exactly those inline pieces and forbids every connection."""
 import argparse
 import base64
@@ -23,8 +23,7 @@ def sha256(text: str) -> str:
 def main() -> int:
     ap = argparse.ArgumentParser()
     ap.add_argument("--source", required=True, type=pathlib.Path)
-    ap.add_argument("--core", required=True, type=pathlib.Path)
-    ap.add_argument("--wasm", required=True, type=pathlib.Path)
+    ap.add_argument("--module", required=True, type=pathlib.Path)
     ap.add_argument("--version", required=True)
     ap.add_argument("--limit", type=int, required=True)
     ap.add_argument("--output", required=True, type=pathlib.Path)
@@ -33,13 +32,13 @@ def main() -> int:
     read = lambda name: (args.source / name).read_text(encoding="utf-8")
     html = read("page.html").replace("@VERSION@", args.version)
     style = read("page.css")
-    core = inline_safe(args.core.read_text(encoding="utf-8") + "\n" + read("core.js"))
+    module = inline_safe(args.module.read_text(encoding="utf-8"))
     worker = inline_safe(read("worker.js"))
     page = inline_safe(read("page.js"))
 
     csp = "; ".join([
         "default-src 'none'",
-        f"script-src {sha256(core)} {sha256(page)} 'wasm-unsafe-eval'",
+        f"script-src {sha256(module)} {sha256(page)} 'wasm-unsafe-eval'",
         f"style-src {sha256(style)}",
         "worker-src blob:",
         "connect-src 'none'",
@@ -56,8 +55,7 @@ def main() -> int:
         "<!--CSP-->": f'<meta http-equiv="Content-Security-Policy" content="{csp}">',
         "/*STYLE*/": style,
         "/*WORKER*/": worker,
-        "/*WASM*/": base64.b64encode(args.wasm.read_bytes()).decode(),
-        "/*CORE*/": core,
+        "/*MODULE*/": module,
         "/*PAGE*/": page,
     }
     for marker in pieces:

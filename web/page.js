@@ -1,19 +1,18 @@
-// The page: reads the controls, calls the library through the core layer (here
-// for what a person types, in the worker for files and large inputs), and shows
-// the result, the refusal and the help for a line that does not decode.
+// The page: reads the controls, calls the library through the npm package's
+// module (here for what a person types, in the worker for files and large
+// inputs), and shows the result, the refusal and the help for a line that does
+// not decode.
 "use strict";
 
 (() => {
   const $ = (id) => document.getElementById(id);
-  const FORMAT_HEX = 4, FORMAT_BYTES = 7, FORMAT_LATLONG = 11;
+  const FORMAT_BYTES = 7, FORMAT_LATLONG = 11;  // the values of the list's options
   const HERE_LIMIT = 256 << 10;   // inputs up to this size are converted here, larger ones in the worker
   const SHOWN_LIMIT = 1 << 20;    // output shown whole up to this size
   const SHOWN_PART = 64 << 10;    // else its beginning
   const COMPLETE_LIMIT = 20000;   // no completion in a longer input, and no marked copy of it
   const NUMBERED_LIMIT = 5000;    // words numbered under the output (and printed) up to this count
   const PROPOSALS = 10;
-  const utf8 = new TextEncoder();
-  const fromUtf8 = new TextDecoder("utf-8");
   const ui = {
     format: $("format"), checksum: $("checksum"), complete: $("complete"), input: $("input"), output: $("output"),
     proposals: $("proposals"), completionStatus: $("completion-status"), problem: $("problem"),
@@ -30,7 +29,7 @@
   };
   const BASE_HINT = ui.hint.textContent;
 
-  let morvi = null;          // the core layer, once the module is ready
+  let ready = false;         // the module's calls work
   let source = null;         // a file chosen or dropped, used instead of the typed input
   let result = null;         // {blob, name} of the last result, for Save
   let worker = null, workerUrl = null, job = null;
@@ -52,28 +51,24 @@
     ui.input.removeAttribute("aria-invalid");
   }
 
-  // The UTF-16 index in text of a byte offset of its UTF-8.
-  const indexOfByte = (bytes, offset) => fromUtf8.decode(bytes.subarray(0, offset)).length;
-
-  // The library's account of a refusal (r.account, a line for each fault), as
-  // it is. When the account places the fault in the input (WHERE "input, ...",
-  // or "input" with the error's bytes: an unknown word), that place is marked in
+  // The library's account of a refusal (error.account, a line for each fault),
+  // as it is. When the account places the fault in the input (WHERE "input, ...",
+  // or "input" with the error's place: an unknown word), that place is marked in
   // a copy of the text and selected in Input; a fault in the decoded data (WHERE
   // "decoded text, ...", "decoded number") is no place in the words, and the
   // input is not marked as wrong. text is the typed input
   // the refusal is of (null for a file); a fix offered applies only while Input
   // still holds that text.
-  function showProblem(r, text, help) {
+  function showProblem(error, text, help) {
     clearProblem();
-    const account = r.account || r.error.message;
+    const account = error.account || error.message;
     const first = account.split("\n")[0];
     ui.problemText.textContent = account;
     let span = null;
     const inInput = first.startsWith("input");
-    if (text !== null && inInput && (first.startsWith("input, ") || r.error.length > 0)) {
-      const bytes = utf8.encode(text);
-      const start = indexOfByte(bytes, Math.min(r.error.offset, bytes.length));
-      const end = indexOfByte(bytes, Math.min(r.error.offset + r.error.length, bytes.length));
+    if (text !== null && inInput && (first.startsWith("input, ") || error.length > 0)) {
+      const start = Math.min(error.index, text.length);
+      const end = Math.min(error.index + error.length, text.length);
       span = { start, end };
       if (text.length <= COMPLETE_LIMIT) {
         const mark = document.createElement("mark");
@@ -93,9 +88,7 @@
       offer(ui.nearest, "Nearest words:", help.nearest.map((w) => [w, fix(() => replaceInput(span.start, span.end, w))]));
     }
     if (help && help.lines.length) {
-      const title = help.lines.length === 1
-        ? "One line with one likely mistake undone verifies (not applied; a CRC-8 lets about one wrong line in 256 through: check it against the source):"
-        : `${help.lines.length} lines with one likely mistake undone verify, likeliest first (not applied; a CRC-8 lets about one wrong line in 256 through: check against the source):`;
+      const title = [help.heading, help.caution].filter(Boolean).join(" ");
       offer(ui.lines, title, help.lines.map((l) => [`${l.change}: ${l.line}`, fix(() => { ui.input.value = l.line; })]));
     }
     ui.problem.hidden = false;
@@ -145,7 +138,7 @@
       item.append(number, " ", w);
       return item;
     }));
-    ui.sheetFormat.textContent = morvi.formatLabel(format);
+    ui.sheetFormat.textContent = labelOf(format);
     ui.sheetChecksum.textContent = checksum ? "on" : "off";
     ui.sheetCount.textContent = String(list.length);
     const d = new Date();
@@ -232,38 +225,43 @@
     return performance.now();
   }
 
+  const labelOf = (format) => (morvi.formats().find((f) => f.id === format) || { label: "" }).label;
+  // A refusal of the module, or a fault of the page's own.
+  const known = (e) => { if (!(e instanceof morvi.MorviError)) throw e; return e; };
+
   function encode() {
-    if (!morvi) return;
+    if (!ready) return;
     const { format, checksum } = settings();
     const started = begin();
     if (source || ui.input.value.length > HERE_LIMIT) return inWorker("encode", format, checksum, started);
-    const r = morvi.encode(format, ui.input.value, checksum);
-    if (!r.ok) return showProblem(r, ui.input.value);
-    showEncoded(r.words, format, checksum);
+    let words;
+    try {
+      words = morvi.encode(ui.input.value, { format, checksum });
+    } catch (e) {
+      return showProblem(known(e), ui.input.value);
+    }
+    showEncoded(words, format, checksum);
     state("done", performance.now() - started);
   }
 
   function decode() {
-    if (!morvi) return;
+    if (!ready) return;
     const { format, checksum } = settings();
     const started = begin();
     if (source || ui.input.value.length > HERE_LIMIT) return inWorker("decode", format, checksum, started);
     const text = ui.input.value;
-    const r = morvi.decode(format, text, checksum);
-    if (!r.ok) {
-      const help = morvi.suggest(format, text, checksum);
-      return showProblem(help, text, help);
-    }
-    showBytes(new Blob([r.bytes]), format).then(() => state("done", performance.now() - started));
+    const help = morvi.suggest(text, { format, checksum });
+    if (help.error) return showProblem(help.error, text, help);
+    const out = morvi.decode(text, { format, checksum });
+    showBytes(new Blob([out]), format).then(() => state("done", performance.now() - started));
   }
 
   function startWorker() {
     if (!workerUrl) {
-      const code = $("core").textContent + "\n" + $("worker-source").textContent;
+      const code = $("morvi").textContent + "\n" + $("worker-source").textContent;
       workerUrl = URL.createObjectURL(new Blob([code], { type: "text/javascript" }));
     }
     worker = new Worker(workerUrl);
-    worker.postMessage({ wasm: wasmBytes });
   }
 
   function inWorker(op, format, checksum, started) {
@@ -286,7 +284,7 @@
       ui.progressBox.hidden = true;
       if (r.type === "error") {
         job = null;
-        return showProblem(r, typed, null);
+        return showProblem(r.error, typed, null);
       }
       // The job lasts until its result is shown: a Cancel before that wins.
       if (r.type === "words") await showWords(r.blob, format, checksum, current);
@@ -303,7 +301,7 @@
       showText("", `Stopped: ${event.message || "the worker failed"}.`);
       state("idle");
     };
-    worker.postMessage({ op, format, checksum, blob });
+    worker.postMessage({ op, format, checksum, blob, text: typed });
   }
 
   // Ends the worker's job, if one runs. A stream cannot be stopped halfway: the
@@ -360,6 +358,14 @@
   // whether it ends there, and whether every token before it names a word.
   const GLUE = "qxzjqxzj";
 
+  // The first token of a line typed as words that names no word, as the
+  // library reads it (its error: index and length in the text), or null when
+  // every token names one.
+  function firstUnknown(words) {
+    const { error } = morvi.suggest(words, { format: FORMAT_BYTES });
+    return error && error.status === "MORVI_ERROR_UNKNOWN_WORD" ? error : null;
+  }
+
   function hideProposals() {
     proposals = [];
     token = null;
@@ -373,15 +379,14 @@
   // (every token before them names one) and the caret ends their token.
   function propose() {
     const text = ui.input.value, caret = ui.input.selectionStart;
-    if (!morvi || !ui.complete.checked || text.length > COMPLETE_LIMIT || caret !== ui.input.selectionEnd ||
+    if (!ready || !ui.complete.checked || text.length > COMPLETE_LIMIT || caret !== ui.input.selectionEnd ||
         caret === 0) return hideProposals();
-    const before = utf8.encode(text.slice(0, caret)).length;
-    const first = morvi.firstUnknown(text.slice(0, caret) + GLUE + text.slice(caret));
-    if (!first || first.offset >= before || first.offset + first.length !== before + GLUE.length) return hideProposals();
-    const start = indexOfByte(utf8.encode(text), first.offset);
+    const first = firstUnknown(text.slice(0, caret) + GLUE + text.slice(caret));
+    if (!first || first.index >= caret || first.index + first.length !== caret + GLUE.length) return hideProposals();
+    const start = first.index;
     const letters = text.slice(start, caret);
     if (!/^\p{L}+$/u.test(letters)) return hideProposals();
-    proposals = morvi.complete(letters, PROPOSALS);
+    proposals = morvi.complete(letters, { max: PROPOSALS });
     token = { start, end: caret };
     chosen = -1;
     if (!proposals.length) return hideProposals();
@@ -534,16 +539,11 @@
   $("form").addEventListener("submit", (e) => e.preventDefault());
   formatChanged();
 
-  // The library's wasm, inlined as base64: given to the loader as bytes, so
-  // that nothing is fetched.
-  const wasmText = atob($("wasm").textContent.trim());
-  const wasmBytes = new Uint8Array(wasmText.length);
-  for (let i = 0; i < wasmText.length; ++i) wasmBytes[i] = wasmText.charCodeAt(i);
-
-  MorviCore({ wasmBinary: wasmBytes }).then((m) => {
-    morvi = morviLayer(m);
+  // The module carries its wasm and compiles it itself, nothing fetched.
+  morvi.ready.then(() => {
+    ready = true;
     // The list is in the page from the start; its names are the library's.
-    for (const option of ui.format.options) option.text = morvi.formatLabel(Number(option.value)) || option.text;
+    for (const option of ui.format.options) option.text = labelOf(Number(option.value)) || option.text;
     document.body.dataset.readyMs = performance.now().toFixed(1);
     state("idle");
     // The worker compiles its own copy of the library: started now, while the
@@ -552,7 +552,7 @@
     // is called once now, so that the first letter typed does not wait for it.
     setTimeout(() => {
       if (!worker) startWorker();
-      morvi.complete("a", PROPOSALS);
+      morvi.complete("a", { max: PROPOSALS });
     }, 0);
   }, (e) => {
     ui.problemText.textContent = `Morvi could not start in this browser: ${e}`;

@@ -1,13 +1,12 @@
 // The page's worker: long jobs (files, large inputs) away from the page, a
 // piece at a time through the library's streams, with progress. Made from the
-// core's text and this one in a blob, so that it works from a file on disk.
+// module's text and this one in a blob, so that it works from a file on disk;
+// the module compiles its wasm at once here, as workers may.
 "use strict";
 
 const PIECE = 1 << 20;        // bytes read at a time
 const RETRY_LIMIT = 16 << 20; // words up to this size are read again as typed when the stream refuses them, as morvi reads them
-const FORMAT_BYTES = 7;
-let layer = null;
-let ready = null;  // the module, made from the wasm bytes the page sends first
+const FILE = 7;               // the format of files, as the page's list gives it
 
 function progress(done, total) { postMessage({ type: "progress", done, total }); }
 
@@ -23,68 +22,64 @@ async function piecesOf(blob, each) {
 async function encodeBytes(blob, checksum) {
   let crc = 0;
   const passes = checksum ? 2 : 1;
-  if (checksum) await piecesOf(blob, (piece, end) => { crc = layer.crc8(crc, piece); progress(end, blob.size * passes); });
-  const stream = layer.stream(true, 8 * PIECE);
-  stream.begin(checksum, blob.size, crc);
-  const parts = [];
-  await piecesOf(blob, (piece, end) => {
-    parts.push(...stream.step(piece));
-    progress(blob.size * (passes - 1) + end, blob.size * passes);
-  });
-  parts.push(...stream.finish());
-  return { type: "words", blob: new Blob(parts, { type: "text/plain" }) };
+  if (checksum) await piecesOf(blob, (piece, end) => { crc = morvi.crc8(piece, crc); progress(end, blob.size * passes); });
+  const stream = new morvi.Encoder({ checksum, size: blob.size, crc });
+  try {
+    const parts = [];
+    await piecesOf(blob, (piece, end) => {
+      parts.push(stream.write(piece));
+      progress(blob.size * (passes - 1) + end, blob.size * passes);
+    });
+    parts.push(stream.end());
+    return { type: "words", blob: new Blob(parts, { type: "text/plain" }) };
+  } finally {
+    stream.free();
+  }
 }
-
-const isStatus = (e) => e !== null && typeof e === "object" && "status" in e;
 
 // Words to bytes by the exact rules of a stream (one final line break dropped);
 // words a stream refuses are read again whole as typed when they are few enough,
 // so that a file of words gets the reading and the account that typed ones get
 // (and that morvi gives a file of words); larger ones keep the stream's account.
-async function decodeBytes(blob, checksum) {
-  const stream = layer.stream(false, 2 * PIECE);
+async function decodeBytes(blob, checksum, text) {
+  const stream = new morvi.Decoder({ checksum, finalLineBreak: true });
   try {
-    stream.begin(checksum);
     const parts = [];
-    await piecesOf(blob, (piece, end) => { parts.push(...stream.step(piece)); progress(end, blob.size); });
-    parts.push(...stream.finish());
+    await piecesOf(blob, (piece, end) => { parts.push(stream.write(piece)); progress(end, blob.size); });
+    parts.push(stream.end());
     return { type: "bytes", blob: new Blob(parts, { type: "application/octet-stream" }) };
   } catch (error) {
-    if (!isStatus(error) || blob.size > RETRY_LIMIT) throw error;
-    return whole("decode", FORMAT_BYTES, new Uint8Array(await blob.arrayBuffer()), checksum);
+    if (!(error instanceof morvi.MorviError) || blob.size > RETRY_LIMIT) throw error;
+    return whole("decode", FILE, text ?? new Uint8Array(await blob.arrayBuffer()), checksum);
+  } finally {
+    stream.free();
   }
 }
 
-// The whole input at once; a refusal carries the library's account of it.
-function whole(op, format, bytes, checksum) {
-  const r = op === "encode" ? layer.encode(format, bytes, checksum) : layer.decode(format, bytes, checksum);
-  if (r.ok) {
-    return op === "encode" ? { type: "words", blob: new Blob([r.bytes], { type: "text/plain" }) }
-                           : { type: "bytes", blob: new Blob([r.bytes]) };
+// The whole input at once (the typed text when there is one, so that a
+// refusal is placed in its units).
+function whole(op, format, input, checksum) {
+  if (op === "encode") {
+    return { type: "words", blob: new Blob([morvi.encode(input, { format, checksum })], { type: "text/plain" }) };
   }
-  const error = r.error;
-  error.account = op === "encode" ? r.account : layer.suggest(format, bytes, checksum).account;
-  throw error;
+  const out = morvi.decode(input, { format, checksum });
+  return { type: "bytes", blob: new Blob([out]) };
 }
 
 onmessage = async (event) => {
   const job = event.data;
-  if (job.wasm) {
-    ready = MorviCore({ wasmBinary: job.wasm }).then((m) => { layer = morviLayer(m); });
-    return;
-  }
   try {
-    await ready;
     let result;
-    if (job.format === FORMAT_BYTES) {
-      result = job.op === "encode" ? await encodeBytes(job.blob, job.checksum) : await decodeBytes(job.blob, job.checksum);
+    if (job.format === FILE) {
+      result = job.op === "encode" ? await encodeBytes(job.blob, job.checksum) : await decodeBytes(job.blob, job.checksum, job.text);
     } else {
-      result = whole(job.op, job.format, new Uint8Array(await job.blob.arrayBuffer()), job.checksum);
+      result = whole(job.op, job.format, job.text ?? new Uint8Array(await job.blob.arrayBuffer()), job.checksum);
     }
     postMessage(result);
   } catch (error) {
-    const known = isStatus(error);
-    postMessage({ type: "error", error: known ? error : { status: -1, message: String(error), offset: 0, length: 0 },
-                  account: known ? error.account : String(error) });
+    // A MorviError crosses as its fields; anything else as a text.
+    const known = error instanceof morvi.MorviError;
+    postMessage({ type: "error", error: known ? { ...error, message: error.message }
+      : { status: "", message: String(error), account: String(error), index: 0, length: 0 } });
   }
 };

@@ -134,7 +134,8 @@ typedef enum morvi_status {
 
     /* Never returned by a call of this library, which writes no file and
        sets no limit of its own. They are in the table so that a program that
-       writes the output to a file (the command line: 50, 51), or shows it in
+       writes the output to a file (the command line: 50, 51, and 54 to 57
+       for the limits and checks of its streams), or shows it in
        a box of its own (the window: 52, a text it would cut at its first NUL;
        53, more words than its line holds), names that refusal with
        morvi_status_name and morvi_status_message as it names every other, and
@@ -143,6 +144,12 @@ typedef enum morvi_status {
     MORVI_ERROR_FILE_WRITE = 51,        /* writing the output failed */
     MORVI_ERROR_TEXT_HOLDS_NUL = 52,    /* decoded text shown in a box that ends at a NUL */
     MORVI_ERROR_TOO_MANY_WORDS_IN_LINE = 53, /* more words than a program's own limit */
+    /* A program that reads its input as a stream (the command line): */
+    MORVI_ERROR_INPUT_TOO_LARGE = 54,   /* a text it reads whole passes its limit */
+    MORVI_ERROR_OUTPUT_TOO_LARGE = 55,  /* decoded text passes its limit */
+    MORVI_ERROR_INPUT_TOO_LARGE_TO_READ_TWICE = 56, /* input that cannot be read twice
+                                           (a pipe) passes what it holds */
+    MORVI_ERROR_OUTPUT_IS_INPUT = 57,   /* the output is the file being read */
 
     /* Check words (MORVI_FLAG_CHECK_WORDS). */
     MORVI_ERROR_OTHER_FORMAT = 60,      /* decode: the check words say the line was made

@@ -102,6 +102,22 @@ class Json(unittest.TestCase):
         rc, got, _ = as_json("decode", "hex", "catch", "royl")
         self.assertEqual((rc, got["proposals"], got["nearest"][0]), (1, [], "royal"))
 
+    def test_refusals_of_the_program_have_their_status_names(self):
+        cases = [
+            (f"head -c {(16 << 20) + 3} /dev/zero | tr '\\0' 1 | '{MORVI}' --json encode decimal",
+             "MORVI_ERROR_INPUT_TOO_LARGE"),
+            (f"encode file '{TMP}'", "MORVI_ERROR_READ_FAILED"),
+        ]
+        for command, status in cases:
+            with self.subTest(command=command):
+                line = command if command.startswith("head") else f"'{MORVI}' --json {command}"
+                out = os.path.join(TMP, "json.out")
+                p = subprocess.run(f"{line} > '{out}'", shell=True, capture_output=True, timeout=120)
+                with open(out, "rb") as f:
+                    got = json.loads(f.read().decode())
+                self.assertEqual(got["status"], status)
+                self.assertNotEqual(p.returncode, 0)
+
     def test_decoded_file_goes_to_its_output(self):
         words = run("encode", "file", "-c", stdin=b"\x00bytes\xff")[1]
         target = os.path.join(TMP, "out.bin")

@@ -182,12 +182,13 @@ class OutputTargets(unittest.TestCase):
             # (shell command after morvi, file content before, expected status, content after, message)
             ("decode file -c -o - < words", None, 0, None, b""),
             ("encode file source >> source", b"ABCDEFGH", 1, b"ABCDEFGH",
-             b"standard output: File Write Error: the same file as the input (source)"),
-            ("encode file - < source >> source", b"ABCDEFGH", 1, b"ABCDEFGH", b"the same file as the input"),
-            ("encode hex < source >> source", b"1F\n", 1, b"1F\n", b"the same file as the input"),
-            ("encode base64 < source >> source", b"QUJD\n", 1, b"QUJD\n", b"the same file as the input"),
-            ("decode file < source >> source", words, 1, words, b"the same file as the input"),
-            ("decode file -o /dev/stdout < source >> source", words, 1, words, b"the same file as the input"),
+             b"standard output: Output Is The Input: the same file as source"),
+            ("--json encode file source >> source", b"ABCDEFGH", 1, b"ABCDEFGH", b"Output Is The Input"),
+            ("encode file - < source >> source", b"ABCDEFGH", 1, b"ABCDEFGH", b"Output Is The Input: the same file as standard input"),
+            ("encode hex < source >> source", b"1F\n", 1, b"1F\n", b"Output Is The Input: the same file as standard input"),
+            ("encode base64 < source >> source", b"QUJD\n", 1, b"QUJD\n", b"Output Is The Input: the same file as standard input"),
+            ("decode file < source >> source", words, 1, words, b"Output Is The Input: the same file as standard input"),
+            ("decode file -o /dev/stdout < source >> source", words, 1, words, b"Output Is The Input: the same file as standard input"),
             ("encode file source > other", b"ABCDEFGH", 0, b"ABCDEFGH", b""),
         ]
         with open(os.path.join(place, "words"), "wb") as f:

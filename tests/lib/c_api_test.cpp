@@ -477,7 +477,7 @@ TEST(CWordList, FilesAndTheirRefusals) {
 TEST(CNames, EveryStatusAndFormatHasItsName) {
     std::set<std::string> names;
     for (int s = 0; s < 60; ++s) names.insert(morvi_status_name(s));
-    EXPECT_EQ(names.size(), 38u + 1u);  // 38 statuses and the name of the rest
+    EXPECT_EQ(names.size(), 42u + 1u);  // 42 statuses and the name of the rest
     EXPECT_STREQ(morvi_status_name(-1), "MORVI_ERROR_UNKNOWN");
     EXPECT_STREQ(morvi_status_name(MORVI_ERROR_UNKNOWN_WORD), "MORVI_ERROR_UNKNOWN_WORD");
 

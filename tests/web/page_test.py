@@ -3,11 +3,15 @@
 would, key by key; compared with the native command line on the same inputs.
 Screenshots go to the output folder (page-<width>-<light|dark>.png)."""
 import argparse
+import functools
+import http.server
 import json
 import os
 import pathlib
 import subprocess
 import sys
+import tempfile
+import threading
 import time
 import unittest
 
@@ -680,6 +684,80 @@ class PrintSheet(unittest.TestCase):
                 self.assertFalse(PAGE.el("print").is_displayed())
 
 
+class InstalledPackage(unittest.TestCase):
+    """The npm tarball installed into an empty folder, offline, and used in
+    Chromium as a site would: imported as an ES module by a page, loaded by a
+    plain script, and in a classic and a module worker. Served over HTTP from
+    127.0.0.1 (browsers load no module from disk), in a browser of its own, so
+    that the page's offline checks see none of it."""
+
+    SITE = {
+        "index.html": """<!DOCTYPE html><html lang="en"><meta charset="utf-8"><title>morvi package</title>
+<script src="node_modules/morvi/morvi.js"></script>
+<script type="module">
+import * as esm from "./node_modules/morvi/morvi.mjs";
+const inWorker = (url, options) => new Promise((resolve) => {
+  const w = new Worker(url, options);
+  w.onmessage = (e) => resolve(e.data);
+  w.onerror = (e) => resolve("failed: " + e.message);
+});
+await esm.ready;
+const words = esm.encode("C0FFEE", { format: "hex", checksum: true });
+let refusal = null;
+try { esm.decode("catch royal zone st\u00e9p", { format: "hex", checksum: true }); }
+catch (e) { refusal = [e instanceof esm.MorviError, e.status, e.index, e.length]; }
+await morvi.ready;
+window.results = {
+  words, back: esm.decode(words, { format: "hex", checksum: true }), refusal,
+  script: morvi.encode(new Uint8Array([1, 2, 3]), { checksum: true }),
+  classicWorker: await inWorker("classic.js"),
+  moduleWorker: await inWorker("module.js", { type: "module" }),
+};
+</script></html>
+""",
+        "classic.js": 'importScripts("node_modules/morvi/morvi.js");\n'
+                      'postMessage(morvi.decode(morvi.encode("1F", { format: "hex" }), { format: "hex" }));\n',
+        "module.js": 'import { encode } from "./node_modules/morvi/morvi.mjs";\n'
+                     'postMessage(encode("1F", { format: "hex" }));\n',
+    }
+
+    def test_module_in_a_page_a_plain_script_and_workers(self):
+        with tempfile.TemporaryDirectory(prefix="morvi-site-") as folder:
+            subprocess.run(["npm", "install", "--offline", "--no-audit", "--no-fund", "--no-package-lock",
+                            "--loglevel=error", ARGS.tarball], cwd=folder, check=True, capture_output=True)
+            for name, text in self.SITE.items():
+                pathlib.Path(folder, name).write_text(text)
+            handler = functools.partial(Quiet, directory=folder)
+            server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+            threading.Thread(target=server.serve_forever, daemon=True).start()
+            browser = Page(pathlib.Path(folder, "index.html"), pathlib.Path(ARGS.out) / "site-downloads")
+            try:
+                browser.driver.get(f"http://127.0.0.1:{server.server_port}/index.html")
+                end = time.time() + 60
+                while browser.js("return window.results || null") is None and time.time() < end:
+                    time.sleep(0.05)
+                results = browser.js("return window.results || null")
+                self.assertIsNotNone(results, browser.driver.get_log("browser"))
+            finally:
+                browser.close()
+                server.shutdown()
+        _, words, _ = morvi("encode", "hex", "-c", data=b"C0FFEE")
+        src = pathlib.Path(ARGS.out) / "three.bin"
+        src.write_bytes(bytes([1, 2, 3]))
+        _, script_words, _ = morvi("encode", "file", "-c", str(src))
+        self.assertEqual(results, {
+            "words": words, "back": "C0FFEE", "refusal": [True, "MORVI_ERROR_UNKNOWN_WORD", 17, 4],
+            "script": script_words, "classicWorker": "1F", "moduleWorker": "anger"})
+
+
+class Quiet(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".mjs": "text/javascript",
+                      ".js": "text/javascript"}
+
+    def log_message(self, *args):
+        pass
+
+
 class Screenshots(unittest.TestCase):
     def test_widths_and_colour_schemes(self):
         PAGE.el("clear").click()
@@ -714,10 +792,12 @@ def main():
     ap.add_argument("--out", required=True)
     ap.add_argument("--refusals", required=True, help="front_end_refusals_json, native")
     ap.add_argument("--axe", required=True, help="axe.min.js of the npm package axe-core")
+    ap.add_argument("--tarball", required=True, help="the npm package's tarball")
     ARGS, rest = ap.parse_known_args()
     ARGS.out = str(pathlib.Path(ARGS.out).resolve())
+    ARGS.tarball = str(pathlib.Path(ARGS.tarball).resolve())
     pathlib.Path(ARGS.out).mkdir(parents=True, exist_ok=True)
-    for what in (ARGS.page, ARGS.morvi, ARGS.refusals):
+    for what in (ARGS.page, ARGS.morvi, ARGS.refusals, ARGS.tarball):
         if not pathlib.Path(what).exists():
             print(f"page_test: {what} is missing (build the wasm and native trees)", file=sys.stderr)
             return 1
@@ -726,7 +806,7 @@ def main():
         return 1
     # The network watch last, so that it sees the requests of the whole run.
     order = [SameAsCommandLine, SharedRefusals, PersonsPaths, Accessibility, PrintSheet, Files, DropAndCancel,
-             Screenshots, Offline]
+             InstalledPackage, Screenshots, Offline]
     loader = unittest.TestLoader()
     suite = unittest.TestSuite(loader.loadTestsFromTestCase(c) for c in order)
     if rest:
