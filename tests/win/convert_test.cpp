@@ -104,7 +104,8 @@ const InvalidCase kInvalidCases[] = {
     {"base32_digit_1", 4, L"my1", L"Invalid Base32 String", 2},
     {"base64_keeps_its_case_rules", 5, L"TW-u", L"Invalid Base64 String", 2},
     {"base64_padding", 5, L"TQ==", L"Invalid Base64 String", 2},
-    {"line_break_first_byte", 3, L"AB\r\nCD", L"Invalid Hex String", 2},
+    // A line break between digits is passed over; the digit after it is counted past both units.
+    {"bad_digit_after_a_line_break", 3, L"AB\r\nCG", L"Invalid Hex String", 5},
     {"only_first_of_several", 0, L"1x0y", L"Invalid Binary String", 1},
 };
 
