@@ -39,15 +39,9 @@ struct Run {
     long peakKiB = 0;
 };
 
-// Runs a shell command line and measures that shell's child alone.
-Run runShell(const std::string& command) {
+// Waits for the child pid started at `start` and measures it.
+Run measured(pid_t pid, std::chrono::steady_clock::time_point start) {
     Run r;
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::execl("/bin/sh", "sh", "-c", ("exec " + command).c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
     int status = 0;
     rusage usage{};
     if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid) return r;
@@ -59,10 +53,20 @@ Run runShell(const std::string& command) {
     return r;
 }
 
+// Runs a shell command line and measures that shell's child alone.
+Run runShell(const std::string& command) {
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::execl("/bin/sh", "sh", "-c", ("exec " + command).c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    return measured(pid, start);
+}
+
 // Starts a program (found on PATH) with its output thrown away, no shell between,
 // and measures it.
 Run runDirect(std::vector<std::string> args) {
-    Run r;
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -73,14 +77,7 @@ Run runDirect(std::vector<std::string> args) {
         ::execvp(argv[0], argv.data());
         ::_exit(127);
     }
-    int status = 0;
-    rusage usage{};
-    if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid) return r;
-    r.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-    r.processor = seconds(usage.ru_utime) + seconds(usage.ru_stime);
-    r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return r;
+    return measured(pid, start);
 }
 
 double median(std::vector<double> v) {

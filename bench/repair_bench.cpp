@@ -11,6 +11,7 @@
 #include "core/repair.h"
 #include "core/word_reader.h"
 #include "core/word_stream.h"
+#include "morvi/morvi.h"
 
 namespace {
 
@@ -118,6 +119,47 @@ void searchFigures(const WordMatcher& matcher, const RepairSearch& prepared) {
         const double filled = bench::bestSeconds(3, [&] { shown = prepared.suggest(typo, 8).size(); });
         std::printf("repair %zu words: %.1f ms from nothing, %.1f ms with the tables, unknown token %.2f ms\n",
                     truth.size(), 1e3 * fresh, 1e3 * ready, 1e3 * filled);
+    }
+}
+
+// One similar word in a line, found through the library's own call (the shipped
+// list, the checksum on): the first call of the process, which makes the
+// list's similar-word tables, and the best of later ones.
+void libraryFigures(const WordList& list) {
+    std::mt19937_64 rng(5);
+    for (const std::size_t words : {27u, 1000u}) {
+        std::vector<std::uint8_t> bytes((10 * words - 9) / 8);
+        for (auto& b : bytes) b = static_cast<std::uint8_t>(rng());
+        char* text = nullptr;
+        std::size_t size = 0;
+        if (morvi_encode_alloc(nullptr, MORVI_FORMAT_BYTES, bytes.data(), bytes.size(), MORVI_FLAG_CHECKSUM, &text,
+                               &size, nullptr) != MORVI_OK)
+            return;
+        std::string line(text, size);
+        morvi_free(text);
+        // The middle word becomes a word one letter away.
+        std::size_t start = 0;
+        for (std::size_t k = 0; k < words / 2; ++k) start = line.find(' ', start) + 1;
+        const std::size_t end = std::min(line.find(' ', start), line.size());
+        const std::u16string word(line.begin() + static_cast<std::ptrdiff_t>(start),
+                                  line.begin() + static_cast<std::ptrdiff_t>(end));
+        for (std::uint32_t k = 0; k < list.count(); ++k) {
+            if (list.word(k) != word && editDistance(list.word(k), word, 1) <= 1) {
+                line.replace(start, end - start, std::string(list.word(k).begin(), list.word(k).end()));
+                break;
+            }
+        }
+        std::size_t found = 0;
+        const auto suggest = [&] {
+            morvi_suggestions* s = nullptr;
+            morvi_decode_suggest(nullptr, MORVI_FORMAT_BYTES, line.data(), line.size(), MORVI_FLAG_CHECKSUM, &s, nullptr);
+            found = s ? morvi_suggestions_count(s) : 0;
+            morvi_suggestions_free(s);
+        };
+        const double first = bench::bestSeconds(1, suggest);
+        const double later = bench::bestSeconds(5, suggest);
+        std::printf("library repair, one similar word in %zu words: %.2f ms, first call %.2f ms (goal %s)%s\n", words,
+                    1e3 * later, 1e3 * first, words < 100 ? "0.1" : "2", found ? "" : "  NOTHING FOUND");
     }
 }
 
@@ -283,6 +325,7 @@ void repairFigures() {
     const RepairSearch prepared(matcher);
     readerFigures(load.list, matcher);
     searchFigures(matcher, prepared);
+    libraryFigures(load.list);
     measurementFigures(load.list, matcher, prepared);
 }
 

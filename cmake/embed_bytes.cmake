@@ -2,9 +2,8 @@
 # without the file beside them. Run as a script at build time:
 #   cmake -DINPUT=file -DOUTPUT=source.cpp -DHEADER=core/x.h -DFUNCTION=name -P embed_bytes.cmake
 # The source defines `std::span<const std::uint8_t> morvi::FUNCTION()`, declared
-# in HEADER, and with -DFLAG_FUNCTION=name -DFLAG=true|false also
-# `bool morvi::name()` returning FLAG. A CMake script rather than a host tool, so
-# that it also runs in a cross build.
+# in HEADER. A CMake script rather than a host tool, so that it also runs in a
+# cross build.
 file(READ "${INPUT}" hex HEX)
 string(LENGTH "${hex}" digits)
 math(EXPR size "${digits} / 2")
@@ -14,10 +13,7 @@ string(REPEAT "0x[0-9a-f][0-9a-f]," 16 line)
 string(REGEX REPLACE "(${line})" "\\1\n    " bytes "${bytes}")
 string(REGEX REPLACE "\n    $" "" bytes "${bytes}")
 get_filename_component(name "${INPUT}" NAME)
-set(flag "")
-if(DEFINED FLAG_FUNCTION)
-  set(flag "\nbool ${FLAG_FUNCTION}() { return ${FLAG}; }\n")
-endif()
+
 set(text "// Generated from ${name} at build time: do not edit.
 #include \"${HEADER}\"
 
@@ -32,7 +28,7 @@ const std::uint8_t kBytes[${size}] = {
 }  // namespace
 
 std::span<const std::uint8_t> ${FUNCTION}() { return {kBytes, sizeof kBytes}; }
-${flag}
+
 }  // namespace morvi
 ")
 # Rewrite only on change, so that dependants do not rebuild for nothing.

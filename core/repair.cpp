@@ -160,6 +160,75 @@ RepairSearch::Similar similarWords(const WordMatcher& matcher, const std::vector
     return similar;
 }
 
+// A 64-bit hash of word with the units at skip1 and skip2 (npos: none) left out.
+template <class Text>
+std::uint64_t hashWithout(Text word, std::size_t skip1, std::size_t skip2) {
+    std::uint64_t h = 0xCBF29CE484222325ull;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        if (i == skip1 || i == skip2) continue;
+        h = (h ^ word[i]) * 0x100000001B3ull;
+    }
+    return (h ^ (h >> 29)) * 0xBF58476D1CE4E5B9ull;
+}
+
+// Calls emit with the hash of every way of leaving out up to kSimilarDistance
+// (two) units of word, the word itself included.
+template <class Emit>
+void deletionHashes(std::u16string_view word, Emit&& emit) {
+    constexpr std::size_t none = std::u16string_view::npos;
+    emit(hashWithout(word, none, none));
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        emit(hashWithout(word, i, none));
+        for (std::size_t j = i + 1; j < word.size(); ++j) emit(hashWithout(word, i, j));
+    }
+}
+
+// similarWords for every slot of the list, without comparing every pair: two
+// words within an edit distance of two (with transposition) become the same
+// string once at most two units are left out of each (a substitution or a
+// transposition costs one from each side, an insertion one from the other), and
+// two whose keys share their first letters share those three. So only the words that
+// meet a slot in one of those two indexes are compared, with the same distance
+// and prefix tests as similarWords, and a hash that collides only adds a word
+// to compare.
+std::vector<RepairSearch::Similar> allSimilarWords(const WordMatcher& matcher, const std::vector<std::uint32_t>& slots) {
+    const WordList& list = matcher.list();
+    using Key = std::pair<std::uint64_t, std::uint32_t>;  // hash, slot
+    std::vector<Key> deletions, prefixes;
+    const auto prefixHash = [&](std::uint32_t slot) {
+        return hashWithout(std::u32string_view(matcher.key(slot)).substr(0, kSimilarPrefix), std::u32string_view::npos,
+                           std::u32string_view::npos);
+    };
+    for (const std::uint32_t k : slots) {
+        deletionHashes(list.word(k), [&](std::uint64_t h) { deletions.push_back({h, k}); });
+        if (matcher.key(k).size() >= kSimilarPrefix) prefixes.push_back({prefixHash(k), k});
+    }
+    std::sort(deletions.begin(), deletions.end());
+    std::sort(prefixes.begin(), prefixes.end());
+    const auto meet = [](const std::vector<Key>& index, std::uint64_t h, std::vector<std::uint32_t>& out) {
+        auto it = std::lower_bound(index.begin(), index.end(), Key{h, 0});
+        for (; it != index.end() && it->first == h; ++it) out.push_back(it->second);
+    };
+
+    std::vector<RepairSearch::Similar> similar(list.count());
+    std::vector<std::uint32_t> candidates;
+    for (std::uint32_t v = 0; v < list.count(); ++v) {
+        const std::u16string_view word = list.word(v);
+        candidates.clear();
+        deletionHashes(word, [&](std::uint64_t h) { meet(deletions, h, candidates); });
+        if (matcher.key(v).size() >= kSimilarPrefix) meet(prefixes, prefixHash(v), candidates);
+        std::sort(candidates.begin(), candidates.end());
+        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+        for (const std::uint32_t k : candidates) {
+            if (k == v || list.word(k) == word) continue;
+            const std::size_t d = editDistance(word, list.word(k), kSimilarDistance);
+            if (d <= kSimilarDistance || sharedPrefix(matcher.key(v), matcher.key(k)) >= kSimilarPrefix)
+                similar[v].push_back({k, d});
+        }
+    }
+    return similar;
+}
+
 std::vector<Suggestion> search(const WordReading& reading, const WordMatcher& matcher, std::uint32_t symbolBits,
                                std::size_t max, const std::vector<RepairSearch::Similar>* table,
                                const std::vector<std::uint32_t>* usable, const PayloadCheck& accepts) {
@@ -266,9 +335,11 @@ std::vector<Suggestion> suggestRepairs(const WordReading& reading, const WordMat
 RepairSearch::RepairSearch(const WordMatcher& matcher) : matcher_(matcher) {
     const WordList& list = matcher.list();
     slots_ = usableSlots(list);
-    similar_.resize(list.count());
-    for (std::uint32_t v = 0; v < list.count(); ++v) similar_[v] = similarWords(matcher, slots_, v);
+    similar_ = allSimilarWords(matcher, slots_);
 }
+
+RepairSearch::RepairSearch(const WordMatcher& matcher, std::vector<Similar> similar)
+    : matcher_(matcher), similar_(std::move(similar)), slots_(usableSlots(matcher.list())) {}
 
 std::vector<Suggestion> RepairSearch::suggest(const WordReading& reading, std::uint32_t symbolBits,
                                               std::size_t max, const PayloadCheck& accepts) const {

@@ -77,11 +77,18 @@ std::vector<Suggestion> suggestRepairs(const WordReading& reading, const WordMat
                                        const PayloadCheck& accepts = {});
 
 // The same search for a program that repairs many lines: the similar words of
-// every slot are found once, when it is made (about half a million distance
-// computations for a list of 1024 words). The matcher must outlive it.
+// every slot are found once, when it is made (through an index of the words
+// with up to two units left out, and of their first letters: a few thousand
+// distance computations for a list of 1024 words, not half a million). The
+// matcher must outlive it.
 class RepairSearch {
 public:
     explicit RepairSearch(const WordMatcher& matcher);
+
+    // The same with the similar words of every slot found before for the same
+    // list (what similar() gives, slot by slot: one entry per slot of the list).
+    using Similar = std::vector<std::pair<std::uint32_t, std::size_t>>;
+    RepairSearch(const WordMatcher& matcher, std::vector<Similar> similar);
 
     // What suggestRepairs gives for reading, matcher and symbolBits.
     std::vector<Suggestion> suggest(const WordReading& reading, std::uint32_t symbolBits,
@@ -89,7 +96,6 @@ public:
 
     // The slot's similar words, each with its edit distance (kSimilarDistance + 1
     // for a word that only shares the first letters), in slot order.
-    using Similar = std::vector<std::pair<std::uint32_t, std::size_t>>;
     const Similar& similar(std::uint32_t slot) const { return similar_[slot]; }
 
 private:

@@ -17,4 +17,15 @@ std::span<const std::uint8_t> shippedWordListBytes();
 // build), which leaves the check to the program.
 bool shippedWordListCheckedByBuild();
 
+// The similar words of each slot of the shipped list, as the repair search finds
+// them (RepairSearch::similar), found once by the build: slot v's are
+// slots[offsets[v] .. offsets[v + 1]), each with its distance, in slot order.
+// Empty where the build could not run the search (a cross build).
+struct ShippedSimilarWords {
+    std::span<const std::uint32_t> offsets;  // one per slot and one more
+    std::span<const std::uint16_t> slots;
+    std::span<const std::uint8_t> distances;
+};
+ShippedSimilarWords shippedSimilarWords();
+
 }  // namespace morvi

@@ -171,17 +171,6 @@ inline constexpr StatusEntry kStatusTable[] = {
      "the output would be written into the file being read"},
 };
 
-// Where the window words a status its own way (its boxes keep these texts);
-// every other status it shows with the table's message.
-struct StatusWording {
-    Status status;
-    std::string_view message;
-};
-inline constexpr StatusWording kWindowWording[] = {
-    {Status::NotInCodePage, "Character Not In Code Page 1252: use UNICODE for this text"},
-    {Status::TextHoldsNul, "Decoded Text Holds A NUL Character: decode it as Raw / File"},
-};
-
 // The row of a status number, as an index into the table; -1 for a number that
 // is no status.
 constexpr int statusRow(int code) {
@@ -200,14 +189,6 @@ inline const StatusEntry* findStatus(int code) {
 constexpr std::string_view statusMessage(Status status) {
     const int row = statusRow(static_cast<int>(status));
     return row < 0 ? std::string_view() : kStatusTable[row].message;
-}
-
-// The window's message of a status: its own wording where it has one, else the
-// table's message.
-constexpr std::string_view windowStatusMessage(Status status) {
-    for (const StatusWording& w : kWindowWording)
-        if (w.status == status) return w.message;
-    return statusMessage(status);
 }
 
 // A short lower-case English name of the status ("unknown word", "checksum

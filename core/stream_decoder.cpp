@@ -46,9 +46,10 @@ Error StreamDecoder::begin(std::uint32_t symbolBits, bool checksum) {
     finalBytes_ = 0;
     tokenLength_ = 0;
     tokenOffset_ = 0;
-    // Up to 32 bits of a symbol may be held back as possible fill, with a word
-    // arriving and a byte leaving: 31 + 10 + 8 bits fit the accumulator.
-    if (symbolBits == 0 || symbolBits > 32) error_.status = Status::InvalidPayload;
+    // Up to 39 bits of a symbol may be held back as possible fill; a byte leaves
+    // before a word arrives once 7 more are held: 39 + 7 + 10 bits fit the
+    // accumulator.
+    if (symbolBits == 0 || symbolBits > kMaxSymbolBits) error_.status = Status::InvalidPayload;
     return error_;
 }
 

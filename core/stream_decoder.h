@@ -19,7 +19,10 @@ public:
     // Widths whose possible fill is at most this many bits take the fast way.
     static constexpr unsigned kRunHoldBits = 20;
 
-    // Starts a stream with the symbol width (1..32) and checksum setting of the
+    // The widest symbols a stream may be decoded with (the formats' are 16 at most).
+    static constexpr std::uint32_t kMaxSymbolBits = 40;
+
+    // Starts a stream with the symbol width (1..kMaxSymbolBits) and checksum setting of the
     // encoding side; table must outlive the decoder. InvalidSetup for another width.
     Error begin(const WordTextTable& table, std::uint32_t symbolBits, bool checksum);
     // The same for a stream given as word values (decodeValues), with no text and

@@ -88,7 +88,8 @@ Error parseWordTokens(std::u16string_view text, const WordList& list, WordStream
 // setting of the encoding side. On success payload holds the bytes with
 // byteCount = ceil(symbolCount * symbolBits / 8), tailUnusedBits and symbolCount,
 // and symbolBits as given. Refuses with Malformed (the header asks for more bits
-// than the stream holds, or symbolBits is 0), ValueOutOfRange (the first value of
+// than the stream holds, or symbolBits is 0 or above 40, the widest the stream
+// decoder takes), ValueOutOfRange (the first value of
 // 1024 or more, at `offset`) or ChecksumMismatch. On failure payload is left
 // empty, except after a checksum mismatch, where it holds the bytes that did not
 // verify.

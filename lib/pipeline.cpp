@@ -216,6 +216,58 @@ void readExactWhole(const WordSet& words, std::string_view line, WordReading& re
     }
 }
 
+// A line with any spacing made single-spaced for the exact reading: each run
+// of white space between words one space, none at either end. at[i] is the
+// byte of the line that byte i of text came from; at[text.size()] its end.
+struct SingleSpaced {
+    std::string text;
+    std::vector<std::size_t> at;
+};
+
+SingleSpaced singleSpaced(std::string_view line) {
+    SingleSpaced s;
+    s.text.reserve(line.size());
+    s.at.reserve(line.size() + 1);
+    std::size_t gap = std::string_view::npos;  // where the white space after a word began
+    for (std::size_t i = 0; i < line.size();) {
+        std::size_t length = 0;
+        const char32_t c = utf8CodePointAt(line, i, length);
+        if (length != 0 && c <= 0xFFFF && isWhitespaceUnit(static_cast<char16_t>(c))) {
+            if (gap == std::string_view::npos && !s.text.empty()) gap = i;
+            i += length;
+            continue;
+        }
+        if (gap != std::string_view::npos) {
+            s.text.push_back(' ');
+            s.at.push_back(gap);
+            gap = std::string_view::npos;
+        }
+        // Bytes that are not UTF-8 go on as they are, for the reading to refuse.
+        for (const std::size_t end = i + std::max<std::size_t>(length, 1); i < end; ++i) {
+            s.text.push_back(line[i]);
+            s.at.push_back(i);
+        }
+    }
+    s.at.push_back(line.size());
+    return s;
+}
+
+// An error of the single-spaced line with its place in the line as given.
+Error placedInLine(const SingleSpaced& spaced, Error e) {
+    if (e.status != Status::UnknownWord && e.status != Status::NotUtf8) return e;
+    const std::size_t from = spaced.at[std::min(e.offset, spaced.text.size())];
+    const std::size_t end = e.length == 0 ? from : spaced.at[std::min(e.offset + e.length - 1, spaced.text.size())] + 1;
+    e.offset = from;
+    e.length = end - from;
+    return e;
+}
+
+ConvertOptions singleSpacedOptions(const ConvertOptions& options) {
+    ConvertOptions exact = options;
+    exact.anySpacing = false;
+    return exact;
+}
+
 Error payloadOut(Format format, const Payload& payload, const ConvertOptions& options, OutputBuffer& out) {
     if (format == Format::File) {
         out.append(payload.bytes.data(), payload.bytes.size());
@@ -334,6 +386,10 @@ Error encodeText(const WordSet& words, Format format, std::string_view text, con
 
 Error decodeWords(const WordSet& words, Format format, std::string_view line, const ConvertOptions& options,
                   OutputBuffer& out) {
+    if (options.anySpacing && !options.tolerant) {
+        const SingleSpaced spaced = singleSpaced(line);
+        return placedInLine(spaced, decodeWords(words, format, spaced.text, singleSpacedOptions(options), out));
+    }
     const std::optional<std::uint32_t> bits = symbolBitsFor(format);
     if (!bits) return {Status::NoConversion};
     if (options.tolerant) {
@@ -363,6 +419,11 @@ Error decodeWords(const WordSet& words, Format format, std::string_view line, co
 
 Error diagnoseWords(const WordSet& words, Format format, std::string_view line, const ConvertOptions& options,
                     Diagnosis& diagnosis) {
+    if (options.anySpacing && !options.tolerant) {
+        const SingleSpaced spaced = singleSpaced(line);
+        return placedInLine(spaced,
+                            diagnoseWords(words, format, spaced.text, singleSpacedOptions(options), diagnosis));
+    }
     OutputBuffer counted;
     const Error fault = decodeWords(words, format, line, options, counted);
     if (fault.ok()) return fault;
@@ -385,7 +446,11 @@ Error diagnoseWords(const WordSet& words, Format format, std::string_view line, 
         diagnosis.unknown = utf16ToUtf8(reading.unknown.front().token);
         for (const std::uint32_t slot : nearest) diagnosis.nearest.push_back(words.utf8Word(slot));
     }
-    if (!options.checksum || reading.tokenCount() > kMaxRepairWords) return fault;
+    // An empty token (two spaces in a row) is a spacing slip, not a word typed
+    // wrong: no repair fills it with a word.
+    const bool emptyToken = std::any_of(reading.unknown.begin(), reading.unknown.end(),
+                                        [](const UnknownToken& u) { return u.token.empty(); });
+    if (!options.checksum || reading.tokenCount() > kMaxRepairWords || emptyToken) return fault;
     diagnosis.searched = reading.unknownCount <= 1;
     std::string token = reading.unknown.empty() ? std::string() : utf16ToUtf8(reading.unknown.front().token);
     if (options.quotedToken) token = visibleToken(token);
@@ -395,7 +460,7 @@ Error diagnoseWords(const WordSet& words, Format format, std::string_view line, 
         OutputBuffer counted;
         return payloadOut(format, payload, options, counted).ok();
     };
-    for (const Suggestion& s : suggestRepairs(reading, words.matcher(), *symbolBitsFor(format), 5, readable)) {
+    for (const Suggestion& s : words.repair().suggest(reading, *symbolBitsFor(format), 5, readable)) {
         std::u16string repaired;
         if (!renderWords(s.stream, words.list, repaired).ok()) continue;
         diagnosis.repairs.push_back(

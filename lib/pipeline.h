@@ -24,6 +24,10 @@ struct ConvertOptions {
     bool checksum = false;  // the words carry a CRC-8 of the payload
     bool tolerant = false;  // decode: read words as people type them (word_reader.h);
                             // otherwise exactly: single spaces, the words as listed
+    // decode, exact reading: the words still as listed, but any run of white
+    // space (isWhitespaceUnit) separates them and white space before the first
+    // word or after the last is no part of the line.
+    bool anySpacing = false;
     // Limits of a front end that shows the output in an edit of its own.
     bool textWithoutNul = false;  // decode: refuse text (ASCII, ANSI, UNICODE) holding a NUL
     // UNICODE text given and returned as UTF-16 code units, low byte first, any

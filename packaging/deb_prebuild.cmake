@@ -21,6 +21,18 @@ foreach(pair IN LISTS CPACK_MORVI_PACKAGE_NAMES)
       message(FATAL_ERROR "strip failed on ${archive}")
     endif()
   endforeach()
+  # The program and the shared library without the compiler's notes, as
+  # Debian's own packages strip them.
+  file(GLOB_RECURSE elves "${root}/bin/*" "${root}/lib/*.so.*")
+  foreach(elf IN LISTS elves)
+    if(NOT IS_SYMLINK "${elf}")
+      execute_process(COMMAND strip --remove-section=.comment --remove-section=.note "${elf}"
+        RESULT_VARIABLE failed)
+      if(failed)
+        message(FATAL_ERROR "strip failed on ${elf}")
+      endif()
+    endif()
+  endforeach()
   file(GLOB_RECURSE pages "${root}/share/man/*.[1-9]")
   foreach(page IN LISTS pages)
     execute_process(COMMAND gzip -n -9 -f "${page}" RESULT_VARIABLE failed)
@@ -30,6 +42,9 @@ foreach(pair IN LISTS CPACK_MORVI_PACKAGE_NAMES)
   endforeach()
   set(doc "${root}/share/doc/${package}")
   file(MAKE_DIRECTORY "${doc}")
+  # The copyright file holds the licence in Debian's form; a second copy of it
+  # is what Debian asks packages not to carry.
+  file(REMOVE "${doc}/LICENSE")
   file(COPY "${CPACK_MORVI_DEB_FILES}/copyright" DESTINATION "${doc}")
   # A native package (no Debian revision): its changelog is changelog.gz.
   execute_process(COMMAND gzip -n -9 -c "${CPACK_MORVI_DEB_FILES}/changelog"

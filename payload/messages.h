@@ -1,6 +1,7 @@
 // The texts the program shows during a conversion, for every front end: the
 // window puts them in its message boxes (converting the plain ASCII to UTF-16),
 // the command line prints them on standard error, the library hands them out.
+// The window's own wording and captions are its own (win/window_messages_win.h).
 // Every text is taken from the table of statuses (core/status.h) or of formats
 // (representation.h); the names here are shorthands.
 #pragma once
@@ -11,10 +12,6 @@
 #include "payload/representation.h"
 
 namespace morvi {
-
-// Box captions.
-inline constexpr std::string_view kCaptionInput = "Morvi";        // errors in the user's input
-inline constexpr std::string_view kCaptionFile = "Morvi Error";   // file errors (no owner)
 
 inline constexpr std::string_view kMsgWrongToken = statusMessage(Status::UnknownWord);
 inline constexpr std::string_view kMsgChecksumMismatch = statusMessage(Status::ChecksumMismatch);
@@ -40,14 +37,6 @@ constexpr std::string_view messageOf(const Error& error, Format format) {
         !formatInfo(format).invalidText.empty())
         return formatInfo(format).invalidText;
     return statusMessage(error.status);
-}
-
-// The window's message of a failed decodeWordStream: it reads "Data Checksum
-// Mismatch" for every refusal (a checksum that does not match, a stream that is
-// not well-formed, a word from slot 1024 on), as the window has always shown it;
-// empty when ok. The other front ends name each refusal with messageOf.
-constexpr std::string_view decodeFailureMessage(const Error& error) {
-    return error.ok() ? std::string_view() : kMsgChecksumMismatch;
 }
 
 }  // namespace morvi

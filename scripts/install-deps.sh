@@ -2,11 +2,11 @@
 # Installs the Debian packages that building and testing need, when missing.
 set -euo pipefail
 packages=(
-  cmake make g++ pkgconf procps time googletest libgtest-dev python3 python3-mnemonic unicode-data
+  cmake make g++ pkgconf procps time googletest libgtest-dev python3 python3-mnemonic mypy unicode-data
   clang libclang-rt-dev
-  g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 wine xvfb x11-utils imagemagick
-  dpkg-dev fakeroot file lintian man-db bash-completion msitools wixl
-  emscripten chromium chromium-driver python3-selenium
+  g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 wine xvfb xauth x11-utils imagemagick
+  dpkg-dev fakeroot file lintian man-db bash-completion zsh fish msitools wixl
+  emscripten chromium chromium-driver python3-selenium node-typescript
 )
 missing=()
 for p in "${packages[@]}"; do

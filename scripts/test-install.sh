@@ -47,6 +47,20 @@ cmake -S "$source/examples/c" -B "$work/c" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE
 cmake --build "$work/c" -j 2 >/dev/null
 check "C example (find_package, static, C only)" "$work/c/example_static"
 
+# The package's other spelling, find_package(morvi), as many projects write it.
+mkdir -p "$work/lower"
+cp "$source/examples/c/example.c" "$work/lower/"
+cat >"$work/lower/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.16)
+project(lower_case_package LANGUAGES C)
+find_package(morvi 1 CONFIG REQUIRED)
+add_executable(example example.c)
+target_link_libraries(example PRIVATE Morvi::morvi_static)
+CMAKE
+cmake -S "$work/lower" -B "$work/lower/build" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+cmake --build "$work/lower/build" -j 2 >/dev/null
+check "C example (find_package(morvi), lower case)" "$work/lower/build/example"
+
 # C++, with find_package.
 cmake -S "$source/examples/cpp" -B "$work/cpp" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$work/cpp" -j 2 >/dev/null
@@ -95,6 +109,6 @@ else
   echo "ok   soname: $soname"
 fi
 
-passed=$(( 8 - failures ))
+passed=$(( 9 - failures ))
 echo "install: $passed passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -30,4 +30,38 @@ inline constexpr Settings settingsFromValues(std::span<const std::uint32_t> valu
     return {at(0), at(1), at(2), at(3), at(4)};
 }
 
+// A stored record with every value out of range read as its default, and
+// which positions were.
+struct SettingsInRange {
+    Settings settings;
+    std::array<bool, kSettingsCount> replaced{};
+    bool any() const {
+        for (const bool r : replaced)
+            if (r) return true;
+        return false;
+    }
+};
+
+// ShowSplash, Mode and Checksum are 0 or 1; Type is below formatCounts.size()
+// (the number of types); Format is below the number of formats of the type in
+// use (formatCounts[Type], Type after its own check). A Format out of range is
+// read as defaultSettings.Format where the type has that many formats, else 0,
+// so that every type starts with a format selected.
+inline constexpr SettingsInRange settingsInRange(const Settings& stored, std::span<const int> formatCounts) {
+    SettingsInRange r{stored, {}};
+    Settings& s = r.settings;
+    const auto flag = [&r](std::size_t position, std::uint32_t& value, bool inRange, std::uint32_t fallback) {
+        if (inRange) return;
+        value = fallback;
+        r.replaced[position] = true;
+    };
+    flag(0, s.ShowSplash, s.ShowSplash <= 1, defaultSettings.ShowSplash);
+    flag(1, s.Mode, s.Mode <= 1, defaultSettings.Mode);
+    flag(2, s.Checksum, s.Checksum <= 1, defaultSettings.Checksum);
+    flag(3, s.Type, s.Type < formatCounts.size(), defaultSettings.Type);
+    const auto formats = s.Type < formatCounts.size() ? static_cast<std::uint32_t>(formatCounts[s.Type]) : 0u;
+    flag(4, s.Format, s.Format < formats, defaultSettings.Format < formats ? defaultSettings.Format : 0u);
+    return r;
+}
+
 }  // namespace morvi

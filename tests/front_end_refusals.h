@@ -21,7 +21,8 @@ inline std::string listText(std::vector<std::string> front, std::size_t count = 
 }
 
 // The window's text of a case whose input the window cannot be given: an empty
-// input (Convert ignores it) or bytes that are not UTF-8 (its edits hold UTF-16).
+// input (Convert ignores it) or bytes that are not UTF-8 (its edits hold UTF-16);
+// or that it does not refuse (it takes any white space between words).
 inline constexpr const char* kNotInWindow = "";
 
 struct Case {
@@ -59,7 +60,7 @@ inline const Case kCases[] = {
     {"checksum", false, MORVI_FORMAT_HEX, MORVI_FLAG_CHECKSUM | MORVI_FLAG_TOLERANT, "spoil able", "",
      "Data Checksum Mismatch"},
     {"unknown_word", false, MORVI_FORMAT_HEX, MORVI_FLAG_TOLERANT, "anger bogus", "", "Wrong Token used"},
-    {"unknown_word_strict", false, MORVI_FORMAT_HEX, 0, "anger  able", "", "Wrong Token used"},
+    {"unknown_word_strict", false, MORVI_FORMAT_HEX, 0, "anger  able", "", "Wrong Token used", kNotInWindow},
     {"decimal_over_64_bits", false, MORVI_FORMAT_DECIMAL, 0, "labor zoo zoo zoo zoo zoo zoo trip", "",
      "Data Too Long For This Format"},
     {"word_past_1023", false, MORVI_FORMAT_HEX, 0, "w5 w1029", k1030Words, "Word Carries No Data"},

@@ -69,10 +69,4 @@ TEST(Dispatch, RefusesWhatHasNoConversion) {
     EXPECT_EQ(textFormOf(Format::Float), TextForm::None);
 }
 
-TEST(Messages, DecodeFailuresReadAsChecksumMismatch) {
-    EXPECT_EQ(decodeFailureMessage(Error{}), "");
-    for (Status s : {Status::ChecksumMismatch, Status::Malformed, Status::ValueOutOfRange})
-        EXPECT_EQ(decodeFailureMessage(Error{s}), "Data Checksum Mismatch");
-}
-
 }  // namespace

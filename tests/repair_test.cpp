@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/shipped_word_list.h"
 #include "core/word_reader.h"
 
 namespace morvi {
@@ -119,6 +120,60 @@ TEST(Repair, FindsTheTrueLineForEachKindAtEveryPosition) {
                 EXPECT_TRUE(hasLine(found, truth, symbolBits));
             }
         }
+    }
+}
+
+// The similar words the search finds through its index are those that comparing
+// every pair finds, on a list of near misses of every kind (a letter changed,
+// added, dropped, two swapped, two edits, letter case, accents composed or not,
+// a shared start only, long words, a repeated word) and short random words over
+// six letters. (The
+// shipped list's suggestions are compared with the search without the index in
+// FindsTheTrueLineForEachKindAtEveryPosition.)
+TEST(Repair, SimilarWordsAsEveryPairComparedGivesThem) {
+    WordList odd;
+    for (const char16_t* w : {u"lamp", u"lamb", u"lam", u"lamps", u"alamp", u"lmap", u"plam", u"lapm", u"LAMP",
+                              u"Lamp", u"lampshade", u"lambswool", u"lampshadx", u"ab", u"ba", u"a", u"b", u"abc",
+                              u"bca", u"cab", u"lamp", u"été", u"ÉTÉ", u"était", u"e\u0301t\u0301e", u"STRASSE", u"straße"})
+        odd.add(w);
+    std::mt19937 rng(4);
+    while (odd.count() < 400) {
+        std::u16string w(2 + rng() % 7, u'a');
+        for (char16_t& c : w) c = static_cast<char16_t>(u'a' + rng() % 6);
+        if (!odd.find(w)) odd.add(w);
+    }
+    const WordMatcher matcher(odd);
+    const RepairSearch search(matcher);
+    const std::uint32_t usable = std::min<std::uint32_t>(odd.count(), kWordValues);
+    for (std::uint32_t v = 0; v < odd.count(); ++v) {
+        RepairSearch::Similar expected;
+        const std::u16string_view word = odd.word(v);
+        for (std::uint32_t k = 0; k < usable; ++k) {
+            const std::u16string_view other = odd.word(k);
+            if (k == v || other == word || odd.find(other) != k) continue;
+            const std::size_t d = editDistance(word, other, kSimilarDistance);
+            if (d <= kSimilarDistance || sharedPrefix(matcher.key(v), matcher.key(k)) >= kSimilarPrefix)
+                expected.push_back({k, d});
+        }
+        ASSERT_EQ(search.similar(v), expected) << "slot " << v;
+    }
+}
+
+// The similar words the build found for the shipped list (which the library
+// takes instead of searching) are those the search finds for it at run time.
+TEST(Repair, BuildTablesOfTheShippedListAreTheSearchOfIt) {
+    const ShippedSimilarWords built = shippedSimilarWords();
+    if (built.offsets.empty()) GTEST_SKIP() << "a build that cannot run its programs makes no tables";
+    const WordListLoad load = parseWordList(shippedWordListBytes());
+    ASSERT_TRUE(load.error.ok());
+    const WordMatcher matcher(load.list);
+    const RepairSearch search(matcher);
+    ASSERT_EQ(built.offsets.size(), load.list.count() + std::size_t{1});
+    for (std::uint32_t v = 0; v < load.list.count(); ++v) {
+        RepairSearch::Similar similar;
+        for (std::uint32_t i = built.offsets[v]; i < built.offsets[v + 1]; ++i)
+            similar.push_back({built.slots[i], built.distances[i]});
+        ASSERT_EQ(similar, search.similar(v)) << "slot " << v;
     }
 }
 

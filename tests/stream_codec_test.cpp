@@ -124,7 +124,7 @@ TEST(StreamCodec, RoundTripMatchesTheWholeBufferCodec) {
         const WordTextTable table(list);
         for (int round = 0; round < 400; ++round) {
             Payload p;
-            p.symbolBits = 1 + rng() % 32;
+            p.symbolBits = 1 + rng() % StreamDecoder::kMaxSymbolBits;
             const bool checksum = rng() % 2;
             const std::size_t symbols = rng() % 60;
             const std::uint64_t bits = symbols * p.symbolBits;
@@ -161,7 +161,7 @@ TEST(StreamCodec, OddTextsReadAsTheWholeBufferParser) {
         "w1 nope w2", "w1\nw2", "w1000 w1000 w1000", "w1023",
     };
     for (const bool checksum : {false, true}) {
-        for (const std::uint32_t bits : {1u, 3u, 4u, 5u, 6u, 8u, 16u, 32u}) {
+        for (const std::uint32_t bits : {1u, 3u, 4u, 5u, 6u, 8u, 16u, 32u, 40u}) {
             for (const char* text : texts) {
                 std::string plain = text;
                 if (plain.ends_with('\n')) plain.pop_back();

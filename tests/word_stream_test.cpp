@@ -194,6 +194,8 @@ const DecodeCase kDecodeCases[] = {
     {"value_from_slot_1024", {1024}, 8, false, Status::ValueOutOfRange, {}, 0},
     {"flipped_payload_bit_fails_checksum", {96, 528}, 8, true, Status::ChecksumMismatch, {0x42}, 0},
     {"fill_bits_are_not_checked", {96, 521}, 8, true, Status::Ok, {0x41}, 0},
+    {"widest_symbols", {0x3FF, 0x3FF, 0x3FF, 0x3FF}, 40, false, Status::Ok, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, 0},
+    {"symbols_wider_than_the_decoder_takes", {0x3FF, 0x3FF, 0x3FF, 0x3FF, 0x3FF}, 41, false, Status::Malformed, {}, 0},
 };
 
 class DecodeEdges : public testing::TestWithParam<DecodeCase> {};

@@ -59,7 +59,7 @@ struct AppState {
     std::optional<Format> format = Format::Decimal;
     int savedFormat = 2;  // the stored format index, selected once the type's list is filled
     bool checksumEnabled = false;
-    UINT inputCopyFormat = 0, outputCopyFormat = 0;
+    UINT outputCopyFormat = 0;  // the input edit is always copied as CF_UNICODETEXT
     // The save path the user last chose for Decode / File (Browse, the save
     // dialog, or typed or pasted into the output edit there). The output edit's
     // text is written to only while it still reads this path: words left there by

@@ -77,11 +77,13 @@ const WordSet& wordSetOf(const WordList& list) {
     return *set;
 }
 
-// The window's rules for the pipeline: exact reading, at most 2000 words, and
+// The window's rules for the pipeline: the words read exactly, with any white
+// space between them, at most 2000 words, and
 // no decoded text that its edit would cut at a NUL.
 ConvertOptions windowOptions(const ConvertContext& c) {
     ConvertOptions options;
     options.checksum = c.checksum;
+    options.anySpacing = true;
     options.textWithoutNul = true;
     options.unicodeUnits = true;
     options.maxWords = kWindowMaxWords;
@@ -243,6 +245,18 @@ bool savePath(const ConvertContext& c) {
     return true;
 }
 
+// After a file is decoded nothing else shows that it was written, or where a
+// typed relative path put it: a box says how many bytes went to which file.
+void tellFileWritten(const ConvertContext& c, std::size_t bytes) {
+    const wchar_t* path = c.buffers.pathBuffer.data();
+    std::wstring full(GetFullPathNameW(path, 0, nullptr, nullptr) + 1, L'\0');
+    const DWORD length = GetFullPathNameW(path, static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length == 0 || length >= full.size()) full = path;
+    else full.resize(length);
+    const std::wstring text = fileWrittenText(bytes, full);
+    showMessageBox(c.window, text.c_str(), widenAscii(kCaptionInput).c_str(), MB_OK | MB_ICONINFORMATION);
+}
+
 // After a line that does not decode: the proposal label, in place of the
 // output, says what may be wrong (it clears on the next key).
 void showDecodeHelp(const ConvertContext& c, const Diagnosis& diagnosis) {
@@ -273,7 +287,8 @@ bool decode(const ConvertContext& c, Format format) {
         tell(c, e.status == Status::UnknownWord ? std::string(kMsgWrongToken) : windowMessage(e, format));
         // The token that names no word is selected, as a wrong digit is.
         if (e.status == Status::UnknownWord) selectUtf8Range(c.inputEdit, line, e.offset, e.length);
-        if (e.status == Status::UnknownWord || (c.checksum && lineRefused(e.status))) {
+        // A line without words gets no help: there is nothing to correct.
+        if (e.status == Status::UnknownWord || (c.checksum && lineRefused(e.status) && e.status != Status::NoWords)) {
             Diagnosis diagnosis;
             diagnoseWords(words, format, line, options, diagnosis);
             showDecodeHelp(c, diagnosis);
@@ -287,6 +302,7 @@ bool decode(const ConvertContext& c, Format format) {
         const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
         if (!writeWholeFile(c.buffers.pathBuffer.data(), bytes)) return false;
         c.savePathAsked = true;  // the file there is now the user's own result
+        tellFileWritten(c, bytes.size());
     } else {
         // UNICODE comes as the code units themselves (windowOptions).
         const std::u16string shown = textFormOf(format) == TextForm::Wide ? leBytesToUtf16(text) : utf8ToUtf16(text);

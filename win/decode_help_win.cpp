@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lib/explain.h"
 #include "payload/text.h"
 #include "win/window_messages_win.h"
 
@@ -50,14 +51,11 @@ std::wstring decodeHelpText(const Diagnosis& diagnosis) {
             line += (k ? L", " : L"") + wideOf(diagnosis.nearest[k]);
         lines.push_back(line);
     }
+    // The help around the corrected lines is the library's, as every front end shows it.
     if (diagnosis.searched) {
-        if (diagnosis.repairs.empty()) {
-            lines.push_back(kHelpNoLineVerifies);
-        } else {
-            lines.push_back(kHelpLinesVerify);
-            for (const Repair& r : diagnosis.repairs) lines.push_back(wideOf(r.change) + L":  " + lineAround(r));
-            lines.push_back(kHelpCheckSource);
-        }
+        lines.push_back(wideOf(suggestionsHeading(diagnosis.repairs.size(), diagnosis.wordCount)));
+        for (const Repair& r : diagnosis.repairs) lines.push_back(wideOf(r.change) + L":  " + lineAround(r));
+        if (!diagnosis.repairs.empty()) lines.push_back(wideOf(kSuggestionsCaution));
     }
     std::wstring text;
     for (const std::wstring& line : lines) text += (text.empty() ? L"" : L"\r\n") + line;

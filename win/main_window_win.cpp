@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "win/dpi_win.h"
 #include "win/exit_codes.h"
 #include "win/file_io_win.h"
+#include "win/print_sheet_win.h"
 #include "win/registry_win.h"
 #include "win/resource.h"
 #include "win/splash_win.h"
@@ -234,10 +236,19 @@ void changeType() {
     sendCommand(IDC_FORMAT_COMBO, CBN_SELCHANGE, nullptr);
 }
 
+// The proposals and the help after a failed decode speak of the input, type,
+// format and mode they were made for: any change of these empties the label.
+void forgetProposals() {
+    SetWindowTextW(app().main.proposalLabel, L"");
+    showPathFieldUnlessProposals();
+}
+
+// Command 111, also the end of every type change and mode toggle.
 void changeFormat() {
     const std::optional<PayloadType> type = app().payloadType;
     app().format = type ? formatAt(*type, selection(app().main.formatCombo)) : std::nullopt;
     applyFormatRules();
+    forgetProposals();
 }
 
 void showBrowseButton(bool show) {
@@ -276,6 +287,7 @@ void clearBoth() {
     SetWindowTextW(app().main.inputEdit, L"");
     SetWindowTextW(app().main.outputEdit, L"");
     resetCompletion();
+    forgetProposals();
     updateInputButtons();
     updateOutputButtons();
 }
@@ -291,6 +303,7 @@ void browse() {
     if (app().mode == Mode::Encode) {
         if (!chooseOpenPath()) return;
         SetWindowTextW(w.inputEdit, app().buffers.pathBuffer.data());
+        forgetProposals();
         updateInputButtons();
     } else {
         if (!chooseSavePath()) return;
@@ -349,6 +362,27 @@ void swapOutputIntoInput() {
     sendCommand(IDC_CONVERT, 0, nullptr);
 }
 
+// Ctrl+P: the sheet of the words on display, the output's after an encode,
+// the typed line in Decode; a beep when there are none.
+void openSheetView() {
+    MainWindow& w = app().main;
+    Sheet sheet;
+    sheet.words = sheetWords(editText(app().mode == Mode::Encode ? w.outputEdit : w.inputEdit));
+    if (sheet.words.empty() || !app().payloadType || !app().format) {
+        MessageBeep(MB_ICONWARNING);
+        return;
+    }
+    const std::string_view type = typeLabel(*app().payloadType), format = formatInfo(*app().format).label;
+    sheet.format = std::wstring(type.begin(), type.end()) + L" / " + std::wstring(format.begin(), format.end());
+    sheet.checksum = app().checksumEnabled;
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    wchar_t date[16] = {};
+    swprintf(date, 16, L"%04u-%02u-%02u", now.wYear, now.wMonth, now.wDay);
+    sheet.date = date;
+    showSheetView(app().instance, w.window, sheet);
+}
+
 void onSetFocus() {
     MainWindow& w = app().main;
     EnableWindow(w.inputPaste, CountClipboardFormats() != 0);
@@ -363,7 +397,11 @@ void onCommand(int id, int code) {
         case IDC_MODE_BUTTON: toggleMode(); break;
         case IDC_TYPE_COMBO: if (code == CBN_SELCHANGE) changeType(); break;
         case IDC_FORMAT_COMBO: if (code == CBN_SELCHANGE) changeFormat(); break;
-        case IDC_INPUT_EDIT: updateInputButtons(); break;
+        case IDC_INPUT_EDIT:
+            // A key the completion handles sets its proposals after this.
+            if (code == EN_CHANGE) forgetProposals();
+            updateInputButtons();
+            break;
         case IDC_OUTPUT_EDIT:
             // The edit notifies only changes the user makes: in Decode / File a
             // typed or pasted path is the user's choice.
@@ -380,7 +418,10 @@ void onCommand(int id, int code) {
             break;
         }
         case IDC_SWAP: swapOutputIntoInput(); break;
-        case IDC_INPUT_COPY: copyEdit(w.inputEdit, app().inputCopyFormat); break;
+        // What a person typed or pasted may hold any character, whatever the
+        // format: the clipboard gets it as UTF-16, and the system makes the
+        // narrow forms from that for programs that ask for them.
+        case IDC_INPUT_COPY: copyEdit(w.inputEdit, CF_UNICODETEXT); break;
         case IDC_INPUT_PASTE: SendMessageW(w.inputEdit, WM_PASTE, 0, 0); break;
         case IDC_INPUT_CLEAR: clearBoth(); break;
         case IDC_OUTPUT_COPY: copyEdit(w.outputEdit, app().outputCopyFormat); break;
@@ -394,6 +435,7 @@ void onCommand(int id, int code) {
         case IDM_TOGGLE_COMPLETION: toggleCompletion(); break;
         case IDM_END_WORD: resetCompletionWithSpace(); break;
         case IDM_FOCUS_INPUT: SetFocus(w.inputEdit); break;
+        case IDM_SHEET_VIEW: openSheetView(); break;
         default: break;  // the Options button (126) and unknown ids do nothing
     }
 }
@@ -491,26 +533,23 @@ void applyFormatRules() {
     const std::optional<Format> format = app().format;
     const bool decode = app().mode == Mode::Decode;
     bool browse = false, writableOutput = false;
-    // The clipboard formats follow the text each edit holds: narrow digits and
+    // The output's clipboard format follows the text it holds: narrow digits and
     // ASCII / ANSI text as CF_TEXT; words, paths and wider text as
-    // CF_UNICODETEXT. Without a type selected both stay as they were.
+    // CF_UNICODETEXT. Without a type selected it stays as it was. The input is
+    // always copied as the edit holds it (IDC_INPUT_COPY).
     if (app().payloadType) switch (*app().payloadType) {
         case PayloadType::Raw:
             if (format == Format::File) {
                 browse = true;
                 writableOutput = decode;
-                app().inputCopyFormat = CF_UNICODETEXT;
-            } else {
-                app().inputCopyFormat = CF_TEXT;
             }
             app().outputCopyFormat = CF_UNICODETEXT;
             break;
         case PayloadType::Text:
-            app().inputCopyFormat = app().outputCopyFormat =
-                (format == Format::Ascii || format == Format::Ansi) ? CF_TEXT : CF_UNICODETEXT;
+            app().outputCopyFormat = (format == Format::Ascii || format == Format::Ansi) ? CF_TEXT : CF_UNICODETEXT;
             break;
         case PayloadType::Number:
-        case PayloadType::Object: app().inputCopyFormat = app().outputCopyFormat = CF_UNICODETEXT; break;
+        case PayloadType::Object: app().outputCopyFormat = CF_UNICODETEXT; break;
     }
     showBrowseButton(browse);
     EnableWindow(w.outputPaste, writableOutput);
@@ -605,9 +644,51 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     }
 }
 
+namespace {
+
+bool isAltKey(WPARAM key) { return key == VK_MENU || key == VK_LMENU || key == VK_RMENU; }
+
+// Set when an accelerator took a key pressed with Alt: the release of Alt that
+// follows must not reach the default window procedure, which would take it for
+// Alt pressed alone and hand the next key to the window menu.
+bool gAltReleaseTaken = false;
+
+// Escape in either edit: a multi-line edit under dialog-style keys would ask
+// the window to close, and the close asks nothing, so the work would be lost.
+// In the Decode input it hides the proposals; elsewhere it does nothing.
+bool takeEscape(const MSG& message) {
+    const MainWindow& w = app().main;
+    if ((message.message != WM_KEYDOWN && message.message != WM_CHAR) || message.wParam != VK_ESCAPE) return false;
+    if (message.hwnd != w.inputEdit && message.hwnd != w.outputEdit) return false;
+    if (message.message == WM_KEYDOWN && message.hwnd == w.inputEdit && app().mode == Mode::Decode) {
+        SetWindowTextW(w.proposalLabel, L"");
+        showPathFieldUnlessProposals();
+    }
+    return true;
+}
+
+}  // namespace
+
 bool processLoopMessage(MSG& message, HACCEL accelerators) {
     HWND main = app().main.window;
-    if (TranslateAcceleratorW(main, accelerators, &message)) return true;
+    if (takeEscape(message)) return true;
+    // The sheet's view has keys of its own: Tab, Enter (Print) and Escape (Close).
+    if (HWND sheet = sheetView(); sheet && (message.hwnd == sheet || IsChild(sheet, message.hwnd))) {
+        if (IsDialogMessageW(sheet, &message)) return true;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+        return false;
+    }
+    const UINT kind = message.message;
+    if ((kind == WM_KEYDOWN || kind == WM_SYSKEYDOWN) && isAltKey(message.wParam)) gAltReleaseTaken = false;
+    if ((kind == WM_KEYUP || kind == WM_SYSKEYUP) && isAltKey(message.wParam) && gAltReleaseTaken) {
+        gAltReleaseTaken = false;
+        return true;
+    }
+    if (TranslateAcceleratorW(main, accelerators, &message)) {
+        if (kind == WM_SYSKEYDOWN || GetKeyState(VK_MENU) < 0) gAltReleaseTaken = true;
+        return true;
+    }
     if (IsDialogMessageW(main, &message)) return true;
     TranslateMessage(&message);
     DispatchMessageW(&message);

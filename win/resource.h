@@ -28,5 +28,6 @@
 #define IDM_TOGGLE_COMPLETION 132
 #define IDM_END_WORD 133
 #define IDM_FOCUS_INPUT 134
+#define IDM_SHEET_VIEW 135
 
 #endif

@@ -1,5 +1,6 @@
 #include "win/startup_win.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "core/utf8.h"
 #include "core/word_list_check.h"
 #include "lib/explain.h"
+#include "payload/representation.h"
 #include "win/app_state_win.h"
 #include "win/completion_edit_win.h"
 #include "win/dpi_win.h"
@@ -80,6 +82,27 @@ bool readBounded(HANDLE file, std::vector<std::uint8_t>& bytes) {
     return true;
 }
 
+// The stored settings with a value the window cannot show read as its
+// default, said in one box that names each such value as the registry does:
+// "<name> <stored>: read as <value>". Nothing is written back; "*" stores the
+// values in use.
+void readSettingsInRange() {
+    std::array<int, kPayloadTypeCount> formatCounts{};
+    for (int t = 0; t < kPayloadTypeCount; ++t) formatCounts[t] = formatCountOf(static_cast<PayloadType>(t));
+    const Settings stored = currentSettings();
+    const SettingsInRange checked = settingsInRange(stored, formatCounts);
+    if (!checked.any()) return;
+    setCurrentSettings(checked.settings);
+    const auto before = settingsValues(stored), after = settingsValues(checked.settings);
+    std::wstring text = kMsgSettingsOutOfRange;
+    for (std::size_t i = 0; i < kSettingsCount; ++i) {
+        if (!checked.replaced[i]) continue;
+        text += L"\r\n" + loadString(IDS_SETTING_SHOW_SPLASH + static_cast<UINT>(i), kSettingNameUnits) + L" " +
+                std::to_wstring(before[i]) + kMsgSettingReadAs + std::to_wstring(after[i]);
+    }
+    showMessageBox(nullptr, text.c_str(), kSettingsCaption, MB_OK | MB_ICONWARNING);
+}
+
 }  // namespace
 
 int loadWordListFile(const wchar_t* path) {
@@ -150,6 +173,7 @@ void allocateWorkBuffers() {
 int startMainWindow(HINSTANCE instance, int showCommand) {
     app().instance = instance;
     if (!loadSettingsAtStartup()) return kExitInvalidSettings;
+    readSettingsInRange();
     const Settings settings = currentSettings();
     app().mode = settings.Mode != 0 ? Mode::Decode : Mode::Encode;
     app().checksumEnabled = settings.Checksum != 0;

@@ -1,6 +1,6 @@
-// The message boxes of the window's conversions: the texts of payload/messages.h
-// (the statuses' messages, and the window's own wording where it has one, from
-// core/status.h) and the window's own limits, shown through showMessageBox.
+// The message boxes of the window's conversions: the statuses' messages (from
+// core/status.h, through payload/messages.h), the window's own wording where it
+// has one, and the window's own limits, shown through showMessageBox.
 #pragma once
 
 #include <windows.h>
@@ -8,7 +8,41 @@
 #include <string>
 #include <string_view>
 
+#include "core/status.h"
+
 namespace morvi {
+
+// Box captions.
+inline constexpr std::string_view kCaptionInput = "Morvi";       // errors in the user's input
+inline constexpr std::string_view kCaptionFile = "Morvi Error";  // file errors (no owner)
+
+// Where the window words a status its own way (its boxes keep these texts);
+// every other status it shows with the status table's message.
+struct StatusWording {
+    Status status;
+    std::string_view message;
+};
+inline constexpr StatusWording kWindowWording[] = {
+    {Status::NotInCodePage, "Character Not In Code Page 1252: use UNICODE for this text"},
+    {Status::TextHoldsNul, "Decoded Text Holds A NUL Character: decode it as Raw / File"},
+};
+
+// The window's message of a status: its own wording where it has one, else the
+// status table's message.
+constexpr std::string_view windowStatusMessage(Status status) {
+    for (const StatusWording& w : kWindowWording)
+        if (w.status == status) return w.message;
+    return statusMessage(status);
+}
+
+// The window's message of a line of words that does not decode: "Data
+// Checksum Mismatch" for every refusal of the line as a whole (a checksum that
+// does not match, a stream that is not well-formed, a word from slot 1024 on),
+// as the window has always shown it; empty when ok. The other front ends name
+// each refusal with messageOf (payload/messages.h).
+constexpr std::string_view decodeFailureMessage(const Error& error) {
+    return error.ok() ? std::string_view() : statusMessage(Status::ChecksumMismatch);
+}
 
 // Texts of our own for the window's fixed limits and the file checks that have
 // no message of their own.
@@ -32,11 +66,19 @@ inline constexpr const wchar_t* kAskReplaceCaption = L"Confirm Save As";
 inline constexpr const wchar_t* kMsgWordListLookedFor = L" was looked for in ";
 inline constexpr const wchar_t* kMsgWordListUnusable = L"Word List Cannot Be Used";
 
-// The proposal label after a line that does not decode.
+// Stored settings that the window cannot show: the box's title line, then
+// one line per value, "<name> <stored>" kMsgSettingReadAs "<value>".
+inline constexpr const wchar_t* kMsgSettingsOutOfRange = L"Stored Settings Out Of Range";
+inline constexpr const wchar_t* kMsgSettingReadAs = L": read as ";
+inline constexpr const wchar_t* kSettingsCaption = L"Settings Error";
+
+// The proposal label after a line that does not decode: the nearest words of
+// the unknown token (the help around corrected lines is the library's).
 inline constexpr const wchar_t* kHelpNearest = L"Nearest to \"";
-inline constexpr const wchar_t* kHelpLinesVerify = L"Lines that verify with one mistake undone (not applied):";
-inline constexpr const wchar_t* kHelpNoLineVerifies = L"No line verifies with one likely mistake undone.";
-inline constexpr const wchar_t* kHelpCheckSource = L"Check against the source: about 1 wrong line in 256 verifies.";
+
+// After a file is decoded: "File Written: <n> bytes" ("1 byte"), then the
+// file's full path on a line of its own.
+std::wstring fileWrittenText(std::size_t bytes, std::wstring_view path);
 
 // ASCII text as UTF-16.
 std::wstring widenAscii(std::string_view text);

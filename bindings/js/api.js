@@ -23,7 +23,8 @@ const ASK = {
 // the format of files.
 let ABI = null;
 
-const OUT_ROOM = 1 << 16;  // bytes a stream writes per step
+const OUT_ROOM = 1 << 16;  // bytes a stream writes in a step at first
+const OUT_MAX = 1 << 25;   // and at most
 
 let m = null;       // the loaded module
 let scratch = 0;    // an error and four 32-bit cells, kept for the module's life
@@ -392,22 +393,28 @@ function crc8(bytes, crc = 0) {
 
 // ---- Word lists ------------------------------------------------------------
 
-// Handles the library allocated are freed when their object is collected, or
-// by free().
-const collected = typeof FinalizationRegistry === "function"
-  ? new FinalizationRegistry(({ free, handle }) => { if (m) m[free](handle); }) : null;
+// Handles the library allocated, and the buffers kept with them (an object of
+// pointers, which may change), are freed when their object is collected, or by
+// free().
+function freeAll(free, handle, buffers) {
+  m[free](handle);
+  if (buffers) for (const p of Object.values(buffers)) if (p) m._free(p);
+}
 
-function owned(object, handle, free) {
+const collected = typeof FinalizationRegistry === "function"
+  ? new FinalizationRegistry(({ free, handle, buffers }) => { if (m) freeAll(free, handle, buffers); }) : null;
+
+function owned(object, handle, free, buffers = null) {
   const token = {};
   object._handle = handle;
   object._token = token;
-  if (collected) collected.register(object, { free, handle }, token);
+  if (collected) collected.register(object, { free, handle, buffers }, token);
 }
 
-function release(object, free) {
+function release(object, free, buffers = null) {
   if (!object._handle) return;
   if (collected) collected.unregister(object._token);
-  m[free](object._handle);
+  freeAll(free, object._handle, buffers);
   object._handle = 0;
 }
 
@@ -519,15 +526,12 @@ class Stream {
     const create = encoding ? m._morvi_stream_encoder_create : m._morvi_stream_decoder_create;
     if (create(listOf(options), cell(0), errorPtr()) !== 0) throw errorOf(null, "");
     this._free = encoding ? "_morvi_stream_encoder_free" : "_morvi_stream_decoder_free";
-    owned(this, u32(cell(0)), this._free);
-    this._in = m._malloc(ABI.IN.size);
-    this._out = m._malloc(ABI.OUT.size);
-    this._outData = m._malloc(OUT_ROOM);
-    this._inData = 0;
+    this._b = { in: m._malloc(ABI.IN.size), out: m._malloc(ABI.OUT.size), outData: m._malloc(OUT_ROOM), inData: 0 };
+    owned(this, u32(cell(0)), this._free, this._b);
     this._inRoom = 0;
-    setU32(this._out + ABI.OUT.data, this._outData);
-    setU32(this._out + ABI.OUT.capacity, OUT_ROOM);
-    setU32(this._out + ABI.OUT.pos, 0);
+    setU32(this._b.out + ABI.OUT.data, this._b.outData);
+    setU32(this._b.out + ABI.OUT.capacity, OUT_ROOM);
+    setU32(this._b.out + ABI.OUT.pos, 0);
   }
 
   _check(status) {
@@ -544,9 +548,9 @@ class Stream {
   }
 
   _drain(parts) {
-    const pos = u32(this._out + ABI.OUT.pos);
-    if (pos) parts.push(m.HEAPU8.slice(this._outData, this._outData + pos));
-    setU32(this._out + ABI.OUT.pos, 0);
+    const pos = u32(this._b.out + ABI.OUT.pos);
+    if (pos) parts.push(m.HEAPU8.slice(this._b.outData, this._b.outData + pos));
+    setU32(this._b.out + ABI.OUT.pos, 0);
   }
 
   _handleOrThrow() {
@@ -558,38 +562,52 @@ class Stream {
     const handle = this._handleOrThrow();
     const bytes = inputOf(chunk, "a piece").bytes;
     if (bytes.length > this._inRoom) {
-      if (this._inData) m._free(this._inData);
+      if (this._b.inData) m._free(this._b.inData);
       this._inRoom = bytes.length;
-      this._inData = m._malloc(this._inRoom);
+      this._b.inData = m._malloc(this._inRoom);
     }
-    m.HEAPU8.set(bytes, this._inData);
-    setU32(this._in + ABI.IN.data, this._inData);
-    setU32(this._in + ABI.IN.capacity, bytes.length);
-    setU32(this._in + ABI.IN.pos, 0);
+    m.HEAPU8.set(bytes, this._b.inData);
+    setU32(this._b.in + ABI.IN.data, this._b.inData);
+    setU32(this._b.in + ABI.IN.capacity, bytes.length);
+    setU32(this._b.in + ABI.IN.pos, 0);
     const run = this._encoding ? m._morvi_stream_encode : m._morvi_stream_decode;
     const parts = [];
-    do {
-      this._check(run(handle, this._in, this._out, errorPtr()));
+    for (;;) {
+      this._check(run(handle, this._b.in, this._b.out, errorPtr()));
       this._drain(parts);
-    } while (u32(this._in + ABI.IN.pos) < bytes.length);
+      if (u32(this._b.in + ABI.IN.pos) >= bytes.length) break;
+      this._grow();
+    }
     return join(parts);
+  }
+
+  // An output buffer too small for a piece is doubled (up to OUT_MAX), so that
+  // pieces of one size take one step each.
+  _grow() {
+    const room = u32(this._b.out + ABI.OUT.capacity);
+    if (room >= OUT_MAX) return;
+    m._free(this._b.outData);
+    this._b.outData = m._malloc(room * 2);
+    setU32(this._b.out + ABI.OUT.data, this._b.outData);
+    setU32(this._b.out + ABI.OUT.capacity, room * 2);
   }
 
   end() {
     const handle = this._handleOrThrow();
     const finish = this._encoding ? m._morvi_stream_encode_finish : m._morvi_stream_decode_finish;
     const parts = [];
-    do {
-      this._check(finish(handle, this._out, cell(3), errorPtr()));
+    for (;;) {
+      this._check(finish(handle, this._b.out, cell(3), errorPtr()));
       this._drain(parts);
-    } while (u32(cell(3)) !== 0);
+      if (u32(cell(3)) === 0) break;
+      this._grow();
+    }
     return join(parts);
   }
 
   free() {
     if (!this._handle) return;
-    release(this, this._free);
-    for (const p of [this._in, this._out, this._outData, this._inData]) if (p) m._free(p);
+    release(this, this._free, this._b);
   }
 }
 

@@ -53,9 +53,18 @@ export function version(): string;
 
 /** Data to a line of words: a string is the text of the format (UTF-8 for "file"), bytes are any bytes. */
 export function encode(data: string | Uint8Array | ArrayBuffer | ArrayBufferView, options?: CodecOptions): string;
+/** The names and labels of the formats of files. */
+export type FileFormatName = "file" | "bytes" | "File";
+/** The names and labels of the text formats. */
+export type TextFormatName = "binary" | "octal" | "decimal" | "hex" | "base32" | "base64" | "ascii" | "ansi" | "unicode"
+  | "latlong" | "lat-long" | "Binary" | "Octal" | "Decimal" | "Hex" | "Base32" | "Base64" | "ASCII" | "ANSI" | "UNICODE"
+  | "Lat-Long";
+
 /** A line of words back to the bytes of "file" (the default format). */
-export function decode(words: string | Uint8Array, options?: DecodeOptions & { format?: "file" | "bytes" | "File" | 7 }): Uint8Array;
-/** A line of words back to the text of the format. */
+export function decode(words: string | Uint8Array, options?: DecodeOptions & { format?: FileFormatName }): Uint8Array;
+/** A line of words back to the text of a text format. */
+export function decode(words: string | Uint8Array, options: DecodeOptions & { format: TextFormatName }): string;
+/** A line of words back to the text of the format, or the bytes of "file". */
 export function decode(words: string | Uint8Array, options: DecodeOptions): string | Uint8Array;
 
 export interface CorrectedLine {

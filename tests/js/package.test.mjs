@@ -58,6 +58,39 @@ console.log(vm.runInContext('morvi.encode("1F", { format: "hex" })', context));
   assert.equal(out, "anger\n");
 });
 
+test("the types describe the calls, for an ES module and for CommonJS (TypeScript, strict)", () => {
+  writeFileSync(path.join(folder, "typed.mts"), `import morvi, { ready, encode, decode, suggest, MorviError, WordList, Encoder } from "morvi";
+await ready;
+const words: string = encode("C0FFEE", { format: "hex", checksum: true });
+const text: string = decode(words, { format: "hex", checksum: true });
+const named = "hex" as string;
+const either: string | Uint8Array = decode(words, { format: named });
+const bytes: Uint8Array = decode(words);
+const fix: string | undefined = suggest(words, { format: "hex" }).lines[0]?.line;
+try { encode("1G", { format: "hex" }); } catch (e) { if (e instanceof MorviError) console.log(e.status, e.index + e.length); }
+const word: string | undefined = WordList.shipped().word(0);
+const piece: Uint8Array = new Encoder({ checksum: true, size: 3, crc: 0 }).write(new Uint8Array(3));
+console.log(text, either, bytes, fix, word, piece, morvi.version());
+`);
+  writeFileSync(path.join(folder, "typed.cts"), `import morvi = require("morvi");
+const words: string = morvi.encode("1F", { format: "hex" });
+console.log(words);
+`);
+  writeFileSync(path.join(folder, "mistyped.mts"), `import { encode, decode } from "morvi";
+const words: number = encode("1F", { format: "hex", checksum: 1 });
+const text: string = decode("anger", { format: "hex" as string });
+`);
+  const tsc = (...files) => execFileSync("tsc", ["--noEmit", "--strict", "--module", "node16", "--moduleResolution", "node16",
+    "--target", "es2022", ...files], { cwd: folder, encoding: "utf8" });
+  tsc("typed.mts", "typed.cts");
+  assert.throws(() => tsc("mistyped.mts"), (e) => {
+    assert.match(e.stdout, /mistyped.mts\(2,7\).*'string' is not assignable to type 'number'/);
+    assert.match(e.stdout, /mistyped.mts\(2,\d+\).*'number' is not assignable to type 'boolean/);
+    assert.match(e.stdout, /mistyped.mts\(3,7\).*'string \| Uint8Array' is not assignable to type 'string'/);
+    return true;
+  });
+});
+
 for (const [form, get] of Object.entries({ require: () => forms.require, import: () => forms.import })) {
   describe(`loaded by ${form}`, () => {
     // (format, text, checksum, words or null, the text decoding gives back when it differs)
@@ -213,6 +246,12 @@ for (const [form, get] of Object.entries({ require: () => forms.require, import:
       out.push(decoder.end());
       assert.deepEqual(Uint8Array.from(out.flatMap((p) => [...p])), bytes);
       assert.equal(decoder.wordCount, whole.split(" ").length);
+
+      // A piece whose words outgrow the stream's first output buffer many times.
+      const large = Uint8Array.from({ length: 300000 }, (_, i) => (i * 31) & 0xFF);
+      const largeEncoder = new morvi.Encoder({ size: large.length });
+      const largeWords = new TextDecoder().decode(Uint8Array.from([...largeEncoder.write(large), ...largeEncoder.end()]));
+      assert.equal(largeWords, morvi.encode(large));
 
       const hex = "C0FFEE0123456789ABCDEF";
       const scanner = new morvi.TextScanner("hex");

@@ -63,6 +63,26 @@ std::vector<std::size_t> cuts(std::size_t size, std::mt19937& rng, std::size_t m
     return at;
 }
 
+// A scan of the text cut at `at` (the CRC-8 taken only with the checksum, as the
+// command line does): its status, error, digits and CRC.
+struct Scan {
+    int status = MORVI_OK;
+    morvi_error error = MORVI_ERROR_INIT;
+    std::uint64_t digits = 0;
+    std::uint8_t crc = 0;
+};
+
+Scan scanText(int format, unsigned flags, const std::string& text, const std::vector<std::size_t>& at) {
+    Scan s;
+    morvi_text_scanner* scan = nullptr;
+    EXPECT_EQ(morvi_text_scanner_create_flags(format, flags, &scan, nullptr), MORVI_OK);
+    for (std::size_t k = 0; s.status == MORVI_OK && k + 1 < at.size(); ++k)
+        s.status = morvi_text_scan(scan, text.data() + at[k], at[k + 1] - at[k], &s.error);
+    if (s.status == MORVI_OK) s.status = morvi_text_scan_finish(scan, &s.digits, &s.crc, &s.error);
+    morvi_text_scanner_free(scan);
+    return s;
+}
+
 struct Streams {
     Streams() {
         EXPECT_EQ(morvi_stream_encoder_create(nullptr, &enc, nullptr), MORVI_OK);
@@ -73,22 +93,12 @@ struct Streams {
         morvi_stream_decoder_free(dec);
     }
 
-    // Scans (taking the CRC-8 only with the checksum, as the command line does),
-    // then encodes, the text cut at `at`, into output rooms of 1 to maxRoom bytes.
+    // Scans, then encodes, the text cut at `at`, into output rooms of 1 to maxRoom bytes.
     Outcome encode(int format, const std::string& text, unsigned flags, const std::vector<std::size_t>& at,
                    std::mt19937& rng, std::size_t maxRoom) {
-        morvi_error e = MORVI_ERROR_INIT;
-        morvi_text_scanner* scan = nullptr;
-        EXPECT_EQ(morvi_text_scanner_create_flags(format, flags, &scan, nullptr), MORVI_OK);
-        int status = MORVI_OK;
-        for (std::size_t k = 0; status == MORVI_OK && k + 1 < at.size(); ++k)
-            status = morvi_text_scan(scan, text.data() + at[k], at[k + 1] - at[k], &e);
-        std::uint64_t digits = 0;
-        std::uint8_t crc = 0;
-        if (status == MORVI_OK) status = morvi_text_scan_finish(scan, &digits, &crc, &e);
-        morvi_text_scanner_free(scan);
-        if (status != MORVI_OK) return failed(status, e);
-        EXPECT_EQ(morvi_stream_encoder_begin_format(enc, format, flags, digits, crc, &e), MORVI_OK);
+        Scan scan = scanText(format, flags, text, at);
+        if (scan.status != MORVI_OK) return failed(scan.status, scan.error);
+        EXPECT_EQ(morvi_stream_encoder_begin_format(enc, format, flags, scan.digits, scan.crc, &scan.error), MORVI_OK);
         return pump(text, at, rng, maxRoom, morvi_stream_encode, morvi_stream_encode_finish, enc);
     }
 
@@ -325,27 +335,12 @@ TEST(TextStream, CountingScannerAgreesWithThePackingOne) {
             std::string text = randomDigits(format, rng() % 100, rng);
             if (round % 2) text.insert(rng() % (text.size() + 1), strays[rng() % std::size(strays)]);
             const std::vector<std::size_t> at = cuts(text.size(), rng, 1 + rng() % 20);
-            struct Scan {
-                int status;
-                std::uint64_t digits;
-                std::size_t offset;
-            } scans[2];
-            for (const unsigned flags : {0u, unsigned{MORVI_FLAG_CHECKSUM}}) {
-                morvi_text_scanner* scan = nullptr;
-                ASSERT_EQ(morvi_text_scanner_create_flags(format, flags, &scan, nullptr), MORVI_OK);
-                morvi_error e = MORVI_ERROR_INIT;
-                int status = MORVI_OK;
-                for (std::size_t k = 0; status == MORVI_OK && k + 1 < at.size(); ++k)
-                    status = morvi_text_scan(scan, text.data() + at[k], at[k + 1] - at[k], &e);
-                std::uint64_t digits = 0;
-                std::uint8_t crc = 0;
-                if (status == MORVI_OK) status = morvi_text_scan_finish(scan, &digits, &crc, &e);
-                morvi_text_scanner_free(scan);
-                scans[flags ? 1 : 0] = {status, digits, e.offset};
-            }
-            EXPECT_EQ(scans[0].status, scans[1].status) << text;
-            EXPECT_EQ(scans[0].digits, scans[1].digits) << text;
-            EXPECT_EQ(scans[0].offset, scans[1].offset) << text;
+            const Scan counted = scanText(format, 0, text, at);
+            const Scan packed = scanText(format, MORVI_FLAG_CHECKSUM, text, at);
+            EXPECT_EQ(counted.status, packed.status) << text;
+            EXPECT_EQ(counted.digits, packed.digits) << text;
+            EXPECT_EQ(counted.error.offset, packed.error.offset) << text;
+            EXPECT_EQ(counted.crc, 0) << text;
         }
     }
     morvi_text_scanner* scan = nullptr;

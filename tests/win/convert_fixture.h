@@ -68,6 +68,17 @@ protected:
         boxes().erase(boxes().begin());
         return true;
     }
+    // Takes the box that says a decoded file was written off the recorded
+    // boxes, if it came; returns whether it did.
+    static bool takeFileWritten(const std::wstring& target, std::size_t bytes) {
+        if (boxes().empty() || boxes()[0].style != static_cast<UINT>(MB_OK | MB_ICONINFORMATION)) return false;
+        EXPECT_EQ(boxes()[0].text, L"File Written: " + std::to_wstring(bytes) + (bytes == 1 ? L" byte" : L" bytes") +
+                                       L"\r\n" + target);
+        EXPECT_EQ(boxes()[0].caption, L"Morvi");
+        EXPECT_EQ(boxes()[0].owner, app().main.window);
+        boxes().erase(boxes().begin());
+        return true;
+    }
     void TearDown() override {
         for (const std::wstring& name : filesIn()) {
             SetFileAttributesW((folder_ + L"\\" + name).c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -130,6 +141,7 @@ protected:
         const bool existed = GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES;
         convert(words);
         EXPECT_EQ(takeReplaceQuestion(target), existed);
+        EXPECT_TRUE(takeFileWritten(target, readFile(source).size()));
         ASSERT_TRUE(boxes().empty()) << std::string(boxes()[0].text.begin(), boxes()[0].text.end());
         EXPECT_EQ(text(output()), target);
     }

@@ -54,6 +54,11 @@ const RoundTripCase kRoundTrips[] = {
     {"unicode_beyond_ansi", 1, 2, true, L"\x3A9\x3BC\x3AD\x3B3\x3B1 \x20AC \xD83D\xDE00", {}, nullptr},
     {"latlong", 3, 0, true, L"45\r\n30\r\n15\r\nN\r\n73\r\n58\r\n40\r\nW",
      {}, L"45\xB0" L"30'15\"N 73\xB0" L"58'40\"W"},
+    // As pasted: digits apart by spaces and lines, a coordinate's numbers apart
+    // by spaces on two lines; the digits and the coordinate come back.
+    {"hex_bytes_apart", 0, 3, false, L"de ad\r\nb", {}, L"DEADB"},
+    {"base64_lines", 0, 5, true, L"TWFu\r\nTWE\r\n", {}, L"TWFuTWE"},
+    {"latlong_pasted", 3, 0, false, L"48 51 30 N\r\n2 17 40 E", {}, L"48\xB0" L"51'30\"N 2\xB0" L"17'40\"E"},
 };
 
 class RoundTripTest : public ConvertTest, public testing::WithParamInterface<RoundTripCase> {};
@@ -104,8 +109,10 @@ const InvalidCase kInvalidCases[] = {
     {"base32_digit_1", 4, L"my1", L"Invalid Base32 String", 2},
     {"base64_keeps_its_case_rules", 5, L"TW-u", L"Invalid Base64 String", 2},
     {"base64_padding", 5, L"TQ==", L"Invalid Base64 String", 2},
-    // A line break between digits is passed over; the digit after it is counted past both units.
-    {"bad_digit_after_a_line_break", 3, L"AB\r\nCG", L"Invalid Hex String", 5},
+    {"digit_after_a_line_break", 3, L"AB\r\nCG", L"Invalid Hex String", 5},  // spacing among digits is passed over
+    // Line breaks and spaces between digits are passed over; a comma is not.
+    {"comma_between_bytes", 3, L"AB,\r\nCD", L"Invalid Hex String", 2},
+    {"hex_prefix", 3, L"0xAB", L"Invalid Hex String", 1},
     {"only_first_of_several", 0, L"1x0y", L"Invalid Binary String", 1},
 };
 

@@ -10,6 +10,7 @@
 
 #include "core/word_stream.h"
 #include "tests/win/convert_fixture.h"
+#include "win/main_window_win.h"
 #include "win/resource.h"
 
 namespace morvi::test {
@@ -144,15 +145,142 @@ TEST_F(DecodeHelpTest, WithoutTheChecksumOnlyTheNearestWordsAreShown) {
     EXPECT_EQ(shown.find(L"verif"), std::wstring::npos) << shown;
 }
 
-// The window's exact reading: each space ends a token, so two in a row make an
-// empty token, which is selected as an empty range where it stands.
-TEST_F(DecodeHelpTest, EmptyTokenPutsTheCaretWhereItStands) {
-    choose(0, 3, Mode::Decode, false);
-    const std::wstring word = wordsAt({31});
-    convert(word + L"  " + word);
-    expectOneBox(L"Wrong Token used", main(), L"Morvi", MB_OK);
-    expectSelection(word.size() + 1, word.size() + 1);
+// Pastes text into the empty input and presses Enter there (Decode: Convert).
+void pasteAndEnter(HWND input, const std::wstring& text) {
+    copyTextToClipboard(text.c_str(), text.size() + 1, CF_UNICODETEXT);
+    SetWindowTextW(input, L"");
+    SetFocus(input);
+    SendMessageW(input, WM_PASTE, 0, 0);
+    holdKeys({});
+    pressKey(input, VK_RETURN, accelerators());
 }
+
+// White space between words reads as one separator, in any run; white space
+// before the first word and after the last is no part of the line. The words
+// themselves are still read exactly.
+struct SpacingCase {
+    const char* name;
+    const wchar_t* before;   // before the first word
+    const wchar_t* between;  // after each word but the last
+    const wchar_t* after;    // after the last word
+};
+
+const SpacingCase kSpacingCases[] = {
+    {"two_spaces", L"", L"  ", L""},
+    {"leading_space", L" ", L" ", L""},
+    {"tabs", L"", L"\t", L""},
+    {"final_line_break", L"", L" ", L"\r\n"},
+    {"pasted_on_lines", L"", L"\r\n", L"\r\n"},
+    {"mixed_runs_and_ends", L" \t", L" \r\n\t ", L"  \r\n\r\n"},
+    {"no_break_space", L"", L"\x00A0", L""},
+};
+
+class SpacingTest : public DecodeHelpTest, public testing::WithParamInterface<SpacingCase> {};
+
+TEST_P(SpacingTest, AnyWhiteSpaceBetweenWordsIsOneSeparator) {
+    const SpacingCase& c = GetParam();
+    const std::vector<std::wstring> good = goodWords();
+    std::wstring line = c.before;
+    for (std::size_t k = 0; k < good.size(); ++k) line += good[k] + (k + 1 < good.size() ? c.between : c.after);
+    pasteAndEnter(input(), line);
+    EXPECT_TRUE(boxes().empty()) << (boxes().empty() ? "" : std::string(boxes()[0].text.begin(), boxes()[0].text.end()));
+    EXPECT_EQ(text(output()), L"C0FFEE");
+    EXPECT_EQ(label(), L"");
+    EXPECT_EQ(text(input()), line) << "the typed line stays as it is";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SpacingTest, testing::ValuesIn(kSpacingCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A wrong word among loose spacing: the word is selected where it stands, and
+// the lines that verify are the line's words with the one word corrected.
+TEST_F(DecodeHelpTest, WrongWordAmongLooseSpacingIsSelectedWhereItStands) {
+    const std::vector<std::wstring> good = goodWords();
+    ASSERT_GE(good.size(), 3u);
+    std::vector<std::wstring> typed = good;
+    typed[1].back() = typed[1].back() == L'q' ? L'x' : L'q';
+    std::wstring line = L"  " + typed[0] + L"\t\t" + typed[1];
+    for (std::size_t k = 2; k < typed.size(); ++k) line += L"\r\n" + typed[k];
+    pasteAndEnter(input(), line);
+    expectOneBox(L"Wrong Token used", main(), L"Morvi", MB_OK);
+    const std::size_t at = 2 + typed[0].size() + 2;
+    expectSelection(at, at + typed[1].size());
+    const std::wstring shown = label();
+    EXPECT_NE(shown.find(L"word 2: " + typed[1] + L" \x2192 " + good[1] + L":  " + joined(good)), std::wstring::npos)
+        << shown;
+}
+
+// A line of white space only holds no words: it is refused as any line that
+// does not decode, and nothing is proposed over it.
+TEST_F(DecodeHelpTest, WhiteSpaceAloneHoldsNoWords) {
+    choose(0, 3, Mode::Decode, true);
+    pasteAndEnter(input(), L" \r\n\t ");
+    expectOneBox(L"Data Checksum Mismatch", main(), L"Morvi", MB_OK);
+    EXPECT_EQ(label(), L"");
+}
+
+// The help after a failed decode goes with any change of the input, the type,
+// the format or the mode, each made with the keys a person uses.
+struct StaleHelpCase {
+    const char* name;
+    void (*change)(HWND input, HACCEL table);
+};
+
+void holdAndPress(std::initializer_list<int> held, HWND target, UINT message, WPARAM key, HACCEL table) {
+    holdKeys(held);
+    MSG m = keyMessage(target, message, key, message == WM_SYSKEYDOWN);
+    processLoopMessage(m, table);
+    runWaitingMessages(table);
+    holdKeys({});
+}
+
+const StaleHelpCase kStaleHelpCases[] = {
+    {"input_deleted",
+     [](HWND input, HACCEL table) {
+         SendMessageW(input, EM_SETSEL, 0, -1);
+         pressKey(input, VK_BACK, table);
+     }},
+    {"input_pasted",
+     [](HWND input, HACCEL) {
+         copyTextToClipboard(L"x", 2, CF_UNICODETEXT);
+         SendMessageW(input, WM_PASTE, 0, 0);
+     }},
+    {"clear_alt_c", [](HWND input, HACCEL table) { holdAndPress({VK_MENU}, input, WM_SYSKEYDOWN, 'C', table); }},
+    {"mode_ctrl_tab",
+     [](HWND input, HACCEL table) {
+         holdAndPress({VK_CONTROL}, input, WM_KEYDOWN, VK_TAB, table);
+         holdAndPress({VK_CONTROL}, input, WM_KEYDOWN, VK_TAB, table);  // and back to Decode
+     }},
+    {"type_by_arrow",
+     [](HWND, HACCEL table) {
+         SetFocus(app().main.typeCombo);
+         pressKey(app().main.typeCombo, VK_DOWN, table);
+     }},
+    {"format_by_arrow",
+     [](HWND, HACCEL table) {
+         SetFocus(app().main.formatCombo);
+         pressKey(app().main.formatCombo, VK_DOWN, table);
+     }},
+};
+
+class StaleHelpTest : public DecodeHelpTest, public testing::WithParamInterface<StaleHelpCase> {};
+
+TEST_P(StaleHelpTest, AnyChangeClearsTheHelp) {
+    choose(0, 3, Mode::Decode, true);
+    const std::wstring typo = misspelt(31);
+    convert(typo);
+    boxes().clear();
+    ASSERT_NE(label(), L"");
+    HACCEL table = accelerators();
+    SetFocus(input());
+    runWaitingMessages(table);
+    GetParam().change(input(), table);
+    EXPECT_EQ(label(), L"");
+    EXPECT_EQ(app().mode, Mode::Decode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StaleHelpTest, testing::ValuesIn(kStaleHelpCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace morvi::test

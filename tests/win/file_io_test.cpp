@@ -114,6 +114,7 @@ TEST_F(FileConvertTest, SymbolicLinkStaysAndItsFileGetsTheContent) {
     typeInto(output(), path(L"link.bin"));
     convert(words);
     EXPECT_TRUE(takeReplaceQuestion(path(L"link.bin")));
+    EXPECT_TRUE(takeFileWritten(path(L"link.bin"), bytes.size()));
     ASSERT_TRUE(boxes().empty());
     EXPECT_EQ(readFile(path(L"real.bin")), bytes);
     EXPECT_TRUE(hasAttribute(path(L"link.bin"), FILE_ATTRIBUTE_REPARSE_POINT));
@@ -218,6 +219,7 @@ TEST_P(SavePathTest, WritesOnlyWhereTheUserChose) {
     const std::wstring before = text(output());
     convert(words);
 
+    EXPECT_EQ(takeFileWritten(c.written ? path(c.written) : L"", bytes.size()), c.written != nullptr);
     EXPECT_TRUE(boxes().empty());
     EXPECT_EQ(gSave.calls, c.dialogCalls);
     if (gSave.calls > 0) {
@@ -288,6 +290,7 @@ TEST_P(ReplaceQuestionTest, AskedBeforeAFileIsReplacedWhicheverWayThePathCame) {
     for (int round = 0; round < 2; ++round) {
         convert(words);
         questions += takeReplaceQuestion(path(L"out.bin")) ? 1 : 0;
+        EXPECT_EQ(takeFileWritten(path(L"out.bin"), bytes.size()), c.replaced);
         EXPECT_TRUE(boxes().empty());
         EXPECT_EQ(text(output()), path(L"out.bin")) << "the path stays";
     }

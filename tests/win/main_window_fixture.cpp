@@ -143,6 +143,44 @@ void MainWindowTest::expectMinimumClient(int width, int height) {
     EXPECT_EQ(info.ptMinTrackSize.y, outer.bottom - outer.top);
 }
 
+MSG keyMessage(HWND target, UINT message, WPARAM key, bool alt) {
+    MSG m{};
+    m.hwnd = target;
+    m.message = message;
+    m.wParam = key;
+    m.lParam = 1 | (MapVirtualKeyW(static_cast<UINT>(key), MAPVK_VK_TO_VSC) << 16) | (alt ? 1 << 29 : 0);
+    m.time = GetTickCount();
+    return m;
+}
+
+void holdKeys(std::initializer_list<int> keys) {
+    BYTE state[256] = {};
+    for (int k : keys) state[k] = 0x80;
+    SetKeyboardState(state);
+}
+
+bool runWaitingMessages(HACCEL table) {
+    bool quit = false;
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+        if (m.message == WM_QUIT) quit = true;
+        else processLoopMessage(m, table);
+    }
+    return quit;
+}
+
+bool pressKey(HWND target, WPARAM key, HACCEL table) {
+    MSG down = keyMessage(target, WM_KEYDOWN, key, false);
+    processLoopMessage(down, table);
+    const bool quit = runWaitingMessages(table);
+    MSG up = keyMessage(target, WM_KEYUP, key, false);
+    up.lParam |= 3u << 30;  // was down, is being let go
+    processLoopMessage(up, table);
+    return runWaitingMessages(table) || quit;
+}
+
+HACCEL accelerators() { return LoadAcceleratorsW(GetModuleHandleW(nullptr), L"MORVI"); }
+
 void MainWindowTest::pump() {
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {

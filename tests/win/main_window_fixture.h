@@ -21,6 +21,21 @@ namespace morvi::test {
 
 using BoxRecord = testing_support::RecordedBox;
 
+// A key as the message loop receives it (alt: the context bit of a key pressed
+// with Alt held).
+MSG keyMessage(HWND target, UINT message, WPARAM key, bool alt);
+// The keyboard state: these keys held, every other key up.
+void holdKeys(std::initializer_list<int> keys);
+// Runs every waiting message through the message loop's step, as the loop
+// does; true when the quit message was among them.
+bool runWaitingMessages(HACCEL table);
+// One key pressed and released on target through the loop's step: the key
+// down and the character it makes, then the key up. True when the quit
+// message came.
+bool pressKey(HWND target, WPARAM key, HACCEL table);
+// The accelerator table of the program.
+HACCEL accelerators();
+
 // The boxes shown since the test began.
 std::vector<BoxRecord>& boxes();
 

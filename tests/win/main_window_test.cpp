@@ -29,20 +29,20 @@ struct FormatRuleCase {
     int type, format;
     Mode mode;
     bool browseVisible;
-    UINT inputCopy, outputCopy;
+    UINT outputCopy;
     bool outputPaste, outputWritable;
 };
 
 const FormatRuleCase kFormatRules[] = {
-    {"raw_file_encode", 0, 6, Mode::Encode, true, CF_UNICODETEXT, CF_UNICODETEXT, false, false},
-    {"raw_file_decode", 0, 6, Mode::Decode, true, CF_UNICODETEXT, CF_UNICODETEXT, true, true},
-    {"raw_hex_decode", 0, 3, Mode::Decode, false, CF_TEXT, CF_UNICODETEXT, false, false},
-    {"raw_binary_encode", 0, 0, Mode::Encode, false, CF_TEXT, CF_UNICODETEXT, false, false},
-    {"text_ascii", 1, 0, Mode::Encode, false, CF_TEXT, CF_TEXT, false, false},
-    {"text_ansi_decode", 1, 1, Mode::Decode, false, CF_TEXT, CF_TEXT, false, false},
-    {"text_unicode", 1, 2, Mode::Encode, false, CF_UNICODETEXT, CF_UNICODETEXT, false, false},
-    {"number_float", 2, 1, Mode::Decode, false, CF_UNICODETEXT, CF_UNICODETEXT, false, false},
-    {"object_latlong", 3, 0, Mode::Encode, false, CF_UNICODETEXT, CF_UNICODETEXT, false, false},
+    {"raw_file_encode", 0, 6, Mode::Encode, true, CF_UNICODETEXT, false, false},
+    {"raw_file_decode", 0, 6, Mode::Decode, true, CF_UNICODETEXT, true, true},
+    {"raw_hex_decode", 0, 3, Mode::Decode, false, CF_UNICODETEXT, false, false},
+    {"raw_binary_encode", 0, 0, Mode::Encode, false, CF_UNICODETEXT, false, false},
+    {"text_ascii", 1, 0, Mode::Encode, false, CF_TEXT, false, false},
+    {"text_ansi_decode", 1, 1, Mode::Decode, false, CF_TEXT, false, false},
+    {"text_unicode", 1, 2, Mode::Encode, false, CF_UNICODETEXT, false, false},
+    {"number_float", 2, 1, Mode::Decode, false, CF_UNICODETEXT, false, false},
+    {"object_latlong", 3, 0, Mode::Encode, false, CF_UNICODETEXT, false, false},
 };
 
 class FormatRulesTest : public CommandsTest, public testing::WithParamInterface<FormatRuleCase> {};
@@ -56,7 +56,6 @@ TEST_P(FormatRulesTest, ControlsFollowTypeFormatAndMode) {
     EXPECT_EQ(indexOf(app().format), c.format);
     ASSERT_NE(app().main.browseButton, nullptr);
     EXPECT_EQ(IsWindowVisible(app().main.browseButton) != 0, c.browseVisible);
-    EXPECT_EQ(app().inputCopyFormat, c.inputCopy);
     EXPECT_EQ(app().outputCopyFormat, c.outputCopy);
     EXPECT_EQ(IsWindowEnabled(control(IDC_OUTPUT_PASTE)) != 0, c.outputPaste);
     EXPECT_EQ((GetWindowLongW(app().main.outputEdit, GWL_STYLE) & ES_READONLY) == 0, c.outputWritable);
@@ -163,10 +162,10 @@ std::string clipboardNarrow() {
     return s;
 }
 
-TEST_F(CommandsTest, CopyPutsTheEditTextInTheFormatOfTheRules) {
-    choose(1, 0, Mode::Encode, false);  // Text / ASCII: both copies as CF_TEXT
-    setNarrowText(app().main.inputEdit, "caf\xE9");
-    command(IDC_INPUT_COPY);
+TEST_F(CommandsTest, OutputCopyPutsTheTextInTheFormatOfTheRules) {
+    choose(1, 0, Mode::Encode, false);  // Text / ASCII: CF_TEXT
+    setNarrowText(app().main.outputEdit, "caf\xE9");
+    command(IDC_OUTPUT_COPY);
     EXPECT_EQ(clipboardNarrow(), "caf\xE9");
 
     choose(1, 2, Mode::Encode, false);  // Text / UNICODE: CF_UNICODETEXT
@@ -174,6 +173,34 @@ TEST_F(CommandsTest, CopyPutsTheEditTextInTheFormatOfTheRules) {
     command(IDC_OUTPUT_COPY);
     EXPECT_EQ(clipboardUnicode(), L"\x3A9 omega");
 }
+
+// Input Copy, pressed with the space bar, gives the clipboard the edit's text
+// as it is, in formats whose own text is narrow too.
+struct InputCopyCase {
+    const char* name;
+    int type, format;
+};
+
+const InputCopyCase kInputCopies[] = {
+    {"text_ascii", 1, 0}, {"text_ansi", 1, 1}, {"raw_hex", 0, 3}, {"raw_binary", 0, 0}, {"number", 2, 0},
+};
+
+class InputCopyTest : public CommandsTest, public testing::WithParamInterface<InputCopyCase> {};
+
+TEST_P(InputCopyTest, CopiesEveryCharacterAsTyped) {
+    const InputCopyCase& c = GetParam();
+    choose(c.type, c.format, Mode::Encode, false);
+    const std::wstring typed = L"\x41F\x440\x438\x432\x435\x442 caf\xE9 \xD83D\xDE00";
+    setText(app().main.inputEdit, typed);
+    command(IDC_INPUT_EDIT, EN_CHANGE);
+    SetFocus(app().main.inputCopy);
+    holdKeys({});
+    pressKey(app().main.inputCopy, VK_SPACE, accelerators());
+    EXPECT_EQ(clipboardUnicode(), typed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, InputCopyTest, testing::ValuesIn(kInputCopies),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Texts longer than the window's 2000-unit buffers, in both clipboard formats and
 // from both edits: nothing is cut.
@@ -187,7 +214,7 @@ struct LongCopyCase {
 const LongCopyCase kLongCopies[] = {
     {"unicode_input", 1, 2, IDC_INPUT_COPY, false},
     {"unicode_output", 1, 2, IDC_OUTPUT_COPY, false},
-    {"ansi_input", 1, 1, IDC_INPUT_COPY, true},
+    {"ansi_input", 1, 1, IDC_INPUT_COPY, false},  // the input is copied as UTF-16 in every format
     {"ansi_output", 1, 1, IDC_OUTPUT_COPY, true},
 };
 
@@ -425,23 +452,6 @@ TEST_F(CommandsTest, CloseEndsTheMessageLoopWithZero) {
     EXPECT_TRUE(IsWindow(main())) << "the window stays until the process ends";
 }
 
-// A key as the message loop receives it, with modifiers held.
-MSG keyMessage(HWND target, UINT message, WPARAM key, bool alt) {
-    MSG m{};
-    m.hwnd = target;
-    m.message = message;
-    m.wParam = key;
-    m.lParam = 1 | (MapVirtualKeyW(static_cast<UINT>(key), MAPVK_VK_TO_VSC) << 16) | (alt ? 1 << 29 : 0);
-    m.time = GetTickCount();
-    return m;
-}
-
-void holdKeys(std::initializer_list<int> keys) {
-    BYTE state[256] = {};
-    for (int k : keys) state[k] = 0x80;
-    SetKeyboardState(state);
-}
-
 TEST_F(CommandsTest, AcceleratorsComeBeforeTheControlsKeys) {
     HACCEL table = LoadAcceleratorsW(GetModuleHandleW(nullptr), L"MORVI");
     ASSERT_NE(table, nullptr);
@@ -485,6 +495,143 @@ TEST_F(CommandsTest, AcceleratorsComeBeforeTheControlsKeys) {
     EXPECT_EQ(text(app().main.outputEdit), wordsAt({31}));
     holdKeys({});
 }
+
+struct EscapeCase {
+    const char* name;
+    Mode mode;
+    int edit;  // the control with the focus
+};
+
+const EscapeCase kEscapeCases[] = {
+    {"encode_input", Mode::Encode, IDC_INPUT_EDIT},
+    {"encode_output", Mode::Encode, IDC_OUTPUT_EDIT},
+    {"decode_input", Mode::Decode, IDC_INPUT_EDIT},
+    {"decode_file_save_path", Mode::Decode, IDC_OUTPUT_EDIT},
+};
+
+class EscapeTest : public CommandsTest, public testing::WithParamInterface<EscapeCase> {};
+
+// A multi-line edit under dialog-style keys asks its parent to close on
+// Escape; the window stays, with both texts.
+TEST_P(EscapeTest, EscapeInAnEditKeepsTheWindowAndTheTexts) {
+    const EscapeCase& c = GetParam();
+    HACCEL table = LoadAcceleratorsW(GetModuleHandleW(nullptr), L"MORVI");
+    choose(0, c.edit == IDC_OUTPUT_EDIT && c.mode == Mode::Decode ? 6 : 3, c.mode, false);
+    MainWindow& w = app().main;
+    setText(w.inputEdit, L"C0FFEE");
+    setText(w.outputEdit, L"words");
+    ShowWindow(w.proposalLabel, SW_HIDE);
+    ShowWindow(w.outputEdit, SW_SHOW);
+    SetFocus(control(c.edit));
+    runWaitingMessages(table);
+    holdKeys({});
+    EXPECT_FALSE(pressKey(control(c.edit), VK_ESCAPE, table)) << "the loop was told to end";
+    EXPECT_EQ(text(w.inputEdit), L"C0FFEE");
+    EXPECT_EQ(text(w.outputEdit), L"words");
+    EXPECT_TRUE(boxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EscapeTest, testing::ValuesIn(kEscapeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CommandsTest, EscapeInTheDecodeInputHidesTheProposalsOnly) {
+    HACCEL table = LoadAcceleratorsW(GetModuleHandleW(nullptr), L"MORVI");
+    setMode(Mode::Decode);
+    HWND input = app().main.inputEdit;
+    SetFocus(input);
+    const std::wstring word = wordsAt({31});
+    SendMessageW(input, WM_CHAR, word[0], 1);
+    ASSERT_NE(text(app().main.proposalLabel), L"");
+    holdKeys({});
+    EXPECT_FALSE(pressKey(input, VK_ESCAPE, table));
+    EXPECT_EQ(text(app().main.proposalLabel), L"");
+    EXPECT_EQ(text(input), word.substr(0, 1));
+    EXPECT_TRUE(boxes().empty());
+}
+
+// The window procedure's WM_SYSCOMMAND with SC_KEYMENU (the window menu taking
+// the keys) is counted here instead of entering the menu's own loop.
+int gKeyMenuCount = 0;
+WNDPROC gMainProc = nullptr;
+LRESULT CALLBACK countKeyMenu(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_KEYMENU) {
+        ++gKeyMenuCount;
+        return 0;
+    }
+    return CallWindowProcW(gMainProc, window, message, wParam, lParam);
+}
+
+struct AltCase {
+    const char* name;
+    WPARAM key;            // pressed while Alt is held
+    bool altReleasedLast;  // Alt let go after the key, or before it
+    UINT altRelease;       // the message the release of Alt comes as
+};
+
+const AltCase kAltCases[] = {
+    {"alt_x_then_enter", 'X', true, WM_KEYUP},
+    {"alt_x_syskeyup", 'X', true, WM_SYSKEYUP},
+    {"alt_let_go_before_x", 'X', false, WM_KEYUP},
+    {"alt_enter_then_digit", VK_RETURN, true, WM_SYSKEYUP},
+};
+
+class AltAcceleratorTest : public CommandsTest, public testing::WithParamInterface<AltCase> {};
+
+// After an Alt accelerator the next key goes where the focus is: Enter
+// converts, a digit is typed.
+TEST_P(AltAcceleratorTest, LeavesNoMenuActivationBehind) {
+    const AltCase& c = GetParam();
+    HACCEL table = LoadAcceleratorsW(GetModuleHandleW(nullptr), L"MORVI");
+    // Alt+X turns the checksum off for a line made without it; Alt+Enter
+    // encodes 1F, and the digit then goes on typing hex.
+    const bool toggle = c.key == 'X';
+    choose(0, 3, toggle ? Mode::Decode : Mode::Encode, toggle);
+    MainWindow& w = app().main;
+    gKeyMenuCount = 0;
+    gMainProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(w.window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(countKeyMenu)));
+    const std::wstring typed = toggle ? wordsAt({31}) : L"1F";
+    setText(w.inputEdit, typed);
+    command(IDC_INPUT_EDIT, EN_CHANGE);
+    SetFocus(w.inputEdit);
+    SendMessageW(w.inputEdit, EM_SETSEL, 100, 100);
+    runWaitingMessages(table);
+
+    holdKeys({VK_MENU});
+    MSG altDown = keyMessage(w.inputEdit, WM_SYSKEYDOWN, VK_MENU, true);
+    processLoopMessage(altDown, table);
+    MSG keyDown = keyMessage(w.inputEdit, WM_SYSKEYDOWN, c.key, true);
+    EXPECT_TRUE(processLoopMessage(keyDown, table));
+    MSG keyUp = keyMessage(w.inputEdit, WM_SYSKEYUP, c.key, true);
+    keyUp.lParam |= 3u << 30;
+    MSG altUp = keyMessage(w.inputEdit, c.altRelease, VK_MENU, c.altRelease == WM_SYSKEYUP);
+    altUp.lParam |= 3u << 30;
+    if (c.altReleasedLast) processLoopMessage(keyUp, table);
+    holdKeys({});
+    processLoopMessage(altUp, table);
+    if (!c.altReleasedLast) {
+        keyUp.message = WM_KEYUP;
+        keyUp.lParam &= ~(1 << 29);
+        processLoopMessage(keyUp, table);
+    }
+    runWaitingMessages(table);
+    EXPECT_EQ(gKeyMenuCount, 0) << "the window menu takes the next key";
+
+    if (toggle) {
+        EXPECT_FALSE(app().checksumEnabled);
+        pressKey(w.inputEdit, VK_RETURN, table);
+        EXPECT_EQ(text(w.outputEdit), L"1F") << "Enter converts";
+    } else {
+        EXPECT_EQ(text(w.outputEdit), wordsAt({31}));
+        pressKey(w.inputEdit, '7', table);
+        EXPECT_EQ(text(w.inputEdit), L"1F7");
+    }
+    EXPECT_EQ(gKeyMenuCount, 0);
+    SetWindowLongPtrW(w.window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(gMainProc));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AltAcceleratorTest, testing::ValuesIn(kAltCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Presses Tab through the message loop step where the focus is; returns the
 // control that has the focus afterwards.

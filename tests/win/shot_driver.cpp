@@ -143,6 +143,25 @@ int wmain() {
 
     ShowWindow(main, SW_MAXIMIZE);
     shot(main, "maximised");
+    ShowWindow(main, SW_RESTORE);
+
+    // The sheet of a 32-byte key's words (Ctrl+P).
+    command(main, IDC_MODE_BUTTON);
+    SendMessageW(input, WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>(L"00112233445566778899AABBCCDDEEFF00112233445566778899AABBCCDDEEFF"));
+    command(main, IDC_INPUT_EDIT, EN_CHANGE);
+    command(main, IDC_CONVERT);
+    command(main, IDM_SHEET_VIEW, 1);
+    HWND sheet = nullptr;
+    for (int i = 0; i < 50 && !sheet; ++i) {
+        sheet = FindWindowW(L"MorviSheet", nullptr);
+        if (!sheet) Sleep(100);
+    }
+    if (sheet) {
+        SetForegroundWindow(sheet);
+        shot(sheet, "sheet");
+        PostMessageW(sheet, WM_CLOSE, 0, 0);
+    }
 
     PostMessageW(main, WM_CLOSE, 0, 0);
     WaitForSingleObject(process.hProcess, 10000);

@@ -148,20 +148,28 @@ struct StoredCase {
     const char* name;
     Settings stored;
     const wchar_t* modeText;
-    int type, format;  // selections after start, -1 for none
+    int type, format;  // selections after start
     int formatItems;
     const wchar_t* checksumText;
     bool outputWritable, browseVisible;
+    const wchar_t* box;  // the one box at start about values out of range; nullptr: none
 };
 
 const StoredCase kStoredCases[] = {
-    {"decode_text_unicode_checksum", {0, 1, 1, 1, 2}, L"Decode", 1, 2, 3, L"Checksum", false, false},
-    {"any_nonzero_mode_is_decode", {0, 7, 0, 3, 0}, L"Decode", 3, 0, 1, L"No Chksm", false, false},
-    {"any_nonzero_checksum_is_on", {0, 0, 5, 2, 1}, L"Encode", 2, 1, 2, L"Checksum", false, false},
-    {"type_beyond_list_selects_nothing", {0, 0, 0, 9, 0}, L"Encode", -1, -1, 0, L"No Chksm", false, false},
-    {"format_beyond_list_selects_nothing", {0, 0, 0, 1, 5}, L"Encode", 1, -1, 3, L"No Chksm", false, false},
-    {"decode_raw_file", {0, 1, 0, 0, 6}, L"Decode", 0, 6, 7, L"No Chksm", true, true},
-    {"encode_raw_file", {0, 0, 0, 0, 6}, L"Encode", 0, 6, 7, L"No Chksm", false, true},
+    {"decode_text_unicode_checksum", {0, 1, 1, 1, 2}, L"Decode", 1, 2, 3, L"Checksum", false, false, nullptr},
+    {"mode_out_of_range_is_encode", {0, 7, 0, 3, 0}, L"Encode", 3, 0, 1, L"No Chksm", false, false,
+     L"Stored Settings Out Of Range\r\nMode 7: read as 0"},
+    {"checksum_out_of_range_is_off", {0, 0, 5, 2, 1}, L"Encode", 2, 1, 2, L"No Chksm", false, false,
+     L"Stored Settings Out Of Range\r\nChecksum 5: read as 0"},
+    {"type_beyond_list_is_raw", {0, 0, 0, 9, 0}, L"Encode", 0, 0, 7, L"No Chksm", false, false,
+     L"Stored Settings Out Of Range\r\nType 9: read as 0"},
+    {"format_beyond_list_is_the_default", {0, 0, 0, 1, 5}, L"Encode", 1, 2, 3, L"No Chksm", false, false,
+     L"Stored Settings Out Of Range\r\nFormat 5: read as 2"},
+    {"several_out_of_range_in_one_box", {0, 2, 3, 9, 9}, L"Encode", 0, 2, 7, L"No Chksm", false, false,
+     L"Stored Settings Out Of Range\r\nMode 2: read as 0\r\nChecksum 3: read as 0\r\nType 9: read as 0\r\n"
+     L"Format 9: read as 2"},
+    {"decode_raw_file", {0, 1, 0, 0, 6}, L"Decode", 0, 6, 7, L"No Chksm", true, true, nullptr},
+    {"encode_raw_file", {0, 0, 0, 0, 6}, L"Encode", 0, 6, 7, L"No Chksm", false, true, nullptr},
 };
 
 class StoredSettingsTest : public MainWindowTest, public testing::WithParamInterface<StoredCase> {};
@@ -169,7 +177,16 @@ class StoredSettingsTest : public MainWindowTest, public testing::WithParamInter
 TEST_P(StoredSettingsTest, WindowStartsInTheStoredState) {
     const StoredCase& c = GetParam();
     startWith(c.stored);
-    const bool decode = c.stored.Mode != 0;
+    const bool decode = std::wstring(c.modeText) == L"Decode";
+    if (c.box) {
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_EQ(boxes()[0].text, c.box);
+        EXPECT_EQ(boxes()[0].caption, L"Settings Error");
+        EXPECT_EQ(boxes()[0].owner, nullptr);
+        EXPECT_EQ(boxes()[0].style, static_cast<UINT>(MB_OK | MB_ICONWARNING));
+    } else {
+        EXPECT_TRUE(boxes().empty());
+    }
     EXPECT_EQ(text(app().main.modeButton), c.modeText);
     EXPECT_EQ(app().mode, decode ? Mode::Decode : Mode::Encode);
     EXPECT_EQ(SendMessageW(app().main.typeCombo, CB_GETCURSEL, 0, 0), c.type);
