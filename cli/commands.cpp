@@ -59,6 +59,7 @@ int refuse(const char* account, const morvi_error& error) {
 
 unsigned flagsOf(const Options& options) {
     return (options.checksum ? MORVI_FLAG_CHECKSUM : 0u) |
+           (options.command == Command::Encode ? MORVI_FLAG_CHECK_WORDS(options.checkWords) : 0u) |
            (options.command == Command::Decode && !options.strict ? MORVI_FLAG_TOLERANT : 0u);
 }
 
@@ -83,10 +84,41 @@ std::optional<CommandList> loadList(const Options& options) {
     return CommandList{WordListHandle(loaded)};
 }
 
+namespace {
+
+// A line with check words holds a short file only: read whole (a longer one
+// is refused by the library with its message).
+int encodeFileChecked(const Options& options, const CommandList& lists) {
+    const std::optional<std::string> path =
+        options.operands.empty() ? std::nullopt : std::optional<std::string>(options.operands[0]);
+    const std::string where = path ? *path : "standard input";
+    const int fd = path ? openInputFile(*path) : 0;
+    if (fd < 0) return kExitFailure;
+    std::string bytes;
+    const int status = readWholeText(bytes, fd, where, false);
+    if (path) closeFile(fd);
+    if (status != kExitOk) return status;
+    char* words = nullptr;
+    std::size_t size = 0;
+    morvi_error error = MORVI_ERROR_INIT;
+    if (morvi_encode_alloc(lists.list(), MORVI_FORMAT_BYTES, bytes.data(), bytes.size(), flagsOf(options), &words,
+                           &size, &error) != MORVI_OK) {
+        char* account = nullptr;
+        morvi_encode_explain(lists.list(), MORVI_FORMAT_BYTES, bytes.data(), bytes.size(), flagsOf(options), &account,
+                             nullptr, nullptr);
+        return refuse(Buffer(account).get(), error);
+    }
+    const Buffer owned(words);
+    return printLine({words, size});
+}
+
+}  // namespace
+
 int encode(const Options& options, const CommandList& lists) {
     if (options.operands.size() > 1)
         return usageError("encode takes one INPUT (quote it when it holds spaces)");
     if (options.json) return encodeJson(options, lists);
+    if (options.format == MORVI_FORMAT_BYTES && options.checkWords != 0) return encodeFileChecked(options, lists);
     if (options.format == MORVI_FORMAT_BYTES)
         return encodeFileStreaming(options.operands.empty() ? std::nullopt : std::optional<std::string>(options.operands[0]),
                                    lists.list(), {options.checksum, options.quiet});
@@ -120,7 +152,10 @@ bool showsCorrections(const Options& options, const morvi_suggestions* help, int
     // Only a refusal of the words themselves, which a corrected line may mend
     // (not of the data they carry).
     const bool wordsAtFault = status == MORVI_ERROR_UNKNOWN_WORD || status == MORVI_ERROR_CHECKSUM_MISMATCH ||
-                              status == MORVI_ERROR_MALFORMED || status == MORVI_ERROR_VALUE_OUT_OF_RANGE;
+                              status == MORVI_ERROR_CHECK_WORDS_MISMATCH || status == MORVI_ERROR_MALFORMED ||
+                              status == MORVI_ERROR_VALUE_OUT_OF_RANGE;
+    // A line with check words is searched whatever the checksum setting.
+    if (morvi_suggestions_check_words(help) > 0) return !options.strict && wordsAtFault;
     return options.checksum && !options.strict && wordsAtFault && morvi_suggestions_unknown_count(help) <= 1 &&
            morvi_suggestions_word_count(help) > 0;
 }
@@ -139,7 +174,8 @@ void printSuggestions(const morvi_suggestions* help) {
         out += std::to_string(i + 1) + ". " + morvi_suggestions_change(help, i, nullptr) + "\n";
         out += std::string(morvi_suggestions_line(help, i, nullptr)) + "\n";
     }
-    if (found > 0) out += std::string(morvi_suggestions_help(help, MORVI_HELP_CAUTION, nullptr)) + "\n";
+    if (found > 0 && morvi_suggestions_check_words(help) == 0)
+        out += std::string(morvi_suggestions_help(help, MORVI_HELP_CAUTION, nullptr)) + "\n";
     std::fwrite(out.data(), 1, out.size(), stderr);
     std::fflush(stderr);
 }
@@ -178,12 +214,24 @@ int decodeWhole(const Options& options, const CommandList& lists, std::string_vi
 
 int decode(const Options& options, const CommandList& lists) {
     if (options.json) return decodeJson(options, lists);
+    if (options.format == MORVI_FORMAT_AUTO) {
+        // The format is known only once the whole line is read.
+        std::string text;
+        if (options.operands.empty()) {
+            if (const int status = readWholeText(text); status != kExitOk) return status;
+        } else {
+            for (const std::string& word : options.operands) text += (text.empty() ? "" : " ") + word;
+        }
+        return decodeWhole(options, lists, text);
+    }
     // Words stream with the exact reading. Words that do not read that way and
     // fit the held-back buffer (every line a person types) are read again as a
     // whole, tolerantly unless --strict, which also brings its suggestions;
     // nothing was written.
+    // Check words need the whole line, which a stream of words by the exact
+    // rules refuses at its first mark: such a line is read again too.
     StreamRetry retry;
-    if (!options.strict || options.format != MORVI_FORMAT_BYTES) {
+    {
         retry = [&](std::string text) {
             // Standard input ends as a line does: its last line break is no token.
             std::string_view whole = text;

@@ -174,7 +174,8 @@ int decodeJson(const Options& options, const CommandList& lists) {
             JsonObject proposal;
             proposal.number("word", morvi_suggestions_word_number(help.get(), i))
                 .text("change", morvi_suggestions_change(help.get(), i, nullptr))
-                .text("line", morvi_suggestions_line(help.get(), i, nullptr));
+                .text("line", morvi_suggestions_line(help.get(), i, nullptr))
+                .boolean("certain", morvi_suggestions_certain(help.get(), i) != 0);
             proposals += (i ? ", " : "") + proposal.str();
         }
     }

@@ -20,10 +20,12 @@ constexpr std::string_view kHelp =
     "       $0 decode FORMAT [WORDS... | -]   the words back to the payload\n"
     "       $0 list check PATH | $0 list convert IN OUT   word lists\n"
     "Formats: binary octal decimal hex base32 base64 file ascii ansi unicode latlong\n"
+    "         auto (decode: the format a line with check words was made in)\n"
     "Without INPUT or WORDS, or with -, standard input is read (file: INPUT a path).\n"
     "\n"
     "Options:\n"
     "  -c, --checksum        the words carry a CRC-8 of the payload\n"
+    "  -k, --check-words N   encode: 2-4 check words (+word) to fix a mistake surely\n"
     "  -o, --output PATH     decode file: the bytes to PATH once complete (- stdout)\n"
     "  -q, --quiet           no progress on standard error\n"
     "      --strict          decode: the exact words, one space between them\n"
@@ -109,6 +111,12 @@ ParsedArguments parseArguments(const std::vector<std::string>& args) {
             return exitWith(printOut(std::string(kVersion) + "\n"));
         } else if (a == "-c" || a == "--checksum") {
             options.checksum = true;
+        } else if (a == "-k" || a == "--check-words" || a.starts_with("--check-words=")) {
+            const std::string_view name = a == "-k" ? "-k" : "--check-words";
+            std::optional<std::string> value;
+            if (!valueOf(name, value) || (*value != "2" && *value != "3" && *value != "4"))
+                return exitWith(usageError(std::string(name) + " needs a number of check words: 2, 3 or 4"));
+            options.checkWords = static_cast<unsigned>((*value)[0] - '0');
         } else if (a == "--strict") {
             options.strict = true;
         } else if (a == "--json") {
@@ -143,6 +151,8 @@ ParsedArguments parseArguments(const std::vector<std::string>& args) {
     if (positional.size() < 2) return exitWith(usageError("missing FORMAT"));
     options.format = morvi_format_from_name(positional[1].c_str());
     if (options.format == 0) return exitWith(usageError("unknown format " + positional[1]));
+    if (options.format == MORVI_FORMAT_AUTO && options.command == Command::Encode)
+        return exitWith(usageError("auto is only for decode: name the format to encode"));
     options.operands.assign(positional.begin() + 2, positional.end());
     // "-" alone names standard input, for every format and both ways.
     if (options.operands.size() == 1 && options.operands[0] == "-") options.operands.clear();

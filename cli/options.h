@@ -16,6 +16,7 @@ struct Options {
     Command command = Command::Encode;
     int format = MORVI_FORMAT_HEX;  // a morvi_format
     bool checksum = false;
+    unsigned checkWords = 0;  // encode: 2, 3 or 4 check words after the words; 0 for none
     bool strict = false;  // decode: the window's exact reading of words
     bool quiet = false;   // no progress on standard error
     bool json = false;    // the result or the refusal as one JSON object on standard output

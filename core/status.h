@@ -76,6 +76,12 @@ enum class Status : int {
     InputTooLargeToReadTwice = 56,
     OutputIsInput = 57,
 
+    // Check words.
+    OtherFormat = 60,
+    TooLongForCheckWords = 61,
+    CheckWordsMismatch = 62,
+    FormatNotTold = 63,
+
     // Other names of the same statuses, for the modules that raise them.
     InvalidLatLong = InvalidNumber,     // a lat-long text that cannot be held exactly
     InvalidPayload = InvalidArgument,   // a payload or setup the encoder cannot frame
@@ -169,6 +175,25 @@ inline constexpr StatusEntry kStatusTable[] = {
      "input that cannot be read twice (a pipe) past what the program holds; value: the limit in bytes"},
     {Status::OutputIsInput, "MORVI_ERROR_OUTPUT_IS_INPUT", "output is input", "Output Is The Input",
      "the output would be written into the file being read"},
+    {Status::OtherFormat, "MORVI_ERROR_OTHER_FORMAT", "made in another format", "Words Made In Another Format",
+     "value: the library id of the format the check words say the line was made in"},
+    {Status::TooLongForCheckWords, "MORVI_ERROR_TOO_LONG_FOR_CHECK_WORDS", "too long for check words",
+     "Too Long For Check Words", "value: the most words a line with check words may have, check words included"},
+    {Status::CheckWordsMismatch, "MORVI_ERROR_CHECK_WORDS_MISMATCH", "check words mismatch",
+     "Check Words Do Not Agree", "value: the number of check words read"},
+    {Status::FormatNotTold, "MORVI_ERROR_FORMAT_NOT_TOLD", "format not told", "Words Do Not Tell Their Format",
+     "a line without check words decoded with the format auto"},
+};
+
+// Where the window words a status its own way (its boxes keep these texts);
+// every other status it shows with the table's message.
+struct StatusWording {
+    Status status;
+    std::string_view message;
+};
+inline constexpr StatusWording kWindowWording[] = {
+    {Status::NotInCodePage, "Character Not In Code Page 1252: use UNICODE for this text"},
+    {Status::TextHoldsNul, "Decoded Text Holds A NUL Character: decode it as Raw / File"},
 };
 
 // The row of a status number, as an index into the table; -1 for a number that

@@ -17,6 +17,17 @@ namespace morvi {
 
 namespace {
 
+constexpr const char* kAnyFormatName = "auto";
+
+bool caselessEquals(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
 struct Call {
     const WordSet* words = nullptr;
     Format format = Format::File;
@@ -28,15 +39,20 @@ struct Call {
 Error prepare(const morvi_word_list* list, int formatId, const void* input, std::size_t inputSize, unsigned flags,
               bool encoding, Call& call) {
     if (!input && inputSize > 0) return {Status::NullArgument};
-    const std::optional<Format> format = formatOfId(formatId);
+    // Any format is one a line of words tells: decode only.
+    const bool anyFormat = formatId == MORVI_FORMAT_AUTO && !encoding;
+    const std::optional<Format> format = anyFormat ? std::optional<Format>(Format::File) : formatOfId(formatId);
+    const std::optional<std::size_t> checkWords = checkWordsOfFlags(flags);
     // Tolerance is a way of reading words: encode has none to read.
-    if (!format || (flags & ~kKnownFlags) != 0 || (encoding && (flags & MORVI_FLAG_TOLERANT) != 0))
+    if (!format || !checkWords || (flags & ~kKnownFlags) != 0 || (encoding && (flags & MORVI_FLAG_TOLERANT) != 0))
         return {Status::InvalidArgument};
     if (!list) list = shippedWordList();
     if (!list) return {Status::OutOfMemory};
     call.words = list;
     call.format = *format;
-    call.options = {(flags & MORVI_FLAG_CHECKSUM) != 0, (flags & MORVI_FLAG_TOLERANT) != 0};
+    call.options = {(flags & MORVI_FLAG_CHECKSUM) != 0 || *checkWords != 0, (flags & MORVI_FLAG_TOLERANT) != 0};
+    if (encoding) call.options.checkWords = *checkWords;
+    call.options.anyFormat = anyFormat;
     call.text = inputSize > 0 ? std::string_view(static_cast<const char*>(input), inputSize) : std::string_view();
     return {};
 }
@@ -46,10 +62,13 @@ Error run(const Call& call, bool encoding, OutputBuffer& out) {
                     : decodeWords(*call.words, call.format, call.text, call.options, out);
 }
 
-std::size_t boundOf(const Call& call, bool encoding) {
-    return encoding ? encodedSizeBound(*call.words, call.format, call.text.size(), call.options.checksum)
-                    : decodedSizeBound(call.format, call.text.size());
+std::size_t boundOf(const Call& call, bool encoding, std::size_t size) {
+    if (encoding)
+        return encodedSizeBound(*call.words, call.format, size, call.options.checksum, call.options.checkWords);
+    return call.options.anyFormat ? decodedSizeBoundAnyFormat(size) : decodedSizeBound(call.format, size);
 }
+
+std::size_t boundOf(const Call& call, bool encoding) { return boundOf(call, encoding, call.text.size()); }
 
 // Into the caller's buffer: straight in when the bound fits; else the size is
 // counted first, so that a buffer too small is never written.
@@ -193,9 +212,7 @@ std::size_t bound(bool encoding, const morvi_word_list* list, int format, std::s
     const char none = 0;
     if (!prepare(list, format, &none, 0, flags, encoding, call).ok()) return 0;
     call.text = std::string_view(&none, 0);
-    const std::size_t b = encoding ? encodedSizeBound(*call.words, call.format, size, call.options.checksum)
-                                   : decodedSizeBound(call.format, size);
-    return b + 1;
+    return boundOf(call, encoding, size) + 1;
 }
 
 }  // namespace
@@ -205,11 +222,13 @@ std::size_t bound(bool encoding, const morvi_word_list* list, int format, std::s
 extern "C" {
 
 morvi_format morvi_format_from_name(const char* name) {
+    if (name && morvi::caselessEquals(name, morvi::kAnyFormatName)) return MORVI_FORMAT_AUTO;
     const std::optional<morvi::Format> format = name ? morvi::formatNamed(name) : std::nullopt;
     return format ? static_cast<morvi_format>(morvi::formatInfo(*format).id) : MORVI_FORMAT_NONE;
 }
 
 const char* morvi_format_name(int format) {
+    if (format == MORVI_FORMAT_AUTO) return morvi::kAnyFormatName;
     const std::optional<morvi::Format> f = morvi::formatOfId(format);
     return f ? morvi::formatInfo(*f).name.data() : nullptr;
 }
@@ -285,6 +304,26 @@ int morvi_decode(const morvi_word_list* list, int format, const char* words, siz
 int morvi_decode_alloc(const morvi_word_list* list, int format, const char* words, size_t words_size,
                        unsigned flags, void** out, size_t* out_size, morvi_error* error) {
     return morvi::intoAllocation(false, list, format, words, words_size, flags, out, out_size, error);
+}
+
+int morvi_decode_format(const morvi_word_list* list, const char* words, size_t words_size, unsigned flags,
+                        int* format, morvi_error* error) {
+    using morvi::Status;
+    if (format) *format = 0;
+    try {
+        if (!format) return morvi::report(error, Status::NullArgument);
+        morvi::Call call;
+        if (const morvi::Error e = morvi::prepare(list, MORVI_FORMAT_AUTO, words, words_size, flags, false, call);
+            !e.ok())
+            return morvi::report(error, e);
+        morvi::OutputBuffer counted;  // the data is only counted
+        morvi::LineFacts facts;
+        const morvi::Error e = morvi::decodeWords(*call.words, call.format, call.text, call.options, counted, &facts);
+        if (facts.madeAs) *format = morvi::formatInfo(*facts.madeAs).id;
+        return morvi::report(error, e, facts.madeAs);
+    } catch (...) {
+        return morvi::report(error, Status::OutOfMemory);
+    }
 }
 
 void morvi_free(void* buffer) { std::free(buffer); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/check_words.h"
 #include "core/repair.h"
 #include "core/utf8.h"
 #include "payload/messages.h"
@@ -123,6 +124,20 @@ std::string wordFault(const WordSet& words, const Error& error) {
         case Status::Malformed:
             return lineOf("input", message, "the words end before the data their header announces (a word missing?)");
         case Status::ChecksumMismatch: return lineOf("input", message, "a word is wrong, missing or in the wrong place");
+        case Status::CheckWordsMismatch:
+            return lineOf("input", message,
+                          error.value >= kMinCheckWords && error.value <= kMaxCheckWords
+                              ? "a word is wrong, missing, extra or in the wrong place"
+                              : "the check words (+word) end a line, two to four of them");
+        case Status::OtherFormat: {
+            const std::optional<Format> made = formatOfId(static_cast<int>(error.value));
+            const std::string name = made ? std::string(formatInfo(*made).name) : std::string("another format");
+            return lineOf("input", message,
+                          "these words were made as " + (made ? std::string(formatInfo(*made).label) : name) +
+                              "; decode them as " + name + " or auto");
+        }
+        case Status::FormatNotTold:
+            return lineOf("input", message, "only a line with check words (+word) says which format made it; name the format");
         default: return lineOf("input", message);
     }
 }
@@ -187,6 +202,10 @@ std::string explainEncoding(Format format, std::string_view text, const Error& e
             if (latLong) return lineOf(latLongPlace(text, error.offset), message, latLongField(error.value));
             return lineOf("input", message, error.length == 0 ? "empty" : "above 18446744073709551615");
         case Status::NoWordForValue: return lineOf({}, message, refusalDetail(error.status, error.value, {}));
+        case Status::TooLongForCheckWords:
+            return lineOf("input", message,
+                          "a line with check words holds at most " + std::to_string(error.value) +
+                              " words, check words included; encode less data, or leave the check words out");
         default: return lineOf({}, message);
     }
 }
@@ -298,6 +317,61 @@ std::string explainWordListProblem(std::string_view file, const WordListProblem&
     std::string where(file);
     if (problem.line != 0) where += ", line " + std::to_string(problem.line);
     return lineOf(where, statusMessage(errorOf(problem, form).status), wordListProblemDetail(problem, form));
+}
+
+std::string describeCheckedFix(const WordSet& words, const CheckedFix& fix, const WordReading& reading, bool quoted,
+                               bool certain, std::optional<Format> madeAs) {
+    const std::string arrow = " \u2192 ";
+    const auto word = [&](std::uint32_t slot, bool check) { return (check ? "+" : "") + words.utf8Word(slot); };
+    const auto token = [&](std::size_t number) {
+        for (const UnknownToken& u : reading.unknown)
+            if (u.tokenNumber == number) {
+                const std::string text = utf16ToUtf8(u.token);
+                return quoted ? visibleToken(text) : text;
+            }
+        return std::string("\"\"");
+    };
+    std::string out;
+    for (const CheckChange& c : fix.changes) {
+        if (!out.empty()) out += "; ";
+        const std::string at = std::to_string(c.word);
+        const std::string next = std::to_string(c.word + 1);
+        switch (c.kind) {
+            case CheckChange::Kind::Replaced: out += "word " + at + ": " + word(c.from, c.checkWord) + arrow + word(c.to, c.checkWord); break;
+            case CheckChange::Kind::Filled: out += "word " + at + ": " + token(c.word) + arrow + word(c.to, c.checkWord); break;
+            case CheckChange::Kind::Inserted: out += "word " + at + " missing: " + word(c.to, c.checkWord); break;
+            case CheckChange::Kind::Removed:
+                out += "word " + at + " removed: " + (c.from == WordReading::kUnknownValue ? token(c.word) : word(c.from, c.checkWord));
+                break;
+            case CheckChange::Kind::Swapped:
+                out += "words " + at + " and " + next + " swapped: " + word(c.from, false) + " " + word(c.to, false) + arrow +
+                       word(c.to, false) + " " + word(c.from, false);
+                break;
+            case CheckChange::Kind::Split: out += "word " + at + ": " + token(c.word) + arrow + word(c.to, false) + " " + word(c.second, false); break;
+            case CheckChange::Kind::Joined:
+                out += "words " + at + " and " + next + ": " +
+                       (c.from == WordReading::kUnknownValue ? token(c.word) : word(c.from, false)) + " " +
+                       (c.second == WordReading::kUnknownValue ? token(c.word + 1) : word(c.second, false)) + arrow +
+                       word(c.to, false);
+                break;
+        }
+    }
+    if (out.empty()) out = "the line as it is";
+    if (madeAs) out += " (made as " + std::string(formatInfo(*madeAs).label) + ")";
+    if (certain) out += ", certain: the check words agree";
+    return out;
+}
+
+std::string summarizeCheckedRepairs(std::size_t found, std::size_t shown, bool strong) {
+    if (found == 0) return "No line within the check words' reach verifies: compare the line with its source.";
+    if (found == 1 && strong) return "One line verifies: the fix is certain (not applied):";
+    if (found == 1)
+        return "One line verifies, using every check word: possible, not certain; check it against the source (not "
+               "applied):";
+    if (found > shown)
+        return "More than " + std::to_string(shown) + " lines verify, none certain; the first " + std::to_string(shown) +
+               " (not applied):";
+    return std::to_string(found) + " lines verify, none certain (not applied):";
 }
 
 std::string suggestionsHeading(std::size_t found, std::size_t wordCount) {

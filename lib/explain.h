@@ -11,10 +11,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/check_repair.h"
 #include "core/status.h"
 #include "core/word_list_check.h"
 #include "core/word_reader.h"
@@ -69,5 +71,19 @@ std::string wordListProblemDetail(const WordListProblem& problem, WordListForm f
 // person is shown it): "FILE, line 12: Repeated Word In Word List: \"anger\"
 // is also on line 4", or "FILE: ..." for a problem of the whole file.
 std::string explainWordListProblem(std::string_view file, const WordListProblem& problem, WordListForm form);
+
+// A fix of a line with check words as a person reads it: its changes joined
+// by "; " ("word 5: iron \u2192 faith", "word 3 missing: faith", "words 2 and 3
+// swapped: a b \u2192 b a", "word 4: \"sunset\" \u2192 sun set"), a check word
+// with its "+", then ", certain: the check words agree" when it is certain,
+// and the format it was made in when madeAs is given. Unknown tokens are
+// taken from reading, quoted as messages show them when quoted.
+std::string describeCheckedFix(const WordSet& words, const CheckedFix& fix, const WordReading& reading, bool quoted,
+                               bool certain, std::optional<Format> madeAs);
+
+// One line that says what the search of a line with check words found: one
+// certain fix, one line that needed every check word (not strong), several
+// possible lines (more than `shown` told as such), or none.
+std::string summarizeCheckedRepairs(std::size_t found, std::size_t shown, bool strong);
 
 }  // namespace morvi

@@ -5,8 +5,11 @@
 #include <optional>
 #include <span>
 
+#include "core/check_repair.h"
+#include "core/check_words.h"
 #include "core/repair.h"
 #include "core/word_reader.h"
+#include "lib/check_line.h"
 #include "lib/explain.h"
 #include "lib/stream_text.h"
 #include "payload/lat_long_text.h"
@@ -24,6 +27,9 @@ void OutputBuffer::append(const void* bytes, std::size_t n) {
 namespace {
 
 constexpr std::size_t kScratch = 1 << 16;  // where output past the buffer is counted
+// A line longer than this holds too many words for check words, even of one
+// letter: it is read as a line without them (and its marks are unknown words).
+constexpr std::size_t kLongestCheckedLine = 1024 * (4 * kMaxTokenUnits + 2);
 
 // UTF-8 that a conversion would change (not UTF-8, or a character code page 1252
 // lacks) is refused, never altered.
@@ -301,6 +307,95 @@ Error unitsPayload(std::string_view bytes, Payload& payload) {
     return {};
 }
 
+// A line with check words is short (maxCheckedWords() at most): made whole,
+// then written. A payload too large for it is refused before its words are made.
+Error encodeChecked(const WordSet& words, Format format, std::string_view text, const ConvertOptions& options,
+                    OutputBuffer& out) {
+    const std::size_t k = options.checkWords;
+    if (k < kMinCheckWords || k > kMaxCheckWords) return {Status::InvalidArgument};
+    const Error tooLong{Status::TooLongForCheckWords, 0, 0, maxCheckedWords()};
+    // Two bytes of text give at least one bit each in every format.
+    if (format == Format::File && text.size() * 8 > maxCheckedWords() * kWordBits) return tooLong;
+    Payload payload;
+    if (format == Format::File) {
+        payload = bytesToPayload({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+    } else if (const Error e = options.unicodeUnits && format == Format::Unicode ? unitsPayload(text, payload)
+                                                                                 : payloadOfText(format, text, payload);
+               !e.ok()) {
+        return e;
+    }
+    if (payload.bitCount() > maxCheckedWords() * kWordBits) return tooLong;
+    WordStream stream;
+    if (const Error e = encodeWordStream(payload, true, stream); !e.ok())
+        return e.status == Status::InvalidPayload ? Error{Status::NoConversion} : e;
+    if (stream.count() + k > maxCheckedWords()) return tooLong;
+    if (options.maxWords != 0 && stream.count() + k > options.maxWords)
+        return {Status::TooManyWordsInLine, 0, 0, options.maxWords};
+    std::string line;
+    if (const Error e = renderChecked(words, stream, format, k, line); !e.ok()) return e;
+    out.append(line.data(), line.size());
+    return {};
+}
+
+// A line with its marks taken off, read as options say; Ok, NotUtf8 or NoWords.
+Error readMarked(const WordSet& words, std::string_view line, bool tolerant, MarkedLine& marked) {
+    WordReading reading;
+    if (tolerant) {
+        const Error e = readTolerant(words, line, reading);
+        if (e.status == Status::NotUtf8) return e;
+        // Offsets in bytes of the line, as an exact reading has them.
+        for (UnknownToken& u : reading.unknown) {
+            const std::size_t start = byteOfUnit(line, u.offset);
+            u.length = byteOfUnit(line, u.offset + u.length) - start;
+            u.offset = start;
+        }
+    } else {
+        readExactWhole(words, line, reading);
+    }
+    marked = takeMarks(std::move(reading), words.matcher(), tolerant);
+    return marked.reading.tokenCount() == 0 ? Error{Status::NoWords} : Error{};
+}
+
+// The refusal of a marked line's first unknown token.
+Error unknownOf(const MarkedLine& marked, std::size_t lineSize) {
+    if (marked.reading.unknown.empty()) return {Status::UnknownWord, lineSize, 0, marked.reading.tokenCount()};
+    const UnknownToken& u = marked.reading.unknown.front();
+    return {Status::UnknownWord, u.offset, u.length, u.tokenNumber};
+}
+
+// The format a marked line with k check words verifies for: the one asked
+// for, or (anyFormat) any; OtherFormat or CheckWordsMismatch otherwise.
+Error formatOfMarked(const MarkedLine& marked, Format format, bool anyFormat, Format& madeAs) {
+    const std::size_t k = marked.checkWords();
+    if (k == 0 || marked.reading.tokenCount() > maxCheckedWords())
+        return {Status::CheckWordsMismatch, 0, 0, marked.marks};
+    if (!anyFormat && verifies(marked.values(), customizationOf(format, k))) {
+        madeAs = format;
+        return {};
+    }
+    const std::vector<Format> formats = formatsOfCheckedLine(marked.values(), k);
+    if (formats.empty()) return {Status::CheckWordsMismatch, 0, 0, k};
+    if (!anyFormat) return {Status::OtherFormat, 0, 0, static_cast<std::uint64_t>(formatInfo(formats.front()).id)};
+    madeAs = formats.front();
+    return {};
+}
+
+Error decodeChecked(const WordSet& words, Format format, std::string_view line, const ConvertOptions& options,
+                    OutputBuffer& out, LineFacts* facts) {
+    MarkedLine marked;
+    if (const Error e = readMarked(words, line, options.tolerant, marked); !e.ok()) return e;
+    if (marked.reading.unknownCount > 0) return unknownOf(marked, line.size());
+    Format madeAs = format;
+    if (facts) facts->checkWords = marked.marks;
+    if (const Error e = formatOfMarked(marked, format, options.anyFormat, madeAs); !e.ok()) return e;
+    if (facts) facts->madeAs = madeAs;
+    const std::vector<std::uint32_t>& values = marked.values();
+    const WordStream data{std::vector<std::uint32_t>(values.begin(), values.end() - static_cast<std::ptrdiff_t>(marked.marks))};
+    Payload payload;
+    if (const Error e = decodeWordStream(data, *symbolBitsFor(madeAs), true, payload); !e.ok()) return e;
+    return payloadOut(madeAs, payload, options, out);
+}
+
 }  // namespace
 
 Error payloadOfText(Format format, std::string_view text, Payload& payload) {
@@ -365,6 +460,7 @@ Error textOfPayload(Format format, const Payload& payload, std::string& text) {
 
 Error encodeText(const WordSet& words, Format format, std::string_view text, const ConvertOptions& options,
                  OutputBuffer& out) {
+    if (options.checkWords != 0) return encodeChecked(words, format, text, options, out);
     if (format == Format::File) {
         // The bytes as they are: straight from the caller's text to the words.
         const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
@@ -385,11 +481,18 @@ Error encodeText(const WordSet& words, Format format, std::string_view text, con
 }
 
 Error decodeWords(const WordSet& words, Format format, std::string_view line, const ConvertOptions& options,
-                  OutputBuffer& out) {
+                  OutputBuffer& out, LineFacts* facts) {
     if (options.anySpacing && !options.tolerant) {
         const SingleSpaced spaced = singleSpaced(line);
-        return placedInLine(spaced, decodeWords(words, format, spaced.text, singleSpacedOptions(options), out));
+        return placedInLine(spaced, decodeWords(words, format, spaced.text, singleSpacedOptions(options), out, facts));
     }
+    if (mayHoldCheckWords(line) && line.size() <= kLongestCheckedLine) {
+        const Error e = decodeChecked(words, format, line, options, out, facts);
+        // A "+" that is part of the list's words and marks nothing: a line
+        // without check words.
+        if (e.status != Status::CheckWordsMismatch || e.value != 0) return e;
+    }
+    if (options.anyFormat) return {Status::FormatNotTold};
     const std::optional<std::uint32_t> bits = symbolBitsFor(format);
     if (!bits) return {Status::NoConversion};
     if (options.tolerant) {
@@ -417,6 +520,50 @@ Error decodeWords(const WordSet& words, Format format, std::string_view line, co
     return payloadOut(format, payload, options, out);
 }
 
+namespace {
+
+// The lines a line with check words may have been: see core/check_repair.h.
+void repairChecked(const WordSet& words, Format format, const ConvertOptions& options, const MarkedLine& marked,
+                   Diagnosis& diagnosis) {
+    std::vector<Format> formats;
+    if (options.anyFormat) {
+        for (const FormatInfo& info : formatTable())
+            if (info.id != 0) formats.push_back(info.format);
+    } else {
+        formats.push_back(format);
+    }
+    std::vector<CheckCustomization> customs;
+    for (const Format f : formats) customs.push_back(customizationOf(f, 0));
+    CheckedTokens tokens{marked.values(), marked.marked, marked.reading.unknown};
+    const CheckedDataCheck readable = [&](std::size_t c, const std::vector<std::uint32_t>& data) {
+        Payload payload;
+        if (!decodeWordStream(WordStream{data}, *symbolBitsFor(formats[c]), true, payload).ok()) return false;
+        OutputBuffer counted;
+        return payloadOut(formats[c], payload, options, counted).ok();
+    };
+    constexpr std::size_t kShown = 5;
+    const std::vector<CheckedFix> found = searchCheckedLine(tokens, words.matcher(), customs, readable, kShown);
+    diagnosis.searched = true;
+    const std::size_t shown = std::min(found.size(), kShown);
+    for (std::size_t i = 0; i < shown; ++i) {
+        const CheckedFix& fix = found[i];
+        const WordStream data{std::vector<std::uint32_t>(fix.written.begin(),
+                                                         fix.written.end() - static_cast<std::ptrdiff_t>(fix.checkWords))};
+        std::string line;
+        if (!renderChecked(words, data, formats[fix.customization], fix.checkWords, line).ok()) continue;
+        // Certain: the one line found, and a strong one (core/check_repair.h).
+        const bool certain = found.size() == 1 && fix.strong;
+        diagnosis.repairs.push_back({line,
+                                     describeCheckedFix(words, fix, marked.reading, options.quotedToken, certain,
+                                                        options.anyFormat ? std::optional<Format>(formats[fix.customization])
+                                                                          : std::nullopt),
+                                     fix.changes.empty() ? 0 : fix.changes.front().word, certain});
+    }
+    diagnosis.summary = summarizeCheckedRepairs(found.size(), kShown, !found.empty() && found.front().strong);
+}
+
+}  // namespace
+
 Error diagnoseWords(const WordSet& words, Format format, std::string_view line, const ConvertOptions& options,
                     Diagnosis& diagnosis) {
     if (options.anySpacing && !options.tolerant) {
@@ -428,8 +575,14 @@ Error diagnoseWords(const WordSet& words, Format format, std::string_view line, 
     const Error fault = decodeWords(words, format, line, options, counted);
     if (fault.ok()) return fault;
     WordReading reading;
+    MarkedLine marked;
+    const bool checked = fault.status != Status::NotUtf8 && mayHoldCheckWords(line) &&
+                         line.size() <= kLongestCheckedLine &&
+                         readMarked(words, line, options.tolerant, marked).ok() && marked.marks > 0;
     if (fault.status == Status::NotUtf8) {
         // Not read as words at all.
+    } else if (checked) {
+        reading = marked.reading;
     } else if (options.tolerant) {
         readTolerant(words, line, reading);
     } else if (!line.empty()) {
@@ -445,6 +598,11 @@ Error diagnoseWords(const WordSet& words, Format format, std::string_view line, 
     if (!reading.unknown.empty()) {
         diagnosis.unknown = utf16ToUtf8(reading.unknown.front().token);
         for (const std::uint32_t slot : nearest) diagnosis.nearest.push_back(words.utf8Word(slot));
+    }
+    if (checked) {
+        diagnosis.checkWords = marked.marks;
+        if (fault.status != Status::OtherFormat) repairChecked(words, format, options, marked, diagnosis);
+        return fault;
     }
     // An empty token (two spaces in a row) is a spacing slip, not a word typed
     // wrong: no repair fills it with a word.
@@ -471,7 +629,10 @@ Error diagnoseWords(const WordSet& words, Format format, std::string_view line, 
     return fault;
 }
 
-std::size_t encodedSizeBound(const WordSet& words, Format format, std::size_t textSize, bool checksum) {
+std::size_t encodedSizeBound(const WordSet& words, Format format, std::size_t textSize, bool checksum,
+                             std::size_t checkWords) {
+    if (checkWords != 0)
+        return maxCheckedWords() * (words.table->longestWithSpace() + 1);  // a "+" for each check word at most
     std::uint64_t bits = 0;
     const FormatInfo& info = formatInfo(format);
     switch (info.kind) {
@@ -500,6 +661,13 @@ std::size_t decodedSizeBound(Format format, std::size_t lineSize) {
         case FormatKind::File: break;
     }
     return static_cast<std::size_t>(bits / 8 + 8);
+}
+
+std::size_t decodedSizeBoundAnyFormat(std::size_t lineSize) {
+    std::size_t bound = 0;
+    for (const FormatInfo& info : formatTable())
+        if (info.id != 0) bound = std::max(bound, decodedSizeBound(info.format, lineSize));
+    return bound;
 }
 
 }  // namespace morvi

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,19 @@ struct ConvertOptions {
     // diagnoseWords: the unknown token in a change as messages show it (in
     // double quotes, hidden characters escaped), not as typed.
     bool quotedToken = false;
+    // Encode: 2, 3 or 4 check words after the line's words (lib/check_line.h),
+    // which turn the checksum on; 0 for none. Decode reads the check words a
+    // line has, whatever this says.
+    std::size_t checkWords = 0;
+    // Decode: the format the line's check words say made it, whatever the
+    // format given; a line without check words is refused (FormatNotTold).
+    bool anyFormat = false;
+};
+
+// What decoding found out about a line.
+struct LineFacts {
+    std::optional<Format> madeAs;  // the format its check words verify for
+    std::size_t checkWords = 0;    // the check words it has (its marks)
 };
 
 // Where output goes: data[0..capacity) while it has room; past that the output
@@ -71,7 +85,9 @@ Error textOfPayload(Format format, const Payload& payload, std::string& text);
 // Refuses what payloadOfText refuses, NoWordForValue (value: the value; a
 // list short of words) and, with options.maxWords, TooManyWordsInLine (value:
 // the limit; checked on the payload's size before any word is written, and on
-// the line's words after).
+// the line's words after), and with options.checkWords TooLongForCheckWords
+// (value: the most words of a line with check words) and InvalidArgument (a k
+// other than 2, 3 or 4).
 Error encodeText(const WordSet& words, Format format, std::string_view text, const ConvertOptions& options,
                  OutputBuffer& out);
 
@@ -79,9 +95,14 @@ Error encodeText(const WordSet& words, Format format, std::string_view text, con
 // UnknownWord (offset, length: the token in bytes; value: its number, from 1),
 // NotUtf8 (tolerant only), Malformed, ChecksumMismatch, ValueOutOfRange, what
 // textOfPayload refuses and, with options.textWithoutNul, TextHoldsNul (offset:
-// the NUL in the text, in bytes).
+// the NUL in the text, in bytes). A line with check words (a token "+word")
+// is read as lib/check_line.h says, at most maxCheckedWords() words, and refused
+// with CheckWordsMismatch (value: its marks) when its check words do not verify
+// or do not end it, OtherFormat (value: the library id) when they verify for
+// another format, and FormatNotTold when options.anyFormat is given a line
+// without them. facts, when given, says what was found.
 Error decodeWords(const WordSet& words, Format format, std::string_view line, const ConvertOptions& options,
-                  OutputBuffer& out);
+                  OutputBuffer& out, LineFacts* facts = nullptr);
 
 // What may help with a line that does not decode: the nearest words to its
 // first unknown token and, with the checksum on, corrected lines that verify.
@@ -89,6 +110,7 @@ struct Repair {
     std::string line;    // the whole corrected line
     std::string change;  // what was changed, for a person
     std::size_t word = 0;
+    bool certain = false;  // the one line within the check words' reach that verifies
 };
 struct Diagnosis {
     std::vector<Repair> repairs;
@@ -99,6 +121,8 @@ struct Diagnosis {
     std::string explanation;       // what a person is told (lib/explain.h)
     std::size_t unknownCount = 0;  // tokens that are no word of the list
     std::size_t wordCount = 0;     // tokens the line was read as
+    std::size_t checkWords = 0;    // the check words (marked tokens) the line has
+    std::string summary;           // what the repairs are, for a person: one line (lib/explain.h)
 };
 // Decodes as decodeWords does and returns its error; fills diagnosis when the
 // line does not decode (for NotUtf8 only its explanation).
@@ -107,7 +131,10 @@ Error diagnoseWords(const WordSet& words, Format format, std::string_view line, 
 
 // The most output encodeText gives for text of textSize bytes, and decodeWords
 // for a line of lineSize bytes, without reading either.
-std::size_t encodedSizeBound(const WordSet& words, Format format, std::size_t textSize, bool checksum);
+std::size_t encodedSizeBound(const WordSet& words, Format format, std::size_t textSize, bool checksum,
+                             std::size_t checkWords = 0);
 std::size_t decodedSizeBound(Format format, std::size_t lineSize);
+// The same for a line of any format (options.anyFormat).
+std::size_t decodedSizeBoundAnyFormat(std::size_t lineSize);
 
 }  // namespace morvi

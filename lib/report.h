@@ -40,6 +40,13 @@ inline char* allocatedCopy(std::string_view text) {
 }
 
 // The flags encode and decode know.
-inline constexpr unsigned kKnownFlags = MORVI_FLAG_CHECKSUM | MORVI_FLAG_TOLERANT;
+inline constexpr unsigned kKnownFlags = MORVI_FLAG_CHECKSUM | MORVI_FLAG_TOLERANT | MORVI_FLAG_CHECK_WORDS_MASK;
+
+// The check words of flags: 0, 2, 3 or 4; nullopt for any other number.
+inline std::optional<std::size_t> checkWordsOfFlags(unsigned flags) {
+    const unsigned k = MORVI_CHECK_WORDS_OF(flags);
+    if (k == 1 || k > 4) return std::nullopt;
+    return k;
+}
 
 }  // namespace morvi

@@ -38,16 +38,22 @@ int morvi_decode_suggest(const morvi_word_list* list, int format, const char* wo
     if (suggestions) *suggestions = nullptr;
     try {
         if (!suggestions || (!words && words_size > 0)) return morvi::report(error, Status::NullArgument);
-        const std::optional<morvi::Format> f = morvi::formatOfId(format);
-        if (!f || (flags & ~morvi::kKnownFlags) != 0) return morvi::report(error, Status::InvalidArgument);
+        const bool anyFormat = format == MORVI_FORMAT_AUTO;
+        const std::optional<morvi::Format> f = anyFormat ? std::optional(morvi::Format::File) : morvi::formatOfId(format);
+        if (!f || (flags & ~morvi::kKnownFlags) != 0 || !morvi::checkWordsOfFlags(flags))
+            return morvi::report(error, Status::InvalidArgument);
         if (!list) list = morvi::shippedWordList();
         if (!list) return morvi::report(error, Status::OutOfMemory);
         auto made = std::make_unique<morvi_suggestions>();
         morvi::ConvertOptions options{(flags & MORVI_FLAG_CHECKSUM) != 0, (flags & MORVI_FLAG_TOLERANT) != 0};
         options.quotedToken = true;
+        options.anyFormat = anyFormat;
         const std::string_view line = words_size > 0 ? std::string_view(words, words_size) : std::string_view();
         const morvi::Error e = morvi::diagnoseWords(*list, *f, line, options, made->found);
-        made->heading = morvi::suggestionsHeading(made->found.repairs.size(), made->found.wordCount);
+        // A line with check words: what the search found, said by the search.
+        made->heading = made->found.checkWords > 0
+                            ? made->found.summary
+                            : morvi::suggestionsHeading(made->found.repairs.size(), made->found.wordCount);
         *suggestions = made.release();
         return morvi::report(error, e, *f);
     } catch (...) {
@@ -72,6 +78,19 @@ const char* morvi_suggestions_change(const morvi_suggestions* suggestions, size_
 size_t morvi_suggestions_word_number(const morvi_suggestions* suggestions, size_t index) {
     const morvi::Repair* r = repairAt(suggestions, index);
     return r ? r->word : 0;
+}
+
+int morvi_suggestions_certain(const morvi_suggestions* suggestions, size_t index) {
+    const morvi::Repair* r = repairAt(suggestions, index);
+    return r && r->certain ? 1 : 0;
+}
+
+size_t morvi_suggestions_check_words(const morvi_suggestions* suggestions) {
+    return suggestions ? suggestions->found.checkWords : 0;
+}
+
+const char* morvi_suggestions_summary(const morvi_suggestions* suggestions, size_t* size) {
+    return textOf(suggestions ? &suggestions->found.summary : nullptr, size);
 }
 
 size_t morvi_suggestions_word(const morvi_suggestions* suggestions, size_t index) {

@@ -149,7 +149,18 @@ typedef enum morvi_status {
     MORVI_ERROR_OUTPUT_TOO_LARGE = 55,  /* decoded text passes its limit */
     MORVI_ERROR_INPUT_TOO_LARGE_TO_READ_TWICE = 56, /* input that cannot be read twice
                                            (a pipe) passes what it holds */
-    MORVI_ERROR_OUTPUT_IS_INPUT = 57    /* the output is the file being read */
+    MORVI_ERROR_OUTPUT_IS_INPUT = 57,   /* the output is the file being read */
+
+    /* Check words (MORVI_FLAG_CHECK_WORDS). */
+    MORVI_ERROR_OTHER_FORMAT = 60,      /* decode: the check words say the line was made
+                                           in another format; value: its format id */
+    MORVI_ERROR_TOO_LONG_FOR_CHECK_WORDS = 61, /* encode: the line would pass the most
+                                           words a line with check words may have
+                                           (MORVI_CHECK_WORDS_MAX_LINE); value: that limit */
+    MORVI_ERROR_CHECK_WORDS_MISMATCH = 62, /* decode: a line with check words that does
+                                           not verify; value: the check words read */
+    MORVI_ERROR_FORMAT_NOT_TOLD = 63    /* decode with MORVI_FORMAT_AUTO: a line without
+                                           check words, which does not say its format */
 } morvi_status;
 
 /* The enumerator's name ("MORVI_ERROR_UNKNOWN_WORD"), or "MORVI_ERROR_UNKNOWN"
@@ -223,21 +234,25 @@ typedef enum morvi_format {
                                  character; a character it lacks is refused) */
     MORVI_FORMAT_ANSI = 9,    /* the same as ASCII */
     MORVI_FORMAT_UNICODE = 10, /* text, carried as UTF-16 (two bytes a unit) */
-    MORVI_FORMAT_LATLONG = 11  /* eight lines (LF or CR LF): latitude degrees,
+    MORVI_FORMAT_LATLONG = 11, /* eight lines (LF or CR LF): latitude degrees,
                                   minutes, seconds, N or S, then longitude degrees,
                                   minutes, seconds, E or W; or one line as
                                   decoding gives it (degrees, the degree sign
                                   U+00B0, minutes ', seconds ", N or S, a space,
                                   the same for E or W), or decimal degrees
                                   "48.858333, 2.294444" (rounded to the second) */
+    /* Decode only (morvi_decode*, morvi_decode_suggest, morvi_decode_format):
+       the format the line's check words say it was made in. A line without
+       check words does not say it: MORVI_ERROR_FORMAT_NOT_TOLD. */
+    MORVI_FORMAT_AUTO = 255
 } morvi_format;
 
 /* The format of a name as the command line spells it, in any case: "binary",
    "octal", "decimal", "hex", "base32", "base64", "bytes" (or "file"), "ascii",
-   "ansi", "unicode", "latlong" (or "lat-long"). MORVI_FORMAT_NONE (0) for NULL
-   or any other name. */
+   "ansi", "unicode", "latlong" (or "lat-long"), and "auto" (MORVI_FORMAT_AUTO).
+   MORVI_FORMAT_NONE (0) for NULL or any other name. */
 MORVI_API morvi_format morvi_format_from_name(const char* name);
-/* "binary" ... "latlong"; NULL for a value that is not a format. */
+/* "binary" ... "latlong", "auto"; NULL for a value that is not a format. */
 MORVI_API const char* morvi_format_name(int format);
 
 /* Flags of encode and decode, ORed together. Bits not named here are refused
@@ -263,6 +278,49 @@ MORVI_API const char* morvi_format_name(int format);
    mean, and the calls keep the behaviour they had before this flag existed.
    A program that takes lines typed by people sets it. */
 #define MORVI_FLAG_TOLERANT 0x2u
+
+/* Check words: k = 2, 3 or 4 words after the line's words, each written with a
+   "+" before it ("catch royal zone step +faith +iron", said "plus faith"), that
+   let a mistyped, missing, extra or swapped word be found and put right with
+   certainty. They are a Reed-Solomon code over GF(2^10) whose symbols are the
+   word values, computed over the format, k and the checksum setting too, so
+   that a line says which format made it. k check words detect any k wrong
+   words, and correct e wrong words and f unreadable ones (a token that is no
+   word of the list is an unreadable word at a known place) whenever
+   2e + f <= k. They need the CRC-8: encode with check words turns
+   MORVI_FLAG_CHECKSUM on, and every correction must pass it too.
+
+   The "+" keeps such a line from being read as a line without check words: a
+   reader of lines without them (the window's exact reading, and builds of
+   this library from before check words, tolerant reading included) takes
+   "+faith" for an unknown word, refuses the line, and proposes no corrected
+   line (its search takes lines with at most one unknown word, and a line has
+   two or more check words).
+
+   Encode: MORVI_FLAG_CHECK_WORDS(k) with k 2, 3 or 4 (any other k is refused
+   with MORVI_ERROR_INVALID_ARGUMENT). A line with check words holds at most
+   MORVI_CHECK_WORDS_MAX_LINE words, check words included (about 1,270 bytes
+   of a file with k = 4); a longer one is refused with
+   MORVI_ERROR_TOO_LONG_FOR_CHECK_WORDS, never cut into pieces. Decode: a line
+   with check words is read as its marks say, whatever the flags' checksum and
+   check-words setting; the flag is accepted and changes nothing. A line that
+   does not verify is refused with MORVI_ERROR_CHECK_WORDS_MISMATCH (or
+   MORVI_ERROR_UNKNOWN_WORD), never corrected: morvi_decode_suggest offers the
+   correction, and says whether it is certain. Streams carry no check words.
+
+   Measured (bench checkwords, one mistake in a line of 13 to 1000 words: a
+   mistyped letter, a similar or a random word, two neighbours swapped, a word
+   missing or extra, two words run together, a word split in two): with k = 2
+   the line written comes back as the certain fix 92-100 % of the time, with
+   k = 3 or 4 98-100 %, and no false fix in 148,800 trials; lines with a
+   mistake taken as other data with status 0: none in 297,600 (0.26 % with
+   the CRC-8 alone, where a wrong line is proposed first for 8.5-98.5 % of
+   swapped neighbours and 40-97 % of similar words). */
+#define MORVI_FLAG_CHECK_WORDS(k) (((unsigned)(k) & 0x7u) << 2)
+#define MORVI_FLAG_CHECK_WORDS_MASK 0x1Cu
+/* The check words of flags: 0 when none are asked for. */
+#define MORVI_CHECK_WORDS_OF(flags) (((unsigned)(flags) >> 2) & 0x7u)
+#define MORVI_CHECK_WORDS_MAX_LINE 1019
 
 /* ---- Word lists ------------------------------------------------------- */
 
@@ -389,6 +447,16 @@ MORVI_API size_t morvi_decode_bound(const morvi_word_list* list, int format, siz
 /* Frees a buffer from morvi_encode_alloc or morvi_decode_alloc; NULL is ignored. */
 MORVI_API void morvi_free(void* buffer);
 
+/* The format a line with check words was made in (see MORVI_FLAG_CHECK_WORDS),
+   read as morvi_decode reads it with MORVI_FORMAT_AUTO and flags
+   (MORVI_FLAG_TOLERANT: as people type it): *format is its format id when its
+   check words verify for one, else 0. Returns the status that decode would:
+   MORVI_OK, MORVI_ERROR_FORMAT_NOT_TOLD for a line without check words,
+   MORVI_ERROR_CHECK_WORDS_MISMATCH, MORVI_ERROR_UNKNOWN_WORD, or a status of
+   the data (*format is set for these). */
+MORVI_API int morvi_decode_format(const morvi_word_list* list, const char* words, size_t words_size,
+                                  unsigned flags, int* format, morvi_error* error);
+
 /* ---- Help for a line that does not decode ----------------------------- */
 
 /* What may help with a line that does not decode: the nearest words to its
@@ -435,6 +503,21 @@ MORVI_API const char* morvi_suggestions_change(const morvi_suggestions* suggesti
 MORVI_API size_t morvi_suggestions_word_number(const morvi_suggestions* suggestions, size_t index);
 /* The same call under its first name. */
 MORVI_API size_t morvi_suggestions_word(const morvi_suggestions* suggestions, size_t index);
+/* Whether line `index` is certain: the line has check words, and it is the one
+   line the search found (a wrong word or an unknown one within the code's reach,
+   a word missing, an extra word, two neighbours swapped, two words run
+   together, a word split in two) whose check words and CRC-8 verify. Its change
+   then ends in ", certain: the check words agree". 1 or 0; 0 past the end. A
+   fix is never applied: a person's act applies it. */
+MORVI_API int morvi_suggestions_certain(const morvi_suggestions* suggestions, size_t index);
+/* The check words (tokens written "+word") of the line searched; 0 for a line
+   without them, whose suggestions come from its CRC-8 alone. */
+MORVI_API size_t morvi_suggestions_check_words(const morvi_suggestions* suggestions);
+/* For a line with check words: one line that says what the search found ("One
+   line verifies: the fix is certain (not applied):", "3 lines verify, none
+   certain (not applied):", or that none does), owned by the handle; "" (and
+   *size 0) for a line without check words. */
+MORVI_API const char* morvi_suggestions_summary(const morvi_suggestions* suggestions, size_t* size);
 /* The number of nearest words to the first unknown token (at most 5; 0 when
    there is none, or no word of the list is near it). */
 MORVI_API size_t morvi_suggestions_nearest_count(const morvi_suggestions* suggestions);

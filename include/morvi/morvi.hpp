@@ -38,12 +38,17 @@ enum class Format : int {
     Ansi = MORVI_FORMAT_ANSI,
     Unicode = MORVI_FORMAT_UNICODE,
     LatLong = MORVI_FORMAT_LATLONG,
+    Auto = MORVI_FORMAT_AUTO,  // decode only: the format a line with check words says
 };
 
 // Options of encode and decode.
 struct Options {
     bool checksum = false;  // the words carry a CRC-8 of the payload
     bool tolerant = false;  // decode: read words as people type them (MORVI_FLAG_TOLERANT)
+    // Encode: 2, 3 or 4 check words after the words (MORVI_FLAG_CHECK_WORDS),
+    // which turn the checksum on; 0 for none. Decode reads any line's own.
+    // Streams take none.
+    unsigned checkWords = 0;
 };
 
 // A fault and where it is (see morvi_error): status, byte offset and length in
@@ -142,7 +147,8 @@ private:
 namespace detail {
 
 inline unsigned flagsOf(Options options) {
-    return (options.checksum ? MORVI_FLAG_CHECKSUM : 0u) | (options.tolerant ? MORVI_FLAG_TOLERANT : 0u);
+    return (options.checksum ? MORVI_FLAG_CHECKSUM : 0u) | (options.tolerant ? MORVI_FLAG_TOLERANT : 0u) |
+           MORVI_FLAG_CHECK_WORDS(options.checkWords);
 }
 
 template <class Out, class Call>
@@ -206,6 +212,7 @@ struct Suggestion {
     std::string line;    // the whole line
     std::string change;  // what changed, for a person ("word 3: anger \u2192 able")
     std::size_t word = 0;  // where, from 1
+    bool certain = false;  // the one line that the check words and the CRC-8 agree on
 };
 
 // What a decode found wrong with a line, and what may help. error.status is
@@ -217,6 +224,8 @@ struct Diagnosis {
     // What a person is told about the refusal, one line for each fault
     // ("input: Wrong Token used: token 2: \"bogus\""); "" when the line decodes.
     std::string explanation;
+    std::size_t checkWords = 0;  // the check words of the line; 0 for none
+    std::string summary;         // with check words: what the search found, for a person
 };
 
 // Decodes as decode() does and, for a line that fails, gathers the nearest
@@ -242,10 +251,23 @@ inline Diagnosis suggest(Format format, std::string_view words, Options options 
         const char* change = morvi_suggestions_change(found, i, &size);
         s.change.assign(change, size);
         s.word = morvi_suggestions_word(found, i);
+        s.certain = morvi_suggestions_certain(found, i) != 0;
         d.suggestions.push_back(std::move(s));
     }
+    d.checkWords = morvi_suggestions_check_words(found);
+    if (const char* text = morvi_suggestions_summary(found, &size)) d.summary.assign(text, size);
     morvi_suggestions_free(found);
     return d;
+}
+
+// The format a line with check words was made in (see morvi_decode_format).
+inline Result<Format> formatOf(std::string_view words, Options options = {}, const WordList& list = {}) {
+    int format = 0;
+    morvi_error error{};
+    if (morvi_decode_format(list.handle(), words.data(), words.size(), detail::flagsOf(options), &format, &error) !=
+        MORVI_OK)
+        return Error::from(error);
+    return static_cast<Format>(format);
 }
 
 // Streaming: bytes in, words out and back, a piece at a time, through buffers

@@ -264,6 +264,10 @@ class Errors(unittest.TestCase):
             ["encode", "hex", "1F", "--word-list"],
             ["encode", "file", "x", "--output", "y"],
             ["decode", "hex", "-o", "y", "w1"],
+            ["encode", "hex", "-k", "5", "1F"],
+            ["encode", "hex", "--check-words=1", "1F"],
+            ["encode", "hex", "1F", "-k"],
+            ["encode", "auto", "1F"],
         ]
         for args in cases:
             with self.subTest(args=args):
@@ -1001,6 +1005,47 @@ class RoundTrip(unittest.TestCase):
         # Through the standard streams, every byte value, no line break dropped.
         rc, words, _ = run("encode", "file", stdin=data[:4096] + b"\n")
         self.assertEqual(run("decode", "file", stdin=words)[1], data[:4096] + b"\n")
+
+
+class CheckWords(unittest.TestCase):
+    """Lines with check words: written with marks, read back in any setting,
+    and telling their format."""
+
+    def test_every_format_round_trips_and_tells_its_format(self):
+        cases = [("binary", "1011"), ("decimal", "4096"), ("hex", "C0FFEE"), ("base64", "Zm9v"),
+                 ("unicode", "\u65e5\u672c"), ("latlong", "48\u00b051'30\"N 2\u00b017'40\"E")]
+        for k in (2, 3, 4):
+            for fmt, text in cases:
+                with self.subTest(k=k, format=fmt):
+                    rc, line, err = run("encode", fmt, "-k", k, text)
+                    self.assertEqual(rc, 0, err)
+                    words = line.split()
+                    self.assertEqual([w.startswith(b"+") for w in words], [False] * (len(words) - k) + [True] * k)
+                    for args in ([fmt], [fmt, "-c"], [fmt, "--strict"], ["auto"]):
+                        self.assertEqual(run("decode", *args, stdin=line), (0, text.encode() + b"\n", b""), args)
+                    other = "octal" if fmt != "octal" else "hex"
+                    rc, out, err = run("decode", other, stdin=line)
+                    self.assertEqual((rc, out), (1, b""))
+                    self.assertIn(b"Words Made In Another Format: these words were made as ", err)
+
+    def test_file_with_check_words(self):
+        path = os.path.join(TMP, "short.bin")
+        with open(path, "wb") as f:
+            f.write(bytes(range(256)))
+        rc, line, err = run("encode", "file", "--check-words", "3", path)
+        self.assertEqual(rc, 0, err)
+        self.assertEqual(run("decode", "file", stdin=line)[1], bytes(range(256)))
+        with open(path, "wb") as f:
+            f.write(bytes(1300))
+        rc, out, err = run("encode", "file", "-k", "2", path)
+        self.assertEqual((rc, out), (1, b""))
+        self.assertIn(b"Too Long For Check Words: a line with check words holds at most 1019 words", err)
+
+    def test_auto_needs_check_words(self):
+        rc, line, _ = run("encode", "hex", "-c", "1F")
+        rc, out, err = run("decode", "auto", stdin=line)
+        self.assertEqual((rc, out), (1, b""))
+        self.assertIn(b"Words Do Not Tell Their Format", err)
 
 
 if __name__ == "__main__":

@@ -79,7 +79,9 @@ class Completion(unittest.TestCase):
 
     def test_offers_what_help_lists(self):
         self.assertEqual(complete("morvi ", self.folder), commands())
+        # auto names the format a line tells: decode only.
         self.assertEqual(complete("morvi encode ", self.folder), self.formats)
+        self.assertEqual(complete("morvi decode ", self.folder), sorted(self.formats + ["auto"]))
         self.assertEqual(complete("morvi -", self.folder), self.options)
 
     def test_lines(self):
@@ -90,7 +92,9 @@ class Completion(unittest.TestCase):
             ("morvi list convert list.txt ", ["list.txt"]),
             ("morvi en", ["encode"]),
             ("morvi -c decode b", ["base32", "base64", "binary"]),
-            ("morvi --ch", ["--checksum"]),
+            ("morvi --ch", ["--check-words", "--checksum"]),
+            ("morvi encode hex -k ", ["2", "3", "4"]),
+            ("morvi -k 3 encode he", ["hex"]),
             ("morvi --word-list list.txt encode he", ["hex"]),  # an option's value is no operand
             ("morvi encode hex --word-list ", ["list.txt"]),
             ("morvi decode file -o ", ["list.txt"]),

@@ -84,7 +84,12 @@ class Json(unittest.TestCase):
         self.assertEqual((got["offset"], got["length"], got["value"]), (18, 4, 4))
         self.assertEqual(got["nearest"][0], "step")
         self.assertEqual(got["proposals"], [{"word": 4, "change": "word 4: \"stpe\" \u2192 step",
-                                             "line": "catch royal zone step"}])
+                                             "line": "catch royal zone step", "certain": False}])
+        # With check words, the one fix the search finds is certain.
+        rc, got, _ = as_json("decode", "hex", "catch", "royal", "zoo", "step", "+syrup", "+judge")
+        self.assertEqual((rc, got["status"]), (1, "MORVI_ERROR_CHECK_WORDS_MISMATCH"))
+        self.assertEqual([(p["line"], p["certain"]) for p in got["proposals"]],
+                         [("catch royal zone step +syrup +judge", True)])
         # Two neighbours swapped: every proposal that verifies, as the plain run lists them.
         rc, got, _ = as_json("decode", "hex", "-c", "catch", "royal", "step", "zone")
         _, _, plain_err = run("decode", "hex", "-c", "catch", "royal", "step", "zone")

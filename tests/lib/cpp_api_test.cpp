@@ -118,3 +118,27 @@ TEST(CppApi, WordListsAreOwnedAndMoved) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CppApi, CheckWordsTellTheFormatAndTheCertainFix) {
+    morvi::Options options;
+    options.checkWords = 3;
+    const auto words = morvi::encode(morvi::Format::Base32, "MZXW6", options);
+    ASSERT_TRUE(words) << words.error().message;
+    EXPECT_EQ(morvi::decode(morvi::Format::Auto, words.value()).value(), "MZXW6");
+    const auto made = morvi::formatOf(words.value());
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made.value(), morvi::Format::Base32);
+    // The first word dropped: one line verifies, and it is the line written.
+    const std::string typed = words.value().substr(words.value().find(' ') + 1);
+    const morvi::Diagnosis d = morvi::suggest(morvi::Format::Base32, typed, morvi::Options{false, true});
+    EXPECT_EQ(d.error.status, MORVI_ERROR_CHECK_WORDS_MISMATCH);
+    EXPECT_EQ(d.checkWords, 3u);
+    ASSERT_EQ(d.suggestions.size(), 1u);
+    EXPECT_TRUE(d.suggestions[0].certain);
+    EXPECT_EQ(d.suggestions[0].line, words.value());
+    EXPECT_FALSE(d.summary.empty());
+}
+
+}  // namespace

@@ -1,0 +1,287 @@
+#include "core/check_words.h"
+
+#include <algorithm>
+#include <array>
+
+namespace morvi {
+
+namespace {
+
+constexpr std::uint32_t kFieldPolynomial = 0x409;  // x^10 + x^3 + 1
+constexpr std::uint32_t kOrder = 1023;
+// The first unwritten symbol: any value but 0 keeps a word of value 0 added at
+// the start of the data from leaving the codeword as it was. This one was
+// checked for every format and k (the tests try them all).
+constexpr std::uint32_t kStartValue = 0x2D9;
+
+struct Tables {
+    std::array<std::uint16_t, 2 * kOrder> exp{};
+    std::array<std::uint16_t, 1024> log{};
+    Tables() {
+        std::uint32_t x = 1;
+        for (std::uint32_t i = 0; i < kOrder; ++i) {
+            exp[i] = exp[i + kOrder] = static_cast<std::uint16_t>(x);
+            log[x] = static_cast<std::uint16_t>(i);
+            x <<= 1;
+            if (x & 0x400) x ^= kFieldPolynomial;
+        }
+    }
+};
+
+const Tables& tables() {
+    static const Tables t;
+    return t;
+}
+
+// Polynomials are held lowest power first.
+using Poly = std::vector<std::uint32_t>;
+
+std::uint32_t evaluate(const Poly& p, std::uint32_t x) {
+    std::uint32_t y = 0;
+    for (std::size_t i = p.size(); i-- > 0;) y = gf::mul(y, x) ^ p[i];
+    return y;
+}
+
+std::size_t degree(const Poly& p) {
+    std::size_t d = p.size();
+    while (d > 0 && p[d - 1] == 0) --d;
+    return d == 0 ? 0 : d - 1;
+}
+
+// The generator's coefficients, lowest power first: (x - a)(x - a^2)...(x - a^k).
+Poly generator(std::size_t k) {
+    Poly g{1};
+    for (std::size_t i = 1; i <= k; ++i) {
+        Poly next(g.size() + 1, 0);
+        const std::uint32_t root = gf::exp(static_cast<std::uint32_t>(i));
+        for (std::size_t j = 0; j < g.size(); ++j) {
+            next[j + 1] ^= g[j];
+            next[j] ^= gf::mul(g[j], root);
+        }
+        g = std::move(next);
+    }
+    return g;
+}
+
+bool validK(std::size_t k) { return k >= kMinCheckWords && k <= kMaxCheckWords; }
+
+// The syndromes of the whole codeword, custom symbols first.
+std::vector<std::uint32_t> syndromesOf(const std::vector<std::uint32_t>& custom, std::span<const std::uint32_t> written,
+                                       std::size_t k) {
+    std::vector<std::uint32_t> s(k, 0);
+    for (std::size_t i = 0; i < k; ++i) {
+        const std::uint32_t x = gf::exp(static_cast<std::uint32_t>(i + 1));
+        std::uint32_t y = 0;
+        for (const std::uint32_t c : custom) y = gf::mul(y, x) ^ c;
+        for (const std::uint32_t c : written) y = gf::mul(y, x) ^ c;
+        s[i] = y;
+    }
+    return s;
+}
+
+}  // namespace
+
+namespace gf {
+
+std::uint32_t mul(std::uint32_t a, std::uint32_t b) {
+    if (a == 0 || b == 0) return 0;
+    const Tables& t = tables();
+    return t.exp[t.log[a] + t.log[b]];
+}
+
+std::uint32_t div(std::uint32_t a, std::uint32_t b) {
+    if (a == 0) return 0;
+    const Tables& t = tables();
+    return t.exp[(t.log[a] + kOrder - t.log[b]) % kOrder];
+}
+
+std::uint32_t pow(std::uint32_t a, std::uint64_t e) {
+    if (e == 0) return 1;
+    if (a == 0) return 0;
+    const Tables& t = tables();
+    return t.exp[static_cast<std::size_t>(t.log[a] * (e % kOrder) % kOrder)];
+}
+
+std::uint32_t exp(std::uint32_t e) { return tables().exp[e % kOrder]; }
+
+}  // namespace gf
+
+std::vector<std::uint32_t> customSymbols(const CheckCustomization& custom) {
+    return {kStartValue, custom.formatId & 0x3FF, custom.checkWords & 0x3FF, custom.checksum ? 1u : 0u};
+}
+
+std::optional<std::vector<std::uint32_t>> checkSymbols(std::span<const std::uint32_t> data,
+                                                       const CheckCustomization& custom) {
+    const std::size_t k = custom.checkWords;
+    if (!validK(k) || data.size() > maxDataWords(k)) return std::nullopt;
+    if (std::any_of(data.begin(), data.end(), [](std::uint32_t v) { return v >= 1024; })) return std::nullopt;
+    const Poly g = generator(k);
+    // The remainder of message * x^k by g, by the usual shift register: the
+    // register holds the remainder's coefficients, highest power first.
+    std::vector<std::uint32_t> reg(k, 0);
+    const auto feed = [&](std::uint32_t symbol) {
+        const std::uint32_t top = symbol ^ reg[0];
+        for (std::size_t j = 0; j + 1 < k; ++j) reg[j] = reg[j + 1] ^ gf::mul(top, g[k - 1 - j]);
+        reg[k - 1] = gf::mul(top, g[0]);
+    };
+    for (const std::uint32_t c : customSymbols(custom)) feed(c);
+    for (const std::uint32_t c : data) feed(c);
+    return reg;
+}
+
+std::vector<std::uint32_t> syndromes(std::span<const std::uint32_t> written, const CheckCustomization& custom) {
+    return syndromesOf(customSymbols(custom), written, custom.checkWords);
+}
+
+bool verifies(std::span<const std::uint32_t> written, const CheckCustomization& custom) {
+    if (!validK(custom.checkWords) || written.size() > maxCheckedWords() || written.size() < custom.checkWords)
+        return false;
+    if (std::any_of(written.begin(), written.end(), [](std::uint32_t v) { return v >= 1024; })) return false;
+    const std::vector<std::uint32_t> s = syndromes(written, custom);
+    return std::all_of(s.begin(), s.end(), [](std::uint32_t v) { return v == 0; });
+}
+
+std::optional<Correction> correct(std::span<const std::uint32_t> written, std::span<const std::size_t> erasures,
+                                  const CheckCustomization& custom) {
+    const std::size_t k = custom.checkWords;
+    const std::size_t n = written.size();
+    if (!validK(k) || n > maxCheckedWords() || n < k || erasures.size() > k) return std::nullopt;
+    std::vector<std::uint32_t> received(written.begin(), written.end());
+    std::vector<bool> erased(n, false);
+    for (const std::size_t p : erasures) {
+        if (p >= n || erased[p]) return std::nullopt;
+        erased[p] = true;
+        received[p] = 0;
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        if (received[i] >= 1024) return std::nullopt;
+
+    const std::vector<std::uint32_t> custom0 = customSymbols(custom);
+    const std::size_t total = custom0.size() + n;  // the codeword's length
+    const std::vector<std::uint32_t> s = syndromesOf(custom0, received, k);
+    Correction result{received, {}};
+    if (std::all_of(s.begin(), s.end(), [](std::uint32_t v) { return v == 0; })) {
+        for (std::size_t i = 0; i < n; ++i)
+            if (erased[i]) result.changed.push_back(i);  // each erasure was a 0
+        return result;
+    }
+    // The locator of the place j of the whole codeword: alpha^(total - 1 - j).
+    const auto locator = [&](std::size_t place) {
+        return gf::exp(static_cast<std::uint32_t>(total - 1 - (custom0.size() + place)));
+    };
+
+    // Berlekamp-Massey started from the erasure locator, so that it finds the
+    // error locator times the erasure locator.
+    const std::size_t f = erasures.size();
+    Poly lambda{1};
+    for (const std::size_t p : erasures) {
+        const std::uint32_t x = locator(p);
+        Poly next(lambda.size() + 1, 0);
+        for (std::size_t j = 0; j < lambda.size(); ++j) {
+            next[j] ^= lambda[j];
+            next[j + 1] ^= gf::mul(lambda[j], x);
+        }
+        lambda = std::move(next);
+    }
+    Poly b = lambda;
+    std::size_t l = f;
+    for (std::size_t r = f + 1; r <= k; ++r) {
+        std::uint32_t delta = 0;
+        for (std::size_t i = 0; i < lambda.size() && i < r; ++i) delta ^= gf::mul(lambda[i], s[r - 1 - i]);
+        b.insert(b.begin(), 0);  // x * B
+        if (delta == 0) continue;
+        Poly t(std::max(lambda.size(), b.size()), 0);
+        for (std::size_t i = 0; i < lambda.size(); ++i) t[i] ^= lambda[i];
+        for (std::size_t i = 0; i < b.size(); ++i) t[i] ^= gf::mul(delta, b[i]);
+        if (2 * l <= r + f - 1) {
+            l = r + f - l;
+            b = lambda;
+            for (std::uint32_t& c : b) c = gf::div(c, delta);
+        }
+        lambda = std::move(t);
+    }
+    const std::size_t v = degree(lambda);
+    if (v != l || 2 * l > k + f) return std::nullopt;
+
+    // Chien search over every place of the codeword, the unwritten ones too.
+    std::vector<std::size_t> places;  // of the whole codeword
+    for (std::size_t j = 0; j < total; ++j) {
+        const std::uint32_t x = gf::exp(static_cast<std::uint32_t>(total - 1 - j));
+        if (evaluate(lambda, gf::div(1, x)) == 0) places.push_back(j);
+    }
+    if (places.size() != v) return std::nullopt;
+    if (places.front() < custom0.size()) return std::nullopt;  // a change to what is never written
+
+    // Forney: e = Omega(1/X) / Lambda'(1/X), with Omega = S * Lambda mod x^k.
+    Poly omega(k, 0);
+    for (std::size_t i = 0; i < k; ++i)
+        for (std::size_t j = 0; j <= i && j < lambda.size(); ++j) omega[i] ^= gf::mul(s[i - j], lambda[j]);
+    Poly derivative(lambda.size() > 1 ? lambda.size() - 1 : 1, 0);
+    for (std::size_t i = 1; i < lambda.size(); i += 2) derivative[i - 1] = lambda[i];
+    for (const std::size_t j : places) {
+        const std::uint32_t xInv = gf::div(1, gf::exp(static_cast<std::uint32_t>(total - 1 - j)));
+        const std::uint32_t den = evaluate(derivative, xInv);
+        if (den == 0) return std::nullopt;
+        result.written[j - custom0.size()] ^= gf::div(evaluate(omega, xInv), den);
+    }
+    if (!verifies(result.written, custom)) return std::nullopt;
+    for (std::size_t i = 0; i < n; ++i)
+        if (result.written[i] != written[i] || erased[i]) result.changed.push_back(i);
+    return result;
+}
+
+std::optional<Correction> correctErasures(std::span<const std::uint32_t> written, std::span<const std::size_t> erasures,
+                                          const CheckCustomization& custom) {
+    const std::size_t k = custom.checkWords;
+    const std::size_t n = written.size();
+    if (!validK(k) || n > maxCheckedWords() || n < k || erasures.size() > k) return std::nullopt;
+    std::vector<std::uint32_t> received(written.begin(), written.end());
+    std::vector<bool> erased(n, false);
+    for (const std::size_t p : erasures) {
+        if (p >= n || erased[p]) return std::nullopt;
+        erased[p] = true;
+        received[p] = 0;
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        if (received[i] >= 1024) return std::nullopt;
+    const std::vector<std::uint32_t> custom0 = customSymbols(custom);
+    const std::size_t total = custom0.size() + n;
+    std::vector<std::uint32_t> s = syndromesOf(custom0, received, k);
+    const auto locator = [&](std::size_t place) {
+        return gf::exp(static_cast<std::uint32_t>(total - 1 - (custom0.size() + place)));
+    };
+    // The erasure locator, its evaluator and its derivative: Forney's values.
+    Poly gamma{1};
+    for (const std::size_t p : erasures) {
+        const std::uint32_t x = locator(p);
+        Poly next(gamma.size() + 1, 0);
+        for (std::size_t j = 0; j < gamma.size(); ++j) {
+            next[j] ^= gamma[j];
+            next[j + 1] ^= gf::mul(gamma[j], x);
+        }
+        gamma = std::move(next);
+    }
+    Poly omega(k, 0);
+    for (std::size_t i = 0; i < k; ++i)
+        for (std::size_t j = 0; j <= i && j < gamma.size(); ++j) omega[i] ^= gf::mul(s[i - j], gamma[j]);
+    Poly derivative(gamma.size() > 1 ? gamma.size() - 1 : 1, 0);
+    for (std::size_t i = 1; i < gamma.size(); i += 2) derivative[i - 1] = gamma[i];
+    for (const std::size_t p : erasures) {
+        const std::uint32_t x = locator(p);
+        const std::uint32_t xInv = gf::div(1, x);
+        const std::uint32_t den = evaluate(derivative, xInv);
+        if (den == 0) return std::nullopt;
+        const std::uint32_t e = gf::div(evaluate(omega, xInv), den);
+        received[p] ^= e;
+        // The syndromes of the line with this value in place.
+        std::uint32_t xi = x;
+        for (std::size_t i = 0; i < k; ++i, xi = gf::mul(xi, x)) s[i] ^= gf::mul(e, xi);
+    }
+    if (!std::all_of(s.begin(), s.end(), [](std::uint32_t v) { return v == 0; })) return std::nullopt;
+    Correction result{std::move(received), {}};
+    for (std::size_t i = 0; i < n; ++i)
+        if (erased[i]) result.changed.push_back(i);
+    return result;
+}
+
+}  // namespace morvi
