@@ -32,7 +32,7 @@ FISH_CASES = [
     ("morvi encode FILE ", ["words.txt"]),
     ("morvi decode hex ", []),
     ("morvi encode hex ", []),
-    ("morvi --ch", ["--checksum"]),
+    ("morvi --ch", ["--check-words", "--checksum"]),
     ("morvi --j", ["--json"]),
     ("morvi --word-list ", ["words.txt"]),
     ("morvi -o ", ["words.txt"]),
