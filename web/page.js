@@ -539,8 +539,14 @@
   $("form").addEventListener("submit", (e) => e.preventDefault());
   formatChanged();
 
-  // The module carries its wasm and compiles it itself, nothing fetched.
-  morvi.ready.then(() => {
+  // The module carries its wasm and compiles it itself, nothing fetched; it
+  // starts as its script runs, and the page takes it up once the document is
+  // whole, whichever comes last, so that the page always starts the same way.
+  const parsed = new Promise((resolve) => {
+    if (document.readyState === "loading") document.addEventListener("DOMContentLoaded", resolve, { once: true });
+    else resolve();
+  });
+  Promise.all([morvi.ready, parsed]).then(() => {
     ready = true;
     // The list is in the page from the start; its names are the library's.
     for (const option of ui.format.options) option.text = labelOf(Number(option.value)) || option.text;

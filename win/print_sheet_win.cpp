@@ -114,7 +114,7 @@ void drawSheet(HDC dc, const RECT& area, const Sheet& sheet) {
     const int cellWidth = inner / columns;
     // The word takes most of its row; the number stays apart, smaller and grey.
     const int wordHeight = std::max(6, std::min(rowHeight * 55 / 100, cellWidth / 7));
-    const int numberHeight = std::max(5, wordHeight * 55 / 100);
+    const int numberHeight = std::max(5, wordHeight * 70 / 100);
 
     const int saved = SaveDC(dc);
     SetBkMode(dc, TRANSPARENT);
@@ -140,9 +140,9 @@ void drawSheet(HDC dc, const RECT& area, const Sheet& sheet) {
     for (std::size_t k = 0; k < sheet.words.size(); ++k) {
         const int row = static_cast<int>(k) / columns, column = static_cast<int>(k) % columns;
         const int left = left0 + margin + column * cellWidth, top = gridTop + row * rowHeight;
-        const int numberWidth = numberHeight * 2;
+        const int numberWidth = numberHeight * 3 / 2 + numberHeight / 2;
         SelectObject(dc, number);
-        SetTextColor(dc, RGB(110, 110, 110));
+        SetTextColor(dc, RGB(90, 90, 90));
         drawText(dc, std::to_wstring(k + 1), {left, top, left + numberWidth, top + rowHeight}, DT_RIGHT | DT_VCENTER);
         SelectObject(dc, word);
         SetTextColor(dc, RGB(0, 0, 0));

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Makes the files of the npm package in one folder, for npm pack: morvi.js (a
 CommonJS module that, loaded as a plain script, sets globalThis.morvi) and
-morvi.mjs (an ES module), both made of the same three pieces: the loader
+morvi.mjs (an ES module, whose importers wait for the wasm to compile), both made of the same three pieces: the loader
 Emscripten wrote, the wasm in base64 and the API (api.js); then index.d.ts,
 README.md, package.json and the word list's NOTICE."""
 import argparse
@@ -50,6 +50,8 @@ def main() -> int:
     names = sorted(api_names(api))
     (out / "morvi.mjs").write_text(
         header + "const morvi = (function () {\n\"use strict\";\n" + body + "return api;\n})();\n"
+        # An importer gets the module once its calls work, in a page too.
+        "await morvi.ready;\n"
         "export default morvi;\n"
         "export const { " + ", ".join(names) + " } = morvi;\n", encoding="utf-8")
 

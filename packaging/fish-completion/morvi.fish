@@ -42,6 +42,7 @@ complete -c morvi -s q -l quiet -d 'No progress on standard error'
 complete -c morvi -l word-list -r -F -d 'Read the word list from a file'
 complete -c morvi -s o -l output -r -F -d 'Decode file: write the bytes to a file'
 complete -c morvi -l strict -d 'Decode words exactly as the list has them'
+complete -c morvi -l json -d 'One JSON object on standard output'
 complete -c morvi -s h -l help -d 'Show the commands, formats and options'
 complete -c morvi -l version -d 'Show the version'
 

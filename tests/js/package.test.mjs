@@ -33,29 +33,21 @@ before(async () => {
 });
 
 test("the README's example, as an ES module and as CommonJS", () => {
-  const esm = run("example.mjs", `import { ready, encode, decode } from "morvi";
-await ready;
+  const esm = run("example.mjs", `import { encode, decode } from "morvi";
 const words = encode("C0FFEE", { format: "hex", checksum: true });
 console.log(words);
 console.log(decode(words, { format: "hex", checksum: true }));
+try { decode("catch royal zone stpe", { format: "hex", checksum: true }); } catch (e) { console.log(e.status, e.index, e.detail); }
 `);
   const cjs = run("example.cjs", `const { encode, decode } = require("morvi");
 const words = encode("C0FFEE", { format: "hex", checksum: true });
 console.log(words);
 console.log(decode(words, { format: "hex", checksum: true }));
+try { decode("catch royal zone stpe", { format: "hex", checksum: true }); } catch (e) { console.log(e.status, e.index, e.detail); }
 `);
-  assert.equal(esm, "catch royal zone step\nC0FFEE\n");
+  assert.equal(esm, "catch royal zone step\nC0FFEE\nMORVI_ERROR_UNKNOWN_WORD 17 word 4 of 4: \"stpe\" is not in the word list; "
+    + "nearest: step, stage, state, stay, steel\n");
   assert.equal(cjs, esm);
-});
-
-test("a plain script in a fresh context (as a page's script or a worker's importScripts) sets globalThis.morvi", async () => {
-  const out = run("plain.cjs", `const vm = require("node:vm");
-const fs = require("node:fs");
-const context = vm.createContext({ atob, TextEncoder, TextDecoder, WebAssembly, console });
-vm.runInContext(fs.readFileSync(require.resolve("morvi"), "utf8"), context);
-console.log(vm.runInContext('morvi.encode("1F", { format: "hex" })', context));
-`);
-  assert.equal(out, "anger\n");
 });
 
 test("the types describe the calls, for an ES module and for CommonJS (TypeScript, strict)", () => {

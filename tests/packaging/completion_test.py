@@ -4,9 +4,10 @@
 fish completes command lines with `complete -C` after loading the completion,
 in a folder holding one file; each line offers what the bash completion offers
 (commands, formats, list commands, paths where a path goes, options). zsh reads
-its completion without a syntax error and names every long option of fish's.
+its completion without a syntax error. Both name every long option that
+`morvi --help` lists, and no other.
 
-usage: completion_test.py ZSH_COMPLETION FISH_COMPLETION
+usage: completion_test.py MORVI ZSH_COMPLETION FISH_COMPLETION
 """
 import os
 import re
@@ -16,7 +17,7 @@ import sys
 import tempfile
 import unittest
 
-ZSH = FISH = None
+MORVI = ZSH = FISH = None
 FORMATS = "ansi ascii base32 base64 binary decimal file hex latlong octal unicode".split()
 
 # (line typed, what is offered)
@@ -32,6 +33,7 @@ FISH_CASES = [
     ("morvi decode hex ", []),
     ("morvi encode hex ", []),
     ("morvi --ch", ["--checksum"]),
+    ("morvi --j", ["--json"]),
     ("morvi --word-list ", ["words.txt"]),
     ("morvi -o ", ["words.txt"]),
 ]
@@ -52,22 +54,34 @@ class Fish(unittest.TestCase):
                     self.assertEqual(offered, sorted(expected))
 
 
+def help_options():
+    """The long options of `morvi --help`."""
+    shown = subprocess.run([MORVI, "--help"], capture_output=True, text=True, check=True).stdout
+    section = shown[shown.index("Options:"):]
+    section = section[:section.find("\n\n")] if "\n\n" in section else section
+    return set(re.findall(r"(?<![\w-])--([a-z][a-z-]*)", section))
+
+
+class Options(unittest.TestCase):
+    def test_both_name_the_options_of_the_help(self):
+        expected = help_options()
+        self.assertIn("checksum", expected)
+        with open(FISH) as f:
+            self.assertEqual(set(re.findall(r"^complete -c morvi .*?-l ([a-z-]+)", f.read(), re.M)), expected)
+        with open(ZSH) as f:
+            text = f.read()
+        self.assertTrue(text.startswith("#compdef morvi\n"))
+        self.assertEqual(set(re.findall(r"--([a-z][a-z-]*)[=\[}]", text)), expected)
+
+
 class Zsh(unittest.TestCase):
-    def test_reads_and_names_every_option(self):
+    def test_reads(self):
         if not shutil.which("zsh"):
             self.skipTest("zsh is not installed (scripts/install-deps.sh installs it)")
         run = subprocess.run(["zsh", "-n", ZSH], capture_output=True, text=True, timeout=30)
         self.assertEqual(run.returncode, 0, run.stderr)
-        with open(FISH) as f:
-            long_options = set(re.findall(r"^complete -c morvi .*?-l ([a-z-]+)", f.read(), re.M))
-        with open(ZSH) as f:
-            text = f.read()
-        self.assertTrue(text.startswith("#compdef morvi\n"))
-        for option in sorted(long_options):
-            self.assertIn(f"--{option}", text)
-        self.assertEqual(len(long_options), 7)
 
 
 if __name__ == "__main__":
-    ZSH, FISH = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)
+    MORVI, ZSH, FISH = (os.path.abspath(a) for a in sys.argv[1:4])
+    unittest.main(argv=sys.argv[:1] + sys.argv[4:], verbosity=2)

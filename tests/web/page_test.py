@@ -701,7 +701,7 @@ const inWorker = (url, options) => new Promise((resolve) => {
   w.onmessage = (e) => resolve(e.data);
   w.onerror = (e) => resolve("failed: " + e.message);
 });
-await esm.ready;
+// An importer waits for the module to be ready: no await of ready needed.
 const words = esm.encode("C0FFEE", { format: "hex", checksum: true });
 let refusal = null;
 try { esm.decode("catch royal zone st\u00e9p", { format: "hex", checksum: true }); }

@@ -6,14 +6,19 @@
 
 #include <windows.h>
 
+#include <commdlg.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/win/convert_fixture.h"
 #include "win/main_window_win.h"
+#include "win/modal_win.h"
 #include "win/resource.h"
 
 namespace morvi::test {
@@ -134,6 +139,45 @@ TEST_P(SheetCaseTest, SheetHoldsTheWordsOnDisplay) {
 
 INSTANTIATE_TEST_SUITE_P(Table, SheetCaseTest, testing::ValuesIn(kSheetCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The print dialog and any box it brings, answered with Escape as a person
+// would; their texts recorded.
+std::vector<std::wstring> gDialogs;
+HHOOK gDialogHook = nullptr;
+
+LRESULT CALLBACK cancelDialogs(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_ACTIVATE) {
+        HWND dialog = reinterpret_cast<HWND>(wParam);
+        wchar_t className[16] = {}, title[200] = {}, shown[200] = {};
+        GetClassNameW(dialog, className, 16);
+        if (std::wstring(className) == L"#32770") {
+            GetWindowTextW(dialog, title, 200);
+            GetDlgItemTextW(dialog, 0xFFFF, shown, 200);
+            gDialogs.push_back(std::wstring(title) + L"|" + shown);
+            PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        }
+    }
+    return CallNextHookEx(gDialogHook, code, wParam, lParam);
+}
+
+TEST_F(SheetTest, PrintOpensTheSystemsDialogAndACancelPrintsNothing) {
+    choose(0, 3, Mode::Encode, false);
+    convert(L"1F");
+    SetFocus(input());
+    ctrlP(input());
+    ASSERT_NE(sheetView(), nullptr);
+    setMessageBoxHook(nullptr);
+    gDialogs.clear();
+    gDialogHook = SetWindowsHookExW(WH_CBT, cancelDialogs, nullptr, GetCurrentThreadId());
+    const bool printed = printSheet(sheetView(), shownSheet());
+    UnhookWindowsHookEx(gDialogHook);
+    EXPECT_FALSE(printed);
+    EXPECT_EQ(CommDlgExtendedError(), 0u) << "cancelled, not failed";
+    // Without a printer the system says so itself before its dialog opens.
+    const auto isPrintDialog = [](const std::wstring& d) { return d.starts_with(L"Print|"); };
+    EXPECT_TRUE(std::any_of(gDialogs.begin(), gDialogs.end(), isPrintDialog));
+    EXPECT_NE(sheetView(), nullptr) << "the view stays";
+}
 
 }  // namespace
 }  // namespace morvi::test
