@@ -374,11 +374,16 @@ std::string summarizeCheckedRepairs(std::size_t found, std::size_t shown, bool s
     return std::to_string(found) + " lines verify, none certain (not applied):";
 }
 
-std::string suggestionsHeading(std::size_t found, std::size_t wordCount) {
+std::string suggestionsHeading(std::size_t found, std::size_t wordCount, std::size_t verifying) {
     if (wordCount > kMaxRepairWords)
         return "No search for likely mistakes in a line of more than " + std::to_string(kMaxRepairWords) + " words.";
     if (found == 0) return "No line with one likely mistake undone verifies.";
     if (found == 1) return "One line with one likely mistake undone verifies (not applied):";
+    // The CRC-8 cannot tell such lines apart: said, with what would.
+    if (verifying > found)
+        return std::to_string(verifying) + (verifying >= 100 ? " or more" : "") +
+               " lines with one likely mistake undone verify, and the CRC-8 cannot tell which is meant (check words "
+               "would); the likeliest " + std::to_string(found) + " (not applied):";
     return std::to_string(found) + " lines with one likely mistake undone verify, likeliest first (not applied):";
 }
 

@@ -44,7 +44,7 @@ std::string explainStreamDecoding(const WordSet& words, const Error& error, std:
 // The help above the corrected lines of a line of wordCount words, found of
 // them: how many verify, that none does, or that the line is too long to be
 // searched. The same texts in every front end.
-std::string suggestionsHeading(std::size_t found, std::size_t wordCount);
+std::string suggestionsHeading(std::size_t found, std::size_t wordCount, std::size_t verifying = 0);
 // The help under them: what a CRC-8 lets through.
 inline constexpr std::string_view kSuggestionsCaution =
     "A CRC-8 lets about one wrong line in 256 through: check a suggestion against the source.";

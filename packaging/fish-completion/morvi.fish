@@ -38,6 +38,7 @@ end
 
 complete -c morvi -f
 complete -c morvi -s c -l checksum -d 'The words carry a CRC-8 checksum'
+complete -c morvi -s k -l check-words -x -a '2 3 4' -d 'Encode: check words to fix a mistake surely'
 complete -c morvi -s q -l quiet -d 'No progress on standard error'
 complete -c morvi -l word-list -r -F -d 'Read the word list from a file'
 complete -c morvi -s o -l output -r -F -d 'Decode file: write the bytes to a file'
@@ -49,5 +50,6 @@ complete -c morvi -l version -d 'Show the version'
 
 complete -c morvi -n '__morvi_operand_count 0' -a 'encode decode list'
 complete -c morvi -n '__morvi_operand_count 1; and not contains -- list (__morvi_operands)' -a "$__morvi_formats"
+complete -c morvi -n '__morvi_operand_count 1; and contains -- decode (__morvi_operands)' -a auto -d 'The format the check words tell'
 complete -c morvi -n '__morvi_operand_count 1; and contains -- list (__morvi_operands)' -a 'check convert'
 complete -c morvi -n __morvi_wants_path -F

@@ -25,7 +25,8 @@ FISH_CASES = [
     ("morvi ", ["decode", "encode", "list"]),
     ("morvi enc", ["encode"]),
     ("morvi encode ", FORMATS),
-    ("morvi -c decode ", FORMATS),
+    ("morvi -c decode ", FORMATS + ["auto"]),  # the format a line with check words tells
+    ("morvi encode hex -k ", ["2", "3", "4"]),
     ("morvi --word-list words.txt encode ", FORMATS),
     ("morvi list ", ["check", "convert"]),
     ("morvi list check ", ["words.txt"]),
