@@ -38,6 +38,7 @@ end
 
 complete -c morvi -f
 complete -c morvi -s c -l checksum -d 'The words carry a CRC-8 checksum'
+complete -c morvi -s k -l check-words -x -a '2 3 4' -d 'Encode: add 2, 3 or 4 check words that find and fix mistakes'
 complete -c morvi -s q -l quiet -d 'No progress on standard error'
 complete -c morvi -l word-list -r -F -d 'Read the word list from a file'
 complete -c morvi -s o -l output -r -F -d 'Decode file: write the bytes to a file'
