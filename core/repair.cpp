@@ -264,12 +264,12 @@ std::vector<Suggestion> search(const WordReading& reading, const WordMatcher& ma
     const std::vector<std::uint32_t> ownSlots = usable ? std::vector<std::uint32_t>() : usableSlots(list);
     const std::vector<std::uint32_t>& slots = usable ? *usable : ownSlots;
 
-    // A token's text: an unknown one as typed (none when it was cut short), a
+    // A token's text: an unknown one as typed (none when it may have been cut short), a
     // word as the list spells it.
     const auto tokenText = [&](std::size_t i) -> std::optional<std::u16string_view> {
         for (const UnknownToken& u : reading.unknown)
             if (u.tokenNumber == i + 1)
-                return u.token.size() == u.length ? std::optional<std::u16string_view>(u.token) : std::nullopt;
+                return u.token.size() <= kMaxWordUnits ? std::optional<std::u16string_view>(u.token) : std::nullopt;
         return list.word(typed[i]);
     };
     std::vector<Candidate> found;

@@ -68,7 +68,7 @@ Found bruteForce(const WordReading& reading, const RepairSearch& search, const W
         const auto text = [&](std::size_t i) -> std::optional<std::u16string> {
             for (const UnknownToken& u : reading.unknown)
                 if (u.tokenNumber == i + 1)
-                    return u.token.size() == u.length ? std::optional<std::u16string>(u.token) : std::nullopt;
+                    return u.token.size() <= kMaxWordUnits ? std::optional<std::u16string>(u.token) : std::nullopt;
             return std::u16string(list.word(v[i]));
         };
         // A token joined with the next into one word.

@@ -323,6 +323,10 @@ class Forgiving(unittest.TestCase):
             ("doubled", "below aunt brown brown human wave", "Data Checksum Mismatch",
              "word 4 removed: brown typed twice"),
             ("replaced", "below aunt brown human wage", "Data Checksum Mismatch", "word 5: wage \u2192 wave"),
+            ("run together", "below aunt brownhuman wave", "Wrong Token used",
+             "word 3: \"brownhuman\" \u2192 brown human (two words run together)"),
+            ("split, both parts unknown", "below aunt bro wn human wave", "Wrong Token used",
+             "words 3 and 4 joined: brown (one word split in two)"),
         ]
         for kind, line, first, change in cases:
             with self.subTest(kind=kind):
