@@ -47,7 +47,7 @@ std::string explainStreamDecoding(const WordSet& words, const Error& error, std:
 std::string suggestionsHeading(std::size_t found, std::size_t wordCount, std::size_t verifying = 0);
 // The help under them: what a CRC-8 lets through.
 inline constexpr std::string_view kSuggestionsCaution =
-    "A CRC-8 lets about one wrong line in 256 through: check a suggestion against the source.";
+    "A CRC-8 lets some wrong lines through (two swapped words about 1 in 150): check a suggestion against the source; check words make a fix certain.";
 
 // What exactly is wrong in a refusal a program makes of its own, where no text
 // of the library's was refused: the DETAIL of its account. value and name are

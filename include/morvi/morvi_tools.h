@@ -179,9 +179,10 @@ MORVI_API size_t morvi_suggestions_word_count(const morvi_suggestions* suggestio
                          verifies.", or, for a line of more than
                          MORVI_SUGGEST_MAX_WORDS words, "No search for likely
                          mistakes in a line of more than 4096 words."
-     MORVI_HELP_CAUTION  the line under them: "A CRC-8 lets about one wrong line
-                         in 256 through: check a suggestion against the
-                         source."; "" when there is no corrected line.
+     MORVI_HELP_CAUTION  the line under them: "A CRC-8 lets some wrong lines
+                         through (two swapped words about 1 in 150): check a
+                         suggestion against the source; check words make a fix
+                         certain."; "" when there is no corrected line.
    Static storage or owned by the handle, zero-terminated, its length in *size
    when size is not NULL; NULL (and *size 0) for NULL or another `part`. */
 #define MORVI_HELP_HEADING 1

@@ -339,7 +339,7 @@ class Forgiving(unittest.TestCase):
                 # The change is named on the line before the whole corrected line.
                 at = [i for i, text in enumerate(lines) if text.endswith(change)][0]
                 self.assertEqual(lines[at + 1], self.LINE)
-                self.assertIn("one wrong line in 256", lines[-1])
+                self.assertIn("A CRC-8 lets some wrong lines through", lines[-1])
                 rc, out, _ = run("decode", "file", "-c", "-o", out_path, stdin=line.encode())
                 self.assertEqual(rc, 1)
                 self.assertFalse(os.path.exists(out_path))

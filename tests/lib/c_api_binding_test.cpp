@@ -112,7 +112,7 @@ TEST(SuggestionsHelp, HeadingAndCaution) {
         const char* caution;
     } cases[] = {
         {"one_line_verifies", "spoil buyer buyer", MORVI_FLAG_CHECKSUM, nullptr,
-         "A CRC-8 lets about one wrong line in 256 through: check a suggestion against the source."},
+         "A CRC-8 lets some wrong lines through (two swapped words about 1 in 150): check a suggestion against the source; check words make a fix certain."},
         {"none_without_a_checksum", "spoil zzzz", 0, "No line with one likely mistake undone verifies.", ""},
     };
     for (const auto& c : cases) {
