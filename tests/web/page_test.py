@@ -506,6 +506,33 @@ class Files(unittest.TestCase):
     def test_large_file_in_pieces_in_the_worker(self):
         self.round_trip(3 << 20, True)
 
+    def test_file_with_check_words_made_and_read_back_with_any(self):
+        """No stream carries check words: a file is encoded with them, and a
+        file of words with them read, whole, in the worker."""
+        data = os.urandom(1200)  # near the most a line with check words holds
+        src = write("checked.bin", data)
+        status, words, _ = morvi("encode", "file", "-k", "4", str(src))
+        self.assertEqual(status, 0)
+        self.assertEqual([w[0] for w in words.split(" ")[-5:]].count("+"), 4)
+        PAGE.set_format("File")
+        Select(PAGE.el("check-words")).select_by_visible_text("4")
+        try:
+            PAGE.el("file").send_keys(str(src))
+            self.assertEqual(PAGE.run("encode"), "done", PAGE.problem())
+            self.assertEqual(PAGE.output(), words)
+            self.assertEqual(PAGE.el("sheet-check-words").text, "4")
+            PAGE.el("file-remove").click()
+            # The words as a file, read back with Any: its bytes, saved.
+            words_file = write("checked.words.txt", (words + "\n").encode())
+            PAGE.set_format("Any")
+            PAGE.el("file").send_keys(str(words_file))
+            self.assertEqual(PAGE.run("decode"), "done", PAGE.problem())
+            got = PAGE.wait_download("checked.bin")
+            self.assertEqual(got.read_bytes(), data)
+            got.unlink()
+        finally:
+            Select(PAGE.el("check-words")).select_by_visible_text("None")
+
     def test_words_file_that_does_not_decode(self):
         src = pathlib.Path(ARGS.out) / "bad.words.txt"
         src.write_text("catch royal zone stpe\n")
