@@ -193,13 +193,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string decoded(static_cast<const char*>(allocated), allocatedSize);
     morvi_free(allocated);
 
-    // The caller's buffer: one byte short is refused untouched, the exact size fits.
+    // The caller's buffer: one byte short is refused untouched; the size asked for
+    // holds the output (its terminating zero only where there is room).
     std::vector<char> buffer(allocatedSize + 2, '\x5A');
     std::size_t got = 0;
+    if (allocatedSize > 0) {
+        FUZZ_CHECK(morvi_decode(nullptr, format, words, line.size(), flags, buffer.data(), allocatedSize - 1,
+                                &got, nullptr) == MORVI_ERROR_BUFFER_TOO_SMALL);
+        FUZZ_CHECK(got == allocatedSize);
+        for (const char c : buffer) FUZZ_CHECK(c == '\x5A');
+    }
     FUZZ_CHECK(morvi_decode(nullptr, format, words, line.size(), flags, buffer.data(), allocatedSize, &got,
-                            nullptr) == MORVI_ERROR_BUFFER_TOO_SMALL);
+                            nullptr) == MORVI_OK);
     FUZZ_CHECK(got == allocatedSize);
-    for (const char c : buffer) FUZZ_CHECK(c == '\x5A');
+    FUZZ_CHECK(std::memcmp(buffer.data(), decoded.data(), allocatedSize) == 0);
+    FUZZ_CHECK(buffer[allocatedSize] == '\x5A');
     FUZZ_CHECK(morvi_decode(nullptr, format, words, line.size(), flags, buffer.data(), allocatedSize + 1, &got,
                             nullptr) == MORVI_OK);
     FUZZ_CHECK(got == allocatedSize);

@@ -618,7 +618,14 @@ Error diagnoseWords(const WordSet& words, Format format, std::string_view line, 
         OutputBuffer counted;
         return payloadOut(format, payload, options, counted).ok();
     };
-    for (const Suggestion& s : words.repair().suggest(reading, *symbolBitsFor(format), 5, readable)) {
+    // Every line that verifies is counted (up to kCountedRepairs): when the
+    // CRC-8 lets several through, a person is told how many, not only the
+    // likeliest five.
+    constexpr std::size_t kShownRepairs = 5, kCountedRepairs = 100;
+    std::vector<Suggestion> found = words.repair().suggest(reading, *symbolBitsFor(format), kCountedRepairs, readable);
+    diagnosis.verifying = found.size();
+    if (found.size() > kShownRepairs) found.resize(kShownRepairs);
+    for (const Suggestion& s : found) {
         std::u16string repaired;
         if (!renderWords(s.stream, words.list, repaired).ok()) continue;
         diagnosis.repairs.push_back(
