@@ -395,7 +395,8 @@
         caret === 0) return hideProposals();
     const first = firstUnknown(text.slice(0, caret) + GLUE + text.slice(caret));
     if (!first || first.index >= caret || first.index + first.length !== caret + GLUE.length) return hideProposals();
-    const start = first.index;
+    // A check word is written "+word": the word after its mark is completed.
+    const start = first.index + (text[first.index] === "+" ? 1 : 0);
     const letters = text.slice(start, caret);
     if (!/^\p{L}+$/u.test(letters)) return hideProposals();
     proposals = morvi.complete(letters, { max: PROPOSALS });

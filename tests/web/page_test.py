@@ -367,6 +367,15 @@ class PersonsPaths(unittest.TestCase):
         self.assertEqual(PAGE.el("input").get_property("value"), "catch royal zone step")
         self.assertEqual(PAGE.run("decode"), "done")
         self.assertEqual(PAGE.output(), "C0FFEE")
+        # A check word is completed after its "+".
+        PAGE.type_input("catch royal zone step +syr")
+        self.assertEqual(self.proposed(), ["syrup"])
+        self.keys(Keys.TAB, *"+jud", Keys.TAB)
+        self.assertEqual(PAGE.el("input").get_property("value"), "catch royal zone step +syrup +judge ")
+        PAGE.set_format("Any")
+        self.assertEqual(PAGE.run("decode"), "done", PAGE.problem())
+        self.assertEqual(PAGE.output(), "C0FFEE")
+        PAGE.set_format("Hex")
         # Enter with nothing highlighted is a line break, as in any text.
         PAGE.type_input("ab")
         self.assertTrue(self.proposed())
@@ -925,7 +934,9 @@ class Screenshots(unittest.TestCase):
         self.assertEqual(PAGE.run("decode"), "failed")
         out = pathlib.Path(ARGS.out)
         try:
-            for width in (360, 1280):
+            for width, scheme in ((360, "light"), (1280, "light"), (360, "dark")):
+                PAGE.driver.execute_cdp_cmd("Emulation.setEmulatedMedia",
+                                            {"features": [{"name": "prefers-color-scheme", "value": scheme}]})
                 PAGE.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
                                             {"width": width, "height": 900, "deviceScaleFactor": 1, "mobile": width < 600})
                 height = PAGE.js("return document.documentElement.scrollHeight")
@@ -933,9 +944,10 @@ class Screenshots(unittest.TestCase):
                                             {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": width < 600})
                 self.assertLessEqual(PAGE.js("return document.documentElement.scrollWidth"), width,
                                      "nothing wider than the screen")
-                PAGE.driver.save_screenshot(str(out / f"certain-fix-{width}.png"))
+                PAGE.driver.save_screenshot(str(out / f"certain-fix-{width}-{scheme}.png"))
         finally:
             PAGE.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+            PAGE.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
         PAGE.set_format("Hex")
 
 
