@@ -208,6 +208,10 @@ for (const [form, get] of Object.entries({ require: () => forms.require, import:
         assert.equal(morvi.decodeWithFormat(plain, { ...options, checksum: true }).format, null);
       }
       assert.equal(morvi.encode("C0FFEE", { format: "hex", checkWords: 0, checksum: true }), "catch royal zone step");
+      // Streams carry no check words: asking one for them is refused, never ignored.
+      for (const make of [() => new morvi.Encoder({ checkWords: 2, size: 3 }), () => new morvi.Decoder({ format: "auto" })]) {
+        assert.throws(make, (e) => e instanceof morvi.MorviError && e.status === "MORVI_ERROR_INVALID_ARGUMENT");
+      }
     });
 
     test("check words: one mistake of each kind comes back as the certain fix, never applied", () => {
