@@ -51,8 +51,13 @@ std::wstring decodeHelpText(const Diagnosis& diagnosis) {
             line += (k ? L", " : L"") + wideOf(diagnosis.nearest[k]);
         lines.push_back(line);
     }
-    // The help around the corrected lines is the library's, as every front end shows it.
-    if (diagnosis.searched) {
+    // The help around the corrected lines is the library's, as every front end
+    // shows it. A line with check words: what the search found, then each fix
+    // (", certain: the check words agree" in its change when it is the fix).
+    if (diagnosis.checkWords > 0) {
+        if (!diagnosis.summary.empty()) lines.push_back(wideOf(diagnosis.summary));
+        for (const Repair& r : diagnosis.repairs) lines.push_back(wideOf(r.change) + L":  " + lineAround(r));
+    } else if (diagnosis.searched) {
         lines.push_back(wideOf(suggestionsHeading(diagnosis.repairs.size(), diagnosis.wordCount)));
         for (const Repair& r : diagnosis.repairs) lines.push_back(wideOf(r.change) + L":  " + lineAround(r));
         if (!diagnosis.repairs.empty()) lines.push_back(wideOf(kSuggestionsCaution));
