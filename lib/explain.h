@@ -48,6 +48,10 @@ std::string suggestionsHeading(std::size_t found, std::size_t wordCount);
 // The help under them: what a CRC-8 lets through.
 inline constexpr std::string_view kSuggestionsCaution =
     "A CRC-8 lets about one wrong line in 256 through: check a suggestion against the source.";
+// The help about the first unknown token of a line (UTF-8, as typed) and its
+// nearest words: "Nearest to \"royay\": royal, ...", the token as messages
+// show it; "" for an empty token or when no word is near it.
+std::string nearestWordsHelp(std::string_view token, const std::vector<std::string>& nearest);
 
 // What exactly is wrong in a problem of a word list file, the DETAIL of its
 // account: "\"anger\" is also on line 4", "\"ab\\u{200B}c\" at character 3",
