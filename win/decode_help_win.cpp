@@ -6,7 +6,6 @@
 
 #include "lib/explain.h"
 #include "payload/text.h"
-#include "win/window_messages_win.h"
 
 namespace morvi {
 
@@ -44,13 +43,8 @@ std::wstring lineAround(const Repair& repair) {
 
 std::wstring decodeHelpText(const Diagnosis& diagnosis) {
     std::vector<std::wstring> lines;
-    if (!diagnosis.unknown.empty() && !diagnosis.nearest.empty()) {
-        std::wstring line = kHelpNearest;
-        line += wideOf(diagnosis.unknown) + L"\": ";
-        for (std::size_t k = 0; k < diagnosis.nearest.size(); ++k)
-            line += (k ? L", " : L"") + wideOf(diagnosis.nearest[k]);
-        lines.push_back(line);
-    }
+    if (const std::string nearest = nearestWordsHelp(diagnosis.unknown, diagnosis.nearest); !nearest.empty())
+        lines.push_back(wideOf(nearest));
     // The help around the corrected lines is the library's, as every front end
     // shows it. A line with check words: what the search found, then each fix
     // (", certain: the check words agree" in its change when it is the fix).
