@@ -34,7 +34,7 @@ using Suggestions = std::unique_ptr<morvi_suggestions, SuggestionsDeleter>;
 
 int outOfMemory() {
     std::fflush(stdout);
-    reportStatus(MORVI_ERROR_OUT_OF_MEMORY, {}, "the input is too large for the memory available");
+    reportRefusal(MORVI_ERROR_OUT_OF_MEMORY, {});
     return kExitFailure;
 }
 

@@ -136,8 +136,7 @@ private:
 }  // namespace
 
 int refuseLargeOutput() {
-    reportStatus(MORVI_ERROR_OUTPUT_TOO_LARGE, "decoded data",
-           "more than " + std::to_string(kWholeTextLimit >> 20) + " MiB of text; decode as file to get the bytes");
+    reportRefusal(MORVI_ERROR_OUTPUT_TOO_LARGE, "decoded data", kWholeTextLimit);
     return kExitFailure;
 }
 

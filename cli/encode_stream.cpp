@@ -86,7 +86,7 @@ int writeWords(morvi_stream_encoder* encoder, morvi_error& error, TwiceReadInput
     switch (error.status) {
         case MORVI_OK: return kExitOk;
         case MORVI_ERROR_NO_WORD_FOR_VALUE:
-            reportStatus(error.status, {}, "no word for the value " + std::to_string(error.value));
+            reportRefusal(error.status, {}, error.value);
             return kExitFailure;
         // The text is not the one its first reading measured.
         case MORVI_ERROR_INVALID_SYMBOL:

@@ -74,6 +74,15 @@ int printReported() {
     return kExitFailure;
 }
 
+// The format a line was made in, as its check words tell it: its name, or null
+// for a line that does not tell (no check words, or none that verify).
+std::string madeInFormat(const CommandList& lists, std::string_view text, unsigned flags) {
+    int format = 0;
+    morvi_decode_format(lists.list(), text.data(), text.size(), flags, &format, nullptr);
+    const char* name = format != 0 ? morvi_format_name(format) : nullptr;
+    return name && *name ? jsonString(name) : "null";
+}
+
 JsonObject errorFields(const morvi_error& error) {
     JsonObject json = statusFields(error.status, error.message);
     json.number("offset", error.offset).number("length", error.length).number("value", error.value);
@@ -115,7 +124,10 @@ int encodeJson(const Options& options, const CommandList& lists) {
     if (morvi_encode_alloc(lists.list(), options.format, input.data(), input.size(), flags, &words, &size, &error) ==
         MORVI_OK) {
         const Buffer owned(words);
-        return printLine(statusFields(MORVI_OK, "").text("words", {words, size}).str());
+        return printLine(statusFields(MORVI_OK, "")
+                             .text("words", {words, size})
+                             .number("check_words", MORVI_CHECK_WORDS_OF(flags))
+                             .str());
     }
     char* account = nullptr;
     if (error.status != MORVI_ERROR_OUT_OF_MEMORY)
@@ -147,15 +159,23 @@ int decodeJson(const Options& options, const CommandList& lists) {
             if (writeFileAtomically(*options.output, {reinterpret_cast<const std::uint8_t*>(owned.get()), size}) !=
                 kExitOk)
                 return printReported();
-            return printLine(statusFields(MORVI_OK, "").text("output", *options.output).number("size", size).str());
+            return printLine(statusFields(MORVI_OK, "")
+                                 .text("output", *options.output)
+                                 .number("size", size)
+                                 .raw("format", madeInFormat(lists, text, flags))
+                                 .str());
         }
         if (size > kWholeTextLimit && !isDigitFormat(options.format)) {
             refuseLargeOutput();
             return printReported();
         }
-        return printLine(statusFields(MORVI_OK, "").text("text", {owned.get(), size}).str());
+        return printLine(statusFields(MORVI_OK, "")
+                             .text("text", {owned.get(), size})
+                             .raw("format", madeInFormat(lists, text, flags))
+                             .str());
     }
     JsonObject json = errorFields(error);
+    if (error.status != MORVI_ERROR_OUT_OF_MEMORY) json.raw("format", madeInFormat(lists, text, flags));
     morvi_suggestions* made = nullptr;
     if (error.status != MORVI_ERROR_OUT_OF_MEMORY)
         morvi_decode_suggest(lists.list(), options.format, text.data(), text.size(), flags, &made, nullptr);

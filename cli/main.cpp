@@ -4,6 +4,7 @@
 
 #include "cli/cli.h"
 #include "cli/platform.h"
+#include "cli/report.h"
 
 #ifdef _WIN32
 namespace {
@@ -45,12 +46,14 @@ std::string utf8Argument(const wchar_t* arg) {
 int wmain(int argc, wchar_t** argv) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.push_back(utf8Argument(argv[i]));
+    if (argc > 0) morvi::cli::setProgramName(morvi::cli::programNameOf(utf8Argument(argv[0]), MORVI_CLI_NAME));
     morvi::cli::useBinaryStdio();
     return morvi::cli::run(args);
 }
 #else
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (argc > 0) morvi::cli::setProgramName(morvi::cli::programNameOf(argv[0], MORVI_CLI_NAME));
     return morvi::cli::run(args);
 }
 #endif

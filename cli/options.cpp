@@ -13,11 +13,12 @@ namespace {
 
 constexpr std::string_view kVersion = "morvi " MORVI_VERSION_STRING;
 
-// One screen: the long rules are in the man page.
+// One screen: the long rules are in the man page. "$0" stands for the name the
+// program is called by.
 constexpr std::string_view kHelp =
-    "Usage: morvi encode FORMAT [INPUT | -]      a payload to a line of words\n"
-    "       morvi decode FORMAT [WORDS... | -]   the words back to the payload\n"
-    "       morvi list check PATH | morvi list convert IN OUT   word lists\n"
+    "Usage: $0 encode FORMAT [INPUT | -]      a payload to a line of words\n"
+    "       $0 decode FORMAT [WORDS... | -]   the words back to the payload\n"
+    "       $0 list check PATH | $0 list convert IN OUT   word lists\n"
     "Formats: binary octal decimal hex base32 base64 file ascii ansi unicode latlong\n"
     "         auto (decode: the format a line with check words was made in)\n"
     "Without INPUT or WORDS, or with -, standard input is read (file: INPUT a path).\n"
@@ -33,17 +34,29 @@ constexpr std::string_view kHelp =
     "  -h, --help            this help           --version  the version\n"
     "\n"
     "Short options bundle (-cq, -oFILE); -- ends them. Examples:\n"
-    "  morvi encode hex -c C0FFEE                      catch royal zone step\n"
-    "  echo 'catch royal zone stpe' | morvi decode hex -c    the fix, not applied\n"
-    "  morvi encode file -c photo.jpg > photo.words\n"
-    "  morvi decode file -c -o photo.jpg < photo.words\n"
+    "  $0 encode hex -c C0FFEE                      catch royal zone step\n"
+    "  echo 'catch royal zone stpe' | $0 decode hex -c    the fix, not applied\n"
+    "  $0 encode file -c photo.jpg > photo.words\n"
+    "  $0 decode file -c -o photo.jpg < photo.words\n"
     "Input a format cannot hold exactly is refused, with where, on standard error;\n"
     "exit status 0 done, 1 refused, 2 the command line is wrong. The rules: man morvi\n";
+
+// The help with the program's name in it.
+std::string helpText() {
+    std::string text;
+    for (std::size_t at = 0;;) {
+        const std::size_t mark = kHelp.find("$0", at);
+        text += kHelp.substr(at, mark - at);
+        if (mark == std::string_view::npos) return text;
+        text += programName();
+        at = mark + 2;
+    }
+}
 
 }  // namespace
 
 int usageError(std::string_view what) {
-    report(what, {}, "try 'morvi --help'");
+    report(what, {}, "try '" + programName() + " --help'");
     return kExitUsage;
 }
 
@@ -93,7 +106,7 @@ ParsedArguments parseArguments(const std::vector<std::string>& args) {
         if (a == "--") {
             optionsEnded = true;
         } else if (a == "-h" || a == "--help") {
-            return exitWith(printOut(kHelp));
+            return exitWith(printOut(helpText()));
         } else if (a == "--version") {
             return exitWith(printOut(std::string(kVersion) + "\n"));
         } else if (a == "-c" || a == "--checksum") {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "morvi/morvi.h"
 
@@ -16,6 +17,11 @@ namespace morvi::cli {
 
 // The path named by a UTF-8 string.
 std::filesystem::path pathOf(const std::string& utf8);
+
+// The name a program is called by, from its argv[0]: the file name alone
+// (after the last / or \), without an ".exe" in any letter case; fallback
+// when that leaves nothing.
+std::string programNameOf(std::string_view argv0, std::string_view fallback);
 
 // Puts the standard streams into binary mode where that differs (Windows).
 void useBinaryStdio();

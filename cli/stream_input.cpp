@@ -12,12 +12,6 @@
 
 namespace morvi::cli {
 
-namespace {
-
-constexpr std::string_view kChanged = "the file changed while it was read";
-
-}  // namespace
-
 long long readFull(int fd, void* data, std::size_t size) {
     std::size_t got = 0;
     while (got < size) {
@@ -68,9 +62,7 @@ int TwiceReadInput::open(int fd, std::string where, const std::function<bool(con
         size_ += static_cast<std::uint64_t>(n);
         if (watch && !watch(held_.back().get(), static_cast<std::size_t>(n))) return kExitFailure;
         if (size_ > kUnseekableInputLimit) {
-            reportStatus(MORVI_ERROR_INPUT_TOO_LARGE_TO_READ_TWICE, where_,
-                   "more than " + std::to_string(kUnseekableInputLimit >> 20) +
-                       " MiB that cannot be read twice (the first word needs its length); name a file instead");
+            reportRefusal(MORVI_ERROR_INPUT_TOO_LARGE_TO_READ_TWICE, where_, kUnseekableInputLimit);
             return kExitFailure;
         }
         if (static_cast<std::size_t>(n) < want) return kExitOk;
@@ -116,7 +108,7 @@ bool TwiceReadInput::each(std::uint64_t length, const std::function<bool(const c
 }
 
 bool TwiceReadInput::changed() const {
-    reportStatus(MORVI_ERROR_READ_FAILED, where_, kChanged);
+    reportRefusal(MORVI_ERROR_READ_FAILED, where_);
     return false;
 }
 
@@ -145,9 +137,7 @@ int readWholeText(std::string& text, int fd, std::string_view where, bool dropFi
 }
 
 int refuseLargeText(std::string_view where) {
-    reportStatus(MORVI_ERROR_INPUT_TOO_LARGE, where,
-           "more than " + std::to_string(kWholeTextLimit >> 20) +
-               " MiB of text; only file and the digits of binary, octal, hex, base32 and base64 take more");
+    reportRefusal(MORVI_ERROR_INPUT_TOO_LARGE, where, kWholeTextLimit);
     return kExitFailure;
 }
 
@@ -155,7 +145,7 @@ bool refuseOutputIsInput(int inFd, std::string_view inWhere, int outFd, std::str
     // Reading on while the words are appended to the same file would never end,
     // or read its own output.
     if (regularSize(inFd) < 0 || !sameFile(inFd, outFd)) return false;
-    reportStatus(MORVI_ERROR_OUTPUT_IS_INPUT, outWhere, "the same file as " + std::string(inWhere));
+    reportRefusal(MORVI_ERROR_OUTPUT_IS_INPUT, outWhere, 0, inWhere);
     return true;
 }
 

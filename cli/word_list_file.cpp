@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "cli/cli.h"
+#include "cli/options.h"
 #include "cli/output.h"
 #include "cli/report.h"
 #include "cli/platform.h"
@@ -137,7 +138,7 @@ bool checkListBytes(std::span<const std::uint8_t> bytes, const std::string& name
     if (problems == 0) return true;
     const ProblemLine l = describe(check.get(), 0, name);
     std::string detail = l.detail;
-    if (problems > 1) detail += " (and more: morvi list check shows every problem)";
+    if (problems > 1) detail += " (and more: " + programName() + " list check shows every problem)";
     report(l.text, l.where, detail);
     return false;
 }
@@ -150,8 +151,7 @@ std::optional<std::vector<std::uint8_t>> checkedListBytes(const std::string& pat
 
 int listCommand(const std::vector<std::string>& operands) {
     const auto usage = [](std::string_view what) {
-        report(what, {}, "try 'morvi --help'");
-        return kExitUsage;
+        return usageError(what);
     };
     if (operands.empty()) return usage("missing list command: check or convert");
     if (operands[0] == "check") {

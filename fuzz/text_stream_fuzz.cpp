@@ -167,6 +167,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             words += v < 1024 ? morvi_word_list_word(nullptr, v, nullptr) : "zzq";
         }
     }
-    same(streamDecode(format, words, flags, sizes), whole(false, format, words, flags));
+    const Outcome streamed = streamDecode(format, words, flags, sizes);
+    const Outcome expected = whole(false, format, words, flags);
+    // Streams carry no check words: a line whose marks make check words is
+    // refused there at its first mark, where the whole call reads them.
+    const bool checked = expected.status == MORVI_OK || expected.status == MORVI_ERROR_CHECK_WORDS_MISMATCH ||
+                         expected.status == MORVI_ERROR_OTHER_FORMAT || expected.status == MORVI_ERROR_UNKNOWN_WORD;
+    if (words.find('+') != std::string::npos && checked && streamed.status == MORVI_ERROR_UNKNOWN_WORD) return 0;
+    same(streamed, expected);
     return 0;
 }

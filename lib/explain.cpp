@@ -7,6 +7,7 @@
 #include "core/repair.h"
 #include "core/utf8.h"
 #include "payload/messages.h"
+#include "payload/representation.h"
 
 namespace morvi {
 
@@ -200,7 +201,7 @@ std::string explainEncoding(Format format, std::string_view text, const Error& e
         case Status::InvalidNumber:
             if (latLong) return lineOf(latLongPlace(text, error.offset), message, latLongField(error.value));
             return lineOf("input", message, error.length == 0 ? "empty" : "above 18446744073709551615");
-        case Status::NoWordForValue: return lineOf({}, message, "no word for the value " + std::to_string(error.value));
+        case Status::NoWordForValue: return lineOf({}, message, refusalDetail(error.status, error.value, {}));
         case Status::TooLongForCheckWords:
             return lineOf("input", message,
                           "a line with check words holds at most " + std::to_string(error.value) +
@@ -234,6 +235,54 @@ std::string explainStreamDecoding(const WordSet& words, const Error& error, std:
                                   std::uint64_t wordsRead) {
     if (error.status == Status::UnknownWord) return exactToken(error.value, token);
     return wordFault(words, wordsRead == 0 ? Error{Status::NoWords} : error);
+}
+
+namespace {
+
+// A size in bytes for a person: whole MiB where it is one, else bytes.
+std::string sizeText(std::uint64_t bytes) {
+    if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+    return std::to_string(bytes) + " bytes";
+}
+
+// "binary, octal, hex, base32 and base64": the formats whose digits stream.
+std::string streamedDigitNames() {
+    std::vector<std::string_view> names;
+    for (const FormatInfo& f : formatTable())
+        if (f.kind == FormatKind::Radix && f.id != 0) names.push_back(f.name);
+    std::string out;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) out += i + 1 == names.size() ? " and " : ", ";
+        out += names[i];
+    }
+    return out;
+}
+
+// The command-line name of the format of a file's bytes ("file").
+std::string_view fileFormatName() {
+    const FormatInfo& f = formatInfo(Format::File);
+    return f.alias.empty() ? f.name : f.alias;
+}
+
+}  // namespace
+
+std::string refusalDetail(Status status, std::uint64_t value, std::string_view name) {
+    switch (status) {
+        case Status::InputTooLarge:
+            return "more than " + sizeText(value) + " of text; only " + std::string(fileFormatName()) +
+                   " and the digits of " + streamedDigitNames() + " take more";
+        case Status::OutputTooLarge:
+            return "more than " + sizeText(value) + " of text; decode as " + std::string(fileFormatName()) +
+                   " to get the bytes";
+        case Status::InputTooLargeToReadTwice:
+            return "more than " + sizeText(value) +
+                   " that cannot be read twice (the first word needs its length); name a file instead";
+        case Status::OutputIsInput: return "the same file as " + std::string(name);
+        case Status::UnknownError: return "the file changed while it was read";
+        case Status::NoWordForValue: return "no word for the value " + std::to_string(value);
+        case Status::OutOfMemory: return "the input is too large for the memory available";
+        default: return {};
+    }
 }
 
 std::string wordListProblemDetail(const WordListProblem& p, WordListForm form) {
@@ -332,11 +381,16 @@ std::string nearestWordsHelp(std::string_view token, const std::vector<std::stri
     return help;
 }
 
-std::string suggestionsHeading(std::size_t found, std::size_t wordCount) {
+std::string suggestionsHeading(std::size_t found, std::size_t wordCount, std::size_t verifying) {
     if (wordCount > kMaxRepairWords)
         return "No search for likely mistakes in a line of more than " + std::to_string(kMaxRepairWords) + " words.";
     if (found == 0) return "No line with one likely mistake undone verifies.";
     if (found == 1) return "One line with one likely mistake undone verifies (not applied):";
+    // The CRC-8 cannot tell such lines apart: said, with what would.
+    if (verifying > found)
+        return std::to_string(verifying) + (verifying >= 100 ? " or more" : "") +
+               " lines with one likely mistake undone verify, and the CRC-8 cannot tell which is meant (check words "
+               "would); the likeliest " + std::to_string(found) + " (not applied):";
     return std::to_string(found) + " lines with one likely mistake undone verify, likeliest first (not applied):";
 }
 

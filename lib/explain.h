@@ -44,7 +44,7 @@ std::string explainStreamDecoding(const WordSet& words, const Error& error, std:
 // The help above the corrected lines of a line of wordCount words, found of
 // them: how many verify, that none does, or that the line is too long to be
 // searched. The same texts in every front end.
-std::string suggestionsHeading(std::size_t found, std::size_t wordCount);
+std::string suggestionsHeading(std::size_t found, std::size_t wordCount, std::size_t verifying = 0);
 // The help under them: what a CRC-8 lets through.
 inline constexpr std::string_view kSuggestionsCaution =
     "A CRC-8 lets about one wrong line in 256 through: check a suggestion against the source.";
@@ -52,6 +52,18 @@ inline constexpr std::string_view kSuggestionsCaution =
 // nearest words: "Nearest to \"royay\": royal, ...", the token as messages
 // show it; "" for an empty token or when no word is near it.
 std::string nearestWordsHelp(std::string_view token, const std::vector<std::string>& nearest);
+
+// What exactly is wrong in a refusal a program makes of its own, where no text
+// of the library's was refused: the DETAIL of its account. value and name are
+// what the status needs (below); "" for a status with no such detail.
+//   InputTooLarge             value: the limit in bytes; the formats that take more
+//   OutputTooLarge            value: the limit in bytes; how to get the bytes
+//   InputTooLargeToReadTwice  value: the limit in bytes; what to do instead
+//   OutputIsInput             name: the input the output would overwrite
+//   UnknownError (read failed) a file that changed between two readings
+//   NoWordForValue            value: the value
+//   OutOfMemory               the input too large for the memory
+std::string refusalDetail(Status status, std::uint64_t value, std::string_view name);
 
 // What exactly is wrong in a problem of a word list file, the DETAIL of its
 // account: "\"anger\" is also on line 4", "\"ab\\u{200B}c\" at character 3",

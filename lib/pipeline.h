@@ -122,6 +122,7 @@ struct Diagnosis {
     std::size_t unknownCount = 0;  // tokens that are no word of the list
     std::size_t wordCount = 0;     // tokens the line was read as
     std::size_t checkWords = 0;    // the check words (marked tokens) the line has
+    std::size_t verifying = 0;     // without check words: the lines found that verify (up to 100)
     std::string summary;           // what the repairs are, for a person: one line (lib/explain.h)
 };
 // Decodes as decodeWords does and returns its error; fills diagnosis when the

@@ -1,6 +1,7 @@
 // Status names and messages of the C API, from the one table of statuses.
 #include "lib/report.h"
 
+#include "lib/explain.h"
 #include "payload/messages.h"
 
 namespace morvi {
@@ -89,6 +90,25 @@ const char* morvi_status_name(int status) {
 const char* morvi_status_message(int status) {
     const morvi::StatusEntry* e = morvi::findStatus(status);
     return e ? morvi::cText(e->message) : "";
+}
+
+int morvi_refusal_detail(int status, uint64_t value, const char* name, char** text, size_t* text_size,
+                         morvi_error* error) {
+    using morvi::Status;
+    if (text_size) *text_size = 0;
+    if (!text) return morvi::report(error, Status::NullArgument);
+    *text = nullptr;
+    try {
+        const std::string detail =
+            morvi::findStatus(status) ? morvi::refusalDetail(static_cast<Status>(status), value, name ? name : "")
+                                      : std::string();
+        *text = morvi::allocatedCopy(detail);
+        if (!*text) return morvi::report(error, Status::OutOfMemory);
+        if (text_size) *text_size = detail.size();
+        return morvi::report(error, Status::Ok);
+    } catch (...) {
+        return morvi::report(error, Status::OutOfMemory);
+    }
 }
 
 }  // extern "C"

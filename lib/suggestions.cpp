@@ -54,7 +54,8 @@ int morvi_decode_suggest(const morvi_word_list* list, int format, const char* wo
         // A line with check words: what the search found, said by the search.
         made->heading = made->found.checkWords > 0
                             ? made->found.summary
-                            : morvi::suggestionsHeading(made->found.repairs.size(), made->found.wordCount);
+                            : morvi::suggestionsHeading(made->found.repairs.size(), made->found.wordCount,
+                                                        made->found.verifying);
         made->nearest = morvi::nearestWordsHelp(made->found.unknown, made->found.nearest);
         *suggestions = made.release();
         return morvi::report(error, e, *f);

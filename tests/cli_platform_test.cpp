@@ -56,5 +56,28 @@ TEST(OpenFailureBareName, IsAMissingFile) {
     EXPECT_EQ(openFailureStatus("morvi-no-such-file.txt", ENOENT), MORVI_ERROR_FILE_NOT_FOUND);
 }
 
+// The name a program is called by, as argv[0] gives it on either system.
+struct ProgramNameCase {
+    const char* argv0;
+    const char* name;
+};
+
+const ProgramNameCase kProgramNameCases[] = {
+    {"morvi", "morvi"},
+    {"build/bin/morvi", "morvi"},
+    {"C:\\Program Files\\Morvi\\morvi-cli.exe", "morvi-cli"},
+    {"MORVI-CLI.EXE", "MORVI-CLI"},
+    {"./morvi-cli.Exe", "morvi-cli"},
+    {"tools/words.sh", "words.sh"},
+    {".exe", ".exe"},       // a file name that is only the extension keeps it
+    {"", "fallback"},
+    {"folder/", "fallback"},
+};
+
+TEST(ProgramName, IsTheFileNameWithoutExe) {
+    for (const ProgramNameCase& c : kProgramNameCases)
+        EXPECT_EQ(programNameOf(c.argv0, "fallback"), c.name) << c.argv0;
+}
+
 }  // namespace
 }  // namespace morvi::cli

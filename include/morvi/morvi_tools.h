@@ -7,7 +7,7 @@
    version it was built for. The conventions of morvi.h hold here as well.
 
    Here: the check of a word list file with every problem, the window's form of
-   a list, the account of a refusal for a person, the help shown under the
+   a list, the account of a refusal for a person (the library's and a tool's own), the help shown under the
    proposals for a line that does not decode, and what a binding in another
    language mirrors of the headers (struct layouts, flags, formats), asked of
    the library at run time. */
@@ -120,6 +120,33 @@ MORVI_API int morvi_text_scan_explain(const morvi_text_scanner* scanner, char** 
    MORVI_ERROR_OUT_OF_MEMORY. */
 MORVI_API int morvi_stream_decoder_explain(const morvi_stream_decoder* decoder, char** text,
                                            size_t* text_size, morvi_error* error);
+
+/* What exactly is wrong in a refusal a program makes of its own, with no text
+   of the library's refused (a limit of its own, a file it reads twice), as a
+   tool adds it after the status's message: "WHERE: MESSAGE: DETAIL", WHERE
+   being the tool's name for the file or stream. The DETAIL for `status`:
+     MORVI_ERROR_INPUT_TOO_LARGE      value: the limit in bytes
+                                      "more than 16 MiB of text; only file and the digits of
+                                      binary, octal, hex, base32 and base64 take more"
+     MORVI_ERROR_OUTPUT_TOO_LARGE     value: the limit in bytes
+                                      "more than 16 MiB of text; decode as file to get the bytes"
+     MORVI_ERROR_INPUT_TOO_LARGE_TO_READ_TWICE  value: the limit in bytes
+                                      "more than 256 MiB that cannot be read twice (the first
+                                      word needs its length); name a file instead"
+     MORVI_ERROR_OUTPUT_IS_INPUT      name: the input as the person knows it
+                                      "the same file as standard input"
+     MORVI_ERROR_READ_FAILED          a file that changed between two readings (a failed
+                                      system call has the system's reason instead)
+                                      "the file changed while it was read"
+     MORVI_ERROR_NO_WORD_FOR_VALUE    value: the value  "no word for the value 1030"
+     MORVI_ERROR_OUT_OF_MEMORY        "the input is too large for the memory available"
+   (a limit that is no whole number of MiB is given in bytes). name may be
+   NULL where the status does not use it (UTF-8, zero-terminated). On MORVI_OK
+   *text is a zero-terminated buffer for morvi_free, with its length in
+   *text_size (which may be NULL): "" for any other status. Statuses:
+   MORVI_ERROR_NULL_ARGUMENT (text NULL), MORVI_ERROR_OUT_OF_MEMORY. */
+MORVI_API int morvi_refusal_detail(int status, uint64_t value, const char* name, char** text,
+                                   size_t* text_size, morvi_error* error);
 
 /* What a person is told about the line's refusal, in the form of
    morvi_encode_explain: one line for each fault, joined by line breaks

@@ -49,6 +49,6 @@ complete -c morvi -l version -d 'Show the version'
 
 complete -c morvi -n '__morvi_operand_count 0' -a 'encode decode list'
 complete -c morvi -n '__morvi_operand_count 1; and not contains -- list (__morvi_operands)' -a "$__morvi_formats"
-complete -c morvi -n '__morvi_operand_count 1; and contains -- decode (__morvi_operands)' -a auto -d 'The format the words were made in'
+complete -c morvi -n '__morvi_operand_count 1; and contains -- decode (__morvi_operands)' -a auto -d 'The format the check words tell'
 complete -c morvi -n '__morvi_operand_count 1; and contains -- list (__morvi_operands)' -a 'check convert'
 complete -c morvi -n __morvi_wants_path -F

@@ -691,6 +691,33 @@ class Messages(unittest.TestCase):
         self.assertEqual((rc, out), (2, b""))
         self.assertEqual(err, b"morvi: unknown command frobnicate: try 'morvi --help'\n")
 
+    def test_messages_and_help_name_the_program_as_it_is_called(self):
+        # As morvi-cli (its name on Windows, where "morvi" starts the window):
+        # every message, the usage, the help and its advice name it so.
+        place = tempfile.mkdtemp(dir=TMP)
+        program = os.path.join(place, "morvi-cli")
+        os.symlink(MORVI, program)
+        bad_list = os.path.join(place, "bad.txt")
+        write_word_list(bad_list, ["w%d" % k for k in range(1024)] + ["w1", "w2"])
+        env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0")
+        cases = [
+            (["frobnicate"], 2, "morvi-cli: unknown command frobnicate: try 'morvi-cli --help'\n"),
+            (["list", "frob"], 2, "morvi-cli: unknown list command frob: try 'morvi-cli --help'\n"),
+            (["encode", "hex", "1G"], 1, "morvi-cli: input, character 2: Invalid Hex String: \"G\" is not one of its digits\n"),
+            (["--word-list", bad_list, "encode", "hex", "1F"], 1, "(and more: morvi-cli list check shows every problem)\n"),
+        ]
+        for args, status, message in cases:
+            with self.subTest(args=args):
+                p = subprocess.run([program] + args, capture_output=True, timeout=60, env=env)
+                self.assertEqual(p.returncode, status)
+                self.assertTrue(p.stderr.decode().endswith(message), p.stderr)
+        shown = subprocess.run([program, "--help"], capture_output=True, timeout=60, env=env).stdout.decode()
+        plain = run("--help")[1].decode()
+        # The help is morvi's, each naming of the program (not the man page) in the new name.
+        self.assertEqual(shown.replace("morvi-cli", "morvi"), plain)
+        self.assertNotRegex(shown.replace("man morvi", ""), r"(?<![\w-])morvi(?!-cli)")
+        self.assertIn("Usage: morvi-cli encode", shown)
+
 
 def list_bytes(words, form="utf-16-bom", end="\r\n"):
     text = "".join(w + end for w in words)
@@ -1013,6 +1040,15 @@ class CheckWords(unittest.TestCase):
         rc, out, err = run("encode", "file", "-k", "2", path)
         self.assertEqual((rc, out), (1, b""))
         self.assertIn(b"Too Long For Check Words: a line with check words holds at most 1019 words", err)
+
+    def test_a_check_word_missing_is_named_and_put_back(self):
+        rc, line, _ = run("encode", "hex", "-k", "2", "C0FFEE")
+        words = line.split()
+        rc, out, err = run("decode", "hex", *words[:-1])
+        self.assertEqual((rc, out), (1, b""))
+        # Read as a line without check words: its one mark is an unknown word.
+        self.assertIn(b'"' + words[-2] + b'" is not in the word list', err)
+        self.assertIn(b"certain: the check words agree\n" + line, err)
 
     def test_auto_needs_check_words(self):
         rc, line, _ = run("encode", "hex", "-c", "1F")

@@ -102,6 +102,32 @@ class Json(unittest.TestCase):
         rc, got, _ = as_json("decode", "hex", "catch", "royl")
         self.assertEqual((rc, got["proposals"], got["nearest"][0]), (1, [], "royal"))
 
+    def test_check_words_of_an_encode_and_the_format_a_decoded_line_was_made_in(self):
+        for k in (0, 2, 3, 4):
+            with self.subTest(check_words=k):
+                args = ["encode", "hex", "C0FFEE"] + (["-k", str(k)] if k else [])
+                rc, got, _ = as_json(*args)
+                self.assertEqual((rc, got["check_words"]), (0, k))
+                self.assertEqual(len([w for w in got["words"].split() if w.startswith("+")]), k)
+        hex_line = as_json("encode", "hex", "-k", "2", "C0FFEE")[1]["words"].split()
+        file_line = run("encode", "file", "-k", "2", stdin=b"ab")[1].split()
+        target = os.path.join(TMP, "made_in.bin")
+        cases = [
+            # (arguments, status, the format the line tells)
+            (["decode", "auto", *hex_line], "MORVI_OK", "hex"),
+            (["decode", "hex", *hex_line], "MORVI_OK", "hex"),
+            # Decoded as another format: refused, and the object says which made it.
+            (["decode", "base32", *hex_line], "MORVI_ERROR_OTHER_FORMAT", "hex"),
+            (["decode", "file", "-o", target, *[w.decode() for w in file_line]], "MORVI_OK", "bytes"),
+            # A line without check words does not tell.
+            (["decode", "hex", "anger"], "MORVI_OK", None),
+            (["decode", "hex", "-c", "catch", "royal", "step", "zone"], "MORVI_ERROR_CHECKSUM_MISMATCH", None),
+        ]
+        for args, status, made_in in cases:
+            with self.subTest(args=args):
+                _, got, _ = as_json(*args)
+                self.assertEqual((got["status"], got["format"]), (status, made_in))
+
     def test_refusals_of_the_program_have_their_status_names(self):
         cases = [
             (f"head -c {(16 << 20) + 3} /dev/zero | tr '\\0' 1 | '{MORVI}' --json encode decimal",
@@ -122,7 +148,8 @@ class Json(unittest.TestCase):
         words = run("encode", "file", "-c", stdin=b"\x00bytes\xff")[1]
         target = os.path.join(TMP, "out.bin")
         rc, got, _ = as_json("decode", "file", "-c", "-o", target, stdin=words)
-        self.assertEqual((rc, got), (0, {"status": "MORVI_OK", "message": "", "output": target, "size": 7}))
+        self.assertEqual((rc, got), (0, {"status": "MORVI_OK", "message": "", "output": target, "size": 7,
+                                   "format": None}))
         with open(target, "rb") as f:
             self.assertEqual(f.read(), b"\x00bytes\xff")
         # JSON holds no bytes: standard output is no place for them.

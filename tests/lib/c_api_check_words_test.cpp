@@ -102,9 +102,13 @@ TEST(CheckWords, Refusals) {
     const std::string data = w[0] + " " + w[1] + " " + w[2] + " " + w[3];
     const Refusal cases[] = {
         {"wrong_check_word", data + " " + w[5] + " " + w[4], MORVI_FORMAT_HEX, 0, MORVI_ERROR_CHECK_WORDS_MISMATCH},
-        {"one_mark", data + " " + w[4], MORVI_FORMAT_HEX, 0, MORVI_ERROR_CHECK_WORDS_MISMATCH},
+        // Marks that are no tail of two to four check words: read as a line
+        // without them, whose marked words are unknown.
+        {"one_mark", data + " " + w[4], MORVI_FORMAT_HEX, MORVI_FLAG_TOLERANT, MORVI_ERROR_UNKNOWN_WORD},
         {"mark_inside", w[0] + " " + w[4] + " " + w[1] + " " + w[2] + " " + w[3] + " " + w[5], MORVI_FORMAT_HEX, 0,
-         MORVI_ERROR_CHECK_WORDS_MISMATCH},
+         MORVI_ERROR_UNKNOWN_WORD},
+        {"five_marks", data + " " + w[4] + " " + w[5] + " " + w[4] + " " + w[5] + " " + w[4], MORVI_FORMAT_HEX, 0,
+         MORVI_ERROR_UNKNOWN_WORD},
         {"word_changed", w[1] + " " + w[1] + " " + w[2] + " " + w[3] + " " + w[4] + " " + w[5], MORVI_FORMAT_HEX, 0,
          MORVI_ERROR_CHECK_WORDS_MISMATCH},
         {"unknown_mark", data + " +zzzz " + w[5], MORVI_FORMAT_HEX, MORVI_FLAG_TOLERANT, MORVI_ERROR_UNKNOWN_WORD},
@@ -292,6 +296,35 @@ TEST(CheckWordsRepair, DescribesTheFix) {
     EXPECT_EQ(morvi_suggestions_certain(help, 0), 1);
     EXPECT_EQ(std::string(morvi_suggestions_summary(help, nullptr)), "One line verifies: the fix is certain (not applied):");
     morvi_suggestions_free(help);
+}
+
+}  // namespace
+
+namespace {
+
+// Without check words, a long line whose CRC-8 lets more lines through than
+// are shown says how many verify, and that check words would tell them apart.
+TEST(CheckWordsRepair, CrcAloneSaysHowManyVerify) {
+    std::mt19937 rng(8);
+    int told = 0;
+    for (int trial = 0; trial < 20; ++trial) {
+        std::string bytes(120, '\0');
+        for (char& c : bytes) c = static_cast<char>(rng());
+        std::vector<std::string> words = split(encode(MORVI_FORMAT_BYTES, bytes, MORVI_FLAG_CHECKSUM).text);
+        words[10 + rng() % 80] = randomWord(rng);
+        const std::string typed = join(words);
+        morvi_suggestions* help = nullptr;
+        morvi_decode_suggest(nullptr, MORVI_FORMAT_BYTES, typed.data(), typed.size(), MORVI_FLAG_CHECKSUM, &help,
+                             nullptr);
+        const std::string heading = morvi_suggestions_help(help, MORVI_HELP_HEADING, nullptr);
+        if (heading.find("the CRC-8 cannot tell which is meant (check words would)") != std::string::npos) {
+            ++told;
+            EXPECT_EQ(morvi_suggestions_count(help), 5u);
+            EXPECT_GT(std::stoul(heading), 5u) << heading;
+        }
+        morvi_suggestions_free(help);
+    }
+    EXPECT_GT(told, 0);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // What a person is told about a refusal, through the C API: the account of a
 // refused encode (morvi_encode_explain), of a line that does not decode
-// (morvi_suggestions_explanation, with the counts of its tokens) and of a
-// stream of words (morvi_stream_decoder_explain).
+// (morvi_suggestions_explanation, with the counts of its tokens), of a
+// stream of words (morvi_stream_decoder_explain) and of a program's own
+// refusals (morvi_refusal_detail).
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "morvi/morvi.h"
@@ -242,3 +244,57 @@ TEST(StreamExplained, AsTheWholeLineSaysIt) {
 }
 
 }  // namespace
+
+// The detail a program adds to a refusal of its own: the limit it was given
+// (in MiB where it is whole ones), the name of its input, or nothing for a
+// status that has no such detail.
+struct RefusalCase {
+    const char* name;
+    int status;
+    std::uint64_t value;
+    const char* subject;
+    const char* detail;
+};
+
+const RefusalCase kRefusalCases[] = {
+    {"input_too_large", MORVI_ERROR_INPUT_TOO_LARGE, 16u << 20, nullptr,
+     "more than 16 MiB of text; only file and the digits of binary, octal, hex, base32 and base64 take more"},
+    {"limit_in_bytes", MORVI_ERROR_INPUT_TOO_LARGE, 1000, nullptr,
+     "more than 1000 bytes of text; only file and the digits of binary, octal, hex, base32 and base64 take more"},
+    {"output_too_large", MORVI_ERROR_OUTPUT_TOO_LARGE, 16u << 20, nullptr,
+     "more than 16 MiB of text; decode as file to get the bytes"},
+    {"read_twice", MORVI_ERROR_INPUT_TOO_LARGE_TO_READ_TWICE, 256u << 20, nullptr,
+     "more than 256 MiB that cannot be read twice (the first word needs its length); name a file instead"},
+    {"output_is_input", MORVI_ERROR_OUTPUT_IS_INPUT, 0, "d\xc3\xa9j\xc3\xa0.bin", "the same file as d\xc3\xa9j\xc3\xa0.bin"},
+    {"file_changed", MORVI_ERROR_READ_FAILED, 0, nullptr, "the file changed while it was read"},
+    {"no_word_for_value", MORVI_ERROR_NO_WORD_FOR_VALUE, 1030, nullptr, "no word for the value 1030"},
+    {"out_of_memory", MORVI_ERROR_OUT_OF_MEMORY, 0, nullptr, "the input is too large for the memory available"},
+    {"none_of_its_own", MORVI_ERROR_CHECKSUM_MISMATCH, 3, "x", ""},
+    {"no_status", 9999, 3, "x", ""},
+};
+
+class RefusalDetail : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(RefusalDetail, SaysWhatExactly) {
+    const RefusalCase& c = GetParam();
+    char* text = nullptr;
+    std::size_t size = 99;
+    morvi_error error = MORVI_ERROR_INIT;
+    ASSERT_EQ(morvi_refusal_detail(c.status, c.value, c.subject, &text, &size, &error), MORVI_OK);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::string(text, size), c.detail);
+    EXPECT_EQ(text[size], '\0');
+    morvi_free(text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusalDetail, testing::ValuesIn(kRefusalCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RefusalDetailCalls, NoBufferToGiveItIn) {
+    std::size_t size = 99;
+    morvi_error error = MORVI_ERROR_INIT;
+    EXPECT_EQ(morvi_refusal_detail(MORVI_ERROR_INPUT_TOO_LARGE, 1, nullptr, nullptr, &size, &error),
+              MORVI_ERROR_NULL_ARGUMENT);
+    EXPECT_EQ(error.status, MORVI_ERROR_NULL_ARGUMENT);
+    EXPECT_EQ(size, 0u);
+}

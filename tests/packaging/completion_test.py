@@ -25,7 +25,8 @@ FISH_CASES = [
     ("morvi ", ["decode", "encode", "list"]),
     ("morvi enc", ["encode"]),
     ("morvi encode ", FORMATS),
-    ("morvi -c decode ", sorted(FORMATS + ["auto"])),
+    ("morvi -c decode ", FORMATS + ["auto"]),  # the format a line with check words tells
+    ("morvi encode hex -k ", ["2", "3", "4"]),
     ("morvi --word-list words.txt encode ", FORMATS),
     ("morvi list ", ["check", "convert"]),
     ("morvi list check ", ["words.txt"]),
@@ -33,8 +34,6 @@ FISH_CASES = [
     ("morvi decode hex ", []),
     ("morvi encode hex ", []),
     ("morvi --ch", ["--check-words", "--checksum"]),
-    ("morvi encode -k ", ["2", "3", "4"]),
-    ("morvi -k 2 encode ", FORMATS),
     ("morvi --j", ["--json"]),
     ("morvi --word-list ", ["words.txt"]),
     ("morvi -o ", ["words.txt"]),

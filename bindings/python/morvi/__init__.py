@@ -129,8 +129,11 @@ def _input(data: Union[str, bytes], number: int, what: str) -> bytes:
     return data.encode("utf-8")
 
 
-def _flags(checksum: bool, tolerant: bool = False) -> int:
-    return (_native.FLAG_CHECKSUM if checksum else 0) | (_native.FLAG_TOLERANT if tolerant else 0)
+def _flags(checksum: bool, tolerant: bool = False, check_words: int = 0) -> int:
+    if check_words and check_words not in _native.CHECK_WORDS:
+        raise ValueError(f"check_words must be 0 or one of {_native.CHECK_WORDS}, not {check_words!r}")
+    return ((_native.FLAG_CHECKSUM if checksum else 0) | (_native.FLAG_TOLERANT if tolerant else 0)
+            | check_words << _native.CHECK_WORDS_SHIFT)
 
 
 def _list_handle(word_list: Optional["WordList"]) -> Optional[int]:
@@ -221,19 +224,23 @@ class WordList:
             self._owned = False
 
 
-def encode(data: Union[str, bytes], format: str = "hex", checksum: bool = True, *,
+def encode(data: Union[str, bytes], format: str = "hex", checksum: bool = True, *, check_words: int = 0,
            word_list: Optional[WordList] = None) -> str:
     """Encodes `data` to a line of words, one space between them.
 
     `data` is the text of `format` (a ``str``), or for ``format="file"`` any
     ``bytes``. With `checksum` the words carry a CRC-8 of the payload, and
-    decode must be given the same setting. Raises :class:`MorviError` for data
-    the format cannot hold exactly (a character outside its alphabet, a number
-    too large), with the place in characters of `data`.
+    decode must be given the same setting. `check_words` (2, 3 or 4) adds as
+    many check words, written ``+word``, with which :func:`suggest` puts a
+    mistyped, missing, extra or swapped word right with certainty (they turn
+    the checksum on; a line holds at most 1019 words then). Raises
+    :class:`MorviError` for data the format cannot hold exactly (a character
+    outside its alphabet, a number too large), with the place in characters of
+    `data`.
     """
     number = _format(format)
     raw = _input(data, number, "data")
-    flags = _flags(checksum)
+    flags = _flags(checksum, check_words=check_words)
     handle = _list_handle(word_list)
     out, size, error = ctypes.c_void_p(), ctypes.c_size_t(), _native.Error()
     status = lib.morvi_encode_alloc(handle, number, raw, len(raw), flags, ctypes.byref(out), ctypes.byref(size),
@@ -265,6 +272,8 @@ class Suggestion:
     """What it changes, for a person: ``'word 4: "stpe" → step'``."""
     word: int
     """The number (from 1) of the word where it changes."""
+    certain: bool = False
+    """Whether the line's check words make it the one fix (never for a line without them)."""
 
 
 @dataclass(frozen=True)
@@ -315,7 +324,8 @@ def _suggest(raw: bytes, number: int, flags: int, handle: Optional[int]) -> tupl
             nearest=[text(lib.morvi_suggestions_nearest, i)
                      for i in range(lib.morvi_suggestions_nearest_count(found))],
             lines=[Suggestion(text(lib.morvi_suggestions_line, i), text(lib.morvi_suggestions_change, i),
-                              lib.morvi_suggestions_word_number(found, i))
+                              lib.morvi_suggestions_word_number(found, i),
+                              bool(lib.morvi_suggestions_certain(found, i)))
                    for i in range(lib.morvi_suggestions_count(found))],
             explanation=text(lib.morvi_suggestions_explanation),
             unknown_count=lib.morvi_suggestions_unknown_count(found),

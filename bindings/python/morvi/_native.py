@@ -88,6 +88,7 @@ _DECLARATIONS = {
     "morvi_suggestions_explanation": (_p, [_p, _sz]),
     "morvi_suggestions_unknown_count": (c_size_t, [_p]),
     "morvi_suggestions_word_count": (c_size_t, [_p]),
+    "morvi_suggestions_certain": (c_int, [_p, c_size_t]),
     "morvi_suggestions_free": (None, [_p]),
     "morvi_complete": (c_int, [_p, c_char_p, c_size_t, POINTER(c_size_t), c_size_t, _sz, _err]),
     "morvi_crc8": (c_uint8, [c_uint8, c_char_p, c_size_t]),
@@ -136,6 +137,10 @@ def _flag(name: str) -> int:
 FLAG_CHECKSUM = _flag("checksum")
 FLAG_TOLERANT = _flag("tolerant")
 FLAG_FINAL_LINE_BREAK = _flag("final-line-break")
+# The number of check words is a field of the flags, not one flag, and so is
+# not named by the library: MORVI_FLAG_CHECK_WORDS(k) of morvi/morvi.h.
+CHECK_WORDS_SHIFT = 2
+CHECK_WORDS = (2, 3, 4)
 FORMAT_COUNT = int(lib.morvi_format_count())
 BYTES_FORMAT = int(lib.morvi_format_from_name(b"file"))
 

@@ -127,6 +127,20 @@ class Suggest(unittest.TestCase):
                 self.assertEqual((found.lines[0].line, found.lines[0].word), (line, word))
                 self.assertEqual(morvi.decode(found.lines[0].line), "C0FFEE")
 
+    def test_check_words_make_a_fix_certain(self):
+        line = morvi.encode("C0FFEE", check_words=2)
+        words = line.split(" ")
+        self.assertEqual(len(words), 6)
+        self.assertTrue(all(w.startswith("+") for w in words[4:]))
+        self.assertEqual(morvi.decode(line), "C0FFEE")
+        words[3] = "stpe"
+        found = morvi.suggest(" ".join(words))
+        self.assertEqual((found.lines[0].line, found.lines[0].certain), (line, True))
+        self.assertFalse(morvi.suggest("catch royal zone stpe").lines[0].certain)
+        for k in (1, 5):
+            with self.assertRaises(ValueError):
+                morvi.encode("C0FFEE", check_words=k)
+
     def test_a_line_that_decodes(self):
         found = morvi.suggest("catch royal zone step")
         self.assertTrue(found.decodes)
