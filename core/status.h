@@ -185,17 +185,6 @@ inline constexpr StatusEntry kStatusTable[] = {
      "a line without check words decoded with the format auto"},
 };
 
-// Where the window words a status its own way (its boxes keep these texts);
-// every other status it shows with the table's message.
-struct StatusWording {
-    Status status;
-    std::string_view message;
-};
-inline constexpr StatusWording kWindowWording[] = {
-    {Status::NotInCodePage, "Character Not In Code Page 1252: use UNICODE for this text"},
-    {Status::TextHoldsNul, "Decoded Text Holds A NUL Character: decode it as Raw / File"},
-};
-
 // The row of a status number, as an index into the table; -1 for a number that
 // is no status.
 constexpr int statusRow(int code) {

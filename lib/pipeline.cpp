@@ -364,8 +364,10 @@ Error unknownOf(const MarkedLine& marked, std::size_t lineSize) {
 // for, or (anyFormat) any; OtherFormat or CheckWordsMismatch otherwise.
 Error formatOfMarked(const MarkedLine& marked, Format format, bool anyFormat, Format& madeAs) {
     const std::size_t k = marked.checkWords();
-    if (k == 0 || marked.reading.tokenCount() > maxCheckedWords())
-        return {Status::CheckWordsMismatch, 0, 0, marked.marks};
+    // Marks that are no tail of two to four check words make no line with
+    // check words: it is read as any line is (its marked words are unknown
+    // tokens, as a reader without check words finds them); value 0 says so.
+    if (k == 0 || marked.reading.tokenCount() > maxCheckedWords()) return {Status::CheckWordsMismatch, 0, 0, 0};
     if (!anyFormat && verifies(marked.values(), customizationOf(format, k))) {
         madeAs = format;
         return {};
@@ -485,8 +487,8 @@ Error decodeWords(const WordSet& words, Format format, std::string_view line, co
     }
     if (mayHoldCheckWords(line) && line.size() <= kLongestCheckedLine) {
         const Error e = decodeChecked(words, format, line, options, out, facts);
-        // A "+" that is part of the list's words and marks nothing: a line
-        // without check words.
+        // Marks that make no check words (or a "+" that is part of the
+        // list's words): a line without check words.
         if (e.status != Status::CheckWordsMismatch || e.value != 0) return e;
     }
     if (options.anyFormat) return {Status::FormatNotTold};
@@ -578,7 +580,7 @@ Error diagnoseWords(const WordSet& words, Format format, std::string_view line, 
                          readMarked(words, line, options.tolerant, marked).ok() && marked.marks > 0;
     if (fault.status == Status::NotUtf8) {
         // Not read as words at all.
-    } else if (checked) {
+    } else if (checked && (fault.status != Status::UnknownWord || marked.reading.unknownCount > 0)) {
         reading = marked.reading;
     } else if (options.tolerant) {
         readTolerant(words, line, reading);

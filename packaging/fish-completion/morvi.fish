@@ -38,12 +38,11 @@ end
 
 complete -c morvi -f
 complete -c morvi -s c -l checksum -d 'The words carry a CRC-8 checksum'
-complete -c morvi -s k -l check-words -x -a '2 3 4' -d 'Encode: check words to fix a mistake surely'
+complete -c morvi -s k -l check-words -x -a '2 3 4' -d 'Encode: add 2, 3 or 4 check words that find and fix mistakes'
 complete -c morvi -s q -l quiet -d 'No progress on standard error'
 complete -c morvi -l word-list -r -F -d 'Read the word list from a file'
 complete -c morvi -s o -l output -r -F -d 'Decode file: write the bytes to a file'
 complete -c morvi -l strict -d 'Decode words exactly as the list has them'
-complete -c morvi -s k -l check-words -x -a '2 3 4' -d 'Encode: 2 to 4 check words to fix a mistake surely'
 complete -c morvi -l json -d 'One JSON object on standard output'
 complete -c morvi -s h -l help -d 'Show the commands, formats and options'
 complete -c morvi -l version -d 'Show the version'

@@ -1019,6 +1019,8 @@ class CheckWords(unittest.TestCase):
                 with self.subTest(k=k, format=fmt):
                     rc, line, err = run("encode", fmt, "-k", k, text)
                     self.assertEqual(rc, 0, err)
+                    # Standard input gives the same line: the check words never dropped.
+                    self.assertEqual(run("encode", fmt, "-k", k, stdin=text.encode())[:2], (0, line))
                     words = line.split()
                     self.assertEqual([w.startswith(b"+") for w in words], [False] * (len(words) - k) + [True] * k)
                     for args in ([fmt], [fmt, "-c"], [fmt, "--strict"], ["auto"]):
@@ -1040,6 +1042,15 @@ class CheckWords(unittest.TestCase):
         rc, out, err = run("encode", "file", "-k", "2", path)
         self.assertEqual((rc, out), (1, b""))
         self.assertIn(b"Too Long For Check Words: a line with check words holds at most 1019 words", err)
+
+    def test_a_check_word_missing_is_named_and_put_back(self):
+        rc, line, _ = run("encode", "hex", "-k", "2", "C0FFEE")
+        words = line.split()
+        rc, out, err = run("decode", "hex", *words[:-1])
+        self.assertEqual((rc, out), (1, b""))
+        # Read as a line without check words: its one mark is an unknown word.
+        self.assertIn(b'"' + words[-2] + b'" is not in the word list', err)
+        self.assertIn(b"certain: the check words agree\n" + line, err)
 
     def test_auto_needs_check_words(self):
         rc, line, _ = run("encode", "hex", "-c", "1F")

@@ -102,9 +102,13 @@ TEST(CheckWords, Refusals) {
     const std::string data = w[0] + " " + w[1] + " " + w[2] + " " + w[3];
     const Refusal cases[] = {
         {"wrong_check_word", data + " " + w[5] + " " + w[4], MORVI_FORMAT_HEX, 0, MORVI_ERROR_CHECK_WORDS_MISMATCH},
-        {"one_mark", data + " " + w[4], MORVI_FORMAT_HEX, 0, MORVI_ERROR_CHECK_WORDS_MISMATCH},
+        // Marks that are no tail of two to four check words: read as a line
+        // without them, whose marked words are unknown.
+        {"one_mark", data + " " + w[4], MORVI_FORMAT_HEX, MORVI_FLAG_TOLERANT, MORVI_ERROR_UNKNOWN_WORD},
         {"mark_inside", w[0] + " " + w[4] + " " + w[1] + " " + w[2] + " " + w[3] + " " + w[5], MORVI_FORMAT_HEX, 0,
-         MORVI_ERROR_CHECK_WORDS_MISMATCH},
+         MORVI_ERROR_UNKNOWN_WORD},
+        {"five_marks", data + " " + w[4] + " " + w[5] + " " + w[4] + " " + w[5] + " " + w[4], MORVI_FORMAT_HEX, 0,
+         MORVI_ERROR_UNKNOWN_WORD},
         {"word_changed", w[1] + " " + w[1] + " " + w[2] + " " + w[3] + " " + w[4] + " " + w[5], MORVI_FORMAT_HEX, 0,
          MORVI_ERROR_CHECK_WORDS_MISMATCH},
         {"unknown_mark", data + " +zzzz " + w[5], MORVI_FORMAT_HEX, MORVI_FLAG_TOLERANT, MORVI_ERROR_UNKNOWN_WORD},

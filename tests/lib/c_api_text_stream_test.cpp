@@ -453,9 +453,11 @@ TEST(TextStream, LinesWithCheckWordsAsTheWholeLineReadsThem) {
         {"as_bytes", MORVI_FORMAT_BYTES, line, MORVI_FLAG_CHECKSUM, MORVI_ERROR_OTHER_FORMAT},
         {"unknown_after_a_mark", MORVI_FORMAT_HEX, data + " " + c1 + " zzq " + c2, 0, MORVI_ERROR_UNKNOWN_WORD},
         {"unknown_mark", MORVI_FORMAT_HEX, data + " +zzq " + c2, 0, MORVI_ERROR_UNKNOWN_WORD},
-        // The inputs a fuzzer found: one mark, alone or before a word.
-        {"one_mark_alone", MORVI_FORMAT_BINARY, "+alarm", 0, MORVI_ERROR_CHECK_WORDS_MISMATCH},
-        {"one_mark_first", MORVI_FORMAT_BASE64, "+able zoo", 0, MORVI_ERROR_CHECK_WORDS_MISMATCH},
+        // The inputs a fuzzer found: one mark, alone or before a word, makes
+        // no check words (the marked word is unknown).
+        {"one_mark_alone", MORVI_FORMAT_BINARY, "+alarm", 0, MORVI_ERROR_UNKNOWN_WORD},
+        {"one_mark_first", MORVI_FORMAT_BASE64, "+able zoo", 0, MORVI_ERROR_UNKNOWN_WORD},
+        {"unknown_after_one_mark", MORVI_FORMAT_HEX, data + " " + c1 + " zzq", 0, MORVI_ERROR_UNKNOWN_WORD},
         {"lone_mark", MORVI_FORMAT_HEX, data + " + " + c2.substr(1), 0, MORVI_ERROR_UNKNOWN_WORD},
     };
     std::mt19937 rng(8);
