@@ -124,7 +124,8 @@ int encode(const Options& options, const CommandList& lists) {
                                    lists.list(), {options.checksum, options.quiet});
     if (options.operands.empty() && refuseOutputIsInput(0, "standard input", 1, "standard output")) return kExitFailure;
     const StreamSettings settings{options.checksum, options.quiet};
-    if (options.operands.empty() && isDigitFormat(options.format))
+    // The streams carry no check words: a line with them is short, read whole.
+    if (options.operands.empty() && isDigitFormat(options.format) && options.checkWords == 0)
         return encodeTextStreaming(options.format, lists.list(), settings);
     std::string read;
     if (options.operands.empty()) {

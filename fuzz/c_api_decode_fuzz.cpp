@@ -117,6 +117,15 @@ void checkStreamed(std::string_view line, unsigned flags, int status, const morv
         [&](morvi_out_buffer* out, std::size_t* left, morvi_error* e) {
             return morvi_stream_decode_finish(dec, out, left, e);
         });
+    if (status == MORVI_OK && s.status == MORVI_ERROR_INVALID_ARGUMENT) {
+        // A line with check words carries the CRC-8: a stream begun without
+        // the checksum has read its first bytes as payload, and refuses it.
+        int madeAs = 0;
+        FUZZ_CHECK((flags & MORVI_FLAG_CHECKSUM) == 0);
+        FUZZ_CHECK(morvi_decode_format(nullptr, line.data(), line.size(), 0, &madeAs, nullptr) == MORVI_OK);
+        FUZZ_CHECK(madeAs == MORVI_FORMAT_BYTES);
+        return;
+    }
     FUZZ_CHECK(s.status == status && s.error.status == status);
     if (status == MORVI_ERROR_UNKNOWN_WORD) {
         FUZZ_CHECK(s.error.offset == whole.offset);

@@ -12,7 +12,8 @@
 //
 // Decoding (any format): a line of words of the list (two bytes a word; a value
 // past the list gives a token no list holds) or the bytes as they are decode in
-// pieces to the text of morvi_decode or its refusal.
+// pieces to the text of morvi_decode or its refusal; a line with check words
+// that decodes whole is refused by a stream begun without the checksum.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -27,6 +28,18 @@ struct Outcome {
     std::string out;
     morvi_error error = MORVI_ERROR_INIT;
 };
+
+// A stream begun without the checksum refuses a line with check words that
+// decodes whole: they carry the CRC-8, which it has read as payload.
+bool checkedWithoutChecksum(const Outcome& streamed, const Outcome& whole, int format, const std::string& words,
+                            unsigned flags) {
+    if (whole.status != MORVI_OK || streamed.status != MORVI_ERROR_INVALID_ARGUMENT) return false;
+    int madeAs = 0;
+    FUZZ_CHECK((flags & MORVI_FLAG_CHECKSUM) == 0);
+    FUZZ_CHECK(morvi_decode_format(nullptr, words.data(), words.size(), 0, &madeAs, nullptr) == MORVI_OK);
+    FUZZ_CHECK(madeAs == format);
+    return true;
+}
 
 void same(const Outcome& streamed, const Outcome& whole) {
     FUZZ_CHECK(streamed.status == whole.status);
@@ -167,13 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             words += v < 1024 ? morvi_word_list_word(nullptr, v, nullptr) : "zzq";
         }
     }
-    const Outcome streamed = streamDecode(format, words, flags, sizes);
-    const Outcome expected = whole(false, format, words, flags);
-    // Streams carry no check words: a line whose marks make check words is
-    // refused there at its first mark, where the whole call reads them.
-    const bool checked = expected.status == MORVI_OK || expected.status == MORVI_ERROR_CHECK_WORDS_MISMATCH ||
-                         expected.status == MORVI_ERROR_OTHER_FORMAT || expected.status == MORVI_ERROR_UNKNOWN_WORD;
-    if (words.find('+') != std::string::npos && checked && streamed.status == MORVI_ERROR_UNKNOWN_WORD) return 0;
-    same(streamed, expected);
+    const Outcome streamed = streamDecode(format, words, flags, sizes), expected = whole(false, format, words, flags);
+    if (!checkedWithoutChecksum(streamed, expected, format, words, flags)) same(streamed, expected);
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "lib/check_line.h"
 
+#include <optional>
+
 #include "core/utf8.h"
 
 namespace morvi {
@@ -18,6 +20,7 @@ MarkedLine takeMarks(WordReading reading, const WordMatcher& matcher, bool toler
     out.inexactCount = reading.inexactCount;
     std::size_t kept = 0;  // the next of reading.unknown
     bool markNext = false;
+    std::optional<UnknownToken> loneMark;  // the lone "+" that marks the next token
     const std::vector<std::uint32_t>& values = reading.stream.indices;
     for (std::size_t i = 0; i < values.size(); ++i) {
         std::uint32_t value = values[i];
@@ -32,6 +35,7 @@ MarkedLine takeMarks(WordReading reading, const WordMatcher& matcher, bool toler
             const std::u16string_view word = std::u16string_view(unknown->token).substr(1);
             if (word.empty() && tolerant && !marked) {
                 markNext = true;  // "+ faith": the mark of the next token
+                loneMark = *unknown;
                 continue;
             }
             if (!word.empty()) {
@@ -56,11 +60,16 @@ MarkedLine takeMarks(WordReading reading, const WordMatcher& matcher, bool toler
         }
     }
     if (markNext) {
-        // A lone mark at the end marks nothing: it stays, as an unknown token.
+        // A lone mark at the end marks nothing: it stays, as an unknown token
+        // at its place.
         out.stream.indices.push_back(WordReading::kUnknownValue);
         line.marked.push_back(true);
         ++line.marks;
         ++out.unknownCount;
+        if (loneMark && out.unknown.size() < WordReading::kKeptUnknown) {
+            loneMark->tokenNumber = out.stream.count();
+            out.unknown.push_back(std::move(*loneMark));
+        }
     }
     return line;
 }

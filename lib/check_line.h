@@ -21,6 +21,10 @@ namespace morvi {
 
 inline constexpr char kCheckMark = '+';
 
+// A line longer than this holds too many words for check words, even of one
+// letter: it is read as a line without them (and its marks are unknown words).
+inline constexpr std::size_t kLongestCheckedLine = 1024 * (4 * kMaxTokenUnits + 2);
+
 // Whether a line may hold check words: a mark anywhere in it. A line without
 // one is read as a line without check words.
 inline bool mayHoldCheckWords(std::string_view line) { return line.find(kCheckMark) != std::string_view::npos; }

@@ -17,6 +17,8 @@ constexpr FlagName kFlagNames[] = {
     {MORVI_FLAG_CHECKSUM, "checksum"},
     {MORVI_FLAG_TOLERANT, "tolerant"},
     {MORVI_FLAG_FINAL_LINE_BREAK, "final-line-break"},
+    // The unit of the check-words field: k check words are k times it.
+    {MORVI_FLAG_CHECK_WORDS(1), "check-words"},
 };
 
 constexpr std::size_t kNoField = SIZE_MAX;

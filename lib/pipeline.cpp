@@ -27,9 +27,6 @@ void OutputBuffer::append(const void* bytes, std::size_t n) {
 namespace {
 
 constexpr std::size_t kScratch = 1 << 16;  // where output past the buffer is counted
-// A line longer than this holds too many words for check words, even of one
-// letter: it is read as a line without them (and its marks are unknown words).
-constexpr std::size_t kLongestCheckedLine = 1024 * (4 * kMaxTokenUnits + 2);
 
 // UTF-8 that a conversion would change (not UTF-8, or a character code page 1252
 // lacks) is refused, never altered.

@@ -1,11 +1,16 @@
 // Streaming in the C API: contexts over the core's stream codecs, and the order
 // of calls they keep.
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
 #include <new>
+#include <string>
 
 #include "core/stream_codec.h"
+#include "lib/check_line.h"
 #include "lib/explain.h"
+#include "lib/pipeline.h"
 #include "lib/report.h"
 #include "lib/stream_text.h"
 #include "lib/word_set.h"
@@ -152,6 +157,20 @@ struct morvi_stream_decoder {
     bool coreDone = false;
     std::array<std::uint8_t, morvi::kBetween> decoded{};
     std::size_t decodedStart = 0, decodedEnd = 0;
+    // A line with check words ("+word" tokens) is short: once the core refuses
+    // a marked token in the first kLongestCheckedLine bytes, the rest of the
+    // text is only kept, and finish reads it whole as morvi_decode does.
+    bool checksum = false;
+    bool keeping = true;        // the text so far is kept: it may be such a line
+    std::string kept;           // the text so far, while keeping
+    std::string written;        // what this stream wrote, while keeping
+    bool writtenDropped = false;  // more words came than such a line has
+    bool whole = false;         // a marked token was met: the line is read whole
+    morvi::Error markRefusal;   // the core's refusal of that token, for a longer text
+    std::string line;           // the line as read whole, for the account of a refusal
+    bool lineRefused = false;   // failure is the whole line's refusal
+    std::string held;           // the whole line's output not yet written
+    std::size_t heldAt = 0;
     std::optional<morvi::Format> named() const { return rendering ? std::optional<morvi::Format>(format) : std::nullopt; }
 };
 
@@ -192,6 +211,91 @@ int failDecoding(morvi_stream_decoder& decoder, const Error& e, morvi_error* err
     if (e.status == Status::UnknownWord) decoder.refusedNumber = e.value + 1;
     if (e.status == Status::ValueOutOfRange) decoder.refusedNumber = e.offset + 1;  // the core's word index
     return fail(decoder.failure, e, error, decoder.named());
+}
+
+// The text as morvi_decode is given it: without the line break that ends it,
+// when the caller said it ends as a line does.
+std::string_view lineOf(const morvi_stream_decoder& d) {
+    std::string_view text = d.kept;
+    if (d.dropLineBreak && !text.empty() && text.back() == '\n') {
+        text.remove_suffix(1);
+        if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    }
+    return text;
+}
+
+// Whether the core's refusal is of a token marked as a check word, in a text
+// that may still be a line with check words.
+bool refusedMark(const morvi_stream_decoder& d, const Error& e) {
+    return d.keeping && e.status == Status::UnknownWord && !d.core.refusedToken().empty() &&
+           d.core.refusedToken().front() == kCheckMark;
+}
+
+// Keeps text of this stream while it may be a line with check words.
+void keep(morvi_stream_decoder& d, const char* text, std::size_t size, const char* wrote, std::size_t wroteSize) {
+    if (!d.keeping) return;
+    // Room for the line break that may end the line.
+    if (d.kept.size() + size > kLongestCheckedLine + 2) {
+        d.keeping = false;
+        std::string().swap(d.kept);
+        std::string().swap(d.written);
+        return;
+    }
+    d.kept.append(text, size);
+    // Past the words a line with check words may have, its output is never
+    // that of a line that verifies.
+    if (d.core.wordCount() > maxCheckedWords()) {
+        d.writtenDropped = true;
+        std::string().swap(d.written);
+    }
+    if (!d.writtenDropped) d.written.append(wrote, wroteSize);
+}
+
+// The refusal of the line read whole, as morvi_decode gives it.
+int failWhole(morvi_stream_decoder& d, const Error& e, morvi_error* error) {
+    d.failure = e;
+    d.lineRefused = true;
+    d.line.assign(lineOf(d));
+    d.refusedNumber = e.status == Status::UnknownWord ? e.value : 0;
+    return report(error, e, d.format);
+}
+
+// Finish of a line read whole: the output of morvi_decode, of which the
+// stream wrote the first bytes already. Its check words carry the CRC-8: a
+// stream begun without the checksum read those bytes as payload, and is
+// refused (InvalidArgument).
+Error finishWhole(morvi_stream_decoder& d, OutBuffer& out, bool& done, bool& lineError) {
+    lineError = false;
+    if (!d.keeping) return d.markRefusal;
+    if (d.held.empty() && d.heldAt == 0) {
+        const std::string_view text = lineOf(d);
+        if (text.size() > kLongestCheckedLine) return d.markRefusal;
+        ConvertOptions options;
+        options.checksum = d.checksum;
+        std::string made(decodedSizeBound(d.format, text.size()), '\0');
+        OutputBuffer buffer{made.data(), made.size(), 0};
+        if (const Error e = decodeWords(*d.list, d.format, text, options, buffer); !e.ok()) {
+            lineError = true;
+            return e;
+        }
+        made.resize(buffer.size);
+        if (!d.checksum || d.writtenDropped || made.compare(0, d.written.size(), d.written) != 0)
+            return {Status::InvalidArgument};
+        d.heldAt = d.written.size();
+        d.held = std::move(made);
+    }
+    const std::size_t n = std::min(d.held.size() - d.heldAt, out.size - out.pos);
+    if (n > 0) std::memcpy(static_cast<char*>(out.data) + out.pos, d.held.data() + d.heldAt, n);
+    out.pos += n;
+    d.heldAt += n;
+    done = d.heldAt == d.held.size();
+    return {};
+}
+
+// The token a line read whole was refused at, as the text gave it.
+std::string refusedInLine(const morvi_stream_decoder& d) {
+    const Error& e = d.failure;
+    return e.offset < d.line.size() ? d.line.substr(e.offset, e.length) : std::string();
 }
 
 InBuffer coreIn(const morvi_in_buffer& in) { return {in.src, in.size, in.pos}; }
@@ -558,6 +662,17 @@ int morvi_stream_decoder_begin_format(morvi_stream_decoder* decoder, int format,
     decoder->format = *f;
     decoder->coreDone = false;
     decoder->decodedStart = decoder->decodedEnd = 0;
+    decoder->checksum = (flags & MORVI_FLAG_CHECKSUM) != 0;
+    decoder->keeping = true;
+    decoder->kept.clear();
+    decoder->written.clear();
+    decoder->writtenDropped = false;
+    decoder->whole = false;
+    decoder->markRefusal = {};
+    decoder->line.clear();
+    decoder->lineRefused = false;
+    decoder->held.clear();
+    decoder->heldAt = 0;
     try {
         if (decoder->rendering) decoder->renderer.begin(*f);
         if (!decoder->core.begin(*decoder->list->table, *morvi::symbolBitsFor(*f), (flags & MORVI_FLAG_CHECKSUM) != 0).ok())
@@ -583,8 +698,25 @@ int morvi_stream_decode(morvi_stream_decoder* decoder, morvi_in_buffer* in, morv
     morvi::OutBuffer o = morvi::coreOut(*out);
     morvi::Error e;
     try {
+        if (decoder->whole) {
+            // The rest of a line read whole: kept for finish.
+            morvi::keep(*decoder, static_cast<const char*>(in->src) + in->pos, in->size - in->pos, nullptr, 0);
+            decoder->read += in->size - in->pos;
+            in->pos = in->size;
+            // Too long for such a line: the token stays refused as it was.
+            return decoder->keeping ? report(error, Status::Ok) : morvi::failDecoding(*decoder, decoder->markRefusal, error);
+        }
         // A refused token is copied for the core's callers.
         e = decoder->rendering ? morvi::decodeText(*decoder, i, o) : decoder->core.decode(i, o);
+        const char* wrote = static_cast<const char*>(static_cast<void*>(out->dst)) + out->pos;
+        if (morvi::refusedMark(*decoder, e)) {
+            // The core's refusal stands for a text too long to be such a line.
+            decoder->whole = true;
+            decoder->markRefusal = e;
+            i.pos = in->size;
+        }
+        morvi::keep(*decoder, static_cast<const char*>(in->src) + in->pos, i.pos - in->pos, wrote, o.pos - out->pos);
+        if (decoder->whole) e = decoder->keeping ? morvi::Error{} : decoder->markRefusal;
     } catch (...) {
         return report(error, Status::OutOfMemory);
     }
@@ -606,10 +738,26 @@ int morvi_stream_decode_finish(morvi_stream_decoder* decoder, morvi_out_buffer* 
     bool done = false;
     morvi::Error e;
     try {
-        // The exact rules: a line break after the last word is no part of a
-        // line, unless the caller said the text ends as a line does.
-        e = decoder->rendering ? morvi::finishText(*decoder, o, done)
-                               : decoder->core.finish(o, done, decoder->dropLineBreak);
+        bool lineError = false;
+        if (!decoder->whole) {
+            // The exact rules: a line break after the last word is no part of a
+            // line, unless the caller said the text ends as a line does.
+            const std::size_t from = o.pos;
+            e = decoder->rendering ? morvi::finishText(*decoder, o, done)
+                                   : decoder->core.finish(o, done, decoder->dropLineBreak);
+            if (morvi::refusedMark(*decoder, e)) {
+                decoder->whole = true;
+                decoder->markRefusal = e;
+                o.pos = from;
+            } else if (decoder->keeping && !decoder->writtenDropped) {
+                decoder->written.append(static_cast<const char*>(static_cast<void*>(out->dst)) + from, o.pos - from);
+            }
+        }
+        if (decoder->whole) e = morvi::finishWhole(*decoder, o, done, lineError);
+        if (lineError) {
+            out->pos = o.pos;
+            return morvi::failWhole(*decoder, e, error);
+        }
     } catch (...) {
         return report(error, Status::OutOfMemory);
     }
@@ -629,7 +777,7 @@ const char* morvi_stream_decoder_refused(const morvi_stream_decoder* decoder, si
     if (size) *size = 0;
     if (number) *number = 0;
     if (!decoder || decoder->refusedNumber == 0) return nullptr;
-    decoder->refusedText.assign(decoder->core.refusedToken());
+    decoder->refusedText.assign(decoder->lineRefused ? morvi::refusedInLine(*decoder) : decoder->core.refusedToken());
     if (size) *size = decoder->refusedText.size();
     if (number) *number = decoder->refusedNumber;
     return decoder->refusedText.c_str();
@@ -644,6 +792,17 @@ int morvi_stream_decoder_explain(const morvi_stream_decoder* decoder, char** tex
     const morvi::Error& failure = decoder->failure;
     if (failure.ok()) return morvi::report(error, Status::Ok);
     try {
+        if (decoder->lineRefused) {
+            // As morvi_decode_explain tells it of the whole line.
+            morvi::Diagnosis diagnosis;
+            morvi::diagnoseWords(*decoder->list, decoder->format, decoder->line, morvi::ConvertOptions{decoder->checksum},
+                                 diagnosis);
+            const std::string& account = diagnosis.explanation;
+            *text = morvi::allocatedCopy(account);
+            if (!*text) return morvi::report(error, Status::OutOfMemory);
+            if (text_size) *text_size = account.size();
+            return morvi::report(error, Status::Ok);
+        }
         const std::string_view token = failure.length == 0 ? std::string_view() : decoder->core.refusedToken();
         morvi::Error e = failure;
         if (e.status == Status::ValueOutOfRange && decoder->refusedNumber > 0) e.offset = decoder->refusedNumber - 1;

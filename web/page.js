@@ -6,7 +6,7 @@
 
 (() => {
   const $ = (id) => document.getElementById(id);
-  const FORMAT_BYTES = 7, FORMAT_LATLONG = 11;  // the values of the list's options
+  const FORMAT_BYTES = 7, FORMAT_LATLONG = 11, FORMAT_ANY = 255;  // the values of the list's options
   const HERE_LIMIT = 256 << 10;   // inputs up to this size are converted here, larger ones in the worker
   const SHOWN_LIMIT = 1 << 20;    // output shown whole up to this size
   const SHOWN_PART = 64 << 10;    // else its beginning
@@ -14,18 +14,20 @@
   const NUMBERED_LIMIT = 5000;    // words numbered under the output (and printed) up to this count
   const PROPOSALS = 10;
   const ui = {
-    format: $("format"), checksum: $("checksum"), complete: $("complete"), input: $("input"), output: $("output"),
+    format: $("format"), checksum: $("checksum"), checkWords: $("check-words"), complete: $("complete"), input: $("input"), output: $("output"),
     proposals: $("proposals"), completionStatus: $("completion-status"), problem: $("problem"),
     problemText: $("problem-text"), problemLine: $("problem-line"), nearest: $("nearest"), lines: $("lines"),
     note: $("output-note"), save: $("save"), progressBox: $("progress-box"), progress: $("progress"),
     progressLabel: $("progress-label"), file: $("file"), fileChip: $("file-chip"), fileName: $("file-name"),
     drop: $("drop"), hint: $("input-hint"), print: $("print"), sheet: $("sheet"), numbered: $("numbered"),
-    sheetFormat: $("sheet-format"), sheetChecksum: $("sheet-checksum"), sheetCount: $("sheet-count"),
+    sheetFormat: $("sheet-format"), sheetChecksum: $("sheet-checksum"), sheetCheckWords: $("sheet-check-words"),
+    sheetCount: $("sheet-count"),
     sheetDate: $("sheet-date"),
   };
   const HINTS = {
     [FORMAT_LATLONG]: "Lat-Long: eight lines (degrees, minutes, seconds, N or S, then the same with E or W), one line such as 48°51'30\"N 2°17'40\"E, or decimal degrees such as 48.858333, 2.294444. ",
     [FORMAT_BYTES]: "File: choose or drop a file to encode its bytes; decoded words are saved as a file. ",
+    [FORMAT_ANY]: "Any: decodes a line with check words in the format that made it; to encode, choose a format. ",
   };
   const BASE_HINT = ui.hint.textContent;
 
@@ -87,9 +89,13 @@
     if (help && span && span.end > span.start) {
       offer(ui.nearest, "Nearest words:", help.nearest.map((w) => [w, fix(() => replaceInput(span.start, span.end, w))]));
     }
+    // With check words the heading says how sure the lines are; the caution
+    // is of lines that only a CRC-8 backs. A certain fix is set apart, and like
+    // any other applied only by a click.
     if (help && help.lines.length) {
-      const title = [help.heading, help.caution].filter(Boolean).join(" ");
-      offer(ui.lines, title, help.lines.map((l) => [`${l.change}: ${l.line}`, fix(() => { ui.input.value = l.line; })]));
+      const title = (help.checkWords ? [help.heading] : [help.heading, help.caution]).filter(Boolean).join(" ");
+      offer(ui.lines, title, help.lines.map((l) => [`${l.change}: ${l.line}`, fix(() => { ui.input.value = l.line; }),
+        l.certain]));
     }
     ui.problem.hidden = false;
     if (text !== null && !source && inInput) ui.input.setAttribute("aria-invalid", "true");
@@ -101,9 +107,10 @@
     if (!choices.length) return;
     const head = document.createElement("span");
     head.textContent = title;
-    box.replaceChildren(head, ...choices.map(([text, act]) => {
+    box.replaceChildren(head, ...choices.map(([text, act, certain]) => {
       const b = document.createElement("button");
       b.type = "button";
+      if (certain) b.className = "certain";
       b.textContent = text;  // its accessible name too
       b.addEventListener("click", act);
       return b;
@@ -127,7 +134,7 @@
   // The words of an encode, numbered under the output, and the sheet Print
   // gives: the words in a grid with the settings they were made with, their
   // count and the day. words: the whole line, or null when only a part is shown.
-  function showNumbered(words, format, checksum) {
+  function showNumbered(words, format, checksum, checkWords) {
     const list = words === null ? [] : words.split(" ").filter(Boolean);
     if (words === null || list.length > NUMBERED_LIMIT) return hideNumbered();
     ui.numbered.replaceChildren(...list.map((w, i) => {
@@ -139,7 +146,8 @@
       return item;
     }));
     ui.sheetFormat.textContent = labelOf(format);
-    ui.sheetChecksum.textContent = checksum ? "on" : "off";
+    ui.sheetChecksum.textContent = checksum || checkWords ? "on" : "off";
+    ui.sheetCheckWords.textContent = checkWords ? String(checkWords) : "none";
     ui.sheetCount.textContent = String(list.length);
     const d = new Date();
     ui.sheetDate.textContent = [d.getFullYear(), d.getMonth() + 1, d.getDate()].map((n) => String(n).padStart(2, "0")).join("-");
@@ -176,12 +184,12 @@
 
   // Both show a result once its text is read, unless current() says by then
   // that the person started something else (another job, Cancel, Clear).
-  async function showWords(blob, format, checksum, current = () => true) {
+  async function showWords(blob, format, checksum, checkWords, current = () => true) {
     const whole = blob.size <= SHOWN_LIMIT;
     const text = await (whole ? blob : blob.slice(0, SHOWN_PART)).text();
     if (!current()) return;
     if (whole) {
-      showEncoded(text, format, checksum);
+      showEncoded(text, format, checksum, checkWords);
     } else {
       showText(text.slice(0, text.lastIndexOf(" ")) + " …",
         `Encoded: ${sizeText(blob.size)} of words: the beginning is shown; Save or Copy output keeps them all.`);
@@ -189,12 +197,13 @@
     keep(blob, `${baseName()}.words.txt`, "Save words");
   }
 
-  function showEncoded(words, format, checksum) {
+  function showEncoded(words, format, checksum, checkWords) {
     const n = words ? words.split(" ").length : 0;
     showText(words, `Encoded: ${count(n, "word", "words")}` + (n && n <= NUMBERED_LIMIT ? ", numbered below." : "."));
-    showNumbered(words, format, checksum);
+    showNumbered(words, format, checksum, checkWords);
   }
 
+  // format: the one the line was read in (with Any, the one its check words name).
   async function showBytes(blob, format, current = () => true) {
     if (format === FORMAT_BYTES) {
       keep(blob, source ? `${baseName().replace(/\.words$/, "")}.bin` : "morvi-decoded.bin", "Save file");
@@ -211,7 +220,9 @@
 
   // ---- Converting -----------------------------------------------------------
 
-  function settings() { return { format: Number(ui.format.value), checksum: ui.checksum.checked }; }
+  function settings() {
+    return { format: Number(ui.format.value), checksum: ui.checksum.checked, checkWords: Number(ui.checkWords.value) };
+  }
 
   function begin() {
     stopJob();
@@ -231,29 +242,29 @@
 
   function encode() {
     if (!ready) return;
-    const { format, checksum } = settings();
+    const options = settings();
     const started = begin();
-    if (source || ui.input.value.length > HERE_LIMIT) return inWorker("encode", format, checksum, started);
+    if (source || ui.input.value.length > HERE_LIMIT) return inWorker("encode", options, started);
     let words;
     try {
-      words = morvi.encode(ui.input.value, { format, checksum });
+      words = morvi.encode(ui.input.value, options);
     } catch (e) {
       return showProblem(known(e), ui.input.value);
     }
-    showEncoded(words, format, checksum);
+    showEncoded(words, options.format, options.checksum, options.checkWords);
     state("done", performance.now() - started);
   }
 
   function decode() {
     if (!ready) return;
-    const { format, checksum } = settings();
+    const options = settings();
     const started = begin();
-    if (source || ui.input.value.length > HERE_LIMIT) return inWorker("decode", format, checksum, started);
+    if (source || ui.input.value.length > HERE_LIMIT) return inWorker("decode", options, started);
     const text = ui.input.value;
-    const help = morvi.suggest(text, { format, checksum });
+    const help = morvi.suggest(text, options);
     if (help.error) return showProblem(help.error, text, help);
-    const out = morvi.decode(text, { format, checksum });
-    showBytes(new Blob([out]), format).then(() => state("done", performance.now() - started));
+    const { data, format: made } = morvi.decodeWithFormat(text, options);
+    showBytes(new Blob([data]), made ? made.id : options.format).then(() => state("done", performance.now() - started));
   }
 
   function startWorker() {
@@ -264,7 +275,8 @@
     worker = new Worker(workerUrl);
   }
 
-  function inWorker(op, format, checksum, started) {
+  function inWorker(op, options, started) {
+    const { format, checksum, checkWords } = options;
     if (!worker) startWorker();
     const blob = source || new Blob([ui.input.value]);
     const typed = source ? null : ui.input.value;
@@ -287,8 +299,8 @@
         return showProblem(r.error, typed, null);
       }
       // The job lasts until its result is shown: a Cancel before that wins.
-      if (r.type === "words") await showWords(r.blob, format, checksum, current);
-      else await showBytes(r.blob, format, current);
+      if (r.type === "words") await showWords(r.blob, format, checksum, checkWords, current);
+      else await showBytes(r.blob, r.format || format, current);
       if (!current()) return;
       job = null;
       state("done", performance.now() - started);
@@ -301,7 +313,7 @@
       showText("", `Stopped: ${event.message || "the worker failed"}.`);
       state("idle");
     };
-    worker.postMessage({ op, format, checksum, blob, text: typed });
+    worker.postMessage({ op, format, checksum, checkWords, blob, text: typed });
   }
 
   // Ends the worker's job, if one runs. A stream cannot be stopped halfway: the
@@ -383,7 +395,8 @@
         caret === 0) return hideProposals();
     const first = firstUnknown(text.slice(0, caret) + GLUE + text.slice(caret));
     if (!first || first.index >= caret || first.index + first.length !== caret + GLUE.length) return hideProposals();
-    const start = first.index;
+    // A check word is written "+word": the word after its mark is completed.
+    const start = first.index + (text[first.index] === "+" ? 1 : 0);
     const letters = text.slice(start, caret);
     if (!/^\p{L}+$/u.test(letters)) return hideProposals();
     proposals = morvi.complete(letters, { max: PROPOSALS });
@@ -498,6 +511,19 @@
 
   function formatChanged() {
     ui.hint.textContent = (HINTS[ui.format.value] || "") + BASE_HINT;
+    $("encode").disabled = Number(ui.format.value) === FORMAT_ANY;
+  }
+
+  // Check words need the checksum, as the library has it: choosing them turns
+  // Checksum on, and turning Checksum off takes them away.
+  function checkWordsChanged() {
+    if (Number(ui.checkWords.value)) ui.checksum.checked = true;
+    clearProblem();
+  }
+
+  function checksumChanged() {
+    if (!ui.checksum.checked) ui.checkWords.value = "0";
+    clearProblem();
   }
 
   $("encode").addEventListener("click", encode);
@@ -512,7 +538,8 @@
   ui.save.addEventListener("click", download);
   ui.file.addEventListener("change", () => useFile(ui.file.files[0]));
   ui.format.addEventListener("change", () => { formatChanged(); clearProblem(); });
-  ui.checksum.addEventListener("change", clearProblem);
+  ui.checksum.addEventListener("change", checksumChanged);
+  ui.checkWords.addEventListener("change", checkWordsChanged);
   ui.complete.addEventListener("change", hideProposals);
   $("print").addEventListener("click", () => window.print());
   // Any edit makes the refusal shown, its marked copy and its fixes stale.

@@ -40,7 +40,8 @@ async function encodeBytes(blob, checksum) {
 // Words to bytes by the exact rules of a stream (one final line break dropped);
 // words a stream refuses are read again whole as typed when they are few enough,
 // so that a file of words gets the reading and the account that typed ones get
-// (and that morvi gives a file of words); larger ones keep the stream's account.
+// (and that morvi gives a file of words), and a line with check words, which no
+// stream reads, is read; larger ones keep the stream's account.
 async function decodeBytes(blob, checksum, text) {
   const stream = new morvi.Decoder({ checksum, finalLineBreak: true });
   try {
@@ -50,30 +51,35 @@ async function decodeBytes(blob, checksum, text) {
     return { type: "bytes", blob: new Blob(parts, { type: "application/octet-stream" }) };
   } catch (error) {
     if (!(error instanceof morvi.MorviError) || blob.size > RETRY_LIMIT) throw error;
-    return whole("decode", FILE, text ?? new Uint8Array(await blob.arrayBuffer()), checksum);
+    return whole("decode", FILE, text ?? new Uint8Array(await blob.arrayBuffer()), { checksum });
   } finally {
     stream.free();
   }
 }
 
 // The whole input at once (the typed text when there is one, so that a
-// refusal is placed in its units).
-function whole(op, format, input, checksum) {
+// refusal is placed in its units); options {checksum, checkWords}. A decode
+// gives the format the line was read in (with "auto", the one its check words
+// name).
+function whole(op, format, input, options) {
   if (op === "encode") {
-    return { type: "words", blob: new Blob([morvi.encode(input, { format, checksum })], { type: "text/plain" }) };
+    return { type: "words", blob: new Blob([morvi.encode(input, { format, ...options })], { type: "text/plain" }) };
   }
-  const out = morvi.decode(input, { format, checksum });
-  return { type: "bytes", blob: new Blob([out]) };
+  const { data, format: made } = morvi.decodeWithFormat(input, { format, ...options });
+  return { type: "bytes", blob: new Blob([data]), format: made ? made.id : format };
 }
 
 onmessage = async (event) => {
   const job = event.data;
   try {
     let result;
-    if (job.format === FILE) {
+    const options = { checksum: job.checksum, checkWords: job.checkWords };
+    // Streams carry no check words: a line with them is made and read whole
+    // (it is short: the library holds it to about a thousand words).
+    if (job.format === FILE && !(job.op === "encode" && job.checkWords)) {
       result = job.op === "encode" ? await encodeBytes(job.blob, job.checksum) : await decodeBytes(job.blob, job.checksum, job.text);
     } else {
-      result = whole(job.op, job.format, job.text ?? new Uint8Array(await job.blob.arrayBuffer()), job.checksum);
+      result = whole(job.op, job.format, job.text ?? new Uint8Array(await job.blob.arrayBuffer()), options);
     }
     postMessage(result);
   } catch (error) {

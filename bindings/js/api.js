@@ -91,6 +91,7 @@ function askLibrary() {
     FLAG_CHECKSUM: flag("checksum"),
     FLAG_TOLERANT: flag("tolerant"),
     FLAG_FINAL_LINE_BREAK: flag("final-line-break"),
+    FLAG_CHECK_WORDS: flag("check-words"),
     ERROR: {
       size: m._morvi_struct_size(ASK.STRUCT_ERROR) >>> 0,
       status: at(ASK.STRUCT_ERROR, ASK.FIELD_STATUS), offset: at(ASK.STRUCT_ERROR, ASK.FIELD_OFFSET),
@@ -100,6 +101,7 @@ function askLibrary() {
     IN: buffer(ASK.STRUCT_IN_BUFFER),
     OUT: buffer(ASK.STRUCT_OUT_BUFFER),
     FORMAT_BYTES: ask(m._morvi_format_from_name, "file"),
+    FORMAT_AUTO: ask(m._morvi_format_from_name, "auto"),
   };
 }
 
@@ -278,8 +280,16 @@ const listOf = (options) => {
   return list.handle();
 };
 
+// options.checkWords (k) is passed as the library's check-words field holds
+// it, k times its unit; the library refuses a k it does not make (1, 5, ...).
+// A number that does not fit the field is no k at all.
 function flagsOf(options, decoding) {
   let flags = options.checksum ? ABI.FLAG_CHECKSUM : 0;
+  const k = options.checkWords === undefined || options.checkWords === null ? 0 : options.checkWords;
+  if (!Number.isInteger(k) || k < 0 || k * ABI.FLAG_CHECK_WORDS >= ABI.FLAG_CHECK_WORDS * 8) {
+    throw new RangeError(`morvi: options.checkWords is a number of check words, not ${JSON.stringify(k)}`);
+  }
+  flags |= k * ABI.FLAG_CHECK_WORDS;
   if (decoding && options.tolerant !== false) flags |= ABI.FLAG_TOLERANT;
   return flags;
 }
@@ -307,28 +317,59 @@ function encode(data, options = {}) {
 }
 
 // A line of words back to the text of the format (a string), or to the bytes
-// of "file" (a Uint8Array).
+// of "file" (a Uint8Array); with format "auto", of the format the line's check
+// words name.
 function decode(words, options = {}) {
+  return decodeWithFormat(words, options).data;
+}
+
+// The same, with the format the line says it was made in: {data, format}, the
+// format ({id, name, label}) being null for a line without check words, which
+// does not say it (and is read in the format asked).
+function decodeWithFormat(words, options = {}) {
   lib();
   const { bytes, text } = inputOf(words, "words");
   const format = formatId(options.format, ABI.FORMAT_BYTES);
   const flags = flagsOf(options, true), list = listOf(options);
-  const payload = withBytes(bytes, (p, n) => {
+  const decoded = withBytes(bytes, (p, n) => {
     if (m._morvi_decode_alloc(list, format, p, n, flags, cell(0), cell(1), errorPtr()) !== 0) return null;
     const out = u32(cell(0)), size = u32(cell(1));
-    const result = m.HEAPU8.slice(out, out + size);
+    const payload = m.HEAPU8.slice(out, out + size);
     m._morvi_free(out);
-    return result;
+    m.HEAP32[cell(2) >>> 2] = 0;
+    const said = m._morvi_decode_format(list, p, n, flags, cell(2), errorPtr()) === 0 ? m.HEAP32[cell(2) >>> 2] : 0;
+    return { payload, said };
   });
-  if (payload === null) throw suggest(words, options).error || errorOf(text, "");
-  return format === ABI.FORMAT_BYTES ? payload : fromUtf8.decode(payload);
+  if (decoded === null) throw suggest(words, options).error || errorOf(text, "");
+  const made = decoded.said ? formats().find((f) => f.id === decoded.said) || null : null;
+  const id = made ? made.id : format;
+  return { data: id === ABI.FORMAT_BYTES ? decoded.payload : fromUtf8.decode(decoded.payload), format: made };
+}
+
+// The format a line with check words says it was made in ({id, name, label}),
+// or null for a line without check words; a line that does not verify is
+// refused (a MorviError) as decode refuses it.
+function formatOf(words, options = {}) {
+  lib();
+  const { bytes, text } = inputOf(words, "words");
+  const flags = flagsOf(options, true), list = listOf(options);
+  const said = withBytes(bytes, (p, n) => {
+    m.HEAP32[cell(2) >>> 2] = 0;
+    const status = m._morvi_decode_format(list, p, n, flags, cell(2), errorPtr());
+    return { status, id: m.HEAP32[cell(2) >>> 2] };
+  });
+  if (said.status === 0) return formats().find((f) => f.id === said.id) || null;
+  const error = errorOf(text, "");
+  if (error.status === "MORVI_ERROR_FORMAT_NOT_TOLD") return null;
+  throw suggest(words, { ...options, format: ABI.FORMAT_AUTO }).error || error;
 }
 
 // What may help with a line that does not decode: {error (a MorviError, or
 // null when the line decodes), nearest (words near its first unknown token),
-// lines ([{line, change, word}]: corrected lines that verify, with the
-// checksum only), heading and caution (what a person is shown above and under
-// those lines), unknownCount, wordCount}.
+// lines ([{line, change, word, certain}]: corrected lines that verify, with
+// the checksum or check words only; certain: the one line the check words
+// allow), heading and caution (what a person is shown above and under those
+// lines), checkWords (the check words of the line), unknownCount, wordCount}.
 function suggest(words, options = {}) {
   lib();
   const { bytes, text } = inputOf(words, "words");
@@ -338,7 +379,7 @@ function suggest(words, options = {}) {
     setU32(cell(0), 0);
     const status = m._morvi_decode_suggest(list, format, p, n, flags, cell(0), errorPtr());
     const help = u32(cell(0));
-    const result = { error: null, nearest: [], lines: [], heading: "", caution: "", unknownCount: 0, wordCount: 0 };
+    const result = { error: null, nearest: [], lines: [], heading: "", caution: "", checkWords: 0, unknownCount: 0, wordCount: 0 };
     if (!help) {
       if (status !== 0) result.error = errorOf(text, "");
       return result;
@@ -353,10 +394,12 @@ function suggest(words, options = {}) {
           line: str(m._morvi_suggestions_line(help, i, 0)),
           change: str(m._morvi_suggestions_change(help, i, 0)),
           word: m._morvi_suggestions_word(help, i),
+          certain: m._morvi_suggestions_certain(help, i) === 1,
         });
       }
       result.heading = str(m._morvi_suggestions_help(help, ASK.HELP_HEADING, 0));
       result.caution = str(m._morvi_suggestions_help(help, ASK.HELP_CAUTION, 0));
+      result.checkWords = m._morvi_suggestions_check_words(help);
       result.unknownCount = m._morvi_suggestions_unknown_count(help);
       result.wordCount = m._morvi_suggestions_word_count(help);
     } finally {
@@ -694,4 +737,4 @@ const statusMessage = (code) => str(lib()._morvi_status_message(code));
 
 const ready = start().then(() => api, (e) => { loadFailure = e; throw e; });
 ready.catch(() => {});
-const api = { ready, VERSION, version, encode, decode, suggest, complete, crc8, formats, statusName, statusMessage, WordList, checkWordList, Encoder, Decoder, TextScanner, MorviError };
+const api = { ready, VERSION, version, encode, decode, decodeWithFormat, formatOf, suggest, complete, crc8, formats, statusName, statusMessage, WordList, checkWordList, Encoder, Decoder, TextScanner, MorviError };

@@ -1,7 +1,8 @@
 // Types of the morvi package: data to a line of ordinary words and back.
 
 /** A format by its name ("hex", "file", "latlong", ...), its label ("Hex",
- *  "File", "Lat-Long") or the library's id. */
+ *  "File", "Lat-Long") or the library's id; to decode, also "auto": the format
+ *  the line's check words name. */
 export type Format = string | number;
 
 export interface CodecOptions {
@@ -9,6 +10,11 @@ export interface CodecOptions {
   format?: Format;
   /** The words carry a CRC-8 of the payload (default false). Decode with the setting used to encode. */
   checksum?: boolean;
+  /** Encode: 2, 3 or 4 check words ("+word") after the words, which let a
+   *  wrong, missing or extra word be found and fixed with certainty, and make
+   *  the line say its format; they turn the checksum on. 0 (the default): none.
+   *  Decode: a line with check words is read as its marks say, whatever this is. */
+  checkWords?: 0 | 2 | 3 | 4;
   /** Another word list than the shipped one. */
   wordList?: WordList;
 }
@@ -64,8 +70,24 @@ export type TextFormatName = "binary" | "octal" | "decimal" | "hex" | "base32" |
 export function decode(words: string | Uint8Array, options?: DecodeOptions & { format?: FileFormatName }): Uint8Array;
 /** A line of words back to the text of a text format. */
 export function decode(words: string | Uint8Array, options: DecodeOptions & { format: TextFormatName }): string;
-/** A line of words back to the text of the format, or the bytes of "file". */
+/** A line of words back to the text of the format, or the bytes of "file"
+ *  (with format "auto", of the format the line's check words name). */
 export function decode(words: string | Uint8Array, options: DecodeOptions): string | Uint8Array;
+
+export interface Decoded {
+  /** The text of the format, or the bytes of "file". */
+  data: string | Uint8Array;
+  /** The format the line's check words say it was made in; null for a line
+   *  without check words, which does not say it (read in the format asked). */
+  format: FormatInfo | null;
+}
+
+/** A line of words back to its data, with the format the line says it was made in. */
+export function decodeWithFormat(words: string | Uint8Array, options?: DecodeOptions): Decoded;
+
+/** The format a line with check words says it was made in; null for a line
+ *  without check words. Throws a MorviError for a line that does not verify. */
+export function formatOf(words: string | Uint8Array, options?: { tolerant?: boolean; wordList?: WordList }): FormatInfo | null;
 
 export interface CorrectedLine {
   /** The whole line, corrected. */
@@ -74,6 +96,9 @@ export interface CorrectedLine {
   change: string;
   /** The number (from 1) of the word where it changes. */
   word: number;
+  /** The fix is certain: the line has check words, and this is the one line
+   *  within their reach that verifies. Never applied: a person applies it. */
+  certain: boolean;
 }
 
 export interface Suggestions {
@@ -87,6 +112,8 @@ export interface Suggestions {
   heading: string;
   /** And under them (what a CRC-8 lets through); "" when there is no line. */
   caution: string;
+  /** The check words ("+word") of the line; 0 for a line without them. */
+  checkWords: number;
   unknownCount: number;
   wordCount: number;
 }
@@ -192,6 +219,7 @@ export class TextScanner {
 
 declare const morvi: {
   ready: typeof ready; VERSION: string; version: typeof version; encode: typeof encode; decode: typeof decode;
+  decodeWithFormat: typeof decodeWithFormat; formatOf: typeof formatOf;
   suggest: typeof suggest; complete: typeof complete; crc8: typeof crc8; formats: typeof formats;
   statusName: typeof statusName; statusMessage: typeof statusMessage; WordList: typeof WordList;
   checkWordList: typeof checkWordList; Encoder: typeof Encoder; Decoder: typeof Decoder;

@@ -306,7 +306,9 @@ MORVI_API const char* morvi_format_name(int format);
    check-words setting; the flag is accepted and changes nothing. A line that
    does not verify is refused with MORVI_ERROR_CHECK_WORDS_MISMATCH (or
    MORVI_ERROR_UNKNOWN_WORD), never corrected: morvi_decode_suggest offers the
-   correction, and says whether it is certain. Streams carry no check words.
+   correction, and says whether it is certain. The stream encoder writes no
+   check words; the stream decoder reads a line with them whole, as
+   morvi_decode does (see morvi_stream_decode_finish).
 
    Measured (bench checkwords, one mistake in a line of 13 to 1000 words: a
    mistyped letter, a similar or a random word, two neighbours swapped, a word
@@ -673,7 +675,17 @@ MORVI_API int morvi_stream_decode(morvi_stream_decoder* decoder, morvi_in_buffer
    MORVI_ERROR_MALFORMED (too few words for their padding count), MORVI_ERROR_UNKNOWN_WORD and
    MORVI_ERROR_VALUE_OUT_OF_RANGE (the last word, as for morvi_stream_decode),
    MORVI_ERROR_CALL_ORDER (before begin), MORVI_ERROR_NULL_ARGUMENT,
-   MORVI_ERROR_INVALID_ARGUMENT; *remaining is 0 on any failure. */
+   MORVI_ERROR_INVALID_ARGUMENT; *remaining is 0 on any failure.
+
+   A line with check words (a "+word" token in a text of at most about 1.6 MB)
+   is short: from that token on, decode only keeps the text, and finish reads
+   the line whole as morvi_decode does, with its output (the bytes written
+   before are its start) or its refusal (status, place and value, and
+   morvi_stream_decoder_refused and _explain as that refusal tells it:
+   MORVI_ERROR_CHECK_WORDS_MISMATCH, MORVI_ERROR_OTHER_FORMAT, ...). Its check
+   words carry the CRC-8: a stream begun without MORVI_FLAG_CHECKSUM has read
+   the line's first bytes as payload, and a line that verifies is refused
+   with MORVI_ERROR_INVALID_ARGUMENT; begin with the checksum. */
 MORVI_API int morvi_stream_decode_finish(morvi_stream_decoder* decoder, morvi_out_buffer* out,
                                          size_t* remaining, morvi_error* error);
 

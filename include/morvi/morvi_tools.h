@@ -183,10 +183,15 @@ MORVI_API size_t morvi_suggestions_word_count(const morvi_suggestions* suggestio
                          through (two swapped words about 1 in 150): check a
                          suggestion against the source; check words make a fix
                          certain."; "" when there is no corrected line.
+     MORVI_HELP_NEAREST  the line about the first unknown token and its nearest
+                         words: "Nearest to \"royay\": royal, ..." (the token
+                         quoted as messages show it); "" when the token is empty
+                         or no word is near it.
    Static storage or owned by the handle, zero-terminated, its length in *size
    when size is not NULL; NULL (and *size 0) for NULL or another `part`. */
 #define MORVI_HELP_HEADING 1
 #define MORVI_HELP_CAUTION 2
+#define MORVI_HELP_NEAREST 3
 MORVI_API const char* morvi_suggestions_help(const morvi_suggestions* suggestions, int part, size_t* size);
 
 /* ---- What a binding mirrors ------------------------------------------- */
@@ -220,7 +225,10 @@ MORVI_API size_t morvi_format_count(void);
 /* The flag of a name ("checksum", "tolerant", "final-line-break"), 0 for any
    other name or NULL; morvi_flag_name the name of one flag, NULL for a value
    that is not exactly one flag. Static storage. Flags are bits: a binding
-   lists them with morvi_flag_name(1u << k) for k from 0 to 31. */
+   lists them with morvi_flag_name(1u << k) for k from 0 to 31. "check-words"
+   is the lowest bit of the check-words field, MORVI_FLAG_CHECK_WORDS(1): k
+   check words are k times it (alone, it asks for one check word, which encode
+   refuses). */
 MORVI_API unsigned morvi_flag_from_name(const char* name);
 MORVI_API const char* morvi_flag_name(unsigned flag);
 

@@ -1023,6 +1023,8 @@ class CheckWords(unittest.TestCase):
                 with self.subTest(k=k, format=fmt):
                     rc, line, err = run("encode", fmt, "-k", k, text)
                     self.assertEqual(rc, 0, err)
+                    # Standard input gives the same line: the check words never dropped.
+                    self.assertEqual(run("encode", fmt, "-k", k, stdin=text.encode())[:2], (0, line))
                     words = line.split()
                     self.assertEqual([w.startswith(b"+") for w in words], [False] * (len(words) - k) + [True] * k)
                     for args in ([fmt], [fmt, "-c"], [fmt, "--strict"], ["auto"]):

@@ -62,7 +62,11 @@ const fix: string | undefined = suggest(words, { format: "hex" }).lines[0]?.line
 try { encode("1G", { format: "hex" }); } catch (e) { if (e instanceof MorviError) console.log(e.status, e.index + e.length); }
 const word: string | undefined = WordList.shipped().word(0);
 const piece: Uint8Array = new Encoder({ checksum: true, size: 3, crc: 0 }).write(new Uint8Array(3));
-console.log(text, either, bytes, fix, word, piece, morvi.version());
+const checked: string = encode("C0FFEE", { format: "hex", checkWords: 3 });
+const made: string | undefined = morvi.decodeWithFormat(checked, { format: "auto" }).format?.name;
+const said: number | undefined = morvi.formatOf(checked)?.id;
+const certain: boolean | undefined = suggest(checked, { format: "auto" }).lines[0]?.certain;
+console.log(text, either, bytes, fix, word, piece, made, said, certain, morvi.version());
 `);
   writeFileSync(path.join(folder, "typed.cts"), `import morvi = require("morvi");
 const words: string = morvi.encode("1F", { format: "hex" });
@@ -71,6 +75,7 @@ console.log(words);
   writeFileSync(path.join(folder, "mistyped.mts"), `import { encode, decode } from "morvi";
 const words: number = encode("1F", { format: "hex", checksum: 1 });
 const text: string = decode("anger", { format: "hex" as string });
+const k: string = encode("1F", { format: "hex", checkWords: 5 });
 `);
   const tsc = (...files) => execFileSync("tsc", ["--noEmit", "--strict", "--module", "node16", "--moduleResolution", "node16",
     "--target", "es2022", ...files], { cwd: folder, encoding: "utf8" });
@@ -79,6 +84,7 @@ const text: string = decode("anger", { format: "hex" as string });
     assert.match(e.stdout, /mistyped.mts\(2,7\).*'string' is not assignable to type 'number'/);
     assert.match(e.stdout, /mistyped.mts\(2,\d+\).*'number' is not assignable to type 'boolean/);
     assert.match(e.stdout, /mistyped.mts\(3,7\).*'string \| Uint8Array' is not assignable to type 'string'/);
+    assert.match(e.stdout, /mistyped.mts\(4,\d+\).*'5' is not assignable to type '0 \| 2 \| 3 \| 4/);
     return true;
   });
 });
@@ -142,6 +148,14 @@ for (const [form, get] of Object.entries({ require: () => forms.require, import:
       ["decode", "catch zone royal step", { format: "hex", checksum: true }, "MORVI_ERROR_CHECKSUM_MISMATCH", 0, 0, "a word is wrong"],
       ["decode", "Catch  Royal zone step", { format: "hex", checksum: true, tolerant: false }, "MORVI_ERROR_UNKNOWN_WORD", 0, 5, ""],
       ["decode", "", { format: "hex" }, "MORVI_ERROR_NO_WORDS", 0, 0, "the input holds no word"],
+      // Check words name the format that made a line; a line without them does not.
+      ["decode", "catch royal zone step +syrup +judge", { format: "base32" }, "MORVI_ERROR_OTHER_FORMAT", 0, 0,
+        "these words were made as Hex; decode them as hex or auto"],
+      ["decode", "catch royal zone step", { format: "auto", checksum: true }, "MORVI_ERROR_FORMAT_NOT_TOLD", 0, 0, "name the format"],
+      ["decode", "catch iron zone step +syrup +judge", { format: "auto" }, "MORVI_ERROR_CHECK_WORDS_MISMATCH", 0, 0, "a word is wrong"],
+      ["formatOf", "catch iron zone step +syrup +judge", {}, "MORVI_ERROR_CHECK_WORDS_MISMATCH", 0, 0, "a word is wrong"],
+      ["encode", "C0FFEE", { format: "hex", checkWords: 1 }, "MORVI_ERROR_INVALID_ARGUMENT", 0, 0, ""],
+      ["encode", "C0FFEE", { format: "auto" }, "MORVI_ERROR_INVALID_ARGUMENT", 0, 0, ""],
     ];
 
     test("refusals as MorviError, placed in the caller's units", () => {
@@ -152,7 +166,7 @@ for (const [form, get] of Object.entries({ require: () => forms.require, import:
           assert.ok(e instanceof morvi.MorviError && e instanceof Error, what);
           assert.equal(e.name, "MorviError");
           assert.equal(e.status, status, what);
-          assert.equal(e.code, [...Array(60).keys()].find((c) => morvi.statusName(c) === status), what);
+          assert.equal(e.code, [...Array(100).keys()].find((c) => morvi.statusName(c) === status), what);
           assert.deepEqual([e.index, e.length], [index, length], what);
           assert.ok(e.detail.includes(detail), `${what}: ${e.detail}`);
           assert.ok(e.account.startsWith(e.where ? `${e.where}: ${e.message}` : e.message), `${what}: ${e.account}`);
@@ -167,6 +181,71 @@ for (const [form, get] of Object.entries({ require: () => forms.require, import:
       assert.throws(() => morvi.encode("1F"), TypeError);
       assert.throws(() => morvi.encode(31, { format: "hex" }), TypeError);
       assert.throws(() => morvi.decode("anger", { format: 99 }), RangeError);
+      for (const k of [8, -2, 2.5, "2"]) assert.throws(() => morvi.encode("1F", { format: "hex", checkWords: k }), RangeError, String(k));
+    });
+
+    test("check words: k of them, the checksum with them, the format the line names", () => {
+      const morvi = get();
+      const bytes = Uint8Array.from({ length: 40 }, (_, i) => (i * 37) & 0xFF);
+      // (data, options, the check words written)
+      for (const [data, options] of [["C0FFEE", { format: "hex" }], ["Hello", { format: "ascii" }], [bytes, {}],
+        ["", { format: "unicode" }]]) {
+        const plain = morvi.encode(data, { ...options, checksum: true });
+        for (const k of [2, 3, 4]) {
+          const what = `${options.format || "file"} k=${k}`;
+          const line = morvi.encode(data, { ...options, checkWords: k });
+          const words = line.split(" ");
+          assert.equal(words.filter((w) => w.startsWith("+")).length, k, what);
+          assert.equal(words.slice(0, -k).join(" "), plain, `${what}: the words of the checksum's line, then the check words`);
+          const made = morvi.formatOf(line);
+          assert.equal(made.name, options.format || "bytes", what);
+          const back = morvi.decodeWithFormat(line, { format: "auto" });
+          assert.deepEqual(back, { data, format: made }, what);
+          // Read as its marks say, whatever the options say of the checksum.
+          assert.deepEqual(morvi.decode(line, { format: made.id, checksum: false }), data, what);
+        }
+        assert.equal(morvi.formatOf(plain), null);
+        assert.equal(morvi.decodeWithFormat(plain, { ...options, checksum: true }).format, null);
+      }
+      assert.equal(morvi.encode("C0FFEE", { format: "hex", checkWords: 0, checksum: true }), "catch royal zone step");
+      // Streams carry no check words: asking one for them is refused, never ignored.
+      for (const make of [() => new morvi.Encoder({ checkWords: 2, size: 3 }), () => new morvi.Decoder({ format: "auto" })]) {
+        assert.throws(make, (e) => e instanceof morvi.MorviError && e.status === "MORVI_ERROR_INVALID_ARGUMENT");
+      }
+    });
+
+    test("check words: one mistake of each kind comes back as the certain fix, never applied", () => {
+      const morvi = get();
+      const line = morvi.encode("C0FFEE0123", { format: "hex", checkWords: 2 });
+      const w = line.split(" ");
+      const [a, b, c] = w;
+      // (the line as typed, the word where it changes, part of the change)
+      const MISTAKES = [
+        [[a, "iron", ...w.slice(2)], 2, "word 2: iron \u2192 " + b],
+        [[a, b, ...w.slice(3)], 3, `word 3 missing: ${c}`],
+        [[a, b, "iron", ...w.slice(2)], 3, "word 3 removed: iron"],
+        [[a, c, b, ...w.slice(3)], 2, "words 2 and 3 swapped"],
+        [[a, b + c, ...w.slice(3)], 2, `${b} ${c}`],
+        [[a, "zzzq", ...w.slice(2)], 2, `"zzzq" \u2192 ${b}`],
+      ];
+      for (const [typed, word, change] of MISTAKES) {
+        const what = typed.join(" ");
+        for (const format of ["hex", "auto"]) {
+          const help = morvi.suggest(what, { format });
+          assert.ok(help.error, what);
+          assert.equal(help.checkWords, 2, what);
+          assert.equal(help.lines.length, 1, what);
+          assert.deepEqual([help.lines[0].line, help.lines[0].word, help.lines[0].certain], [line, word, true], what);
+          assert.ok(help.lines[0].change.includes(change), `${what}: ${help.lines[0].change}`);
+          assert.match(help.lines[0].change, /certain: the check words agree$/);
+          assert.match(help.heading, /certain/);
+          assert.throws(() => morvi.decode(what, { format }), morvi.MorviError, "decode never applies the fix");
+        }
+      }
+      // A fix from the CRC-8 alone is never certain.
+      const swapped = morvi.suggest("catch zone royal step", { format: "hex", checksum: true });
+      assert.deepEqual(swapped.lines.map((l) => l.certain), [false]);
+      assert.equal(swapped.checkWords, 0);
     });
 
     test("suggestions: nearest words and corrected lines that verify", () => {

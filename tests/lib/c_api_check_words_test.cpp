@@ -113,12 +113,23 @@ TEST(CheckWords, Refusals) {
          MORVI_ERROR_CHECK_WORDS_MISMATCH},
         {"unknown_mark", data + " +zzzz " + w[5], MORVI_FORMAT_HEX, MORVI_FLAG_TOLERANT, MORVI_ERROR_UNKNOWN_WORD},
         {"auto_without_check_words", data, MORVI_FORMAT_AUTO, MORVI_FLAG_CHECKSUM, MORVI_ERROR_FORMAT_NOT_TOLD},
+        // A lone mark marks the token after it; at the end it is the unknown token.
+        {"lone_mark_at_the_end", data + " " + w[4] + " " + w[5] + " +", MORVI_FORMAT_HEX, MORVI_FLAG_TOLERANT,
+         MORVI_ERROR_UNKNOWN_WORD},
+        {"lone_mark_after_a_comma", ",+", MORVI_FORMAT_HEX, MORVI_FLAG_TOLERANT | MORVI_FLAG_CHECKSUM,
+         MORVI_ERROR_UNKNOWN_WORD},
         {"as_base64", made.text, MORVI_FORMAT_BASE64, 0, MORVI_ERROR_OTHER_FORMAT},
     };
     for (const Refusal& c : cases) {
         const Coded got = decode(c.format, c.line, c.flags);
         EXPECT_EQ(got.status, c.status) << c.name << ": " << c.line;
         EXPECT_TRUE(got.text.empty()) << c.name;
+        // An unknown word is a token of the line, with its number.
+        if (c.status == MORVI_ERROR_UNKNOWN_WORD) {
+            EXPECT_GT(got.error.length, 0u) << c.name;
+            EXPECT_LE(got.error.offset + got.error.length, c.line.size()) << c.name;
+            EXPECT_GE(got.error.value, 1u) << c.name;
+        }
     }
 }
 

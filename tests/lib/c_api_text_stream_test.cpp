@@ -411,6 +411,101 @@ TEST(TextStream, TextFormatsComeBackInPieces) {
     }
 }
 
+std::string wordsOf(const std::string& line, std::size_t from, std::size_t to) {
+    std::vector<std::string> w;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = line.find(' ', start);
+        w.push_back(line.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    std::string out;
+    for (std::size_t k = from; k < to && k < w.size(); ++k) out += (out.empty() ? "" : " ") + w[k];
+    return out;
+}
+
+// A line with check words, streamed: the output or the refusal (status,
+// message, place, value) of morvi_decode, at every split. Begun without the
+// checksum, a stream refuses a line that verifies: its first bytes were read
+// without the CRC-8 the check words carry.
+TEST(TextStream, LinesWithCheckWordsAsTheWholeLineReadsThem) {
+    char* made = nullptr;
+    std::size_t madeSize = 0;
+    ASSERT_EQ(morvi_encode_alloc(nullptr, MORVI_FORMAT_HEX, "C0FFEE", 6, MORVI_FLAG_CHECK_WORDS(2), &made, &madeSize,
+                                 nullptr),
+              MORVI_OK);
+    const std::string line(made, madeSize);
+    morvi_free(made);
+    const std::string data = wordsOf(line, 0, 4), c1 = wordsOf(line, 4, 5), c2 = wordsOf(line, 5, 6);
+    const struct {
+        const char* name;
+        int format;
+        std::string words;
+        unsigned flags;
+        int status;  // MORVI_OK: the whole line's output
+    } cases[] = {
+        {"verifies", MORVI_FORMAT_HEX, line, MORVI_FLAG_CHECKSUM, MORVI_OK},
+        {"line_break_ends_it", MORVI_FORMAT_HEX, line + "\r\n", MORVI_FLAG_CHECKSUM | MORVI_FLAG_FINAL_LINE_BREAK,
+         MORVI_OK},
+        {"check_words_swapped", MORVI_FORMAT_HEX, data + " " + c2 + " " + c1, MORVI_FLAG_CHECKSUM,
+         MORVI_ERROR_CHECK_WORDS_MISMATCH},
+        {"as_base64", MORVI_FORMAT_BASE64, line, 0, MORVI_ERROR_OTHER_FORMAT},
+        {"as_bytes", MORVI_FORMAT_BYTES, line, MORVI_FLAG_CHECKSUM, MORVI_ERROR_OTHER_FORMAT},
+        {"unknown_after_a_mark", MORVI_FORMAT_HEX, data + " " + c1 + " zzq " + c2, 0, MORVI_ERROR_UNKNOWN_WORD},
+        {"unknown_mark", MORVI_FORMAT_HEX, data + " +zzq " + c2, 0, MORVI_ERROR_UNKNOWN_WORD},
+        // The inputs a fuzzer found: one mark, alone or before a word, makes
+        // no check words (the marked word is unknown).
+        {"one_mark_alone", MORVI_FORMAT_BINARY, "+alarm", 0, MORVI_ERROR_UNKNOWN_WORD},
+        {"one_mark_first", MORVI_FORMAT_BASE64, "+able zoo", 0, MORVI_ERROR_UNKNOWN_WORD},
+        {"unknown_after_one_mark", MORVI_FORMAT_HEX, data + " " + c1 + " zzq", 0, MORVI_ERROR_UNKNOWN_WORD},
+        {"lone_mark", MORVI_FORMAT_HEX, data + " + " + c2.substr(1), 0, MORVI_ERROR_UNKNOWN_WORD},
+    };
+    std::mt19937 rng(8);
+    Streams s;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The one call reads a text without the caller's line break.
+        const std::string text = (c.flags & MORVI_FLAG_FINAL_LINE_BREAK) ? line : c.words;
+        const Outcome expected = whole(false, c.format, text, c.flags & MORVI_FLAG_CHECKSUM);
+        ASSERT_EQ(expected.status, c.status) << expected;
+        if (c.status == MORVI_OK) {
+            ASSERT_EQ(expected.out, c.format == MORVI_FORMAT_HEX ? "C0FFEE" : expected.out);
+        }
+        for (std::size_t split = 0; split <= c.words.size(); ++split) {
+            const std::vector<std::size_t> at = split == 0 || split == c.words.size()
+                                                    ? std::vector<std::size_t>{0, c.words.size()}
+                                                    : std::vector<std::size_t>{0, split, c.words.size()};
+            EXPECT_EQ(s.decode(c.format, c.words, c.flags, at, rng, 1 + split % 7), expected) << "split " << split;
+        }
+        EXPECT_EQ(s.decode(c.format, c.words, c.flags, cuts(c.words.size(), rng, 1), rng, 3), expected);
+        // The word refused is the one the whole line names.
+        if (c.status == MORVI_ERROR_UNKNOWN_WORD) {
+            std::size_t size = 0;
+            std::uint64_t number = 0;
+            const char* refused = morvi_stream_decoder_refused(s.dec, &size, &number);
+            ASSERT_NE(refused, nullptr);
+            EXPECT_EQ(std::string(refused, size), text.substr(expected.offset, expected.length));
+            EXPECT_EQ(number, expected.value);
+        }
+    }
+    for (std::size_t split = 0; split <= line.size(); split += 5) {
+        const Outcome o = s.decode(MORVI_FORMAT_HEX, line, 0, {0, split, line.size()}, rng, 4);
+        EXPECT_EQ(o.status, MORVI_ERROR_INVALID_ARGUMENT) << "split " << split;
+    }
+    // A text too long to hold check words: its marks are unknown words, the
+    // first refused where the stream meets it.
+    std::string longLine;
+    while (longLine.size() < 1700000) longLine += data + " ";
+    longLine += c1 + " " + c2;
+    const Outcome expected = whole(false, MORVI_FORMAT_HEX, longLine, MORVI_FLAG_CHECKSUM);
+    ASSERT_EQ(expected.status, MORVI_ERROR_UNKNOWN_WORD);
+    EXPECT_EQ(expected.offset, longLine.size() - c1.size() - c2.size() - 1);
+    std::vector<std::size_t> at;
+    for (std::size_t k = 0; k < longLine.size(); k += 65536) at.push_back(k);
+    at.push_back(longLine.size());
+    EXPECT_EQ(s.decode(MORVI_FORMAT_HEX, longLine, MORVI_FLAG_CHECKSUM, at, rng, 4096), expected);
+}
+
 // The encoder's own checks: text that changed after it was scanned, more or
 // fewer digits than announced, formats whose text does not stream.
 TEST(TextStream, EncoderRefusals) {

@@ -17,6 +17,7 @@ import unittest
 
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import Select
 
 sys.path.insert(0, str(pathlib.Path(__file__).parent))
 from browser import Page  # noqa: E402
@@ -27,7 +28,7 @@ PAGE = None
 LABELS = ["Binary", "Octal", "Decimal", "Hex", "Base32", "Base64", "File", "ASCII", "ANSI", "UNICODE", "Lat-Long"]
 CLI_NAME = {"Binary": "binary", "Octal": "octal", "Decimal": "decimal", "Hex": "hex", "Base32": "base32",
             "Base64": "base64", "File": "file", "ASCII": "ascii", "ANSI": "ansi", "UNICODE": "unicode",
-            "Lat-Long": "latlong"}
+            "Lat-Long": "latlong", "Any": "auto"}
 
 
 def morvi(*args, data=b""):
@@ -126,6 +127,10 @@ class SameAsCommandLine(unittest.TestCase):
         ("Hex", "catch royal zone", True),
         ("Hex", " ,; ", False),
         ("Lat-Long", "atom spike desk aisle join", False),
+        # Check words name the format that made the line; a line without them names none.
+        ("Base32", "catch royal zone step +syrup +judge", False),
+        ("Any", "catch royal zone step", True),
+        ("Any", "catch royal zone +syrup +judge", False),
     ]
 
     def test_decode_refusals(self):
@@ -257,6 +262,86 @@ class PersonsPaths(unittest.TestCase):
         self.assertEqual(PAGE.wait_state({"done", "failed"}), "done")
         self.assertEqual(PAGE.output(), "C0FFEE")
 
+    def test_check_words_need_the_checksum(self):
+        PAGE.set_checked("checksum", False)
+        words = Select(PAGE.el("check-words"))
+        self.assertEqual([o.text for o in words.options], ["None", "2", "3", "4"])
+        self.assertEqual(words.first_selected_option.text, "None")
+        words.select_by_visible_text("3")
+        self.assertTrue(PAGE.el("checksum").is_selected(), "choosing check words turns the checksum on")
+        PAGE.el("checksum").click()
+        self.assertEqual(words.first_selected_option.text, "None", "and the checksum off takes them away")
+        # Any is for decoding: a line with check words says its format.
+        PAGE.set_format("Any")
+        self.assertFalse(PAGE.el("encode").is_enabled())
+        PAGE.set_format("Hex")
+        self.assertTrue(PAGE.el("encode").is_enabled())
+
+    # (format, data, check words): encoded on the page as by morvi -k, decoded back with Any.
+    CHECKED = [("Hex", "C0FFEE", "2"), ("ASCII", "Hello, world", "3"), ("Base64", "aGVsbG8+/w", "4"),
+               ("Lat-Long", "48.858333, 2.294444", "2")]
+
+    def test_check_words_there_and_back_in_any_format(self):
+        PAGE.set_checked("complete", False)
+        for label, text, k in self.CHECKED:
+            with self.subTest(format=label, k=k):
+                PAGE.set_format(label)
+                Select(PAGE.el("check-words")).select_by_visible_text(k)
+                PAGE.type_input(text)
+                self.assertEqual(PAGE.run("encode"), "done", PAGE.problem())
+                status, words, _ = morvi("encode", CLI_NAME[label], "-k", k, text)
+                self.assertEqual((status, PAGE.output()), (0, words))
+                PAGE.el("to-input").click()
+                PAGE.set_format("Any")
+                self.assertEqual(PAGE.run("decode"), "done", PAGE.problem())
+                self.assertEqual(PAGE.output(), morvi("decode", "auto", data=words.encode())[1])
+        Select(PAGE.el("check-words")).select_by_visible_text("None")
+
+    def certain_fix_offered(self, typed, line):
+        """typed decoded with Any: refused as morvi refuses it, with one fix,
+        shown as certain and not applied; returns its button."""
+        PAGE.set_format("Any")
+        PAGE.set_checked("complete", False)
+        PAGE.type_input(typed)
+        self.assertEqual(PAGE.run("decode"), "failed")
+        self.assertEqual(PAGE.problem(), morvi("decode", "auto", data=typed.encode())[2])
+        fixes = PAGE.el("lines").find_elements(By.TAG_NAME, "button")
+        self.assertEqual(len(fixes), 1, [b.text for b in fixes])
+        self.assertEqual(fixes[0].get_attribute("class"), "certain")
+        self.assertTrue(fixes[0].text.endswith(f", certain: the check words agree: {line}"), fixes[0].text)
+        self.assertIn("the fix is certain (not applied)", PAGE.el("lines").text)
+        self.assertNotIn("CRC-8", PAGE.el("lines").text)
+        self.assertEqual(PAGE.output(), "", "nothing applied before the click")
+        self.assertEqual(PAGE.el("input").get_property("value"), typed)
+        return fixes[0]
+
+    def test_certain_fix_of_each_mistake_applied_by_a_click(self):
+        PAGE.set_format("Hex")
+        Select(PAGE.el("check-words")).select_by_visible_text("2")
+        PAGE.set_checked("complete", False)
+        PAGE.type_input("C0FFEE0123")
+        self.assertEqual(PAGE.run("encode"), "done", PAGE.problem())
+        line = PAGE.output()
+        w = line.split(" ")
+        # (what a person did to the line)
+        mistakes = {
+            "a wrong word": [w[0], "iron", *w[2:]],
+            "a word missing": [*w[:2], *w[3:]],
+            "an extra word": [*w[:2], "iron", *w[2:]],
+            "two words run together": [w[0], w[1] + w[2], *w[3:]],
+            "a word mistyped past knowing": [w[0], w[1][:-1] + "qzz", *w[2:]],
+        }
+        for kind, typed in mistakes.items():
+            with self.subTest(kind=kind):
+                fix = self.certain_fix_offered(" ".join(typed), line)
+                PAGE.js("document.body.dataset.state = 'started'")
+                fix.click()
+                self.assertEqual(PAGE.wait_state({"done", "failed"}), "done", PAGE.problem())
+                self.assertEqual(PAGE.el("input").get_property("value"), line)
+                self.assertEqual(PAGE.output(), "C0FFEE0123")
+                self.assertEqual(PAGE.js("return document.activeElement.id"), "input")
+        Select(PAGE.el("check-words")).select_by_visible_text("None")
+
     def proposed(self):
         return [b.text for b in PAGE.el("proposals").find_elements(By.TAG_NAME, "button")]
 
@@ -282,6 +367,15 @@ class PersonsPaths(unittest.TestCase):
         self.assertEqual(PAGE.el("input").get_property("value"), "catch royal zone step")
         self.assertEqual(PAGE.run("decode"), "done")
         self.assertEqual(PAGE.output(), "C0FFEE")
+        # A check word is completed after its "+".
+        PAGE.type_input("catch royal zone step +syr")
+        self.assertEqual(self.proposed(), ["syrup"])
+        self.keys(Keys.TAB, *"+jud", Keys.TAB)
+        self.assertEqual(PAGE.el("input").get_property("value"), "catch royal zone step +syrup +judge ")
+        PAGE.set_format("Any")
+        self.assertEqual(PAGE.run("decode"), "done", PAGE.problem())
+        self.assertEqual(PAGE.output(), "C0FFEE")
+        PAGE.set_format("Hex")
         # Enter with nothing highlighted is a line break, as in any text.
         PAGE.type_input("ab")
         self.assertTrue(self.proposed())
@@ -352,7 +446,7 @@ class PersonsPaths(unittest.TestCase):
                                  ("decode", "Decode"), ("input", "Input"), ("output", "Output")):
             self.assertEqual(PAGE.el(element_id).accessible_name, name, element_id)
         options = [o.text for o in PAGE.el("format").find_elements(By.TAG_NAME, "option")]
-        self.assertEqual(options, LABELS)
+        self.assertEqual(options, LABELS + ["Any"])
         self.assertEqual(PAGE.el("problem").get_attribute("role"), "alert")
 
 
@@ -420,6 +514,33 @@ class Files(unittest.TestCase):
 
     def test_large_file_in_pieces_in_the_worker(self):
         self.round_trip(3 << 20, True)
+
+    def test_file_with_check_words_made_and_read_back_with_any(self):
+        """No stream carries check words: a file is encoded with them, and a
+        file of words with them read, whole, in the worker."""
+        data = os.urandom(1200)  # near the most a line with check words holds
+        src = write("checked.bin", data)
+        status, words, _ = morvi("encode", "file", "-k", "4", str(src))
+        self.assertEqual(status, 0)
+        self.assertEqual([w[0] for w in words.split(" ")[-5:]].count("+"), 4)
+        PAGE.set_format("File")
+        Select(PAGE.el("check-words")).select_by_visible_text("4")
+        try:
+            PAGE.el("file").send_keys(str(src))
+            self.assertEqual(PAGE.run("encode"), "done", PAGE.problem())
+            self.assertEqual(PAGE.output(), words)
+            self.assertEqual(PAGE.el("sheet-check-words").text, "4")
+            PAGE.el("file-remove").click()
+            # The words as a file, read back with Any: its bytes, saved.
+            words_file = write("checked.words.txt", (words + "\n").encode())
+            PAGE.set_format("Any")
+            PAGE.el("file").send_keys(str(words_file))
+            self.assertEqual(PAGE.run("decode"), "done", PAGE.problem())
+            got = PAGE.wait_download("checked.bin")
+            self.assertEqual(got.read_bytes(), data)
+            got.unlink()
+        finally:
+            Select(PAGE.el("check-words")).select_by_visible_text("None")
 
     def test_words_file_that_does_not_decode(self):
         src = pathlib.Path(ARGS.out) / "bad.words.txt"
@@ -588,6 +709,13 @@ class Offline(unittest.TestCase):
         self.assertEqual(PAGE.js("return window.fetchResult"), "refused")
         PAGE.js("window.cspViolations = []")
 
+    def test_the_page_carries_its_licence(self):
+        licence = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "LICENSE")
+        with open(licence, encoding="utf-8") as f:
+            text = f.read().strip()
+        self.assertEqual(PAGE.js("return document.querySelector('footer.licence pre').textContent"), text)
+        self.assertIn("MIT", PAGE.js("return document.querySelector('footer.licence summary').textContent"))
+
 
 class Accessibility(unittest.TestCase):
     """axe-core's rules on the page as a person finds it, after an encode and
@@ -614,6 +742,12 @@ class Accessibility(unittest.TestCase):
         PAGE.type_input("catch zone royal stpe")
         self.assertEqual(PAGE.run("decode"), "failed")
         self.assertEqual(self.violations(), [], "after a failed decode")
+        PAGE.set_format("Any")
+        PAGE.type_input("catch iron zone step +syrup +judge")
+        self.assertEqual(PAGE.run("decode"), "failed")
+        self.assertTrue(PAGE.el("lines").find_elements(By.CSS_SELECTOR, "button.certain"))
+        self.assertEqual(self.violations(), [], "with a certain fix offered")
+        PAGE.set_format("Hex")
 
     def test_formats_listed_before_the_module_is_ready(self):
         script = PAGE.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
@@ -627,7 +761,7 @@ class Accessibility(unittest.TestCase):
             PAGE.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", {"identifier": script["identifier"]})
         at_start = PAGE.js("return window.atStart")
         self.assertEqual(at_start["state"], "", "the module was not ready yet")
-        self.assertEqual(at_start["formats"], LABELS)
+        self.assertEqual(at_start["formats"], LABELS + ["Any"])
         self.assertEqual(PAGE.el("format").get_property("value"), "4")  # Hex
 
 
@@ -649,8 +783,8 @@ class PrintSheet(unittest.TestCase):
         items = [li.text for li in PAGE.el("numbered").find_elements(By.TAG_NAME, "li")]
         self.assertEqual(items, [f"{i} {w}" for i, w in enumerate(words, 1)])
         self.assertEqual(PAGE.el("output-note").text, f"Encoded: {len(words)} words, numbered below.")
-        self.assertEqual([PAGE.el(f"sheet-{k}").text for k in ("format", "checksum", "count")],
-                         ["Base64", "on", str(len(words))])
+        self.assertEqual([PAGE.el(f"sheet-{k}").text for k in ("format", "checksum", "check-words", "count")],
+                         ["Base64", "on", "none", str(len(words))])
         self.assertRegex(PAGE.el("sheet-date").text, r"^\d{4}-\d\d-\d\d$")
         self.assertTrue(PAGE.el("print").is_displayed())
         out = pathlib.Path(ARGS.out)
@@ -672,6 +806,22 @@ class PrintSheet(unittest.TestCase):
         finally:
             PAGE.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
             PAGE.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "", "features": []})
+
+    def test_the_sheet_says_how_many_check_words(self):
+        PAGE.set_format("Hex")
+        PAGE.set_checked("checksum", False)
+        PAGE.set_checked("complete", False)
+        Select(PAGE.el("check-words")).select_by_visible_text("3")
+        try:
+            PAGE.type_input("C0FFEE")
+            self.assertEqual(PAGE.run("encode"), "done", PAGE.problem())
+            words = morvi("encode", "hex", "-k", "3", "C0FFEE")[1].split(" ")
+            self.assertEqual([PAGE.el(f"sheet-{k}").text for k in ("format", "checksum", "check-words", "count")],
+                             ["Hex", "on", "3", str(len(words))])
+            self.assertEqual([li.text for li in PAGE.el("numbered").find_elements(By.TAG_NAME, "li")][-3:],
+                             [f"{i} {w}" for i, w in enumerate(words, 1)][-3:])
+        finally:
+            Select(PAGE.el("check-words")).select_by_visible_text("None")
 
     def test_no_sheet_for_a_refusal_or_a_decode(self):
         PAGE.set_format("Hex")
@@ -782,6 +932,30 @@ class Screenshots(unittest.TestCase):
                 PAGE.driver.save_screenshot(str(out / f"page-{width}-{scheme}.png"))
         PAGE.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
         PAGE.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
+
+    def test_certain_fix(self):
+        PAGE.el("clear").click()
+        PAGE.set_format("Any")
+        PAGE.set_checked("complete", False)
+        PAGE.type_input("catch iron zone step +syrup +judge")
+        self.assertEqual(PAGE.run("decode"), "failed")
+        out = pathlib.Path(ARGS.out)
+        try:
+            for width, scheme in ((360, "light"), (1280, "light"), (360, "dark")):
+                PAGE.driver.execute_cdp_cmd("Emulation.setEmulatedMedia",
+                                            {"features": [{"name": "prefers-color-scheme", "value": scheme}]})
+                PAGE.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                            {"width": width, "height": 900, "deviceScaleFactor": 1, "mobile": width < 600})
+                height = PAGE.js("return document.documentElement.scrollHeight")
+                PAGE.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                            {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": width < 600})
+                self.assertLessEqual(PAGE.js("return document.documentElement.scrollWidth"), width,
+                                     "nothing wider than the screen")
+                PAGE.driver.save_screenshot(str(out / f"certain-fix-{width}-{scheme}.png"))
+        finally:
+            PAGE.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+            PAGE.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
+        PAGE.set_format("Hex")
 
 
 def main():
