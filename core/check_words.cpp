@@ -143,18 +143,28 @@ bool verifies(std::span<const std::uint32_t> written, const CheckCustomization& 
 
 namespace {
 
-// A written line with its erased places set to 0, or nothing when the line,
-// its erasures or the number of check words cannot be corrected at all.
+// A written line with its erased places set to 0, the symbols before it that
+// are never written, and its syndromes; or nothing when the line, its erasures
+// or the number of check words cannot be corrected at all.
 struct Received {
     std::vector<std::uint32_t> words;
     std::vector<bool> erased;
+    std::vector<std::uint32_t> unwritten;
+    std::size_t total = 0;  // the codeword's length
+    std::vector<std::uint32_t> syndromes;
+
+    // The locator of the written place: alpha^(total - 1 - j), j its place in the whole codeword.
+    std::uint32_t locator(std::size_t place) const {
+        return gf::exp(static_cast<std::uint32_t>(total - 1 - (unwritten.size() + place)));
+    }
 };
 
 std::optional<Received> receivedLine(std::span<const std::uint32_t> written, std::span<const std::size_t> erasures,
-                                     std::size_t k) {
+                                     const CheckCustomization& custom) {
+    const std::size_t k = custom.checkWords;
     const std::size_t n = written.size();
     if (!validK(k) || n > maxCheckedWords() || n < k || erasures.size() > k) return std::nullopt;
-    Received line{std::vector<std::uint32_t>(written.begin(), written.end()), std::vector<bool>(n, false)};
+    Received line{std::vector<std::uint32_t>(written.begin(), written.end()), std::vector<bool>(n, false), {}, 0, {}};
     for (const std::size_t p : erasures) {
         if (p >= n || line.erased[p]) return std::nullopt;
         line.erased[p] = true;
@@ -162,6 +172,9 @@ std::optional<Received> receivedLine(std::span<const std::uint32_t> written, std
     }
     for (std::size_t i = 0; i < n; ++i)
         if (line.words[i] >= 1024) return std::nullopt;
+    line.unwritten = customSymbols(custom);
+    line.total = line.unwritten.size() + n;
+    line.syndromes = syndromesOf(line.unwritten, line.words, k);
     return line;
 }
 
@@ -202,24 +215,19 @@ std::optional<Correction> correct(std::span<const std::uint32_t> written, std::s
                                   const CheckCustomization& custom) {
     const std::size_t k = custom.checkWords;
     const std::size_t n = written.size();
-    std::optional<Received> line = receivedLine(written, erasures, k);
+    std::optional<Received> line = receivedLine(written, erasures, custom);
     if (!line) return std::nullopt;
-    std::vector<std::uint32_t>& received = line->words;
     const std::vector<bool>& erased = line->erased;
-
-    const std::vector<std::uint32_t> custom0 = customSymbols(custom);
-    const std::size_t total = custom0.size() + n;  // the codeword's length
-    const std::vector<std::uint32_t> s = syndromesOf(custom0, received, k);
-    Correction result{received, {}};
+    const std::vector<std::uint32_t>& custom0 = line->unwritten;
+    const std::size_t total = line->total;
+    const std::vector<std::uint32_t>& s = line->syndromes;
+    Correction result{line->words, {}};
     if (std::all_of(s.begin(), s.end(), [](std::uint32_t v) { return v == 0; })) {
         for (std::size_t i = 0; i < n; ++i)
             if (erased[i]) result.changed.push_back(i);  // each erasure was a 0
         return result;
     }
-    // The locator of the place j of the whole codeword: alpha^(total - 1 - j).
-    const auto locator = [&](std::size_t place) {
-        return gf::exp(static_cast<std::uint32_t>(total - 1 - (custom0.size() + place)));
-    };
+    const auto locator = [&](std::size_t place) { return line->locator(place); };
 
     // Berlekamp-Massey started from the erasure locator, so that it finds the
     // error locator times the erasure locator.
@@ -273,16 +281,11 @@ std::optional<Correction> correctErasures(std::span<const std::uint32_t> written
                                           const CheckCustomization& custom) {
     const std::size_t k = custom.checkWords;
     const std::size_t n = written.size();
-    std::optional<Received> line = receivedLine(written, erasures, k);
+    std::optional<Received> line = receivedLine(written, erasures, custom);
     if (!line) return std::nullopt;
     std::vector<std::uint32_t>& received = line->words;
-    const std::vector<bool>& erased = line->erased;
-    const std::vector<std::uint32_t> custom0 = customSymbols(custom);
-    const std::size_t total = custom0.size() + n;
-    std::vector<std::uint32_t> s = syndromesOf(custom0, received, k);
-    const auto locator = [&](std::size_t place) {
-        return gf::exp(static_cast<std::uint32_t>(total - 1 - (custom0.size() + place)));
-    };
+    std::vector<std::uint32_t>& s = line->syndromes;
+    const auto locator = [&](std::size_t place) { return line->locator(place); };
     // The erasure locator, its evaluator and its derivative: Forney's values.
     const Poly gamma = erasureLocator(erasures, locator);
     const Poly omega = evaluator(s, gamma, k);
@@ -301,7 +304,7 @@ std::optional<Correction> correctErasures(std::span<const std::uint32_t> written
     if (!std::all_of(s.begin(), s.end(), [](std::uint32_t v) { return v == 0; })) return std::nullopt;
     Correction result{std::move(received), {}};
     for (std::size_t i = 0; i < n; ++i)
-        if (erased[i]) result.changed.push_back(i);
+        if (line->erased[i]) result.changed.push_back(i);
     return result;
 }
 
