@@ -11,6 +11,7 @@
 
 #include "cli/byte_output.h"
 #include "cli/cli.h"
+#include "cli/library_memory.h"
 #include "cli/output.h"
 #include "cli/platform.h"
 #include "cli/report.h"
@@ -21,16 +22,6 @@
 namespace morvi::cli {
 
 namespace {
-
-struct BufferDeleter {
-    void operator()(void* buffer) const { morvi_free(buffer); }
-};
-using Buffer = std::unique_ptr<char, BufferDeleter>;
-
-struct SuggestionsDeleter {
-    void operator()(morvi_suggestions* help) const { morvi_suggestions_free(help); }
-};
-using Suggestions = std::unique_ptr<morvi_suggestions, SuggestionsDeleter>;
 
 int outOfMemory() {
     std::fflush(stdout);
