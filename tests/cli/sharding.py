@@ -17,10 +17,10 @@ def _cases(suite):
 
 def share(suite, argv):
     """The cases of suite in the share that argv asks for."""
-    spec = next((a[len("--shard="):] for a in argv if a.startswith("--shard=")), "0/1")
-    index, count = (int(n) for n in spec.split("/"))
+    shard = next((a[len("--shard="):] for a in argv if a.startswith("--shard=")), "0/1")
+    index, count = (int(n) for n in shard.split("/"))
     if not 0 <= index < count:
-        raise SystemExit(f"--shard={spec}: K must be from 0 to N - 1")
+        raise SystemExit(f"--shard={shard}: K must be from 0 to N - 1")
     cases = sorted(_cases(suite), key=lambda test: test.id())
     return unittest.TestSuite(cases[index::count])
 
