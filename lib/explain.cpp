@@ -374,6 +374,13 @@ std::string summarizeCheckedRepairs(std::size_t found, std::size_t shown, bool s
     return std::to_string(found) + " lines verify, none certain (not applied):";
 }
 
+std::string nearestWordsHelp(std::string_view token, const std::vector<std::string>& nearest) {
+    if (token.empty() || nearest.empty()) return {};
+    std::string help = "Nearest to " + visibleToken(token) + ": ";
+    for (std::size_t k = 0; k < nearest.size(); ++k) help += (k ? ", " : "") + nearest[k];
+    return help;
+}
+
 std::string suggestionsHeading(std::size_t found, std::size_t wordCount, std::size_t verifying) {
     if (wordCount > kMaxRepairWords)
         return "No search for likely mistakes in a line of more than " + std::to_string(kMaxRepairWords) + " words.";

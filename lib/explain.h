@@ -48,6 +48,10 @@ std::string suggestionsHeading(std::size_t found, std::size_t wordCount, std::si
 // The help under them: what a CRC-8 lets through.
 inline constexpr std::string_view kSuggestionsCaution =
     "A CRC-8 lets about one wrong line in 256 through: check a suggestion against the source.";
+// The help about the first unknown token of a line (UTF-8, as typed) and its
+// nearest words: "Nearest to \"royay\": royal, ...", the token as messages
+// show it; "" for an empty token or when no word is near it.
+std::string nearestWordsHelp(std::string_view token, const std::vector<std::string>& nearest);
 
 // What exactly is wrong in a refusal a program makes of its own, where no text
 // of the library's was refused: the DETAIL of its account. value and name are

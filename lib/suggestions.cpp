@@ -15,6 +15,7 @@ static_assert(MORVI_SUGGEST_MAX_WORDS == morvi::kMaxRepairWords);
 struct morvi_suggestions {
     morvi::Diagnosis found;
     std::string heading;  // the help above the corrected lines
+    std::string nearest;  // the help about the first unknown token
 };
 
 namespace {
@@ -55,6 +56,7 @@ int morvi_decode_suggest(const morvi_word_list* list, int format, const char* wo
                             ? made->found.summary
                             : morvi::suggestionsHeading(made->found.repairs.size(), made->found.wordCount,
                                                         made->found.verifying);
+        made->nearest = morvi::nearestWordsHelp(made->found.unknown, made->found.nearest);
         *suggestions = made.release();
         return morvi::report(error, e, *f);
     } catch (...) {
@@ -106,6 +108,8 @@ const char* morvi_suggestions_help(const morvi_suggestions* suggestions, int par
         text = suggestions->heading;
     } else if (part == MORVI_HELP_CAUTION) {
         text = suggestions->found.repairs.empty() ? std::string_view("") : morvi::kSuggestionsCaution;
+    } else if (part == MORVI_HELP_NEAREST) {
+        text = suggestions->nearest;
     } else {
         return nullptr;
     }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Pictures of the window for a review: at each DPI given (default 96 and 144),
 # after an encode, after "Wrong Token used", after a checksum mismatch with
-# the lines that verify, maximised, and the sheet of a line's words (Ctrl+P).
+# the lines that verify, the Options dialog, a certain fix of a line with check
+# words, maximised, and the sheet of a line's words (Ctrl+P).
 # Runs Morvi.exe of a Windows build tree on a private virtual display, in a
 # Wine prefix of its own (the desktop DPI, LogPixels, is set there, so the
 # tests' prefix keeps 96).

@@ -16,6 +16,10 @@ def inline_safe(text: str) -> str:
     return text.replace("</script", "<\\/script").replace("<!--", "<\\!--")
 
 
+def html_escape(text: str) -> str:
+    return text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
+
+
 def sha256(text: str) -> str:
     return "'sha256-" + base64.b64encode(hashlib.sha256(text.encode("utf-8")).digest()).decode() + "'"
 
@@ -25,6 +29,7 @@ def main() -> int:
     ap.add_argument("--source", required=True, type=pathlib.Path)
     ap.add_argument("--module", required=True, type=pathlib.Path)
     ap.add_argument("--version", required=True)
+    ap.add_argument("--licence", required=True, type=pathlib.Path)
     ap.add_argument("--limit", type=int, required=True)
     ap.add_argument("--output", required=True, type=pathlib.Path)
     args = ap.parse_args()
@@ -57,6 +62,7 @@ def main() -> int:
         "/*WORKER*/": worker,
         "/*MODULE*/": module,
         "/*PAGE*/": page,
+        "/*LICENSE*/": html_escape(args.licence.read_text(encoding="utf-8").strip()),
     }
     for marker in pieces:
         if html.count(marker) != 1:

@@ -58,7 +58,10 @@ struct AppState {
     std::optional<PayloadType> payloadType = PayloadType::Raw;
     std::optional<Format> format = Format::Decimal;
     int savedFormat = 2;  // the stored format index, selected once the type's list is filled
-    bool checksumEnabled = false;
+    bool checksumEnabled = false;  // the Checksum button's own state
+    // Check words an encode writes (0: none), chosen in the Options dialog.
+    // Any other than none turns the checksum on, whatever checksumEnabled says.
+    std::size_t checkWords = 0;
     UINT outputCopyFormat = 0;  // the input edit is always copied as CF_UNICODETEXT
     // The save path the user last chose for Decode / File (Browse, the save
     // dialog, or typed or pasted into the output edit there). The output edit's

@@ -82,7 +82,8 @@ const WordSet& wordSetOf(const WordList& list) {
 // no decoded text that its edit would cut at a NUL.
 ConvertOptions windowOptions(const ConvertContext& c) {
     ConvertOptions options;
-    options.checksum = c.checksum;
+    options.checksum = c.checksum || c.checkWords > 0;
+    options.checkWords = c.checkWords;
     options.anySpacing = true;
     options.textWithoutNul = true;
     options.unicodeUnits = true;
@@ -190,7 +191,7 @@ bool encode(const ConvertContext& c, Format format) {
         text = std::move(*typed);
     }
     const WordSet& words = wordSetOf(c.wordList);
-    std::string line(encodedSizeBound(words, format, text.size(), c.checksum), '\0');
+    std::string line(encodedSizeBound(words, format, text.size(), c.checksum, c.checkWords), '\0');
     OutputBuffer out{line.data(), line.size(), 0};
     if (const Error e = encodeText(words, format, text, windowOptions(c), out); !e.ok()) {
         tell(c, e.status == Status::NoWordForValue ? std::string(kMsgWordListIncomplete) : windowMessage(e, format));
@@ -284,11 +285,21 @@ bool decode(const ConvertContext& c, Format format) {
     std::string text(decodedSizeBound(format, line.size()), '\0');
     OutputBuffer out{text.data(), text.size(), 0};
     if (const Error e = decodeWords(words, format, line, options, out); !e.ok()) {
+        // Words made in another format: the library's account names the one
+        // that made them.
+        if (e.status == Status::OtherFormat) {
+            Diagnosis diagnosis;
+            diagnoseWords(words, format, line, options, diagnosis);
+            tell(c, diagnosis.explanation);
+            return false;
+        }
         tell(c, e.status == Status::UnknownWord ? std::string(kMsgWrongToken) : windowMessage(e, format));
         // The token that names no word is selected, as a wrong digit is.
         if (e.status == Status::UnknownWord) selectUtf8Range(c.inputEdit, line, e.offset, e.length);
-        // A line without words gets no help: there is nothing to correct.
-        if (e.status == Status::UnknownWord || (c.checksum && lineRefused(e.status) && e.status != Status::NoWords)) {
+        // A line without words gets no help: there is nothing to correct. A
+        // line with check words is searched whatever the checksum setting.
+        if (e.status == Status::UnknownWord || e.status == Status::CheckWordsMismatch ||
+            (options.checksum && lineRefused(e.status) && e.status != Status::NoWords)) {
             Diagnosis diagnosis;
             diagnoseWords(words, format, line, options, diagnosis);
             showDecodeHelp(c, diagnosis);

@@ -33,6 +33,9 @@ struct ConvertContext {
     WorkBuffers& buffers;
     std::wstring& chosenSavePath;  // the save path the user last chose (Decode / File)
     bool& savePathAsked;           // whether replacing a file at that path was agreed to
+    // Encode: the check words after the line's words (0: none), which turn the
+    // checksum on. Decode reads the check words a line has, whatever this is.
+    std::size_t checkWords = 0;
 };
 
 // Runs one conversion in the context's mode. Never writes past a work buffer:

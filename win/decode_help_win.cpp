@@ -6,7 +6,6 @@
 
 #include "lib/explain.h"
 #include "payload/text.h"
-#include "win/window_messages_win.h"
 
 namespace morvi {
 
@@ -44,16 +43,16 @@ std::wstring lineAround(const Repair& repair) {
 
 std::wstring decodeHelpText(const Diagnosis& diagnosis) {
     std::vector<std::wstring> lines;
-    if (!diagnosis.unknown.empty() && !diagnosis.nearest.empty()) {
-        std::wstring line = kHelpNearest;
-        line += wideOf(diagnosis.unknown) + L"\": ";
-        for (std::size_t k = 0; k < diagnosis.nearest.size(); ++k)
-            line += (k ? L", " : L"") + wideOf(diagnosis.nearest[k]);
-        lines.push_back(line);
-    }
-    // The help around the corrected lines is the library's, as every front end shows it.
-    if (diagnosis.searched) {
-        lines.push_back(wideOf(suggestionsHeading(diagnosis.repairs.size(), diagnosis.wordCount)));
+    if (const std::string nearest = nearestWordsHelp(diagnosis.unknown, diagnosis.nearest); !nearest.empty())
+        lines.push_back(wideOf(nearest));
+    // The help around the corrected lines is the library's, as every front end
+    // shows it. A line with check words: what the search found, then each fix
+    // (", certain: the check words agree" in its change when it is the fix).
+    if (diagnosis.checkWords > 0) {
+        if (!diagnosis.summary.empty()) lines.push_back(wideOf(diagnosis.summary));
+        for (const Repair& r : diagnosis.repairs) lines.push_back(wideOf(r.change) + L":  " + lineAround(r));
+    } else if (diagnosis.searched) {
+        lines.push_back(wideOf(suggestionsHeading(diagnosis.repairs.size(), diagnosis.wordCount, diagnosis.verifying)));
         for (const Repair& r : diagnosis.repairs) lines.push_back(wideOf(r.change) + L":  " + lineAround(r));
         if (!diagnosis.repairs.empty()) lines.push_back(wideOf(kSuggestionsCaution));
     }

@@ -13,6 +13,7 @@
 #include "win/dpi_win.h"
 #include "win/exit_codes.h"
 #include "win/file_io_win.h"
+#include "win/options_dialog_win.h"
 #include "win/print_sheet_win.h"
 #include "win/registry_win.h"
 #include "win/resource.h"
@@ -317,14 +318,27 @@ void browse() {
     }
 }
 
-void toggleChecksum() {
+// The Checksum button shows the checksum a conversion uses. Check words turn
+// it on: while they are chosen it reads "Checksum" and is disabled, and the
+// button's own state comes back when the check words go.
+void showChecksum() {
     HWND button = app().main.checksumButton;
-    if (app().checksumEnabled) {
-        SendMessageW(button, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"No Chksm"));
-        app().checksumEnabled = false;
-    } else {
-        SendMessageW(button, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Checksum"));
-        app().checksumEnabled = true;
+    const bool on = app().checksumEnabled || app().checkWords > 0;
+    SendMessageW(button, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(on ? L"Checksum" : L"No Chksm"));
+    EnableWindow(button, app().checkWords == 0);
+}
+
+void toggleChecksum() {
+    if (app().checkWords > 0) return;  // the check words need it
+    app().checksumEnabled = !app().checksumEnabled;
+    showChecksum();
+}
+
+// Command 126: the Options dialog; OK takes its check-words choice.
+void chooseOptions() {
+    if (const std::optional<std::size_t> k = chooseCheckWords(app().instance, app().main.window, app().checkWords)) {
+        app().checkWords = *k;
+        showChecksum();
     }
 }
 
@@ -334,6 +348,7 @@ void saveCurrentSettings() {
     s.Checksum = app().checksumEnabled ? 1 : 0;
     s.Type = static_cast<std::uint32_t>(indexOf(app().payloadType));
     s.Format = static_cast<std::uint32_t>(indexOf(app().format));
+    s.CheckWords = static_cast<std::uint32_t>(app().checkWords);
     setCurrentSettings(s);
     // The beep says "saved": a registry that refused the values gets a message instead.
     if (saveSettings()) {
@@ -374,7 +389,8 @@ void openSheetView() {
     }
     const std::string_view type = typeLabel(*app().payloadType), format = formatInfo(*app().format).label;
     sheet.format = std::wstring(type.begin(), type.end()) + L" / " + std::wstring(format.begin(), format.end());
-    sheet.checksum = app().checksumEnabled;
+    sheet.checksum = app().checksumEnabled || app().checkWords > 0;
+    sheet.checkWords = app().checkWords;
     SYSTEMTIME now{};
     GetLocalTime(&now);
     wchar_t date[16] = {};
@@ -414,7 +430,8 @@ void onCommand(int id, int code) {
         case IDC_CONVERT: {
             AppState& a = app();
             convertCommand({w.window, w.inputEdit, w.outputEdit, w.proposalLabel, a.mode, a.format,
-                            a.checksumEnabled, a.wordList, a.buffers, a.chosenSavePath, a.chosenSavePathAsked});
+                            a.checksumEnabled || a.checkWords > 0, a.wordList, a.buffers, a.chosenSavePath,
+                            a.chosenSavePathAsked, a.checkWords});
             break;
         }
         case IDC_SWAP: swapOutputIntoInput(); break;
@@ -431,12 +448,13 @@ void onCommand(int id, int code) {
         case IDC_CHECKSUM: toggleChecksum(); break;
         case IDC_INFO: showSplashAgain(); break;
         case IDC_SAVE_SETTINGS: saveCurrentSettings(); break;
+        case IDC_OPTIONS: chooseOptions(); break;
         case IDM_FOCUS_MODE_BUTTON: SetFocus(w.modeButton); break;
         case IDM_TOGGLE_COMPLETION: toggleCompletion(); break;
         case IDM_END_WORD: resetCompletionWithSpace(); break;
         case IDM_FOCUS_INPUT: SetFocus(w.inputEdit); break;
         case IDM_SHEET_VIEW: openSheetView(); break;
-        default: break;  // the Options button (126) and unknown ids do nothing
+        default: break;  // unknown ids do nothing
     }
 }
 
@@ -521,8 +539,7 @@ void applyInitialState() {
     sendCommand(IDC_TYPE_COMBO, CBN_SELCHANGE, w.typeCombo);
     selectItem(w.formatCombo, app().savedFormat);
     sendCommand(IDC_FORMAT_COMBO, CBN_SELCHANGE, w.formatCombo);
-    if (!app().checksumEnabled)
-        SendMessageW(w.checksumButton, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"No Chksm"));
+    showChecksum();
     for (HWND button : {w.inputClear, w.inputCopy, w.convertButton, w.outputClear, w.outputPaste, w.outputCopy})
         EnableWindow(button, FALSE);
     SetFocus(w.inputEdit);

@@ -95,7 +95,9 @@ std::vector<std::wstring> sheetWords(std::wstring_view line) {
 
 std::wstring sheetHeading(const Sheet& sheet) {
     const std::size_t n = sheet.words.size();
-    return sheet.format + L"  \x00B7  Checksum " + (sheet.checksum ? L"on" : L"off") + L"  \x00B7  " +
+    const std::wstring checkWords =
+        sheet.checkWords > 0 ? L"  \x00B7  " + std::to_wstring(sheet.checkWords) + L" check words" : L"";
+    return sheet.format + L"  \x00B7  Checksum " + (sheet.checksum ? L"on" : L"off") + checkWords + L"  \x00B7  " +
            std::to_wstring(n) + (n == 1 ? L" word" : L" words") + L"  \x00B7  " + sheet.date;
 }
 

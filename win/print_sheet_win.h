@@ -1,6 +1,6 @@
 // The sheet to write a line of words on, and to read it back from: the words
 // numbered in a grid, large, in a face that tells l from 1 and O from 0, under
-// a heading with the format, the checksum setting, the word count and the
+// a heading with the format, the checksum and check-words settings, the word count and the
 // date. It opens in a view window of its own (Ctrl+P in the main window), from
 // which the system's print dialog prints the same drawing.
 #pragma once
@@ -17,13 +17,15 @@ struct Sheet {
     std::vector<std::wstring> words;
     std::wstring format;  // "Raw / Hex"
     bool checksum = false;
+    std::size_t checkWords = 0;  // the check-words setting, 0: none
     std::wstring date;    // year-month-day, the one order read alike everywhere
 };
 
 // The words of a line: every run of white space separates them.
 std::vector<std::wstring> sheetWords(std::wstring_view line);
 
-// The heading under the title: "Raw / Hex  ·  Checksum on  ·  12 words  ·  2026-12-19".
+// The heading under the title: "Raw / Hex  ·  Checksum on  ·  12 words  ·  2026-12-19",
+// with "  ·  2 check words" after the checksum when they are set.
 std::wstring sheetHeading(const Sheet& sheet);
 
 // Columns of the grid for n words: four, fewer for a short line.

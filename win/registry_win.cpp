@@ -48,7 +48,14 @@ bool readSettings() {
         DWORD size = sizeof value;
         ok = name && RegQueryValueExW(key, name, nullptr, nullptr,
                                       reinterpret_cast<BYTE*>(&value), &size) == ERROR_SUCCESS;
-        if (ok) store.values[i] = value;
+        if (ok) {
+            store.values[i] = value;
+        } else if (i >= kRequiredSettings && i < kSettingsCount) {
+            // A value added after the store was first written: a store from
+            // before it keeps its other values, and this one is its default.
+            store.values[i] = settingsValues(defaultSettings)[i];
+            ok = true;
+        }
     }
     RegCloseKey(key);
     return ok;

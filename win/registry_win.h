@@ -28,14 +28,15 @@ struct SettingsStore {
 SettingsStore& settingsStore();
 
 // Sets up the store; the program calls it once with HKEY_CURRENT_USER,
-// L"SOFTWARE\\dadez\\Morvi\\Settings\\", IDS_SETTING_SHOW_SPLASH, 5.
+// L"SOFTWARE\\dadez\\Morvi\\Settings\\", IDS_SETTING_SHOW_SPLASH, kSettingsCount.
 // The values start as zeros.
 void initSettingsStore(HKEY root, const wchar_t* keyPath, UINT firstNameId, std::uint32_t dwordCount);
 
 // Reads every value into the values array. False when the key cannot be opened, a
 // name is missing from the language module, or a value is missing or holds more
 // than 4 bytes (any registry type of at most 4 bytes is taken; fewer than 4 bytes
-// are zero-extended). Values read before a failure keep their new content.
+// are zero-extended). A value from position kRequiredSettings on that cannot be
+// read is its default instead. Values read before a failure keep their new content.
 bool readSettings();
 
 // Creates the key (and missing parents) and writes defaults[i] as REG_DWORD under

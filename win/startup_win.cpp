@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/check_words.h"
 #include "core/word_list.h"
 #include "core/utf8.h"
 #include "core/word_list_check.h"
@@ -90,7 +91,7 @@ void readSettingsInRange() {
     std::array<int, kPayloadTypeCount> formatCounts{};
     for (int t = 0; t < kPayloadTypeCount; ++t) formatCounts[t] = formatCountOf(static_cast<PayloadType>(t));
     const Settings stored = currentSettings();
-    const SettingsInRange checked = settingsInRange(stored, formatCounts);
+    const SettingsInRange checked = settingsInRange(stored, formatCounts, kMinCheckWords, kMaxCheckWords);
     if (!checked.any()) return;
     setCurrentSettings(checked.settings);
     const auto before = settingsValues(stored), after = settingsValues(checked.settings);
@@ -153,7 +154,7 @@ int prepareProgram() {
     if (!initLanguageModule()) return kExitNoLanguageModule;
     prepareMainWindowClass();
     prepareSplashWindow();
-    initSettingsStore(HKEY_CURRENT_USER, L"SOFTWARE\\dadez\\Morvi\\Settings\\", IDS_SETTING_SHOW_SPLASH, 5);
+    initSettingsStore(HKEY_CURRENT_USER, L"SOFTWARE\\dadez\\Morvi\\Settings\\", IDS_SETTING_SHOW_SPLASH, kSettingsCount);
     if (const int code = loadWordListFile(L"WordList.txt")) return code;
     buildWordTrie(app().wordList);
     return 0;
@@ -177,6 +178,7 @@ int startMainWindow(HINSTANCE instance, int showCommand) {
     const Settings settings = currentSettings();
     app().mode = settings.Mode != 0 ? Mode::Decode : Mode::Encode;
     app().checksumEnabled = settings.Checksum != 0;
+    app().checkWords = settings.CheckWords;
     app().payloadType = typeAtIndex(static_cast<int>(settings.Type));
     app().savedFormat = static_cast<int>(settings.Format);
     app().format = app().payloadType ? formatAt(*app().payloadType, app().savedFormat) : std::nullopt;

@@ -72,10 +72,6 @@ inline constexpr const wchar_t* kMsgSettingsOutOfRange = L"Stored Settings Out O
 inline constexpr const wchar_t* kMsgSettingReadAs = L": read as ";
 inline constexpr const wchar_t* kSettingsCaption = L"Settings Error";
 
-// The proposal label after a line that does not decode: the nearest words of
-// the unknown token (the help around corrected lines is the library's).
-inline constexpr const wchar_t* kHelpNearest = L"Nearest to \"";
-
 // After a file is decoded: "File Written: <n> bytes" ("1 byte"), then the
 // file's full path on a line of its own.
 std::wstring fileWrittenText(std::size_t bytes, std::wstring_view path);

@@ -182,10 +182,15 @@ MORVI_API size_t morvi_suggestions_word_count(const morvi_suggestions* suggestio
      MORVI_HELP_CAUTION  the line under them: "A CRC-8 lets about one wrong line
                          in 256 through: check a suggestion against the
                          source."; "" when there is no corrected line.
+     MORVI_HELP_NEAREST  the line about the first unknown token and its nearest
+                         words: "Nearest to \"royay\": royal, ..." (the token
+                         quoted as messages show it); "" when the token is empty
+                         or no word is near it.
    Static storage or owned by the handle, zero-terminated, its length in *size
    when size is not NULL; NULL (and *size 0) for NULL or another `part`. */
 #define MORVI_HELP_HEADING 1
 #define MORVI_HELP_CAUTION 2
+#define MORVI_HELP_NEAREST 3
 MORVI_API const char* morvi_suggestions_help(const morvi_suggestions* suggestions, int part, size_t* size);
 
 /* ---- What a binding mirrors ------------------------------------------- */

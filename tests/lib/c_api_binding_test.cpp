@@ -104,18 +104,25 @@ TEST(Names, WordTextAndWordNumber) {
     morvi_suggestions_free(help);
 }
 
-// The help above and under corrected lines, the same words in every front end.
-TEST(SuggestionsHelp, HeadingAndCaution) {
+// The help above and under corrected lines, and about an unknown token, the
+// same words in every front end.
+TEST(SuggestionsHelp, HeadingCautionAndNearest) {
     const struct {
         const char* name;
         std::string words;
         unsigned flags;
         const char* heading;
         const char* caution;
+        const char* nearest;  // the start of the nearest help
     } cases[] = {
         {"one_line_verifies", "spoil buyer buyer", MORVI_FLAG_CHECKSUM, nullptr,
-         "A CRC-8 lets about one wrong line in 256 through: check a suggestion against the source."},
-        {"none_without_a_checksum", "spoil zzzz", 0, "No line with one likely mistake undone verifies.", ""},
+         "A CRC-8 lets about one wrong line in 256 through: check a suggestion against the source.", ""},
+        {"none_without_a_checksum", "spoil zzzz", 0, "No line with one likely mistake undone verifies.", "",
+         "Nearest to \"zzzz\": buzz, jazz, dizzy, pizza"},
+        {"unknown_token_named_with_its_nearest", "spoil buyerr", 0, "No line with one likely mistake undone verifies.",
+         "", "Nearest to \"buyerr\": buyer"},
+        {"hidden_character_shown_escaped", "spoil buy\xE2\x80\x8B" "er", 0,
+         "No line with one likely mistake undone verifies.", "", "Nearest to \"buy\\u{200B}er\": "},
     };
     for (const auto& c : cases) {
         morvi_suggestions* help = nullptr;
@@ -136,7 +143,10 @@ TEST(SuggestionsHelp, HeadingAndCaution) {
                 << c.name;
         }
         EXPECT_STREQ(morvi_suggestions_help(help, MORVI_HELP_CAUTION, nullptr), c.caution) << c.name;
-        EXPECT_EQ(morvi_suggestions_help(help, 3, &size), nullptr) << c.name;
+        const std::string nearest = morvi_suggestions_help(help, MORVI_HELP_NEAREST, nullptr);
+        EXPECT_EQ(nearest.rfind(c.nearest, 0), 0u) << c.name << ": " << nearest;
+        EXPECT_EQ(nearest.empty(), std::string(c.nearest).empty()) << c.name << ": " << nearest;
+        EXPECT_EQ(morvi_suggestions_help(help, 4, &size), nullptr) << c.name;
         EXPECT_EQ(size, 0u);
         morvi_suggestions_free(help);
     }

@@ -709,6 +709,13 @@ class Offline(unittest.TestCase):
         self.assertEqual(PAGE.js("return window.fetchResult"), "refused")
         PAGE.js("window.cspViolations = []")
 
+    def test_the_page_carries_its_licence(self):
+        licence = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "LICENSE")
+        with open(licence, encoding="utf-8") as f:
+            text = f.read().strip()
+        self.assertEqual(PAGE.js("return document.querySelector('footer.licence pre').textContent"), text)
+        self.assertIn("MIT", PAGE.js("return document.querySelector('footer.licence summary').textContent"))
+
 
 class Accessibility(unittest.TestCase):
     """axe-core's rules on the page as a person finds it, after an encode and

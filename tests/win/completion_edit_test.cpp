@@ -291,7 +291,7 @@ class CompletionWindowTest : public MainWindowTest {
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        startWith(Settings{0, 1, 0, 0, 3});  // Decode, Raw / Hex, no checksum
+        startWith(Settings{0, 1, 0, 0, 3, 0});  // Decode, Raw / Hex, no checksum
         completionState() = CompletionState{};
         resetCompletion();
         accelerators = LoadAcceleratorsW(GetModuleHandleW(nullptr), L"MORVI");

@@ -21,7 +21,7 @@ class ConvertTest : public MainWindowTest {
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        startWith(Settings{0, 0, 0, 0, 2});
+        startWith(Settings{0, 0, 0, 0, 2, 0});
     }
     HWND input() const { return app().main.inputEdit; }
     HWND output() const { return app().main.outputEdit; }

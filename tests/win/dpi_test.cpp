@@ -47,7 +47,7 @@ class DpiTest : public MainWindowTest {
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        startWith(Settings{0, 0, 0, 0, 6});  // Raw / File: the Browse button too
+        startWith(Settings{0, 0, 0, 0, 6, 0});  // Raw / File: the Browse button too
     }
     void TearDown() override {
         if (app().main.font) DeleteObject(app().main.font);

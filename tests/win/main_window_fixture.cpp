@@ -25,7 +25,7 @@ std::vector<std::optional<std::uint32_t>> storedSettings() {
     HKEY key = nullptr;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
         return std::vector<std::optional<std::uint32_t>>(kSettingsCount);
-    for (UINT id = IDS_SETTING_SHOW_SPLASH; id <= IDS_SETTING_FORMAT; ++id) {
+    for (UINT id = IDS_SETTING_SHOW_SPLASH; id <= IDS_SETTING_CHECK_WORDS; ++id) {
         const std::wstring name = loadString(id, kSettingNameUnits);
         DWORD value = 0, size = sizeof(value), type = 0;
         if (RegQueryValueExW(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) ==

@@ -39,7 +39,7 @@ HACCEL accelerators();
 // The boxes shown since the test began.
 std::vector<BoxRecord>& boxes();
 
-// The settings registry key's five values as stored (names from the language
+// The settings registry key's six values as stored (names from the language
 // module); nullopt for a value that is missing.
 std::vector<std::optional<std::uint32_t>> storedSettings();
 

@@ -20,7 +20,7 @@ class CommandsTest : public MainWindowTest {
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        startWith(Settings{0, 0, 0, 0, 2});
+        startWith(Settings{0, 0, 0, 0, 2, 0});
     }
 };
 

@@ -16,7 +16,7 @@ namespace {
 using testing_support::BoxRecorder;
 
 constexpr const wchar_t* kKeyPath = L"SOFTWARE\\dadez\\Morvi\\Settings\\";
-const wchar_t* const kNames[] = {L"ShowSplash", L"Mode", L"Checksum", L"Type", L"Format"};
+const wchar_t* const kNames[] = {L"ShowSplash", L"Mode", L"Checksum", L"Type", L"Format", L"CheckWords"};
 
 // Writes one value by hand, as a user with a registry editor might.
 void writeRaw(const wchar_t* name, DWORD type, const void* data, DWORD size) {
@@ -29,6 +29,7 @@ void writeRaw(const wchar_t* name, DWORD type, const void* data, DWORD size) {
     RegCloseKey(key);
 }
 
+// The first five values, as every version of the store has written them.
 void writeDwords(const std::array<DWORD, 5>& values) {
     for (int i = 0; i < 5; ++i) writeRaw(kNames[i], REG_DWORD, &values[i], 4);
 }
@@ -65,7 +66,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(initLanguageModule());
         ASSERT_TRUE(sandbox_.ready());
-        initSettingsStore(HKEY_CURRENT_USER, kKeyPath, IDS_SETTING_SHOW_SPLASH, 5);
+        initSettingsStore(HKEY_CURRENT_USER, kKeyPath, IDS_SETTING_SHOW_SPLASH, kSettingsCount);
     }
 
 private:
@@ -77,39 +78,52 @@ TEST_F(SettingsStoreTest, FirstRunWritesDefaultsAndReadsThemBack) {
     BoxRecorder recorder;
     ASSERT_TRUE(loadSettingsAtStartup());
     EXPECT_TRUE(recorder.boxes().empty());
-    EXPECT_EQ(storedDwords(), (std::vector<DWORD>{1, 0, 0, 0, 2}));
+    EXPECT_EQ(storedDwords(), (std::vector<DWORD>{1, 0, 0, 0, 2, 0}));
     EXPECT_EQ(asVector(currentSettings()), asVector(defaultSettings));
 }
 
 struct StoredCase {
     const char* name;
-    void (*arrange)();  // runs after the set {0, 1, 1, 1, 2} was written
+    void (*arrange)();  // runs after the five values {0, 1, 1, 1, 2} were written
     bool firstReadSucceeds;
-    std::array<DWORD, 5> afterStartup;
+    std::array<DWORD, kSettingsCount> afterStartup;
 };
 
 const StoredCase kStoredCases[] = {
-    {"stored_values_are_kept", [] {}, true, {0, 1, 1, 1, 2}},
-    {"one_value_missing_resets_all", [] { deleteValue(L"Checksum"); }, false, {1, 0, 0, 0, 2}},
+    {"stored_values_are_kept",
+     [] {
+         const DWORD three = 3;
+         writeRaw(L"CheckWords", REG_DWORD, &three, 4);
+     },
+     true, {0, 1, 1, 1, 2, 3}},
+    // A store written before check words: the others are kept, the check words none.
+    {"check_words_missing_is_its_default", [] {}, true, {0, 1, 1, 1, 2, 0}},
+    {"check_words_qword_is_its_default",
+     [] {
+         const unsigned long long wide = 2;
+         writeRaw(L"CheckWords", REG_QWORD, &wide, 8);
+     },
+     true, {0, 1, 1, 1, 2, 0}},
+    {"one_value_missing_resets_all", [] { deleteValue(L"Checksum"); }, false, {1, 0, 0, 0, 2, 0}},
     {"binary_of_four_bytes_reads_as_number",
      [] {
          const BYTE bytes[] = {0x03, 0x00, 0x00, 0x00};
          writeRaw(L"Type", REG_BINARY, bytes, 4);
      },
-     true, {0, 1, 1, 3, 2}},
+     true, {0, 1, 1, 3, 2, 0}},
     {"qword_resets_all",
      [] {
          const unsigned long long wide = 1;
          writeRaw(L"Mode", REG_QWORD, &wide, 8);
      },
-     false, {1, 0, 0, 0, 2}},
+     false, {1, 0, 0, 0, 2, 0}},
     {"short_value_is_zero_extended",
      [] {
          const BYTE bytes[] = {0x05};
          writeRaw(L"Format", REG_BINARY, bytes, 1);
      },
-     true, {0, 1, 1, 1, 5}},
-    {"splash_off_by_hand_is_kept", [] { writeDwords({0, 0, 0, 1, 0}); }, true, {0, 0, 0, 1, 0}},
+     true, {0, 1, 1, 1, 5, 0}},
+    {"splash_off_by_hand_is_kept", [] { writeDwords({0, 0, 0, 1, 0}); }, true, {0, 0, 0, 1, 0, 0}},
 };
 
 class StoredSettings : public SettingsStoreTest,
@@ -120,7 +134,7 @@ TEST_P(StoredSettings, StartupReadsOrRestoresDefaults) {
     writeDwords({0, 1, 1, 1, 2});
     c.arrange();
     // Values left over from an earlier read must not show through a short value.
-    setCurrentSettings({7, 7, 7, 7, 0xFFFFFFFF});
+    setCurrentSettings({7, 7, 7, 7, 0xFFFFFFFF, 7});
     EXPECT_EQ(readSettings(), c.firstReadSucceeds) << c.name;
     ASSERT_TRUE(loadSettingsAtStartup()) << c.name;
     const auto values = settingsValues(currentSettings());
@@ -141,26 +155,27 @@ TEST_F(SettingsStoreTest, SaveWritesTheValuesArray) {
     chosen.Checksum = 1;
     chosen.Type = 1;
     chosen.Format = 2;
+    chosen.CheckWords = 4;
     setCurrentSettings(chosen);
     EXPECT_TRUE(saveSettings());
-    EXPECT_EQ(storedDwords(), (std::vector<DWORD>{0, 1, 1, 1, 2}));
+    EXPECT_EQ(storedDwords(), (std::vector<DWORD>{0, 1, 1, 1, 2, 4}));
     setCurrentSettings(defaultSettings);
     ASSERT_TRUE(readSettings());
-    EXPECT_EQ(asVector(currentSettings()), (std::vector<DWORD>{0, 1, 1, 1, 2}));
+    EXPECT_EQ(asVector(currentSettings()), (std::vector<DWORD>{0, 1, 1, 1, 2, 4}));
 }
 
 TEST_F(SettingsStoreTest, SaveRecreatesAKeyDeletedDuringTheRun) {
     ASSERT_TRUE(loadSettingsAtStartup());
     deleteKey();
-    setCurrentSettings({1, 1, 0, 3, 0});
+    setCurrentSettings({1, 1, 0, 3, 0, 2});
     EXPECT_TRUE(saveSettings());
-    EXPECT_EQ(storedDwords(), (std::vector<DWORD>{1, 1, 0, 3, 0}));
+    EXPECT_EQ(storedDwords(), (std::vector<DWORD>{1, 1, 0, 3, 0, 2}));
 }
 
 TEST_F(SettingsStoreTest, NamesMissingFromTheModuleFailInsteadOfSharingOneValue) {
     // Without names every position would fall on the key's unnamed value, and the
     // read after writing the defaults would "succeed" with the last default in all.
-    initSettingsStore(HKEY_CURRENT_USER, kKeyPath, 4000, 5);
+    initSettingsStore(HKEY_CURRENT_USER, kKeyPath, 4000, kSettingsCount);
     BoxRecorder recorder;
     EXPECT_FALSE(loadSettingsAtStartup());
     ASSERT_EQ(recorder.boxes().size(), 1u);

@@ -86,6 +86,34 @@ std::wstring join(const std::vector<std::wstring>& words) {
     return line;
 }
 
+struct Found {
+    const wchar_t* title;
+    HWND window;
+};
+
+BOOL CALLBACK findDialog(HWND window, LPARAM found) {
+    auto* f = reinterpret_cast<Found*>(found);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    wchar_t name[16] = {}, title[64] = {};
+    GetClassNameW(window, name, 16);
+    GetWindowTextW(window, title, 64);
+    if (owner == gProcess && std::wstring(name) == L"#32770" && std::wstring(title) == f->title &&
+        IsWindowVisible(window))
+        f->window = window;
+    return TRUE;
+}
+
+// The program's dialog with this title, waiting up to ten seconds for it.
+HWND waitForDialog(const wchar_t* title) {
+    Found found{title, nullptr};
+    for (int i = 0; i < 100 && !found.window; ++i) {
+        EnumWindows(findDialog, reinterpret_cast<LPARAM>(&found));
+        if (!found.window) Sleep(100);
+    }
+    return found.window;
+}
+
 }  // namespace
 
 int wmain() {
@@ -140,6 +168,28 @@ int wmain() {
     PostMessageW(main, WM_COMMAND, MAKEWPARAM(IDC_CONVERT, 0), 0);
     answerTheBox();
     shot(main, "checksum-mismatch");
+
+    // The Options dialog with two check words chosen, then a line with check
+    // words and one wrong word: the certain fix in the label.
+    command(main, IDC_MODE_BUTTON);
+    PostMessageW(main, WM_COMMAND, MAKEWPARAM(IDC_OPTIONS, 0), 0);
+    if (HWND options = waitForDialog(L"Options")) {
+        SendDlgItemMessageW(options, 1001, CB_SETCURSEL, 1, 0);
+        shot(options, "options");
+        PostMessageW(options, WM_COMMAND, IDOK, 0);
+        Sleep(300);
+    }
+    SendMessageW(input, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"C0FFEE"));
+    command(main, IDC_INPUT_EDIT, EN_CHANGE);
+    command(main, IDC_CONVERT);
+    typed = split(textOf(output));
+    if (typed.size() > 2) typed[1] = typed[0] != typed[1] ? typed[0] : typed[2];
+    command(main, IDC_MODE_BUTTON);
+    SendMessageW(input, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(join(typed).c_str()));
+    command(main, IDC_INPUT_EDIT, EN_CHANGE);
+    PostMessageW(main, WM_COMMAND, MAKEWPARAM(IDC_CONVERT, 0), 0);
+    answerTheBox();
+    shot(main, "certain-fix");
 
     ShowWindow(main, SW_MAXIMIZE);
     shot(main, "maximised");

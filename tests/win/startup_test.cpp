@@ -28,7 +28,7 @@ std::wstring classOf(HWND window) {
 
 TEST_F(StartupTest, FirstRunWritesTheDefaultsAndOpensInEncodeRawDecimal) {
     startWith(std::nullopt);
-    const std::vector<std::optional<std::uint32_t>> expected = {1u, 0u, 0u, 0u, 2u};
+    const std::vector<std::optional<std::uint32_t>> expected = {1u, 0u, 0u, 0u, 2u, 0u};
     EXPECT_EQ(storedSettings(), expected);
     EXPECT_TRUE(boxes().empty()) << "first box: " << std::string(boxes()[0].text.begin(), boxes()[0].text.end());
 
@@ -156,20 +156,24 @@ struct StoredCase {
 };
 
 const StoredCase kStoredCases[] = {
-    {"decode_text_unicode_checksum", {0, 1, 1, 1, 2}, L"Decode", 1, 2, 3, L"Checksum", false, false, nullptr},
-    {"mode_out_of_range_is_encode", {0, 7, 0, 3, 0}, L"Encode", 3, 0, 1, L"No Chksm", false, false,
+    {"decode_text_unicode_checksum", {0, 1, 1, 1, 2, 0}, L"Decode", 1, 2, 3, L"Checksum", false, false, nullptr},
+    {"mode_out_of_range_is_encode", {0, 7, 0, 3, 0, 0}, L"Encode", 3, 0, 1, L"No Chksm", false, false,
      L"Stored Settings Out Of Range\r\nMode 7: read as 0"},
-    {"checksum_out_of_range_is_off", {0, 0, 5, 2, 1}, L"Encode", 2, 1, 2, L"No Chksm", false, false,
+    {"checksum_out_of_range_is_off", {0, 0, 5, 2, 1, 0}, L"Encode", 2, 1, 2, L"No Chksm", false, false,
      L"Stored Settings Out Of Range\r\nChecksum 5: read as 0"},
-    {"type_beyond_list_is_raw", {0, 0, 0, 9, 0}, L"Encode", 0, 0, 7, L"No Chksm", false, false,
+    {"type_beyond_list_is_raw", {0, 0, 0, 9, 0, 0}, L"Encode", 0, 0, 7, L"No Chksm", false, false,
      L"Stored Settings Out Of Range\r\nType 9: read as 0"},
-    {"format_beyond_list_is_the_default", {0, 0, 0, 1, 5}, L"Encode", 1, 2, 3, L"No Chksm", false, false,
+    {"format_beyond_list_is_the_default", {0, 0, 0, 1, 5, 0}, L"Encode", 1, 2, 3, L"No Chksm", false, false,
      L"Stored Settings Out Of Range\r\nFormat 5: read as 2"},
-    {"several_out_of_range_in_one_box", {0, 2, 3, 9, 9}, L"Encode", 0, 2, 7, L"No Chksm", false, false,
+    {"several_out_of_range_in_one_box", {0, 2, 3, 9, 9, 7}, L"Encode", 0, 2, 7, L"No Chksm", false, false,
      L"Stored Settings Out Of Range\r\nMode 2: read as 0\r\nChecksum 3: read as 0\r\nType 9: read as 0\r\n"
-     L"Format 9: read as 2"},
-    {"decode_raw_file", {0, 1, 0, 0, 6}, L"Decode", 0, 6, 7, L"No Chksm", true, true, nullptr},
-    {"encode_raw_file", {0, 0, 0, 0, 6}, L"Encode", 0, 6, 7, L"No Chksm", false, true, nullptr},
+     L"Format 9: read as 2\r\nCheckWords 7: read as 0"},
+    // Check words turn the checksum on, whatever the stored Checksum says.
+    {"check_words_show_the_checksum_on", {0, 0, 0, 0, 3, 2}, L"Encode", 0, 3, 7, L"Checksum", false, false, nullptr},
+    {"check_words_one_out_of_range", {0, 0, 0, 0, 3, 1}, L"Encode", 0, 3, 7, L"No Chksm", false, false,
+     L"Stored Settings Out Of Range\r\nCheckWords 1: read as 0"},
+    {"decode_raw_file", {0, 1, 0, 0, 6, 0}, L"Decode", 0, 6, 7, L"No Chksm", true, true, nullptr},
+    {"encode_raw_file", {0, 0, 0, 0, 6, 0}, L"Encode", 0, 6, 7, L"No Chksm", false, true, nullptr},
 };
 
 class StoredSettingsTest : public MainWindowTest, public testing::WithParamInterface<StoredCase> {};
@@ -213,15 +217,15 @@ INSTANTIATE_TEST_SUITE_P(Table, StoredSettingsTest, testing::ValuesIn(kStoredCas
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StartupTest, SaveStoresModeChecksumTypeAndFormatButNeverShowSplash) {
-    startWith(Settings{0, 0, 0, 0, 2});
+    startWith(Settings{0, 0, 0, 0, 2, 0});
     choose(1, 2, Mode::Decode, true);
     command(IDC_SAVE_SETTINGS);
-    const std::vector<std::optional<std::uint32_t>> expected = {0u, 1u, 1u, 1u, 2u};
+    const std::vector<std::optional<std::uint32_t>> expected = {0u, 1u, 1u, 1u, 2u, 0u};
     EXPECT_EQ(storedSettings(), expected);
 }
 
 TEST_F(StartupTest, SaveThatTheRegistryRefusesSaysSo) {
-    startWith(Settings{0, 0, 0, 0, 2});
+    startWith(Settings{0, 0, 0, 0, 2, 0});
     // A key that lives only in memory cannot hold a lasting key beneath it.
     const wchar_t* parent = L"SOFTWARE\\dadez\\MorviVolatileProbe";
     HKEY key = nullptr;
@@ -243,7 +247,7 @@ TEST_F(StartupTest, SaveThatTheRegistryRefusesSaysSo) {
 }
 
 TEST_F(StartupTest, MissingValueBringsBackAllDefaults) {
-    startWith(Settings{0, 1, 1, 3, 0});
+    startWith(Settings{0, 1, 1, 3, 0, 0});
     EXPECT_EQ(app().mode, Mode::Decode);
     TearDown();
     SetUp();
@@ -254,13 +258,13 @@ TEST_F(StartupTest, MissingValueBringsBackAllDefaults) {
     RegDeleteValueW(key, loadString(IDS_SETTING_TYPE, kSettingNameUnits).c_str());
     RegCloseKey(key);
     ASSERT_EQ(startMainWindow(GetModuleHandleW(nullptr), SW_SHOWNORMAL), 0);
-    const std::vector<std::optional<std::uint32_t>> expected = {1u, 0u, 0u, 0u, 2u};
+    const std::vector<std::optional<std::uint32_t>> expected = {1u, 0u, 0u, 0u, 2u, 0u};
     EXPECT_EQ(storedSettings(), expected);
     EXPECT_EQ(app().mode, Mode::Encode);
 }
 
 TEST_F(StartupTest, InfoButtonShowsTheSplashAgain) {
-    startWith(Settings{0, 0, 0, 0, 2});
+    startWith(Settings{0, 0, 0, 0, 2, 0});
     ASSERT_NE(splashWindow(), nullptr);
     EXPECT_FALSE(IsWindowVisible(splashWindow()));
     command(IDC_INFO);
