@@ -3,6 +3,7 @@
 // the true line for each kind of human mistake (10,000 random lines).
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -163,10 +164,11 @@ void libraryFigures(const WordList& list) {
     }
 }
 
-enum Kind { Similar1, Similar2, Swap, Typo, Doubled, Case, Whitespace, Prefix, kKinds };
+enum Kind { Similar1, Similar2, Swap, Typo, Doubled, RunTogether, Split, Case, Whitespace, Prefix, kKinds };
 constexpr const char* kKindNames[] = {
     "similar word, 1 letter", "similar word, 2 letters/first 3", "neighbours swapped", "unknown typo",
-    "word typed twice", "letter case", "whitespace and marks", "cut to 4 letters",
+    "word typed twice", "two words run together", "word split in two", "letter case", "whitespace and marks",
+    "cut to 4 letters",
 };
 
 struct Tally {
@@ -238,6 +240,18 @@ bool mistake(Kind kind, const std::vector<std::uint32_t>& truth, const WordList&
         case Doubled:
             tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(i), tokens[i]);
             break;
+        case RunTogether:
+            if (i + 1 >= n) return false;
+            tokens[i] += tokens[i + 1];
+            tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            break;
+        case Split: {
+            if (tokens[i].size() < 2) return false;
+            const std::size_t at = 1 + rng() % (tokens[i].size() - 1);
+            tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(i) + 1, tokens[i].substr(at));
+            tokens[i].resize(at);
+            break;
+        }
         case Case:
             for (auto& t : tokens)
                 if (rng() % 2)
@@ -263,7 +277,9 @@ bool mistake(Kind kind, const std::vector<std::uint32_t>& truth, const WordList&
 void measurementFigures(const WordList& list, const WordMatcher& matcher, const RepairSearch& prepared) {
     std::mt19937_64 rng(2026);
     Tally tally[kKinds];
-    constexpr std::size_t kLines = 10000;
+    // MORVI_BENCH_REPAIR_LINES sets the number of lines (12,500 unless set).
+    const char* linesSet = std::getenv("MORVI_BENCH_REPAIR_LINES");
+    const std::size_t kLines = linesSet && std::atol(linesSet) > 0 ? static_cast<std::size_t>(std::atol(linesSet)) : 12500;
     for (std::size_t line = 0; line < kLines;) {
         const std::uint32_t symbolBits = kSymbolWidths[rng() % std::size(kSymbolWidths)];
         // 3 to 48 bytes: 4 to 40 words.
@@ -309,7 +325,7 @@ void measurementFigures(const WordList& list, const WordMatcher& matcher, const 
     for (int k = 0; k < kKinds; ++k) {
         const Tally& t = tally[k];
         const double n = t.lines ? static_cast<double>(t.lines) : 1.0;
-        std::printf("  %-32s %6zu %8.1f%% %8.1f%% %8.1f%% %8.1f%% %7.2f\n", kKindNames[k], t.lines,
+        std::printf("  %-32s %6zu %8.1f%% %8.2f%% %8.1f%% %8.1f%% %7.2f\n", kKindNames[k], t.lines,
                     100.0 * t.outright / n, 100.0 * t.wrongOutright / n, 100.0 * t.first / n,
                     100.0 * t.shown / n, t.wrongShown / n);
     }

@@ -11,6 +11,7 @@
 
 #include "cli/byte_output.h"
 #include "cli/cli.h"
+#include "cli/library_memory.h"
 #include "cli/output.h"
 #include "cli/platform.h"
 #include "cli/report.h"
@@ -21,16 +22,6 @@
 namespace morvi::cli {
 
 namespace {
-
-struct BufferDeleter {
-    void operator()(void* buffer) const { morvi_free(buffer); }
-};
-using Buffer = std::unique_ptr<char, BufferDeleter>;
-
-struct SuggestionsDeleter {
-    void operator()(morvi_suggestions* help) const { morvi_suggestions_free(help); }
-};
-using Suggestions = std::unique_ptr<morvi_suggestions, SuggestionsDeleter>;
 
 int outOfMemory() {
     std::fflush(stdout);
@@ -157,7 +148,9 @@ bool showsCorrections(const Options& options, const morvi_suggestions* help, int
                               status == MORVI_ERROR_VALUE_OUT_OF_RANGE;
     // A line with check words is searched whatever the checksum setting.
     if (morvi_suggestions_check_words(help) > 0) return !options.strict && wordsAtFault;
-    return options.checksum && !options.strict && wordsAtFault && morvi_suggestions_unknown_count(help) <= 1 &&
+    // Two unknown tokens are shown only mended, as one word split in two.
+    return options.checksum && !options.strict && wordsAtFault &&
+           (morvi_suggestions_unknown_count(help) <= 1 || morvi_suggestions_count(help) > 0) &&
            morvi_suggestions_word_count(help) > 0;
 }
 

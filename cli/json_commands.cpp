@@ -9,6 +9,7 @@
 
 #include "cli/byte_output.h"
 #include "cli/cli.h"
+#include "cli/library_memory.h"
 #include "cli/commands.h"
 #include "cli/json.h"
 #include "cli/output.h"
@@ -20,15 +21,6 @@
 namespace morvi::cli {
 
 namespace {
-
-struct BufferDeleter {
-    void operator()(void* buffer) const { morvi_free(buffer); }
-};
-using Buffer = std::unique_ptr<char, BufferDeleter>;
-
-struct SuggestionsDeleter {
-    void operator()(morvi_suggestions* help) const { morvi_suggestions_free(help); }
-};
 
 // The lines of an account of the library's (or of a message reported).
 std::vector<std::string> linesOf(std::string_view account) {
@@ -179,7 +171,7 @@ int decodeJson(const Options& options, const CommandList& lists) {
     morvi_suggestions* made = nullptr;
     if (error.status != MORVI_ERROR_OUT_OF_MEMORY)
         morvi_decode_suggest(lists.list(), options.format, text.data(), text.size(), flags, &made, nullptr);
-    const std::unique_ptr<morvi_suggestions, SuggestionsDeleter> help(made);
+    const Suggestions help(made);
     const char* account = morvi_suggestions_explanation(help.get(), nullptr);
     json.texts("account", linesOf(account && *account ? account : error.message));
     std::vector<std::string> nearest;

@@ -141,48 +141,98 @@ bool verifies(std::span<const std::uint32_t> written, const CheckCustomization& 
     return std::all_of(s.begin(), s.end(), [](std::uint32_t v) { return v == 0; });
 }
 
+namespace {
+
+// A written line with its erased places set to 0, the symbols before it that
+// are never written, and its syndromes; or nothing when the line, its erasures
+// or the number of check words cannot be corrected at all.
+struct Received {
+    std::vector<std::uint32_t> words;
+    std::vector<bool> erased;
+    std::vector<std::uint32_t> unwritten;
+    std::size_t total = 0;  // the codeword's length
+    std::vector<std::uint32_t> syndromes;
+
+    // The locator of the written place: alpha^(total - 1 - j), j its place in the whole codeword.
+    std::uint32_t locator(std::size_t place) const {
+        return gf::exp(static_cast<std::uint32_t>(total - 1 - (unwritten.size() + place)));
+    }
+};
+
+std::optional<Received> receivedLine(std::span<const std::uint32_t> written, std::span<const std::size_t> erasures,
+                                     const CheckCustomization& custom) {
+    const std::size_t k = custom.checkWords;
+    const std::size_t n = written.size();
+    if (!validK(k) || n > maxCheckedWords() || n < k || erasures.size() > k) return std::nullopt;
+    Received line{std::vector<std::uint32_t>(written.begin(), written.end()), std::vector<bool>(n, false), {}, 0, {}};
+    for (const std::size_t p : erasures) {
+        if (p >= n || line.erased[p]) return std::nullopt;
+        line.erased[p] = true;
+        line.words[p] = 0;
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        if (line.words[i] >= 1024) return std::nullopt;
+    line.unwritten = customSymbols(custom);
+    line.total = line.unwritten.size() + n;
+    line.syndromes = syndromesOf(line.unwritten, line.words, k);
+    return line;
+}
+
+// The product of (1 + X x) over the locators X of the erased places.
+template <typename Locator>
+Poly erasureLocator(std::span<const std::size_t> erasures, const Locator& locator) {
+    Poly gamma{1};
+    for (const std::size_t p : erasures) {
+        const std::uint32_t x = locator(p);
+        Poly next(gamma.size() + 1, 0);
+        for (std::size_t j = 0; j < gamma.size(); ++j) {
+            next[j] ^= gamma[j];
+            next[j + 1] ^= gf::mul(gamma[j], x);
+        }
+        gamma = std::move(next);
+    }
+    return gamma;
+}
+
+// Omega = S * Lambda mod x^k.
+Poly evaluator(const std::vector<std::uint32_t>& s, const Poly& lambda, std::size_t k) {
+    Poly omega(k, 0);
+    for (std::size_t i = 0; i < k; ++i)
+        for (std::size_t j = 0; j <= i && j < lambda.size(); ++j) omega[i] ^= gf::mul(s[i - j], lambda[j]);
+    return omega;
+}
+
+// Lambda', in a field of characteristic 2.
+Poly formalDerivative(const Poly& lambda) {
+    Poly derivative(lambda.size() > 1 ? lambda.size() - 1 : 1, 0);
+    for (std::size_t i = 1; i < lambda.size(); i += 2) derivative[i - 1] = lambda[i];
+    return derivative;
+}
+
+}  // namespace
+
 std::optional<Correction> correct(std::span<const std::uint32_t> written, std::span<const std::size_t> erasures,
                                   const CheckCustomization& custom) {
     const std::size_t k = custom.checkWords;
     const std::size_t n = written.size();
-    if (!validK(k) || n > maxCheckedWords() || n < k || erasures.size() > k) return std::nullopt;
-    std::vector<std::uint32_t> received(written.begin(), written.end());
-    std::vector<bool> erased(n, false);
-    for (const std::size_t p : erasures) {
-        if (p >= n || erased[p]) return std::nullopt;
-        erased[p] = true;
-        received[p] = 0;
-    }
-    for (std::size_t i = 0; i < n; ++i)
-        if (received[i] >= 1024) return std::nullopt;
-
-    const std::vector<std::uint32_t> custom0 = customSymbols(custom);
-    const std::size_t total = custom0.size() + n;  // the codeword's length
-    const std::vector<std::uint32_t> s = syndromesOf(custom0, received, k);
-    Correction result{received, {}};
+    std::optional<Received> line = receivedLine(written, erasures, custom);
+    if (!line) return std::nullopt;
+    const std::vector<bool>& erased = line->erased;
+    const std::vector<std::uint32_t>& custom0 = line->unwritten;
+    const std::size_t total = line->total;
+    const std::vector<std::uint32_t>& s = line->syndromes;
+    Correction result{line->words, {}};
     if (std::all_of(s.begin(), s.end(), [](std::uint32_t v) { return v == 0; })) {
         for (std::size_t i = 0; i < n; ++i)
             if (erased[i]) result.changed.push_back(i);  // each erasure was a 0
         return result;
     }
-    // The locator of the place j of the whole codeword: alpha^(total - 1 - j).
-    const auto locator = [&](std::size_t place) {
-        return gf::exp(static_cast<std::uint32_t>(total - 1 - (custom0.size() + place)));
-    };
+    const auto locator = [&](std::size_t place) { return line->locator(place); };
 
     // Berlekamp-Massey started from the erasure locator, so that it finds the
     // error locator times the erasure locator.
     const std::size_t f = erasures.size();
-    Poly lambda{1};
-    for (const std::size_t p : erasures) {
-        const std::uint32_t x = locator(p);
-        Poly next(lambda.size() + 1, 0);
-        for (std::size_t j = 0; j < lambda.size(); ++j) {
-            next[j] ^= lambda[j];
-            next[j + 1] ^= gf::mul(lambda[j], x);
-        }
-        lambda = std::move(next);
-    }
+    Poly lambda = erasureLocator(erasures, locator);
     Poly b = lambda;
     std::size_t l = f;
     for (std::size_t r = f + 1; r <= k; ++r) {
@@ -213,11 +263,8 @@ std::optional<Correction> correct(std::span<const std::uint32_t> written, std::s
     if (places.front() < custom0.size()) return std::nullopt;  // a change to what is never written
 
     // Forney: e = Omega(1/X) / Lambda'(1/X), with Omega = S * Lambda mod x^k.
-    Poly omega(k, 0);
-    for (std::size_t i = 0; i < k; ++i)
-        for (std::size_t j = 0; j <= i && j < lambda.size(); ++j) omega[i] ^= gf::mul(s[i - j], lambda[j]);
-    Poly derivative(lambda.size() > 1 ? lambda.size() - 1 : 1, 0);
-    for (std::size_t i = 1; i < lambda.size(); i += 2) derivative[i - 1] = lambda[i];
+    const Poly omega = evaluator(s, lambda, k);
+    const Poly derivative = formalDerivative(lambda);
     for (const std::size_t j : places) {
         const std::uint32_t xInv = gf::div(1, gf::exp(static_cast<std::uint32_t>(total - 1 - j)));
         const std::uint32_t den = evaluate(derivative, xInv);
@@ -234,38 +281,15 @@ std::optional<Correction> correctErasures(std::span<const std::uint32_t> written
                                           const CheckCustomization& custom) {
     const std::size_t k = custom.checkWords;
     const std::size_t n = written.size();
-    if (!validK(k) || n > maxCheckedWords() || n < k || erasures.size() > k) return std::nullopt;
-    std::vector<std::uint32_t> received(written.begin(), written.end());
-    std::vector<bool> erased(n, false);
-    for (const std::size_t p : erasures) {
-        if (p >= n || erased[p]) return std::nullopt;
-        erased[p] = true;
-        received[p] = 0;
-    }
-    for (std::size_t i = 0; i < n; ++i)
-        if (received[i] >= 1024) return std::nullopt;
-    const std::vector<std::uint32_t> custom0 = customSymbols(custom);
-    const std::size_t total = custom0.size() + n;
-    std::vector<std::uint32_t> s = syndromesOf(custom0, received, k);
-    const auto locator = [&](std::size_t place) {
-        return gf::exp(static_cast<std::uint32_t>(total - 1 - (custom0.size() + place)));
-    };
+    std::optional<Received> line = receivedLine(written, erasures, custom);
+    if (!line) return std::nullopt;
+    std::vector<std::uint32_t>& received = line->words;
+    std::vector<std::uint32_t>& s = line->syndromes;
+    const auto locator = [&](std::size_t place) { return line->locator(place); };
     // The erasure locator, its evaluator and its derivative: Forney's values.
-    Poly gamma{1};
-    for (const std::size_t p : erasures) {
-        const std::uint32_t x = locator(p);
-        Poly next(gamma.size() + 1, 0);
-        for (std::size_t j = 0; j < gamma.size(); ++j) {
-            next[j] ^= gamma[j];
-            next[j + 1] ^= gf::mul(gamma[j], x);
-        }
-        gamma = std::move(next);
-    }
-    Poly omega(k, 0);
-    for (std::size_t i = 0; i < k; ++i)
-        for (std::size_t j = 0; j <= i && j < gamma.size(); ++j) omega[i] ^= gf::mul(s[i - j], gamma[j]);
-    Poly derivative(gamma.size() > 1 ? gamma.size() - 1 : 1, 0);
-    for (std::size_t i = 1; i < gamma.size(); i += 2) derivative[i - 1] = gamma[i];
+    const Poly gamma = erasureLocator(erasures, locator);
+    const Poly omega = evaluator(s, gamma, k);
+    const Poly derivative = formalDerivative(gamma);
     for (const std::size_t p : erasures) {
         const std::uint32_t x = locator(p);
         const std::uint32_t xInv = gf::div(1, x);
@@ -280,7 +304,7 @@ std::optional<Correction> correctErasures(std::span<const std::uint32_t> written
     if (!std::all_of(s.begin(), s.end(), [](std::uint32_t v) { return v == 0; })) return std::nullopt;
     Correction result{std::move(received), {}};
     for (std::size_t i = 0; i < n; ++i)
-        if (erased[i]) result.changed.push_back(i);
+        if (line->erased[i]) result.changed.push_back(i);
     return result;
 }
 

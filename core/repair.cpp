@@ -229,31 +229,85 @@ std::vector<RepairSearch::Similar> allSimilarWords(const WordMatcher& matcher, c
     return similar;
 }
 
+// The slot a text names as a whole word, by its own key (a prefix names
+// none here), when it is one a suggestion may use.
+std::optional<std::uint32_t> wholeWord(const WordMatcher& matcher, const std::vector<std::uint32_t>& slots,
+                                       std::u16string_view text) {
+    if (text.empty()) return std::nullopt;
+    const std::optional<WordMatch> m = matcher.match(text);
+    if (!m || m->kind == MatchKind::Prefix || !std::binary_search(slots.begin(), slots.end(), m->slot))
+        return std::nullopt;
+    return m->slot;
+}
+
 std::vector<Suggestion> search(const WordReading& reading, const WordMatcher& matcher, std::uint32_t symbolBits,
                                std::size_t max, const std::vector<RepairSearch::Similar>* table,
                                const std::vector<std::uint32_t>* usable, const PayloadCheck& accepts) {
     std::vector<Suggestion> out;
-    if (symbolBits == 0 || reading.unknownCount > 1 || max == 0 || reading.tokenCount() > kMaxRepairWords)
+    if (symbolBits == 0 || reading.unknownCount > 2 || max == 0 || reading.tokenCount() > kMaxRepairWords)
         return out;
     const WordList& list = matcher.list();
     const std::vector<std::uint32_t>& typed = reading.stream.indices;
     const std::size_t n = typed.size();
-    std::optional<std::size_t> unknownAt;
-    if (reading.unknownCount == 1) {
-        if (reading.unknown.empty()) return out;
-        unknownAt = reading.unknown[0].tokenNumber - 1;
-        if (*unknownAt >= n) return out;
-    }
+    if (reading.unknown.size() != reading.unknownCount) return out;
+    std::optional<std::size_t> unknownAt;  // the first unknown token
+    for (const UnknownToken& u : reading.unknown)
+        if (u.tokenNumber == 0 || u.tokenNumber > n) return out;
+    if (reading.unknownCount >= 1) unknownAt = reading.unknown[0].tokenNumber - 1;
+    const bool twoUnknown = reading.unknownCount == 2;
+    if (twoUnknown && reading.unknown[1].tokenNumber != reading.unknown[0].tokenNumber + 1) return out;
     std::vector<std::uint32_t> values = typed;
-    if (unknownAt) values[*unknownAt] = 0;  // a stand-in; every word is tried there
+    for (const UnknownToken& u : reading.unknown) values[u.tokenNumber - 1] = 0;  // a stand-in
     const LineCheck check(values, symbolBits);
     if (!unknownAt && check.decodes(values)) return out;
 
     const std::vector<std::uint32_t> ownSlots = usable ? std::vector<std::uint32_t>() : usableSlots(list);
     const std::vector<std::uint32_t>& slots = usable ? *usable : ownSlots;
 
+    // A token's text: an unknown one as typed (none when it may have been cut short), a
+    // word as the list spells it.
+    const auto tokenText = [&](std::size_t i) -> std::optional<std::u16string_view> {
+        for (const UnknownToken& u : reading.unknown)
+            if (u.tokenNumber == i + 1)
+                return u.token.size() <= kMaxWordUnits ? std::optional<std::u16string_view>(u.token) : std::nullopt;
+        return list.word(typed[i]);
+    };
     std::vector<Candidate> found;
-    if (unknownAt) {
+    // Two tokens from i joined into one word.
+    const auto tryJoin = [&](std::size_t i) {
+        if (i + 1 >= n) return;
+        const auto a = tokenText(i), b = tokenText(i + 1);
+        if (!a || !b || a->empty() || b->empty()) return;
+        const auto k = wholeWord(matcher, slots, std::u16string(*a) + std::u16string(*b));
+        if (!k) return;
+        std::vector<std::uint32_t> line = values;
+        line[i] = *k;
+        line.erase(line.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        if (check.decodes(line)) found.push_back({{ChangeKind::Joined, i + 1, typed[i], *k}, 2, 0});
+    };
+    if (twoUnknown) {
+        tryJoin(*unknownAt);
+    } else if (unknownAt) {
+        if (*unknownAt > 0) tryJoin(*unknownAt - 1);
+        tryJoin(*unknownAt);
+        // The token split into two words, at every unit but the second of a pair.
+        if (const auto token = tokenText(*unknownAt)) {
+            for (std::size_t j = 1; j < token->size(); ++j) {
+                if ((*token)[j] >= 0xDC00 && (*token)[j] <= 0xDFFF) continue;
+                const auto a = wholeWord(matcher, slots, token->substr(0, j));
+                const auto b = a ? wholeWord(matcher, slots, token->substr(j)) : std::nullopt;
+                if (!b) continue;
+                std::vector<std::uint32_t> line = values;
+                line[*unknownAt] = *a;
+                line.insert(line.begin() + static_cast<std::ptrdiff_t>(*unknownAt) + 1, *b);
+                if (check.decodes(line))
+                    found.push_back({{ChangeKind::Separated, *unknownAt + 1, WordReading::kUnknownValue, *a, *b}, 2, 0});
+            }
+        }
+    }
+    if (twoUnknown) {
+        // Only a word split in two explains two unknown neighbours.
+    } else if (unknownAt) {
         const std::u32string token = canonicalCaselessKey(reading.unknown[0].token);
         for (const std::uint32_t k : slots) {
             if (!check.withWord(*unknownAt, k)) continue;
@@ -312,6 +366,14 @@ std::vector<Suggestion> search(const WordReading& reading, const WordMatcher& ma
             case ChangeKind::Filled: s.stream.indices[i] = c.change.to; break;
             case ChangeKind::Swapped: std::swap(s.stream.indices[i], s.stream.indices[i + 1]); break;
             case ChangeKind::Removed: s.stream.indices.erase(s.stream.indices.begin() + static_cast<std::ptrdiff_t>(i)); break;
+            case ChangeKind::Separated:
+                s.stream.indices[i] = c.change.to;
+                s.stream.indices.insert(s.stream.indices.begin() + static_cast<std::ptrdiff_t>(i) + 1, c.change.second);
+                break;
+            case ChangeKind::Joined:
+                s.stream.indices[i] = c.change.to;
+                s.stream.indices.erase(s.stream.indices.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+                break;
         }
         // Lines that differ only in the zero fill after the payload carry the
         // same data: the likeliest stands for all of them.
@@ -359,6 +421,12 @@ std::string describeChange(const Change& change, std::string_view unknownToken,
                    " " + a;
         }
         case ChangeKind::Removed: return "word " + at + " removed: " + wordText(change.from) + " typed twice";
+        case ChangeKind::Separated:
+            return "word " + at + ": " + std::string(unknownToken) + arrow + wordText(change.to) + " " +
+                   wordText(change.second) + " (two words run together)";
+        case ChangeKind::Joined:
+            return "words " + at + " and " + std::to_string(change.word + 1) + " joined: " + wordText(change.to) +
+                   " (one word split in two)";
     }
     return {};
 }

@@ -1,10 +1,12 @@
 // The tolerant reader and the repair search on any text against the shipped
 // list. The reading is compared with a plain token-by-token reading, and with
 // the same text read in two pieces; for a short line with at most one unknown
-// token, the suggestions are compared with a brute-force search that decodes
-// every candidate in full, for a symbol width taken from the input.
+// token (or two neighbours, one word split in two), the suggestions are
+// compared with a brute-force search that decodes every candidate in full, for
+// a symbol width taken from the input.
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -45,13 +47,59 @@ private:
     std::uint32_t symbolBits_;
 };
 
-Found bruteForce(const WordReading& reading, const RepairSearch& search, const WordList& list,
+// The first usable slot whose key is the text's, by comparing with every one.
+std::optional<std::uint32_t> wordWithKey(const WordMatcher& matcher, std::u16string_view text) {
+    const WordList& list = matcher.list();
+    if (text.empty()) return std::nullopt;
+    const std::u32string key = canonicalCaselessKey(text);
+    for (std::uint32_t k = 0; k < list.count() && k < kWordValues; ++k)
+        if (list.find(list.word(k)) == k && matcher.key(k) == key) return k;
+    return std::nullopt;
+}
+
+Found bruteForce(const WordReading& reading, const RepairSearch& search, const WordMatcher& matcher,
                  std::uint32_t symbolBits) {
+    const WordList& list = matcher.list();
     Found keys(symbolBits);
     std::vector<std::uint32_t> v = reading.stream.indices;
     const std::size_t n = v.size();
-    if (reading.unknownCount == 1) {
+    if (reading.unknownCount >= 1) {
         const std::size_t at = reading.unknown[0].tokenNumber - 1;
+        const auto text = [&](std::size_t i) -> std::optional<std::u16string> {
+            for (const UnknownToken& u : reading.unknown)
+                if (u.tokenNumber == i + 1)
+                    return u.token.size() <= kMaxWordUnits ? std::optional<std::u16string>(u.token) : std::nullopt;
+            return std::u16string(list.word(v[i]));
+        };
+        // A token joined with the next into one word.
+        const auto join = [&](std::size_t i) {
+            if (i + 1 >= n) return;
+            const auto a = text(i), b = text(i + 1);
+            if (!a || !b || a->empty() || b->empty()) return;
+            const auto k = wordWithKey(matcher, *a + *b);
+            if (!k) return;
+            std::vector<std::uint32_t> line = v;
+            line[i] = *k;
+            line.erase(line.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            if (decodes(line, symbolBits)) keys.insert({static_cast<int>(ChangeKind::Joined), i + 1, *k}, line);
+        };
+        if (reading.unknownCount == 2) {
+            if (reading.unknown[1].tokenNumber == at + 2) join(at);
+            return keys;
+        }
+        if (at > 0) join(at - 1);
+        join(at);
+        if (const auto token = text(at)) {
+            for (std::size_t j = 1; j < token->size(); ++j) {
+                if ((*token)[j] >= 0xDC00 && (*token)[j] <= 0xDFFF) continue;
+                const auto a = wordWithKey(matcher, token->substr(0, j)), b = wordWithKey(matcher, token->substr(j));
+                if (!a || !b) continue;
+                std::vector<std::uint32_t> line = v;
+                line[at] = *a;
+                line.insert(line.begin() + static_cast<std::ptrdiff_t>(at) + 1, *b);
+                if (decodes(line, symbolBits)) keys.insert({static_cast<int>(ChangeKind::Separated), at + 1, *a}, line);
+            }
+        }
         for (std::uint32_t k = 0; k < list.count() && k < kWordValues; ++k) {
             if (list.find(list.word(k)) != k) continue;
             v[at] = k;
@@ -147,7 +195,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     for (const std::uint32_t v : reading.stream.indices)
         if (v != WordReading::kUnknownValue) FUZZ_CHECK(v < list.count());
-    if (reading.unknownCount > 1 || reading.tokenCount() > 16) return 0;
+    if (reading.unknownCount > 2 || reading.tokenCount() > 16) return 0;
 
     // Every suggestion when the brute force below compares them, else a few.
     const bool brute = split % 8 == 1;
@@ -174,7 +222,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // one of the candidates that give it. The brute force decodes every
     // candidate in full: on one input in eight.
     if (!brute) return 0;
-    const Found found = bruteForce(reading, search, list, symbolBits);
+    const Found found = bruteForce(reading, search, matcher, symbolBits);
     FUZZ_CHECK(all.size() == found.byData.size());
     for (const Suggestion& s : all) {
         const auto it = found.byData.find(dataOf(s.stream.indices, symbolBits));

@@ -47,7 +47,7 @@ std::string explainStreamDecoding(const WordSet& words, const Error& error, std:
 std::string suggestionsHeading(std::size_t found, std::size_t wordCount, std::size_t verifying = 0);
 // The help under them: what a CRC-8 lets through.
 inline constexpr std::string_view kSuggestionsCaution =
-    "A CRC-8 lets about one wrong line in 256 through: check a suggestion against the source.";
+    "A CRC-8 lets some wrong lines through (two swapped words about 1 in 150): check a suggestion against the source; check words make a fix certain.";
 // The help about the first unknown token of a line (UTF-8, as typed) and its
 // nearest words: "Nearest to \"royay\": royal, ...", the token as messages
 // show it; "" for an empty token or when no word is near it.

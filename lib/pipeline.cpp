@@ -608,7 +608,10 @@ Error diagnoseWords(const WordSet& words, Format format, std::string_view line, 
     const bool emptyToken = std::any_of(reading.unknown.begin(), reading.unknown.end(),
                                         [](const UnknownToken& u) { return u.token.empty(); });
     if (!options.checksum || reading.tokenCount() > kMaxRepairWords || emptyToken) return fault;
-    diagnosis.searched = reading.unknownCount <= 1;
+    // Two unknown tokens are searched only as one word split in two.
+    diagnosis.searched = reading.unknownCount <= 1 ||
+                         (reading.unknownCount == 2 && reading.unknown.size() == 2 &&
+                          reading.unknown[1].tokenNumber == reading.unknown[0].tokenNumber + 1);
     std::string token = reading.unknown.empty() ? std::string() : utf16ToUtf8(reading.unknown.front().token);
     if (options.quotedToken) token = visibleToken(token);
     // Only lines that decode whole in the format: a checksum that verifies says

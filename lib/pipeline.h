@@ -117,7 +117,7 @@ struct Diagnosis {
     std::vector<std::string> nearest;
     std::string unknown;    // the first unknown token (UTF-8; "" for an empty one or none)
     bool searched = false;  // whether corrected lines were looked for (checksum on, at
-                            // most one unknown token, a line short enough)
+                            // most one unknown token or two neighbours, a line short enough)
     std::string explanation;       // what a person is told (lib/explain.h)
     std::size_t unknownCount = 0;  // tokens that are no word of the list
     std::size_t wordCount = 0;     // tokens the line was read as

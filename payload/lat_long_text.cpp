@@ -178,6 +178,33 @@ bool readEightLines(std::string_view text, Half& lat, Half& lon, Refusal& refusa
 
 bool isDegreeMark(char c) { return c == kDegreeSign || c == 'd' || c == 'D'; }
 
+// The letter that ends a half, N or S, E or W, at the reader.
+bool readHalfLetter(Reader& r, std::uint64_t firstField, Half& half, Refusal& refusal) {
+    if (!readHemisphere(r.peek(), firstField == 1, half.positive)) {
+        refusal = {firstField + 3, r.pos()};
+        return false;
+    }
+    r.advance();
+    return true;
+}
+
+// A whole line of two halves, with a comma between them if the writer wished,
+// each half read by readHalf; blanks may follow, nothing else.
+bool readTwoHalves(std::string_view text, bool (*readHalf)(Reader&, std::uint64_t, Half&, Refusal&), Half& lat,
+                   Half& lon, Refusal& refusal) {
+    Reader r(text);
+    if (!readHalf(r, 1, lat, refusal)) return false;
+    r.skipBlanks();
+    if (r.peek() == ',') r.advance();
+    if (!readHalf(r, 5, lon, refusal)) return false;
+    r.skipBlanks();
+    if (!r.atEnd()) {
+        refusal = {0, r.pos()};
+        return false;
+    }
+    return true;
+}
+
 // One half of the degrees-minutes-seconds line: D° [M' [S"]] letter.
 bool readDmsHalf(Reader& r, std::uint64_t firstField, Half& half, Refusal& refusal) {
     r.skipBlanks();
@@ -214,26 +241,11 @@ bool readDmsHalf(Reader& r, std::uint64_t firstField, Half& half, Refusal& refus
             r.skipBlanks();
         }
     }
-    if (!readHemisphere(r.peek(), firstField == 1, half.positive)) {
-        refusal = {firstField + 3, r.pos()};
-        return false;
-    }
-    r.advance();
-    return true;
+    return readHalfLetter(r, firstField, half, refusal);
 }
 
 bool readDmsLine(std::string_view text, Half& lat, Half& lon, Refusal& refusal) {
-    Reader r(text);
-    if (!readDmsHalf(r, 1, lat, refusal)) return false;
-    r.skipBlanks();
-    if (r.peek() == ',') r.advance();
-    if (!readDmsHalf(r, 5, lon, refusal)) return false;
-    r.skipBlanks();
-    if (!r.atEnd()) {
-        refusal = {0, r.pos()};
-        return false;
-    }
-    return true;
+    return readTwoHalves(text, readDmsHalf, lat, lon, refusal);
 }
 
 // One half of 48 51 30 N: degrees, then minutes and seconds if given, apart by
@@ -252,26 +264,11 @@ bool readSpacedHalf(Reader& r, std::uint64_t firstField, Half& half, Refusal& re
         }
     }
     r.skipBlanks();
-    if (!readHemisphere(r.peek(), firstField == 1, half.positive)) {
-        refusal = {firstField + 3, r.pos()};
-        return false;
-    }
-    r.advance();
-    return true;
+    return readHalfLetter(r, firstField, half, refusal);
 }
 
 bool readSpacedLine(std::string_view text, Half& lat, Half& lon, Refusal& refusal) {
-    Reader r(text);
-    if (!readSpacedHalf(r, 1, lat, refusal)) return false;
-    r.skipBlanks();
-    if (r.peek() == ',') r.advance();
-    if (!readSpacedHalf(r, 5, lon, refusal)) return false;
-    r.skipBlanks();
-    if (!r.atEnd()) {
-        refusal = {0, r.pos()};
-        return false;
-    }
-    return true;
+    return readTwoHalves(text, readSpacedHalf, lat, lon, refusal);
 }
 
 // Whether a line without marks is 48 51 30 N ...: two whole numbers apart by

@@ -55,6 +55,24 @@ WordReading readingOf(const std::vector<std::uint32_t>& values) {
     return r;
 }
 
+// The line as text, words apart by a space, with `join` between words at and
+// at + 1 instead.
+std::u16string lineText(const WordList& list, const std::vector<std::uint32_t>& values, std::size_t at = SIZE_MAX,
+                        std::u16string_view join = u" ") {
+    std::u16string text;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i > 0) text += i == at + 1 ? join : u" ";
+        text += list.word(values[i]);
+    }
+    return text;
+}
+
+WordReading readingOfText(const WordMatcher& matcher, std::u16string_view text) {
+    WordReading r;
+    readWords(text, matcher, r);
+    return r;
+}
+
 std::vector<std::uint8_t> dataOf(const std::vector<std::uint32_t>& values, std::uint32_t symbolBits) {
     Payload p;
     decodeWordStream(WordStream{values}, symbolBits, true, p);
@@ -103,6 +121,26 @@ TEST(Repair, FindsTheTrueLineForEachKindAtEveryPosition) {
             typo.unknownCount = 1;
             typo.unknown.push_back({i + 1, 0, list.word(truth[i]).size() + 1, std::u16string(list.word(truth[i])) + u"q"});
             mistakes.push_back({"typo", typo});
+            // Read from text: two words run together, one split in two. Only
+            // a reading with the unknown tokens meant (no part naming a word
+            // by its first letters) is the mistake.
+            if (i + 1 < truth.size()) {
+                WordReading r = readingOfText(matcher, lineText(list, truth, i, u""));
+                if (r.unknownCount == 1 && r.inexactCount == 0) mistakes.push_back({"run_together", r});
+            }
+            const std::u16string_view word = list.word(truth[i]);
+            if (word.size() >= 2) {
+                const std::u16string split = std::u16string(word.substr(0, word.size() / 2)) + u" " +
+                                             std::u16string(word.substr(word.size() / 2));
+                std::vector<std::u16string> texts;
+                for (const std::uint32_t t : truth) texts.emplace_back(list.word(t));
+                texts[i] = split;
+                std::u16string text;
+                for (const std::u16string& t : texts) text += (text.empty() ? u"" : u" ") + t;
+                WordReading r = readingOfText(matcher, text);
+                if (r.unknownCount >= 1 && r.inexactCount == 0 && r.tokenCount() == truth.size() + 1)
+                    mistakes.push_back({"split", r});
+            }
 
             for (const Mistake& m : mistakes) {
                 SCOPED_TRACE(std::string(m.kind) + " at word " + std::to_string(i + 1) + ", symbol bits " +
@@ -212,6 +250,58 @@ TEST(Repair, RanksAndNamesTheChange) {
     }
 }
 
+// Two words run together and a word split in two, read from text: the true
+// line comes first, named by the change a person made.
+TEST(Repair, RanksAndNamesRunTogetherAndSplitWords) {
+    const WordList& list = shippedList();
+    const WordMatcher matcher(list);
+    const auto slot = [&](const char16_t* w) { return *list.find(w); };
+    const std::vector<std::uint32_t> truth = {slot(u"below"), slot(u"aunt"), slot(u"brown"), slot(u"human"),
+                                              slot(u"wave")};
+    ASSERT_TRUE(decodes(truth, 1));
+    const auto text = [&](std::uint32_t s) { return std::string(list.word(s).begin(), list.word(s).end()); };
+    struct Case {
+        const char16_t* typed;
+        Change first;
+        const char* described;
+    };
+    const Case cases[] = {
+        {u"below aunt brownhuman wave", {ChangeKind::Separated, 3, WordReading::kUnknownValue, truth[2], truth[3]},
+         "word 3: brownhuman \u2192 brown human (two words run together)"},
+        {u"below aunt BrownHuman wave", {ChangeKind::Separated, 3, WordReading::kUnknownValue, truth[2], truth[3]},
+         nullptr},
+        {u"belowaunt brown human wave", {ChangeKind::Separated, 1, WordReading::kUnknownValue, truth[0], truth[1]},
+         "word 1: belowaunt \u2192 below aunt (two words run together)"},
+        {u"below aunt brown human wa ve", {ChangeKind::Joined, 5, WordReading::kUnknownValue, truth[4]},
+         "words 5 and 6 joined: wave (one word split in two)"},
+        {u"be low aunt brown human wave", {ChangeKind::Joined, 1, WordReading::kUnknownValue, truth[0]},
+         "words 1 and 2 joined: below (one word split in two)"},
+        {u"below aunt brown HU man wave", {ChangeKind::Joined, 4, WordReading::kUnknownValue, truth[3]}, nullptr},
+    };
+    for (const Case& c : cases) {
+        const WordReading reading = readingOfText(matcher, c.typed);
+        SCOPED_TRACE(std::string(c.typed, c.typed + std::char_traits<char16_t>::length(c.typed)));
+        if (reading.inexactCount != 0 || reading.unknownCount == 0) {
+            ADD_FAILURE() << "the case reads otherwise than meant";
+            continue;
+        }
+        const std::vector<Suggestion> found = suggestRepairs(reading, matcher, 1);
+        ASSERT_FALSE(found.empty());
+        EXPECT_EQ(found[0].stream.indices, truth);
+        EXPECT_EQ(found[0].change.kind, c.first.kind);
+        EXPECT_EQ(found[0].change.word, c.first.word);
+        EXPECT_EQ(found[0].change.to, c.first.to);
+        if (c.first.kind == ChangeKind::Separated) {
+            EXPECT_EQ(found[0].change.second, c.first.second);
+        }
+        for (std::size_t k = 1; k < found.size(); ++k) EXPECT_LE(found[k - 1].cost, found[k].cost);
+        if (c.described) {
+            const std::u16string token = reading.unknown[0].token;
+            EXPECT_EQ(describeChange(found[0].change, std::string(token.begin(), token.end()), text), c.described);
+        }
+    }
+}
+
 TEST(Repair, NothingToSearch) {
     const WordList& list = shippedList();
     const WordMatcher matcher(list);
@@ -222,6 +312,11 @@ TEST(Repair, NothingToSearch) {
     twoUnknown.unknownCount = 2;
     twoUnknown.unknown = {{3, 0, 2, u"xx"}, {5, 0, 2, u"yy"}};
     EXPECT_TRUE(suggestRepairs(twoUnknown, matcher, 8).empty());
+    WordReading threeUnknown = twoUnknown;  // neighbours, but three
+    threeUnknown.stream.indices[3] = WordReading::kUnknownValue;
+    threeUnknown.unknownCount = 3;
+    threeUnknown.unknown = {{3, 0, 2, u"xx"}, {4, 0, 2, u"yy"}, {5, 0, 2, u"zz"}};
+    EXPECT_TRUE(suggestRepairs(threeUnknown, matcher, 8).empty());
     EXPECT_TRUE(suggestRepairs(readingOf(truth), matcher, 8).empty());  // already decodes
     EXPECT_TRUE(suggestRepairs(readingOf({}), matcher, 8).empty());
     std::vector<std::uint32_t> broken = truth;

@@ -26,9 +26,8 @@ export interface DecodeOptions extends CodecOptions {
   tolerant?: boolean;
 }
 
-/** A refusal of the library, with its place in the input. */
-export class MorviError extends Error {
-  name: "MorviError";
+/** What the library says of a refusal, and its place. */
+export interface LibraryRefusal {
   /** The library's message ("Wrong Token used", "Invalid Hex String"). */
   message: string;
   /** The status's name ("MORVI_ERROR_UNKNOWN_WORD"). */
@@ -48,6 +47,12 @@ export class MorviError extends Error {
   /** The number the status carries (the word's number of an unknown word, a lat-long field, a line of a list). */
   value: number;
 }
+
+/** A refusal of the library, with its place in the input. */
+export class MorviError extends Error {
+  name: "MorviError";
+}
+export interface MorviError extends LibraryRefusal {}
 
 /** Resolves once the calls work: at once in Node and workers, after the wasm
  *  is compiled in a browser's page. */
@@ -155,18 +160,9 @@ export class WordList {
   free(): void;
 }
 
-export interface WordListProblem {
-  message: string;
-  status: string;
-  code: number;
-  detail: string;
-  where: string;
-  account: string;
+export interface WordListProblem extends LibraryRefusal {
   /** The line of the list (from 1); 0 for a problem of the whole file. */
   line: number;
-  index: number;
-  length: number;
-  value: number;
 }
 
 export interface WordListCheck {

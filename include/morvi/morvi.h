@@ -477,9 +477,15 @@ typedef struct morvi_suggestions morvi_suggestions;
    Nothing is applied: the call still fails with the decode's status, and a
    suggestion is for a person to check. Corrected lines come only with
    MORVI_FLAG_CHECKSUM (without a checksum every line decodes to something),
-   only for a line with at most one unknown token and at most 4096 words, best
-   first, at most 5. A CRC-8 lets about one wrong line in 256 through: a line
-   that verifies is likely, not proven, to be the one meant. */
+   only for a line with at most one unknown token (or two neighbours, a word
+   split in two) and at most 4096 words, best first, at most 5. A line that
+   verifies is likely, not proven, to be the one meant: of lines with one
+   mistake, the CRC-8 passes as other data about 1 in 450 with a similar word,
+   1 in 250 with a word typed twice and 1 in 150 with two neighbours swapped
+   (an unknown word, two words run together or one split in two never pass),
+   and on a refused line the first suggestion is another line in 0-55 % of
+   cases by kind, more on longer lines. Check words catch all of these (none
+   in 297,600 lines passed as other data) and make a fix certain. */
 MORVI_API int morvi_decode_suggest(const morvi_word_list* list, int format, const char* words,
                                    size_t words_size, unsigned flags,
                                    morvi_suggestions** suggestions, morvi_error* error);

@@ -179,9 +179,10 @@ MORVI_API size_t morvi_suggestions_word_count(const morvi_suggestions* suggestio
                          verifies.", or, for a line of more than
                          MORVI_SUGGEST_MAX_WORDS words, "No search for likely
                          mistakes in a line of more than 4096 words."
-     MORVI_HELP_CAUTION  the line under them: "A CRC-8 lets about one wrong line
-                         in 256 through: check a suggestion against the
-                         source."; "" when there is no corrected line.
+     MORVI_HELP_CAUTION  the line under them: "A CRC-8 lets some wrong lines
+                         through (two swapped words about 1 in 150): check a
+                         suggestion against the source; check words make a fix
+                         certain."; "" when there is no corrected line.
      MORVI_HELP_NEAREST  the line about the first unknown token and its nearest
                          words: "Nearest to \"royay\": royal, ..." (the token
                          quoted as messages show it); "" when the token is empty

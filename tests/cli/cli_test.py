@@ -323,6 +323,10 @@ class Forgiving(unittest.TestCase):
             ("doubled", "below aunt brown brown human wave", "Data Checksum Mismatch",
              "word 4 removed: brown typed twice"),
             ("replaced", "below aunt brown human wage", "Data Checksum Mismatch", "word 5: wage \u2192 wave"),
+            ("run together", "below aunt brownhuman wave", "Wrong Token used",
+             "word 3: \"brownhuman\" \u2192 brown human (two words run together)"),
+            ("split, both parts unknown", "below aunt bro wn human wave", "Wrong Token used",
+             "words 3 and 4 joined: brown (one word split in two)"),
         ]
         for kind, line, first, change in cases:
             with self.subTest(kind=kind):
@@ -335,7 +339,7 @@ class Forgiving(unittest.TestCase):
                 # The change is named on the line before the whole corrected line.
                 at = [i for i, text in enumerate(lines) if text.endswith(change)][0]
                 self.assertEqual(lines[at + 1], self.LINE)
-                self.assertIn("one wrong line in 256", lines[-1])
+                self.assertIn("A CRC-8 lets some wrong lines through", lines[-1])
                 rc, out, _ = run("decode", "file", "-c", "-o", out_path, stdin=line.encode())
                 self.assertEqual(rc, 1)
                 self.assertFalse(os.path.exists(out_path))

@@ -116,7 +116,7 @@ TEST(SuggestionsHelp, HeadingCautionAndNearest) {
         const char* nearest;  // the start of the nearest help
     } cases[] = {
         {"one_line_verifies", "spoil buyer buyer", MORVI_FLAG_CHECKSUM, nullptr,
-         "A CRC-8 lets about one wrong line in 256 through: check a suggestion against the source.", ""},
+         "A CRC-8 lets some wrong lines through (two swapped words about 1 in 150): check a suggestion against the source; check words make a fix certain.", ""},
         {"none_without_a_checksum", "spoil zzzz", 0, "No line with one likely mistake undone verifies.", "",
          "Nearest to \"zzzz\": buzz, jazz, dizzy, pizza"},
         {"unknown_token_named_with_its_nearest", "spoil buyerr", 0, "No line with one likely mistake undone verifies.",

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "line_words.h"
 #include "morvi/morvi.h"
 
 namespace {
@@ -36,15 +37,7 @@ Coded decode(int format, const std::string& words, unsigned flags) {
     return c;
 }
 
-std::vector<std::string> split(const std::string& line) {
-    std::vector<std::string> words;
-    for (std::size_t start = 0;;) {
-        const std::size_t end = line.find(' ', start);
-        words.push_back(line.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) return words;
-        start = end + 1;
-    }
-}
+using morvi::test::split;
 
 struct Sample { int format; const char* text; };
 const Sample kSamples[] = {

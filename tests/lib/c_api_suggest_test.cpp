@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "line_words.h"
 #include "morvi/morvi.h"
 #include "morvi/morvi.hpp"
 
@@ -37,15 +38,7 @@ std::string encodeHex(const std::string& hex, unsigned flags) {
     return line;
 }
 
-std::vector<std::string> split(const std::string& line) {
-    std::vector<std::string> words;
-    for (std::size_t start = 0;;) {
-        const std::size_t end = line.find(' ', start);
-        words.push_back(line.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) return words;
-        start = end + 1;
-    }
-}
+using morvi::test::split;
 
 std::string join(const std::vector<std::string>& words) {
     std::string line;

@@ -39,6 +39,13 @@ std::vector<std::optional<std::uint32_t>> storedSettings() {
     return values;
 }
 
+void deleteStoredSetting(UINT id) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_SET_VALUE, &key), ERROR_SUCCESS);
+    RegDeleteValueW(key, loadString(id, kSettingNameUnits).c_str());
+    RegCloseKey(key);
+}
+
 void MainWindowTest::SetUp() {
     boxRecorder_.emplace();
     // A real file dialog would wait for a user until the test times out.

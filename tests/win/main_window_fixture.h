@@ -43,6 +43,10 @@ std::vector<BoxRecord>& boxes();
 // module); nullopt for a value that is missing.
 std::vector<std::optional<std::uint32_t>> storedSettings();
 
+// Takes one value (a setting's string id) out of the stored settings, as an
+// earlier version or a person may have left the key.
+void deleteStoredSetting(UINT id);
+
 class MainWindowTest : public testing::Test {
 protected:
     // Starts the program's window; stored: the settings in the registry before

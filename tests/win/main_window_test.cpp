@@ -22,6 +22,17 @@ protected:
         MainWindowTest::SetUp();
         startWith(Settings{0, 0, 0, 0, 2, 0});
     }
+
+    // In the decode mode, the first letter of a word typed into the focused
+    // input, for the proposals it brings; the word.
+    std::wstring typeFirstLetterInDecodeInput() {
+        setMode(Mode::Decode);
+        HWND input = app().main.inputEdit;
+        SetFocus(input);
+        const std::wstring word = wordsAt({31});
+        SendMessageW(input, WM_CHAR, word[0], 1);
+        return word;
+    }
 };
 
 struct FormatRuleCase {
@@ -536,11 +547,8 @@ INSTANTIATE_TEST_SUITE_P(Table, EscapeTest, testing::ValuesIn(kEscapeCases),
 
 TEST_F(CommandsTest, EscapeInTheDecodeInputHidesTheProposalsOnly) {
     HACCEL table = LoadAcceleratorsW(GetModuleHandleW(nullptr), L"MORVI");
-    setMode(Mode::Decode);
+    const std::wstring word = typeFirstLetterInDecodeInput();
     HWND input = app().main.inputEdit;
-    SetFocus(input);
-    const std::wstring word = wordsAt({31});
-    SendMessageW(input, WM_CHAR, word[0], 1);
     ASSERT_NE(text(app().main.proposalLabel), L"");
     holdKeys({});
     EXPECT_FALSE(pressKey(input, VK_ESCAPE, table));
@@ -704,11 +712,8 @@ INSTANTIATE_TEST_SUITE_P(Table, TabOrderTest, testing::ValuesIn(kTabCases),
 
 TEST_F(CommandsTest, TabInTheDecodeInputPicksTheFirstProposal) {
     HACCEL table = LoadAcceleratorsW(GetModuleHandleW(nullptr), L"MORVI");
-    setMode(Mode::Decode);
+    const std::wstring word = typeFirstLetterInDecodeInput();
     HWND input = app().main.inputEdit;
-    SetFocus(input);
-    const std::wstring word = wordsAt({31});
-    SendMessageW(input, WM_CHAR, word[0], 1);
     ASSERT_NE(text(app().main.proposalLabel), L"");
     holdKeys({});
     MSG tab = keyMessage(input, WM_KEYDOWN, VK_TAB, false);

@@ -229,11 +229,7 @@ TEST_F(StoredCheckWordsTest, AStoreFromBeforeCheckWordsKeepsItsValues) {
     ASSERT_EQ(prepareProgram(), 0);
     RegDeleteTreeW(HKEY_CURRENT_USER, L"SOFTWARE\\dadez");
     ASSERT_TRUE(createDefaultSettings(Settings{0, 1, 1, 1, 2, 0}));
-    HKEY key = nullptr;
-    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\dadez\\Morvi\\Settings\\", 0, KEY_SET_VALUE, &key),
-              ERROR_SUCCESS);
-    RegDeleteValueW(key, loadString(IDS_SETTING_CHECK_WORDS, kSettingNameUnits).c_str());
-    RegCloseKey(key);
+    ASSERT_NO_FATAL_FAILURE(deleteStoredSetting(IDS_SETTING_CHECK_WORDS));
     ASSERT_EQ(startMainWindow(GetModuleHandleW(nullptr), SW_SHOWNORMAL), 0);
     pump();
     EXPECT_EQ(app().mode, Mode::Decode);

@@ -252,11 +252,7 @@ TEST_F(StartupTest, MissingValueBringsBackAllDefaults) {
     TearDown();
     SetUp();
     ASSERT_EQ(prepareProgram(), 0);
-    HKEY key = nullptr;
-    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\dadez\\Morvi\\Settings\\", 0, KEY_SET_VALUE, &key),
-              ERROR_SUCCESS);
-    RegDeleteValueW(key, loadString(IDS_SETTING_TYPE, kSettingNameUnits).c_str());
-    RegCloseKey(key);
+    ASSERT_NO_FATAL_FAILURE(deleteStoredSetting(IDS_SETTING_TYPE));
     ASSERT_EQ(startMainWindow(GetModuleHandleW(nullptr), SW_SHOWNORMAL), 0);
     const std::vector<std::optional<std::uint32_t>> expected = {1u, 0u, 0u, 0u, 2u, 0u};
     EXPECT_EQ(storedSettings(), expected);

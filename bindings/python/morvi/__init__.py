@@ -301,8 +301,9 @@ def suggest(words: Union[str, bytes], format: str = "hex", checksum: bool = True
     Reads `words` as :func:`decode` does and gives the nearest words to its
     first unknown word and, with `checksum`, up to five lines with one likely
     typing mistake undone (a similar word, two neighbours swapped, a word
-    typed twice) whose checksum verifies. A CRC-8 lets about one wrong line in
-    256 through: check a suggestion against the source before using it.
+    typed twice, two words run together, a word split in two) whose checksum
+    verifies. A CRC-8 lets some wrong lines through (two swapped words about
+    1 in 150): check a suggestion against the source before using it.
     """
     number = _format(format)
     raw = words.encode("utf-8") if isinstance(words, str) else bytes(words)
