@@ -43,7 +43,9 @@ void checkSuggestions(int format, std::string_view line, unsigned flags, int sta
     FUZZ_CHECK(error.status == status && found != nullptr);
     const std::size_t count = morvi_suggestions_count(found);
     FUZZ_CHECK(count <= 5);
-    FUZZ_CHECK(count == 0 || (flags & MORVI_FLAG_CHECKSUM) != 0);
+    // Without the checksum only a line with check words, which carry their own
+    // CRC-8, can verify.
+    FUZZ_CHECK(count == 0 || (flags & MORVI_FLAG_CHECKSUM) != 0 || morvi_suggestions_check_words(found) > 0);
     for (std::size_t i = 0; i < count; ++i) {
         std::size_t size = 0;
         const char* fixed = morvi_suggestions_line(found, i, &size);
@@ -57,6 +59,11 @@ void checkSuggestions(int format, std::string_view line, unsigned flags, int sta
         // 64 bits, a text that is text.
         FUZZ_CHECK(again == MORVI_OK);
         morvi_free(out);
+        if ((flags & MORVI_FLAG_CHECKSUM) == 0) {
+            int madeAs = 0;
+            FUZZ_CHECK(morvi_decode_format(nullptr, fixed, size, 0, &madeAs, nullptr) == MORVI_OK);
+            FUZZ_CHECK(madeAs == format);
+        }
     }
     for (std::size_t i = 0; i < morvi_suggestions_nearest_count(found); ++i)
         FUZZ_CHECK(morvi_suggestions_nearest(found, i, nullptr) != nullptr);

@@ -238,6 +238,16 @@ TEST(StreamExplained, AsTheWholeLineSaysIt) {
     EXPECT_EQ(streamExplained("anger  able", MORVI_ERROR_UNKNOWN_WORD), "input: Wrong Token used: token 2 is empty");
     EXPECT_EQ(streamExplained("", MORVI_ERROR_NO_WORDS), "input: No Words To Decode: the input holds no word");
     EXPECT_EQ(streamExplained("spoil buyer", MORVI_OK), "(none)");
+    // A line with check words, read whole: its account is the whole line's.
+    const std::string wrongWord = "catch royal zoo step +syrup +judge", asHex = "catch royal zone step +syrup +judge";
+    for (const std::string& line : {wrongWord, asHex}) {
+        morvi_suggestions* help = nullptr;
+        const int status =
+            morvi_decode_suggest(nullptr, MORVI_FORMAT_BYTES, line.data(), line.size(), 0, &help, nullptr);
+        EXPECT_NE(status, MORVI_OK) << line;
+        EXPECT_EQ(streamExplained(line, status), morvi_suggestions_explanation(help, nullptr)) << line;
+        morvi_suggestions_free(help);
+    }
     char* text = nullptr;
     EXPECT_EQ(morvi_stream_decoder_explain(nullptr, &text, nullptr, nullptr), MORVI_ERROR_NULL_ARGUMENT);
     EXPECT_EQ(text, nullptr);
