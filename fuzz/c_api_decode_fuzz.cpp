@@ -105,18 +105,28 @@ Streamed pump(std::string_view input, morvi::fuzz::PieceSizes& sizes, Step step,
     return s;
 }
 
-// `words`: what morvi_encode makes of the decoded bytes (for a line that decodes).
-void checkStreamed(std::string_view line, unsigned flags, int status, const morvi_error& whole,
-                   const std::string& decoded, std::string_view words) {
-    const std::uint32_t seed = morvi_crc8(0, line.data(), line.size()) * 2654435761u + static_cast<std::uint32_t>(line.size());
-    morvi::fuzz::PieceSizes sizes(seed, 500, 3000);
-    // One context of each kind for the whole run: begin must leave nothing of the
-    // stream before, failed or not.
+// Piece and buffer sizes drawn from the line (salt: another draw of them).
+morvi::fuzz::PieceSizes sizesFor(std::string_view line, std::uint8_t salt) {
+    const std::uint32_t seed = morvi_crc8(salt, line.data(), line.size()) * 2654435761u + static_cast<std::uint32_t>(line.size());
+    return morvi::fuzz::PieceSizes(seed, 500, 3000);
+}
+
+// One decoding context for the whole run: begin must leave nothing of the
+// stream before, failed or not, whatever its flags.
+morvi_stream_decoder* streamDecoder() {
     static morvi_stream_decoder* const dec = [] {
         morvi_stream_decoder* made = nullptr;
         FUZZ_CHECK(morvi_stream_decoder_create(nullptr, &made, nullptr) == MORVI_OK);
         return made;
     }();
+    return dec;
+}
+
+// `words`: what morvi_encode makes of the decoded bytes (for a line that decodes).
+void checkStreamed(std::string_view line, unsigned flags, int status, const morvi_error& whole,
+                   const std::string& decoded, std::string_view words) {
+    morvi::fuzz::PieceSizes sizes = sizesFor(line, 0);
+    morvi_stream_decoder* const dec = streamDecoder();
     static morvi_stream_encoder* const enc = [] {
         morvi_stream_encoder* made = nullptr;
         FUZZ_CHECK(morvi_stream_encoder_create(nullptr, &made, nullptr) == MORVI_OK);
@@ -164,13 +174,8 @@ void checkStreamed(std::string_view line, unsigned flags, int status, const morv
 // (status, whole, decoded), and with `suggest` what morvi_decode_suggest gives.
 void checkReadAgain(int format, std::string_view line, unsigned flags, int status, const morvi_error& whole,
                     const std::string& decoded, bool suggest) {
-    const std::uint32_t seed = morvi_crc8(0x5A, line.data(), line.size()) * 2246822519u + static_cast<std::uint32_t>(line.size());
-    morvi::fuzz::PieceSizes sizes(seed, 500, 3000);
-    static morvi_stream_decoder* const dec = [] {
-        morvi_stream_decoder* made = nullptr;
-        FUZZ_CHECK(morvi_stream_decoder_create(nullptr, &made, nullptr) == MORVI_OK);
-        return made;
-    }();
+    morvi::fuzz::PieceSizes sizes = sizesFor(line, 0x5A);
+    morvi_stream_decoder* const dec = streamDecoder();
     FUZZ_CHECK(morvi_stream_decoder_begin_format(dec, format, flags | MORVI_FLAG_READ_AGAIN, nullptr) == MORVI_OK);
     const Streamed s = pump(
         line, sizes,

@@ -314,6 +314,26 @@ std::string refusedInLine(const morvi_stream_decoder& d) {
 InBuffer coreIn(const morvi_in_buffer& in) { return {in.src, in.size, in.pos}; }
 OutBuffer coreOut(const morvi_out_buffer& out) { return {out.dst, out.size, out.pos}; }
 
+// The checks every step and finish share: true when the call ends with them,
+// its status in status. A step (step true, with in) needs a running stream,
+// finish any stream begun; given: the pointer arguments the call needs.
+template <class Context>
+bool callEnds(const Context* context, bool given, const morvi_in_buffer* in, const morvi_out_buffer* out, bool step,
+              morvi_error* error, int& status) {
+    if (!context || !given) {
+        status = report(error, Status::NullArgument);
+    } else if (const Status bad = checkBuffers(in, out); bad != Status::Ok) {
+        status = report(error, bad);
+    } else if (!context->failure.ok()) {
+        status = report(error, context->failure, context->named());
+    } else if (step ? context->stage != StreamStage::Running : context->stage == StreamStage::Idle) {
+        status = report(error, Status::CallOrder);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 template <class Context>
 int create(const morvi_word_list* list, Context** context, morvi_error* error) {
     if (context) *context = nullptr;
@@ -593,10 +613,7 @@ int morvi_stream_encoder_begin(morvi_stream_encoder* encoder, unsigned flags, ui
 
 int morvi_stream_encode(morvi_stream_encoder* encoder, morvi_in_buffer* in, morvi_out_buffer* out,
                         morvi_error* error) {
-    if (!encoder || !in) return report(error, Status::NullArgument);
-    if (const Status bad = morvi::checkBuffers(in, out); bad != Status::Ok) return report(error, bad);
-    if (!encoder->failure.ok()) return report(error, encoder->failure, encoder->named());
-    if (encoder->stage != StreamStage::Running) return report(error, Status::CallOrder);
+    if (int status = MORVI_OK; morvi::callEnds(encoder, in != nullptr, in, out, true, error, status)) return status;
     if (encoder->digits) {
         morvi::OutBuffer o = morvi::coreOut(*out);
         const morvi::Error e = morvi::encodeDigits(*encoder, *in, o);
@@ -618,10 +635,8 @@ int morvi_stream_encode(morvi_stream_encoder* encoder, morvi_in_buffer* in, morv
 int morvi_stream_encode_finish(morvi_stream_encoder* encoder, morvi_out_buffer* out, size_t* remaining,
                                morvi_error* error) {
     if (remaining) *remaining = 0;
-    if (!encoder || !remaining) return report(error, Status::NullArgument);
-    if (const Status bad = morvi::checkBuffers(nullptr, out); bad != Status::Ok) return report(error, bad);
-    if (!encoder->failure.ok()) return report(error, encoder->failure, encoder->named());
-    if (encoder->stage == StreamStage::Idle) return report(error, Status::CallOrder);
+    if (int status = MORVI_OK; morvi::callEnds(encoder, remaining != nullptr, nullptr, out, false, error, status))
+        return status;
     morvi::OutBuffer o = morvi::coreOut(*out);
     if (encoder->digits) {
         if (encoder->digitsLeft > 0)
@@ -914,10 +929,7 @@ extern "C" {
 
 int morvi_stream_decode(morvi_stream_decoder* decoder, morvi_in_buffer* in, morvi_out_buffer* out,
                         morvi_error* error) {
-    if (!decoder || !in) return report(error, Status::NullArgument);
-    if (const Status bad = morvi::checkBuffers(in, out); bad != Status::Ok) return report(error, bad);
-    if (!decoder->failure.ok()) return report(error, decoder->failure, decoder->named());
-    if (decoder->stage != StreamStage::Running) return report(error, Status::CallOrder);
+    if (int status = MORVI_OK; morvi::callEnds(decoder, in != nullptr, in, out, true, error, status)) return status;
     try {
         if (decoder->again == morvi::ReadAgain::Holding) return morvi::decodeHolding(*decoder, *in, *out, error);
         if (!morvi::giveHeld(*decoder, *out)) return report(error, Status::Ok);
@@ -930,10 +942,8 @@ int morvi_stream_decode(morvi_stream_decoder* decoder, morvi_in_buffer* in, morv
 int morvi_stream_decode_finish(morvi_stream_decoder* decoder, morvi_out_buffer* out, size_t* remaining,
                                morvi_error* error) {
     if (remaining) *remaining = 0;
-    if (!decoder || !remaining) return report(error, Status::NullArgument);
-    if (const Status bad = morvi::checkBuffers(nullptr, out); bad != Status::Ok) return report(error, bad);
-    if (!decoder->failure.ok()) return report(error, decoder->failure, decoder->named());
-    if (decoder->stage == StreamStage::Idle) return report(error, Status::CallOrder);
+    if (int status = MORVI_OK; morvi::callEnds(decoder, remaining != nullptr, nullptr, out, false, error, status))
+        return status;
     if (decoder->stage == StreamStage::Done) return report(error, Status::Ok);
     try {
         if (decoder->again == morvi::ReadAgain::Holding) return morvi::finishHolding(*decoder, *out, *remaining, error);
