@@ -802,6 +802,16 @@ int finishStep(morvi_stream_decoder& d, morvi_out_buffer& out, std::size_t& rema
 }
 
 
+// Appends to the text kept or the output held, which may grow to the limit:
+// past its first MiB it takes room for all of it at once (pages not yet
+// written cost no memory), so that it never holds two copies as it grows.
+void appendKept(std::string& kept, const char* data, std::size_t size) {
+    const std::size_t after = kept.size() + size;
+    if (after > kept.capacity() && after > (std::size_t{1} << 20) && after <= MORVI_READ_AGAIN_LIMIT)
+        kept.reserve(MORVI_READ_AGAIN_LIMIT + kBetween);
+    kept.append(data, size);
+}
+
 // Gives out what the decoder holds, as out has room; true once none is left.
 bool giveHeld(morvi_stream_decoder& d, morvi_out_buffer& out) {
     const std::size_t n = std::min(d.againOut.size() - d.againOutAt, out.size - out.pos);
@@ -853,7 +863,7 @@ int decodeHolding(morvi_stream_decoder& d, morvi_in_buffer& in, morvi_out_buffer
         if (!giveHeld(d, out)) return report(error, Status::Ok);
         return decodeStep(d, in, out, error);
     }
-    d.againText.append(text, size);
+    appendKept(d.againText, text, size);
     if (!d.exactRefusal.ok()) {
         in.pos = in.size;
         return report(error, Status::Ok);
@@ -862,7 +872,7 @@ int decodeHolding(morvi_stream_decoder& d, morvi_in_buffer& in, morvi_out_buffer
         std::array<std::uint8_t, kBetween> room;
         morvi_out_buffer o{room.data(), room.size(), 0};
         const int status = decodeStep(d, in, o, error);
-        d.againOut.append(reinterpret_cast<const char*>(room.data()), o.pos);
+        appendKept(d.againOut, reinterpret_cast<const char*>(room.data()), o.pos);
         if (status != MORVI_OK) {
             in.pos = in.size;
             return refusedExactly(d, status, error);
@@ -901,7 +911,7 @@ int finishHolding(morvi_stream_decoder& d, morvi_out_buffer& out, std::size_t& r
         morvi_out_buffer o{room.data(), room.size(), 0};
         std::size_t left = 0;
         const int status = finishStep(d, o, left, error);
-        d.againOut.append(reinterpret_cast<const char*>(room.data()), o.pos);
+        appendKept(d.againOut, reinterpret_cast<const char*>(room.data()), o.pos);
         if (status != MORVI_OK) {
             if (const int failed = refusedExactly(d, status, error); failed != MORVI_OK) return failed;
             break;
