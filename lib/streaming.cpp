@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <new>
 #include <string>
@@ -801,7 +802,6 @@ int finishStep(morvi_stream_decoder& d, morvi_out_buffer& out, std::size_t& rema
     return report(error, Status::Ok);
 }
 
-
 // Appends to the text kept or the output held, which may grow to the limit:
 // past its first MiB it takes room for all of it at once (pages not yet
 // written cost no memory), so that it never holds two copies as it grows.
@@ -893,12 +893,14 @@ Error readWhole(morvi_stream_decoder& d) {
     const unsigned flags = d.againFlags;
     ConvertOptions options{(flags & MORVI_FLAG_CHECKSUM) != 0 || MORVI_CHECK_WORDS_OF(flags) != 0,
                            (flags & MORVI_FLAG_TOLERANT) != 0};
-    std::string made(decodedSizeBound(d.format, text.size()), '\0');
-    OutputBuffer buffer{made.data(), made.size(), 0};
+    // Room for the most the text may give, left unwritten (its pages cost
+    // nothing until written); the output is then copied at its size.
+    const std::size_t bound = decodedSizeBound(d.format, text.size());
+    const std::unique_ptr<char[]> made(new char[bound + 1]);
+    OutputBuffer buffer{made.get(), bound, 0};
     if (const Error e = decodeWords(*d.list, d.format, text, options, buffer); !e.ok()) return e;
     if (!buffer.fits()) return {Status::OutOfMemory};
-    made.resize(buffer.size);
-    d.againOut = std::move(made);
+    d.againOut.assign(made.get(), buffer.size);
     d.againOutAt = 0;
     return {};
 }
