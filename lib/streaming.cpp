@@ -2,6 +2,7 @@
 // of calls they keep.
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -80,6 +81,50 @@ std::size_t wholeCharacters(std::string_view text) {
     }
     return text.size();
 }
+
+// Bytes a decoder keeps for its second reading, up to the limit: in room that
+// doubles up to 1 MiB, then in room for all of the limit at once (its pages
+// cost nothing until written), so that a large text is never held twice as it
+// grows.
+class KeptBytes {
+public:
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const char* data() const { return data_.get(); }
+    std::string_view view() const { return {data_.get(), size_}; }
+    void append(const void* bytes, std::size_t n) {
+        if (size_ + n > capacity_) grow(size_ + n);
+        if (n > 0) std::memcpy(data_.get() + size_, bytes, n);
+        size_ += n;
+    }
+    // Takes a buffer of outputBuffer(capacity) whose first `size` bytes are written.
+    void adopt(char* buffer, std::size_t size, std::size_t capacity) {
+        data_.reset(buffer);
+        size_ = size;
+        capacity_ = capacity;
+    }
+    void clear() {
+        data_.reset();
+        size_ = capacity_ = 0;
+    }
+
+private:
+    struct Free {
+        void operator()(char* p) const { std::free(p); }
+    };
+    void grow(std::size_t need) {
+        constexpr std::size_t kSmall = std::size_t{1} << 20;
+        std::size_t room = std::max({need, capacity_ * 2, kBetween});
+        if (room > kSmall) room = std::max(need, MORVI_READ_AGAIN_LIMIT + kBetween);
+        char* made = outputBuffer(room);
+        if (!made) throw std::bad_alloc();
+        if (size_ > 0) std::memcpy(made, data_.get(), size_);
+        data_.reset(made);
+        capacity_ = room;
+    }
+    std::unique_ptr<char, Free> data_;
+    std::size_t size_ = 0, capacity_ = 0;
+};
 
 }  // namespace
 }  // namespace morvi
@@ -181,8 +226,8 @@ struct morvi_stream_decoder {
     // while both are at most MORVI_READ_AGAIN_LIMIT bytes.
     morvi::ReadAgain again = morvi::ReadAgain::Off;
     unsigned againFlags = 0;     // the second reading's flags, as morvi_decode takes them
-    std::string againText;       // the text so far
-    std::string againOut;        // the output held, then given out from againOutAt
+    morvi::KeptBytes againText;  // the text so far
+    morvi::KeptBytes againOut;   // the output held, then given out from againOutAt
     std::size_t againOutAt = 0;
     bool againFinished = false;  // what remains of againOut is the last of the stream
     morvi::Error exactRefusal;   // the exact reading's refusal, while the text is kept
@@ -707,8 +752,8 @@ int morvi_stream_decoder_begin_format(morvi_stream_decoder* decoder, int format,
     decoder->heldAt = 0;
     decoder->again = readAgain ? morvi::ReadAgain::Holding : morvi::ReadAgain::Off;
     decoder->againFlags = flags & morvi::kKnownFlags;
-    std::string().swap(decoder->againText);
-    std::string().swap(decoder->againOut);
+    decoder->againText.clear();
+    decoder->againOut.clear();
     decoder->againOutAt = 0;
     decoder->againFinished = false;
     decoder->exactRefusal = {};
@@ -802,16 +847,6 @@ int finishStep(morvi_stream_decoder& d, morvi_out_buffer& out, std::size_t& rema
     return report(error, Status::Ok);
 }
 
-// Appends to the text kept or the output held, which may grow to the limit:
-// past its first MiB it takes room for all of it at once (pages not yet
-// written cost no memory), so that it never holds two copies as it grows.
-void appendKept(std::string& kept, const char* data, std::size_t size) {
-    const std::size_t after = kept.size() + size;
-    if (after > kept.capacity() && after > (std::size_t{1} << 20) && after <= MORVI_READ_AGAIN_LIMIT)
-        kept.reserve(MORVI_READ_AGAIN_LIMIT + kBetween);
-    kept.append(data, size);
-}
-
 // Gives out what the decoder holds, as out has room; true once none is left.
 bool giveHeld(morvi_stream_decoder& d, morvi_out_buffer& out) {
     const std::size_t n = std::min(d.againOut.size() - d.againOutAt, out.size - out.pos);
@@ -819,7 +854,7 @@ bool giveHeld(morvi_stream_decoder& d, morvi_out_buffer& out) {
     out.pos += n;
     d.againOutAt += n;
     if (d.againOutAt < d.againOut.size()) return false;
-    std::string().swap(d.againOut);
+    d.againOut.clear();
     d.againOutAt = 0;
     return true;
 }
@@ -835,7 +870,7 @@ int giveRest(morvi_stream_decoder& d, morvi_out_buffer& out, std::size_t& remain
 // No reading again: the text is let go, and the stream goes on as one without it.
 void stopHolding(morvi_stream_decoder& d, ReadAgain why) {
     d.again = why;
-    std::string().swap(d.againText);
+    d.againText.clear();
 }
 
 // The exact reading has refused the text, or failed (status): a refusal is
@@ -844,7 +879,7 @@ int refusedExactly(morvi_stream_decoder& d, int status, morvi_error* error) {
     if (d.failure.ok()) return status;  // out of memory: no refusal of the words
     d.exactRefusal = d.failure;
     d.failure = {};
-    std::string().swap(d.againOut);
+    d.againOut.clear();
     return report(error, Status::Ok);
 }
 
@@ -863,44 +898,43 @@ int decodeHolding(morvi_stream_decoder& d, morvi_in_buffer& in, morvi_out_buffer
         if (!giveHeld(d, out)) return report(error, Status::Ok);
         return decodeStep(d, in, out, error);
     }
-    appendKept(d.againText, text, size);
+    d.againText.append(text, size);
     if (!d.exactRefusal.ok()) {
         in.pos = in.size;
         return report(error, Status::Ok);
     }
-    while (in.pos < in.size) {
+    while (in.pos < in.size && d.againOut.size() <= MORVI_READ_AGAIN_LIMIT) {
         std::array<std::uint8_t, kBetween> room;
         morvi_out_buffer o{room.data(), room.size(), 0};
         const int status = decodeStep(d, in, o, error);
-        appendKept(d.againOut, reinterpret_cast<const char*>(room.data()), o.pos);
+        d.againOut.append(room.data(), o.pos);
         if (status != MORVI_OK) {
             in.pos = in.size;
             return refusedExactly(d, status, error);
         }
     }
-    if (d.againOut.size() > MORVI_READ_AGAIN_LIMIT) {
-        // The output is the caller's from here on: never withdrawn, so never read again.
-        stopHolding(d, ReadAgain::OutputTooLong);
-        giveHeld(d, out);
-    }
-    return report(error, Status::Ok);
+    if (d.againOut.size() <= MORVI_READ_AGAIN_LIMIT) return report(error, Status::Ok);
+    // The output is the caller's from here on: never withdrawn, so never read again.
+    stopHolding(d, ReadAgain::OutputTooLong);
+    if (!giveHeld(d, out) || in.pos == in.size) return report(error, Status::Ok);
+    return decodeStep(d, in, out, error);
 }
 
 // The whole text read again as morvi_decode reads it with the second reading's
 // flags: its output into againOut, or its refusal.
 Error readWhole(morvi_stream_decoder& d) {
-    const std::string_view text = lineOf(d, d.againText);
+    const std::string_view text = lineOf(d, d.againText.view());
     const unsigned flags = d.againFlags;
     ConvertOptions options{(flags & MORVI_FLAG_CHECKSUM) != 0 || MORVI_CHECK_WORDS_OF(flags) != 0,
                            (flags & MORVI_FLAG_TOLERANT) != 0};
-    // Room for the most the text may give, left unwritten (its pages cost
-    // nothing until written); the output is then copied at its size.
+    // Room for the most the text may give (its pages cost nothing until written).
     const std::size_t bound = decodedSizeBound(d.format, text.size());
-    const std::unique_ptr<char[]> made(new char[bound + 1]);
-    OutputBuffer buffer{made.get(), bound, 0};
+    std::unique_ptr<char, void (*)(void*)> room(outputBuffer(bound), std::free);
+    if (!room) return {Status::OutOfMemory};
+    OutputBuffer buffer{room.get(), bound, 0};
     if (const Error e = decodeWords(*d.list, d.format, text, options, buffer); !e.ok()) return e;
     if (!buffer.fits()) return {Status::OutOfMemory};
-    d.againOut.assign(made.get(), buffer.size);
+    d.againOut.adopt(room.release(), buffer.size, bound);
     d.againOutAt = 0;
     return {};
 }
@@ -913,7 +947,7 @@ int finishHolding(morvi_stream_decoder& d, morvi_out_buffer& out, std::size_t& r
         morvi_out_buffer o{room.data(), room.size(), 0};
         std::size_t left = 0;
         const int status = finishStep(d, o, left, error);
-        appendKept(d.againOut, reinterpret_cast<const char*>(room.data()), o.pos);
+        d.againOut.append(room.data(), o.pos);
         if (status != MORVI_OK) {
             if (const int failed = refusedExactly(d, status, error); failed != MORVI_OK) return failed;
             break;
@@ -923,7 +957,7 @@ int finishHolding(morvi_stream_decoder& d, morvi_out_buffer& out, std::size_t& r
     if (!d.exactRefusal.ok()) {
         if (const Error e = readWhole(d); !e.ok()) {
             d.again = ReadAgain::Refused;
-            return failWhole(d, lineOf(d, d.againText), e, error);
+            return failWhole(d, lineOf(d, d.againText.view()), e, error);
         }
         // The words read: the exact reading's refusal is no part of the stream.
         d.refusedNumber = 0;
@@ -995,7 +1029,7 @@ int morvi_stream_decoder_suggest(const morvi_stream_decoder* decoder, morvi_sugg
         case morvi::ReadAgain::Refused: break;
         default: return report(error, Status::CallOrder);
     }
-    const std::string_view text = morvi::lineOf(*decoder, decoder->againText);
+    const std::string_view text = morvi::lineOf(*decoder, decoder->againText.view());
     morvi_decode_suggest(decoder->list, morvi::formatInfo(decoder->format).id, text.data(),
                          text.size(), decoder->againFlags, suggestions, nullptr);
     return report(error, *suggestions ? Status::Ok : Status::OutOfMemory);
