@@ -175,7 +175,8 @@ void printSuggestions(const morvi_suggestions* help) {
 }
 
 // Says why the words do not decode, with the place of the fault and, with the
-// checksum on, the corrected lines that verify (never applied).
+// checksum on, the corrected lines that verify (never applied): help are the
+// library's suggestions for them.
 int refuseWith(const Options& options, const morvi_suggestions* help, const morvi_error& error) {
     if (error.status == MORVI_ERROR_OUT_OF_MEMORY) return outOfMemory();
     refuse(morvi_suggestions_explanation(help, nullptr), error);
@@ -183,6 +184,8 @@ int refuseWith(const Options& options, const morvi_suggestions* help, const morv
     return kExitFailure;
 }
 
+// The same for a text of words read whole here (MORVI_FORMAT_AUTO: the format
+// is known only once the whole line is read).
 int refuseWords(const Options& options, const CommandList& lists, std::string_view text, const morvi_error& error) {
     if (error.status == MORVI_ERROR_OUT_OF_MEMORY) return outOfMemory();
     morvi_suggestions* made = nullptr;

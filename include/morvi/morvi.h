@@ -646,14 +646,15 @@ MORVI_API void morvi_stream_decoder_free(morvi_stream_decoder* decoder);
    only), so that a stream of typed words gets the reading, the refusal and
    the suggestions that the same words get given whole. The context keeps the
    text, and holds back the output, while each is at most
-   MORVI_READ_AGAIN_LIMIT bytes: decode then writes nothing and refuses
-   nothing, and finish writes the output of whichever reading decided, or
-   refuses as the second reading does (status, place and value, and
-   morvi_stream_decoder_refused and _explain as that refusal tells it). Once the output passes the limit,
-   what was held is written and the stream goes on as one without the flag
-   (its output is the caller's: it is never withdrawn, nor written twice);
-   once the text passes it, likewise, and a text already refused is refused
-   as the exact reading refused it. morvi_stream_decoder_suggest says which. */
+   MORVI_READ_AGAIN_LIMIT bytes (both in memory: up to twice the limit):
+   decode then writes nothing and refuses nothing, and finish writes the
+   output of whichever reading decided, or refuses as the second reading
+   does (status, place and value, and morvi_stream_decoder_refused and
+   _explain as that refusal tells it). Once the output passes the limit, what
+   was held is written and the stream goes on as one without the flag (its
+   output is the caller's: never withdrawn, nor written twice); once the text
+   passes it, likewise, and a text already refused is refused as the exact
+   reading refused it. morvi_stream_decoder_suggest says which. */
 #define MORVI_FLAG_READ_AGAIN 0x200u
 #define MORVI_READ_AGAIN_LIMIT ((size_t)16 << 20)
 
