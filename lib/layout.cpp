@@ -1,9 +1,11 @@
 // What a binding mirrors of the headers, asked at run time: the layout of the
-// structs a caller fills or reads, the number of formats, the flags by name.
+// structs a caller fills or reads, the number of formats, the flags and the
+// limits by name.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "core/check_words.h"
 #include "morvi/morvi.h"
 #include "payload/representation.h"
 
@@ -20,6 +22,19 @@ constexpr FlagName kFlagNames[] = {
     {MORVI_FLAG_READ_AGAIN, "read-again"},
     // The unit of the check-words field: k check words are k times it.
     {MORVI_FLAG_CHECK_WORDS(1), "check-words"},
+};
+
+struct LimitName {
+    std::size_t limit;
+    std::string_view name;
+};
+constexpr LimitName kLimitNames[] = {
+    {MORVI_READ_AGAIN_LIMIT, "read-again"},
+    {morvi::kMinCheckWords, "check-words-min"},
+    {morvi::kMaxCheckWords, "check-words-max"},
+    {MORVI_CHECK_WORDS_MAX_LINE, "check-words-line"},
+    {MORVI_WORD_LIST_MAX_SIZE, "word-list-size"},
+    {MORVI_SUGGEST_MAX_WORDS, "suggest-words"},
 };
 
 constexpr std::size_t kNoField = SIZE_MAX;
@@ -86,6 +101,13 @@ const char* morvi_flag_name(unsigned flag) {
     for (const FlagName& f : kFlagNames)
         if (f.flag == flag) return f.name.data();
     return nullptr;
+}
+
+size_t morvi_limit_from_name(const char* name) {
+    if (!name) return 0;
+    for (const LimitName& l : kLimitNames)
+        if (l.name == name) return l.limit;
+    return 0;
 }
 
 }  // extern "C"

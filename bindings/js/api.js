@@ -10,8 +10,8 @@
 
 // What the API mirrors of the headers, all here: the numbers by which the
 // library is asked for its struct layouts and for what its suggestions show
-// (morvi_tools.h). The layouts themselves, the flags and the formats are asked
-// of the library as it loads (askLibrary).
+// (morvi_tools.h). The layouts themselves, the flags, the limits and the
+// formats are asked of the library as it loads (askLibrary).
 const ASK = {
   STRUCT_ERROR: 1, STRUCT_IN_BUFFER: 2, STRUCT_OUT_BUFFER: 3,
   FIELD_STATUS: 1, FIELD_OFFSET: 2, FIELD_LENGTH: 3, FIELD_VALUE: 4, FIELD_MESSAGE: 5,
@@ -19,8 +19,8 @@ const ASK = {
   HELP_HEADING: 1, HELP_CAUTION: 2,
 };
 
-// The library's answers: flag values, the struct layouts of wasm32, the id of
-// the format of files.
+// The library's answers: flag values, limits, the struct layouts of wasm32,
+// the id of the format of files.
 let ABI = null;
 
 const OUT_ROOM = 1 << 16;  // bytes a stream writes in a step at first
@@ -93,6 +93,8 @@ function askLibrary() {
     FLAG_FINAL_LINE_BREAK: flag("final-line-break"),
     FLAG_READ_AGAIN: flag("read-again"),
     FLAG_CHECK_WORDS: flag("check-words"),
+    CHECK_WORDS_MAX: ask(m._morvi_limit_from_name, "check-words-max"),
+    READ_AGAIN_LIMIT: ask(m._morvi_limit_from_name, "read-again"),
     ERROR: {
       size: m._morvi_struct_size(ASK.STRUCT_ERROR) >>> 0,
       status: at(ASK.STRUCT_ERROR, ASK.FIELD_STATUS), offset: at(ASK.STRUCT_ERROR, ASK.FIELD_OFFSET),
@@ -282,12 +284,12 @@ const listOf = (options) => {
 };
 
 // options.checkWords (k) is passed as the library's check-words field holds
-// it, k times its unit; the library refuses a k it does not make (1, 5, ...).
-// A number that does not fit the field is no k at all.
+// it, k times its unit; the library refuses a k below the fewest it makes (1).
+// A number above the most is no k at all: it would not fit the field.
 function flagsOf(options, decoding) {
   let flags = options.checksum ? ABI.FLAG_CHECKSUM : 0;
   const k = options.checkWords === undefined || options.checkWords === null ? 0 : options.checkWords;
-  if (!Number.isInteger(k) || k < 0 || k * ABI.FLAG_CHECK_WORDS >= ABI.FLAG_CHECK_WORDS * 8) {
+  if (!Number.isInteger(k) || k < 0 || k > ABI.CHECK_WORDS_MAX) {
     throw new RangeError(`morvi: options.checkWords is a number of check words, not ${JSON.stringify(k)}`);
   }
   flags |= k * ABI.FLAG_CHECK_WORDS;
@@ -687,7 +689,8 @@ class Encoder extends Stream {
 // line break after the last word is no part of it, as in a file), wordList,
 // readAgain (words the exact rules refuse are read again whole by the library,
 // tolerantly unless options.tolerant is false, while the text and the output
-// are at most 16 MiB: nothing comes out before end(), whose refusal is then
+// are at most Decoder.readAgainLimit bytes, as the library says: nothing
+// comes out before end(), whose refusal is then
 // that of decode() and suggest() gives its suggestions), text (the string
 // whose UTF-8 is written, when there is one: a refusal's index and length are
 // then in its units, as decode gives them)}.
@@ -715,6 +718,9 @@ class Decoder extends Stream {
     m._morvi_stream_decode_finish(handle, this._b.out, cell(1), errorPtr());
     return suggestionsOf(help, m.HEAP32[(errorPtr() + ABI.ERROR.status) >>> 2], this._text);
   }
+
+  // The most bytes of text, and of output, a stream read again holds.
+  static get readAgainLimit() { lib(); return ABI.READ_AGAIN_LIMIT; }
 
   // How many words the stream has read.
   get wordCount() { return m._morvi_stream_decoder_word_count(this._handleOrThrow()) >>> 0; }

@@ -199,8 +199,8 @@ export class Decoder implements Stream {
   /**
    * finalLineBreak: one line break after the last word is no part of it.
    * readAgain: words the exact rules refuse are read again whole by the library, as decode() reads
-   * them (tolerant unless false), while the text and the output are at most 16 MiB; nothing comes
-   * out before end() then. text: the string whose UTF-8 is written, for a refusal placed in its units.
+   * them (tolerant unless false), while the text and the output are at most readAgainLimit bytes;
+   * nothing comes out before end() then. text: the string whose UTF-8 is written, for a refusal placed in its units.
    */
   constructor(options?: CodecOptions & { finalLineBreak?: boolean; readAgain?: boolean; tolerant?: boolean; text?: string });
   write(chunk: Uint8Array | string): Uint8Array;
@@ -210,6 +210,8 @@ export class Decoder implements Stream {
   free(): void;
   /** The words read so far. */
   readonly wordCount: number;
+  /** The most bytes of text, and of output, that a stream read again holds (the library's limit). */
+  static readonly readAgainLimit: number;
 }
 
 /** The number of digits and the CRC-8 of a radix format's text, for an Encoder. */

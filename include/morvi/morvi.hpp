@@ -47,8 +47,19 @@ struct Options {
     bool tolerant = false;  // decode: read words as people type them (MORVI_FLAG_TOLERANT)
     // Encode: 2, 3 or 4 check words after the words (MORVI_FLAG_CHECK_WORDS),
     // which turn the checksum on; 0 for none. Decode reads any line's own.
-    // Streams take none.
+    // Streams take none, but for a second reading (readAgain).
     unsigned checkWords = 0;
+    // Stream decode only (the other calls refuse them):
+    // one line break after the last word is no part of it, as at the end of a
+    // file (MORVI_FLAG_FINAL_LINE_BREAK);
+    bool finalLineBreak = false;
+    // words the exact reading refuses are read again whole, as decode() reads
+    // them with these options (tolerant and checkWords are for that reading
+    // only), while the text and the output are at most
+    // StreamDecoder::readAgainLimit bytes (MORVI_FLAG_READ_AGAIN): finish()
+    // then gives that reading's output or refusal, and
+    // StreamDecoder::suggest() its suggestions.
+    bool readAgain = false;
 };
 
 // A fault and where it is (see morvi_error): status, byte offset and length in
@@ -148,7 +159,9 @@ namespace detail {
 
 inline unsigned flagsOf(Options options) {
     return (options.checksum ? MORVI_FLAG_CHECKSUM : 0u) | (options.tolerant ? MORVI_FLAG_TOLERANT : 0u) |
-           MORVI_FLAG_CHECK_WORDS(options.checkWords);
+           MORVI_FLAG_CHECK_WORDS(options.checkWords) |
+           (options.finalLineBreak ? MORVI_FLAG_FINAL_LINE_BREAK : 0u) |
+           (options.readAgain ? MORVI_FLAG_READ_AGAIN : 0u);
 }
 
 template <class Out, class Call>
@@ -228,16 +241,12 @@ struct Diagnosis {
     std::string summary;         // with check words: what the search found, for a person
 };
 
-// Decodes as decode() does and, for a line that fails, gathers the nearest
-// words and the corrected lines. Nothing is applied.
-inline Diagnosis suggest(Format format, std::string_view words, Options options = {},
-                         const WordList& list = {}) {
+namespace detail {
+
+// What a handle of suggestions holds, which this frees.
+inline Diagnosis diagnosisOf(morvi_suggestions* found, Error error) {
     Diagnosis d;
-    morvi_suggestions* found = nullptr;
-    morvi_error error{};
-    morvi_decode_suggest(list.handle(), static_cast<int>(format), words.data(), words.size(),
-                         detail::flagsOf(options), &found, &error);
-    d.error = Error::from(error);
+    d.error = std::move(error);
     std::size_t size = 0;
     if (const char* text = morvi_suggestions_explanation(found, &size)) d.explanation.assign(text, size);
     for (std::size_t i = 0; i < morvi_suggestions_nearest_count(found); ++i) {
@@ -258,6 +267,19 @@ inline Diagnosis suggest(Format format, std::string_view words, Options options 
     if (const char* text = morvi_suggestions_summary(found, &size)) d.summary.assign(text, size);
     morvi_suggestions_free(found);
     return d;
+}
+
+}  // namespace detail
+
+// Decodes as decode() does and, for a line that fails, gathers the nearest
+// words and the corrected lines. Nothing is applied.
+inline Diagnosis suggest(Format format, std::string_view words, Options options = {},
+                         const WordList& list = {}) {
+    morvi_suggestions* found = nullptr;
+    morvi_error error{};
+    morvi_decode_suggest(list.handle(), static_cast<int>(format), words.data(), words.size(),
+                         detail::flagsOf(options), &found, &error);
+    return detail::diagnosisOf(found, Error::from(error));
 }
 
 // The format a line with check words was made in (see morvi_decode_format).
@@ -343,12 +365,17 @@ private:
 // A decoding context, as StreamEncoder.
 class StreamDecoder {
 public:
+    // The most bytes of text, and of output, that a stream read again holds.
+    static constexpr std::size_t readAgainLimit = MORVI_READ_AGAIN_LIMIT;
+
     StreamDecoder() = default;
-    StreamDecoder(StreamDecoder&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+    StreamDecoder(StreamDecoder&& other) noexcept
+        : handle_(std::exchange(other.handle_, nullptr)), refusal_(std::move(other.refusal_)) {}
     StreamDecoder& operator=(StreamDecoder&& other) noexcept {
         if (this != &other) {
             morvi_stream_decoder_free(handle_);
             handle_ = std::exchange(other.handle_, nullptr);
+            refusal_ = std::move(other.refusal_);
         }
         return *this;
     }
@@ -366,6 +393,7 @@ public:
 
     // A stream of words; options.checksum as on the encoding side.
     Error begin(Options options = {}) {
+        refusal_ = Error{};
         morvi_error error{};
         morvi_stream_decoder_begin(handle_, detail::flagsOf(options), &error);
         return Error::from(error);
@@ -373,6 +401,7 @@ public:
     // A stream of words that gives the text of format (see
     // morvi_stream_decoder_begin_format).
     Error begin(Format format, Options options = {}) {
+        refusal_ = Error{};
         morvi_error error{};
         morvi_stream_decoder_begin_format(handle_, static_cast<int>(format), detail::flagsOf(options), &error);
         return Error::from(error);
@@ -389,13 +418,27 @@ public:
     Error finish(OutBuffer& out, std::size_t& remaining) {
         morvi_error error{};
         morvi_stream_decode_finish(handle_, &out, &remaining, &error);
-        return Error::from(error);
+        Error result = Error::from(error);
+        if (result.status != MORVI_OK) refusal_ = result;
+        return result;
+    }
+    // After finish() refused words read again (options.readAgain): what
+    // morvi::suggest() gives for them, its error being that refusal. An error
+    // instead when they were not read again: MORVI_ERROR_INPUT_TOO_LARGE or
+    // _OUTPUT_TOO_LARGE (value: readAgainLimit) when the text or the output
+    // passed the limit, MORVI_ERROR_CALL_ORDER when none was refused.
+    Result<Diagnosis> suggest() const {
+        morvi_suggestions* found = nullptr;
+        morvi_error error{};
+        if (morvi_stream_decoder_suggest(handle_, &found, &error) != MORVI_OK) return Error::from(error);
+        return detail::diagnosisOf(found, refusal_);
     }
 
     morvi_stream_decoder* handle() const { return handle_; }
 
 private:
     morvi_stream_decoder* handle_ = nullptr;
+    Error refusal_;  // what finish() refused in this stream
 };
 
 // The digits of a radix format counted and their payload's CRC-8 taken, a

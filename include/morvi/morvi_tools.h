@@ -9,7 +9,7 @@
    Here: the check of a word list file with every problem, the window's form of
    a list, the account of a refusal for a person (the library's and a tool's own), the help shown under the
    proposals for a line that does not decode, and what a binding in another
-   language mirrors of the headers (struct layouts, flags, formats), asked of
+   language mirrors of the headers (struct layouts, flags, formats, limits), asked of
    the library at run time. */
 #ifndef MORVI_TOOLS_H
 #define MORVI_TOOLS_H
@@ -231,6 +231,14 @@ MORVI_API size_t morvi_format_count(void);
    refuses). */
 MORVI_API unsigned morvi_flag_from_name(const char* name);
 MORVI_API const char* morvi_flag_name(unsigned flag);
+
+/* A limit of this library by name, 0 for any other name or NULL:
+   "read-again" (MORVI_READ_AGAIN_LIMIT, bytes), "check-words-min" and
+   "check-words-max" (the k that encode takes: 2 and 4),
+   "check-words-line" (MORVI_CHECK_WORDS_MAX_LINE, words),
+   "word-list-size" (MORVI_WORD_LIST_MAX_SIZE, bytes), "suggest-words"
+   (MORVI_SUGGEST_MAX_WORDS, words). */
+MORVI_API size_t morvi_limit_from_name(const char* name);
 
 #ifdef __cplusplus
 }

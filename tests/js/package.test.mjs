@@ -181,7 +181,7 @@ for (const [form, get] of Object.entries({ require: () => forms.require, import:
       assert.throws(() => morvi.encode("1F"), TypeError);
       assert.throws(() => morvi.encode(31, { format: "hex" }), TypeError);
       assert.throws(() => morvi.decode("anger", { format: 99 }), RangeError);
-      for (const k of [8, -2, 2.5, "2"]) assert.throws(() => morvi.encode("1F", { format: "hex", checkWords: k }), RangeError, String(k));
+      for (const k of [5, 8, -2, 2.5, "2"]) assert.throws(() => morvi.encode("1F", { format: "hex", checkWords: k }), RangeError, String(k));
     });
 
     test("check words: k of them, the checksum with them, the format the line names", () => {
@@ -353,6 +353,7 @@ for (const [form, get] of Object.entries({ require: () => forms.require, import:
       assert.deepEqual(Uint8Array.from([...read.write(upper), ...read.end()]), bytes.subarray(0, 40));
       assert.equal(read.suggest(), null);
       read.free();
+      assert.equal(morvi.Decoder.readAgainLimit, 16 << 20);
       const badDigits = new morvi.TextScanner("hex");
       assert.throws(() => { badDigits.write("12G4"); badDigits.end(); }, (e) => e.status === "MORVI_ERROR_INVALID_SYMBOL"
         && e.account.startsWith("input, character 3"));

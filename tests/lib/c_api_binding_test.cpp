@@ -84,6 +84,38 @@ TEST(Layout, FlagsByName) {
     EXPECT_EQ(morvi_flag_name(MORVI_FLAG_CHECKSUM | MORVI_FLAG_TOLERANT), nullptr);
 }
 
+// Every limit a binding may need, by name, as the header defines it; a check
+// word count outside min..max is refused by encode.
+TEST(Layout, LimitsByName) {
+    const struct {
+        const char* name;
+        std::size_t limit;
+    } cases[] = {
+        {"read-again", MORVI_READ_AGAIN_LIMIT},
+        {"check-words-min", 2},
+        {"check-words-max", 4},
+        {"check-words-line", MORVI_CHECK_WORDS_MAX_LINE},
+        {"word-list-size", MORVI_WORD_LIST_MAX_SIZE},
+        {"suggest-words", MORVI_SUGGEST_MAX_WORDS},
+        {"Read-Again", 0},
+        {"read-again ", 0},
+        {"", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(morvi_limit_from_name(c.name), c.limit) << c.name;
+    EXPECT_EQ(morvi_limit_from_name(nullptr), 0u);
+
+    const std::size_t fewest = morvi_limit_from_name("check-words-min");
+    const std::size_t most = morvi_limit_from_name("check-words-max");
+    for (std::size_t k = fewest - 1; k <= most + 1; ++k) {
+        char* words = nullptr;
+        std::size_t size = 0;
+        const int status = morvi_encode_alloc(nullptr, MORVI_FORMAT_HEX, "c0ffee", 6,
+                                              MORVI_FLAG_CHECK_WORDS(k), &words, &size, nullptr);
+        EXPECT_EQ(status, k >= fewest && k <= most ? MORVI_OK : MORVI_ERROR_INVALID_ARGUMENT) << k;
+        morvi_free(words);
+    }
+}
+
 // The first names stay, as the same calls.
 TEST(Names, WordTextAndWordNumber) {
     std::size_t size = 0, again = 0;

@@ -2,6 +2,8 @@
 // owning handles, and the same words as the C API gives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -139,6 +141,83 @@ TEST(CppApi, CheckWordsTellTheFormatAndTheCertainFix) {
     EXPECT_TRUE(d.suggestions[0].certain);
     EXPECT_EQ(d.suggestions[0].line, words.value());
     EXPECT_FALSE(d.summary.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Words through a stream decoder in pieces of three bytes; the output, and
+// the error of the first step that failed.
+struct Streamed {
+    std::string out;
+    morvi::Error error;
+};
+Streamed streamWords(morvi::StreamDecoder& decoder, const std::string& words) {
+    Streamed s;
+    std::string room(256, '\0');
+    for (std::size_t at = 0; at < words.size(); at += 3) {
+        morvi::InBuffer in{words.data() + at, std::min<std::size_t>(3, words.size() - at), 0};
+        morvi::OutBuffer out{room.data(), room.size(), 0};
+        s.error = decoder.decode(in, out);
+        s.out.append(room.data(), out.pos);
+        if (s.error.status != MORVI_OK) return s;
+    }
+    std::size_t remaining = 1;
+    while (remaining != 0) {
+        morvi::OutBuffer out{room.data(), room.size(), 0};
+        s.error = decoder.finish(out, remaining);
+        s.out.append(room.data(), out.pos);
+        if (s.error.status != MORVI_OK) break;
+    }
+    return s;
+}
+
+// A stream read again reads typed words as decode() does, and a refused one
+// gets the suggestions that suggest() gives for the same words.
+TEST(CppApi, StreamReadAgainAsTheWholeLine) {
+    const std::string line = morvi::encode(morvi::Format::Hex, "c0ffee", {true}).value();
+    morvi::Options again;
+    again.checksum = true;
+    again.tolerant = true;
+    again.readAgain = true;
+    morvi::StreamDecoder decoder = morvi::StreamDecoder::create().value();
+
+    // Typed as a person types: capitals and commas, which the exact reading refuses.
+    std::string typed = line;
+    typed[0] = static_cast<char>(typed[0] - 'a' + 'A');
+    typed.replace(typed.find(' '), 1, ", ");
+    ASSERT_EQ(decoder.begin(morvi::Format::Hex, again).status, MORVI_OK);
+    const Streamed read = streamWords(decoder, typed);
+    EXPECT_EQ(read.error.status, MORVI_OK) << read.error.message;
+    EXPECT_EQ(read.out, "C0FFEE");
+    EXPECT_EQ(decoder.suggest().error().status, MORVI_ERROR_CALL_ORDER);
+
+    // A line that does not verify: refused at finish, with whole-line suggestions.
+    const std::string wrong = "spoil buyer buyer";
+    ASSERT_EQ(decoder.begin(morvi::Format::Hex, again).status, MORVI_OK);
+    const Streamed refused = streamWords(decoder, wrong);
+    EXPECT_EQ(refused.error.status, MORVI_ERROR_CHECKSUM_MISMATCH);
+    EXPECT_TRUE(refused.out.empty());
+    morvi::StreamDecoder moved = std::move(decoder);
+    const auto found = moved.suggest();
+    ASSERT_TRUE(found) << found.error().message;
+    const morvi::Diagnosis whole = morvi::suggest(morvi::Format::Hex, wrong, morvi::Options{true, true});
+    EXPECT_EQ(found.value().error.status, MORVI_ERROR_CHECKSUM_MISMATCH);
+    EXPECT_EQ(found.value().error.message, refused.error.message);
+    EXPECT_EQ(found.value().explanation, whole.explanation);
+    ASSERT_EQ(found.value().suggestions.size(), whole.suggestions.size());
+    ASSERT_FALSE(whole.suggestions.empty());
+    EXPECT_EQ(found.value().suggestions[0].line, whole.suggestions[0].line);
+
+    // Without the flag, the exact reading decides and there is nothing to suggest.
+    ASSERT_EQ(moved.begin(morvi::Format::Hex, {true}).status, MORVI_OK);
+    EXPECT_EQ(streamWords(moved, wrong).error.status, MORVI_ERROR_CHECKSUM_MISMATCH);
+    EXPECT_EQ(moved.suggest().error().status, MORVI_ERROR_CALL_ORDER);
+
+    // Only stream decoding reads again.
+    EXPECT_EQ(morvi::decode(morvi::Format::Hex, line, again).error().status, MORVI_ERROR_INVALID_ARGUMENT);
+    EXPECT_EQ(morvi::StreamDecoder::readAgainLimit, morvi_limit_from_name("read-again"));
 }
 
 }  // namespace

@@ -133,7 +133,7 @@ def _flags(checksum: bool, tolerant: bool = False, check_words: int = 0) -> int:
     if check_words and check_words not in _native.CHECK_WORDS:
         raise ValueError(f"check_words must be 0 or one of {_native.CHECK_WORDS}, not {check_words!r}")
     return ((_native.FLAG_CHECKSUM if checksum else 0) | (_native.FLAG_TOLERANT if tolerant else 0)
-            | check_words << _native.CHECK_WORDS_SHIFT)
+            | check_words * _native.FLAG_CHECK_WORDS)
 
 
 def _list_handle(word_list: Optional["WordList"]) -> Optional[int]:

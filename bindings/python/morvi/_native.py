@@ -2,8 +2,8 @@
 
 The library is looked for beside this package first (a private copy, as a
 build tree or a bundle places it), then as the system's libmorvi.so.1 (or
-morvi.dll on Windows) through the dynamic loader's own search. The flags come
-from the library by name, and the structs below are checked at import against
+morvi.dll on Windows) through the dynamic loader's own search. The flags and
+limits come from the library by name, and the structs below are checked at import against
 the layout the library reports, so that a library built otherwise is refused
 rather than misread.
 """
@@ -17,7 +17,6 @@ LIBRARY_NAME = "morvi.dll" if os.name == "nt" else "libmorvi.so.1"
 ABI_MAJOR = 1
 
 OK = 0
-BUFFER_TOO_SMALL = 3
 
 
 class Error(ctypes.Structure):
@@ -62,6 +61,7 @@ _DECLARATIONS = {
     "morvi_struct_offset": (c_size_t, [c_int, c_int]),
     "morvi_format_count": (c_int, []),
     "morvi_flag_from_name": (c_uint, [c_char_p]),
+    "morvi_limit_from_name": (c_size_t, [c_char_p]),
     "morvi_version_number": (c_uint, []),
     "morvi_version_string": (c_char_p, []),
     "morvi_status_name": (c_char_p, [c_int]),
@@ -139,11 +139,20 @@ FLAG_CHECKSUM = _flag("checksum")
 FLAG_TOLERANT = _flag("tolerant")
 FLAG_FINAL_LINE_BREAK = _flag("final-line-break")
 FLAG_READ_AGAIN = _flag("read-again")
-READ_AGAIN_LIMIT = 16 << 20  # bytes of text and of output a stream reads again
-# The number of check words is a field of the flags, not one flag, and so is
-# not named by the library: MORVI_FLAG_CHECK_WORDS(k) of morvi/morvi.h.
-CHECK_WORDS_SHIFT = 2
-CHECK_WORDS = (2, 3, 4)
+# The number of check words is a field of the flags: k check words are k
+# times its unit, the flag named "check-words".
+FLAG_CHECK_WORDS = _flag("check-words")
+
+
+def _limit(name: str) -> int:
+    value = int(lib.morvi_limit_from_name(name.encode()))
+    if not value:
+        raise ImportError(f"morvi: {LIBRARY_NAME} has no limit {name!r}")
+    return value
+
+
+READ_AGAIN_LIMIT = _limit("read-again")  # bytes of text and of output a stream reads again
+CHECK_WORDS = tuple(range(_limit("check-words-min"), _limit("check-words-max") + 1))
 FORMAT_COUNT = int(lib.morvi_format_count())
 BYTES_FORMAT = int(lib.morvi_format_from_name(b"file"))
 
