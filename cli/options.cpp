@@ -16,30 +16,30 @@ constexpr std::string_view kVersion = "morvi " MORVI_VERSION_STRING;
 // One screen: the long rules are in the man page. "$0" stands for the name the
 // program is called by.
 constexpr std::string_view kHelp =
+    "Morvi writes data as a line of ordinary words, to read out or write down.\n"
     "Usage: $0 encode FORMAT [INPUT | -]      a payload to a line of words\n"
     "       $0 decode FORMAT [WORDS... | -]   the words back to the payload\n"
     "       $0 list check PATH | $0 list convert IN OUT   word lists\n"
     "Formats: binary octal decimal hex base32 base64 file ascii ansi unicode latlong\n"
-    "         auto (decode: the format a line with check words was made in)\n"
+    "         auto (decode: the format that a line with check words names)\n"
     "Without INPUT or WORDS, or with -, standard input is read (file: INPUT a path).\n"
     "\n"
     "Options:\n"
-    "  -c, --checksum        the words carry a CRC-8 of the payload\n"
-    "  -k, --check-words N   encode: 2-4 check words (+word) to fix a mistake surely\n"
+    "  -c, --checksum        a CRC-8 that catches mistakes (decode with -c too)\n"
+    "  -k, --check-words N   encode: N (2-4) check words at the end, so that a wrong,\n"
+    "                        missing, extra or swapped word is found and fixed surely\n"
     "  -o, --output PATH     decode file: the bytes to PATH once complete (- stdout)\n"
     "  -q, --quiet           no progress on standard error\n"
     "      --strict          decode: the exact words, one space between them\n"
-    "      --json            one JSON object on standard output: result or refusal\n"
+    "      --json            the result or refusal as one JSON object, for scripts\n"
     "      --word-list PATH  another word list (default: the shipped one)\n"
     "  -h, --help            this help           --version  the version\n"
     "\n"
-    "Short options bundle (-cq, -oFILE); -- ends them. Examples:\n"
-    "  $0 encode hex -c C0FFEE                      catch royal zone step\n"
-    "  echo 'catch royal zone stpe' | $0 decode hex -c    the fix, not applied\n"
+    "Examples (short options bundle: -cq, -oFILE; -- ends them):\n"
+    "  $0 encode hex -k 2 C0FFEE         catch royal zone step +syrup +judge\n"
+    "  $0 decode auto catch loyal zone step +syrup +judge   the fix, certain\n"
     "  $0 encode file -c photo.jpg > photo.words\n"
-    "  $0 decode file -c -o photo.jpg < photo.words\n"
-    "Input a format cannot hold exactly is refused, with where, on standard error;\n"
-    "exit status 0 done, 1 refused, 2 the command line is wrong. The rules: man morvi\n";
+    "Exit 0 done, 1 refused (what and where: stderr), 2 misused. The rules: man morvi\n";
 
 // The help with the program's name in it.
 std::string helpText() {

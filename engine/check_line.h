@@ -1,5 +1,5 @@
 // Lines with check words: the words of the line, then k check words written
-// with a "+" before each ("catch royal zone step +faith +iron"). How they are
+// with a "+" before each ("catch royal zone step +syrup +judge"). How they are
 // written, how the marks are read off the tokens, and which format a line's
 // check words say made it.
 #pragma once

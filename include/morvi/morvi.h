@@ -3,8 +3,14 @@
    A payload (the bytes of a file, or the text of a format such as hex or
    Base64) is framed by an optional CRC-8 byte and a padding count, cut into
    10-bit values, and each value is shown as the word at that position of a word
-   list. Decoding reads the words back to the payload. The words do not record
+   list. Decoding reads the words back to the payload. Such words do not record
    the format or the checksum setting: decode with the ones used to encode.
+
+   Check words (MORVI_FLAG_CHECK_WORDS) are for lines that people read out,
+   write down and type back: two to four of them end the line, so that a word
+   that comes back wrong, missing, extra or swapped is found and the line that
+   was written is offered as the certain fix (morvi_decode_suggest), and the
+   line says the format and the setting it was made with (MORVI_FORMAT_AUTO).
 
    Conventions of every call:
    - Text in and out is UTF-8. Words are separated by exactly one space
@@ -280,7 +286,7 @@ MORVI_API const char* morvi_format_name(int format);
 #define MORVI_FLAG_TOLERANT 0x2u
 
 /* Check words: k = 2, 3 or 4 words after the line's words, each written with a
-   "+" before it ("catch royal zone step +faith +iron", said "plus faith"), that
+   "+" before it ("catch royal zone step +syrup +judge", said "plus syrup"), that
    let a mistyped, missing, extra or swapped word be found and put right with
    certainty. They are a Reed-Solomon code over GF(2^10) whose symbols are the
    word values, computed over the format, k and the checksum setting too, so
