@@ -14,6 +14,14 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// AVX2 is not a baseline of x86-64: code built for it is chosen at run time
+// (__builtin_cpu_supports), in functions marked with its target.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define MORVI_SIMD_AVX2 1
+#include <immintrin.h>
+#else
+#define MORVI_SIMD_AVX2 0
+#endif
 
 namespace morvi::simd {
 
@@ -51,6 +59,25 @@ inline std::uint64_t spaceMask16(const char* p) {
 inline std::uint64_t spaceMask64(const char* p) {
     return spaceMask16(p) | spaceMask16(p + 16) << 16 | spaceMask16(p + 32) << 32 | spaceMask16(p + 48) << 48;
 }
+
+// How spaceMask16 finds them on this target.
+#if defined(__SSE2__)
+inline constexpr const char* kBlockSpacesName = "sse2";
+#else
+inline constexpr const char* kBlockSpacesName = "portable";
+#endif
+
+#if MORVI_SIMD_AVX2
+// spaceMask64 in two 32-byte compares, for a processor with AVX2.
+[[gnu::target("avx2")]] inline std::uint64_t spaceMask64Avx2(const char* p) {
+    const __m256i space = _mm256_set1_epi8(' ');
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    const auto low = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, space)));
+    const auto high = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, space)));
+    return std::uint64_t{low} | std::uint64_t{high} << 32;
+}
+#endif
 
 // memcpy for the few bytes of a short line, in blocks of a fixed size that the
 // compiler writes inline (the last block overlapping the one before).

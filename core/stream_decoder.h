@@ -14,6 +14,8 @@
 
 namespace morvi {
 
+struct DecodeRun;
+
 class StreamDecoder {
 public:
     // Widths whose possible fill is at most this many bits take the fast way.
@@ -54,6 +56,19 @@ public:
     // tailUnusedBits and symbolCount are those of decodeWordStream.
     Error finish(OutBuffer& out, bool& done, bool dropLineBreak = true);
 
+    // Which loops take the usual run of known words: the lean ones (for text, when
+    // the table has its lean index, chosen once by what the processor offers; for
+    // values, four at a time), or always the general ones, a word at a time. Both
+    // read every input the same way, byte for byte and error for error; the
+    // setting is for the tests and fuzz targets that compare them, and holds for
+    // every decoder of the process.
+    enum class Loop { Lean, General };
+    static void useLoop(Loop loop);
+    static Loop loop();
+    // The lean loop's way of finding spaces on this processor ("avx2", "sse2" or
+    // "portable").
+    static const char* leanLoopName();
+
     std::uint64_t wordCount() const { return words_; }
     // After UnknownWord or ValueOutOfRange: the refused token's first bytes (all of
     // it unless it was longer than any word can be).
@@ -68,6 +83,9 @@ private:
     void emit(OutBuffer& out, unsigned keepBits);
     void countOut(const OutBuffer& out, std::size_t start);
     void decodeSome(InBuffer& in, OutBuffer& out);
+    DecodeRun startRun(OutBuffer& out) const;
+    void endRun(const DecodeRun& run, OutBuffer& out);
+    std::size_t takeValueRun(const std::uint32_t* values, std::size_t count, OutBuffer& out);
     const char* decodeRun(const char* p, const char* end, OutBuffer& out);
     template <class Probe>
     const char* decodeRunWith(Probe probe, const char* p, const char* end, OutBuffer& out);

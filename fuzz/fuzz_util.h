@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/stream_decoder.h"
 #include "core/word_list.h"
 
 #define FUZZ_CHECK(cond)                                                                    \
@@ -19,6 +20,17 @@
     } while (0)
 
 namespace morvi::fuzz {
+
+// Runs fn with the decoder's general loops, then puts the lean ones back: a target
+// that reads an input both ways compares the loops.
+template <class Fn>
+auto withGeneralLoops(Fn&& fn) {
+    struct Restore {
+        ~Restore() { StreamDecoder::useLoop(StreamDecoder::Loop::Lean); }
+    } restore;
+    StreamDecoder::useLoop(StreamDecoder::Loop::General);
+    return fn();
+}
 
 // Takes values off the front of the fuzz input; past its end every read gives 0.
 class InputReader {
