@@ -290,21 +290,43 @@ void StreamDecoder::endRun(const DecodeRun& run, OutBuffer& out) {
     written_ += made;
 }
 
-// Values below 1024 while the output has room, four at a time; stops before the
-// first value out of range. Returns the values taken.
+// Values below 1024 while the output has room; stops before the first value out
+// of range. Returns the values taken.
 std::size_t StreamDecoder::takeValueRun(const std::uint32_t* values, std::size_t count, OutBuffer& out) {
-    DecodeRun run = startRun(out);
     std::size_t k = 0;
-    if (run.settle()) {
-        for (; k + 4 <= count && run.last - run.o >= 16; k += 4) {
-            if ((values[k] | values[k + 1] | values[k + 2] | values[k + 3]) >= kWordValues) break;
-            run.take(values[k]);
-            run.take(values[k + 1]);
-            run.take(values[k + 2]);
-            run.take(values[k + 3]);
+    // Four values are five bytes: with fewer than 25 bits held (whole bytes out,
+    // at most 17 held back), they leave the accumulator as full as it was. The
+    // bits that may be fill must be held first.
+    constexpr unsigned kFiveByteHold = 64 - 40 - 7;
+    if (holdBits_ <= kFiveByteHold && count >= 4) {
+        for (; k < count && bits_ < holdBits_ && values[k] < kWordValues; ++k) take(values[k]);
+        emit(out, holdBits_);
+        if (bits_ >= holdBits_ && bits_ < holdBits_ + 8) {
+            const std::size_t taken = k;
+            auto* const first = static_cast<std::uint8_t*>(out.data) + out.pos;
+            const std::uint8_t* const last = static_cast<std::uint8_t*>(out.data) + out.size;
+            std::uint8_t* o = first;
+            std::uint64_t acc = acc_;
+            const unsigned bits = bits_;
+            for (; k + 4 <= count && last - o >= 8; k += 4) {
+                const std::uint64_t a = values[k], b = values[k + 1], c = values[k + 2], d = values[k + 3];
+                if ((a | b | c | d) >= kWordValues) break;
+                acc = (acc << 40) | (a << 30) | (b << 20) | (c << 10) | d;
+                // The five bytes at the top of eight stored; the three after them are
+                // written over next.
+                const std::uint64_t five = (acc >> bits) << 24;
+                simd::storeBigEndian8(o, five);
+                o += 5;
+            }
+            acc_ = acc;
+            words_ += k - taken;
+            out.pos += static_cast<std::size_t>(o - first);
+            written_ += static_cast<std::uint64_t>(o - first);
         }
-        for (; k < count && run.room() && values[k] < kWordValues; ++k) run.take(values[k]);
     }
+    DecodeRun run = startRun(out);
+    if (run.settle())
+        for (; k < count && run.room() && values[k] < kWordValues; ++k) run.take(values[k]);
     endRun(run, out);
     return k;
 }
