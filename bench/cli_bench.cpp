@@ -8,6 +8,7 @@
 // 1 GiB unicode text refused, with their peak memory (1.3 GiB of disk).
 // `bench start`: the start of `morvi encode hex 1F` beside `base64 --version`,
 // and the library's first call on the shipped list in a fresh process.
+// `bench goals`: every speed goal of the decode side beside its reference.
 #include <sys/resource.h>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -24,6 +25,10 @@
 #include <vector>
 
 #include "bench/bench.h"
+#include "core/stream_codec.h"
+#include "core/utf8.h"
+#include "core/word_reader.h"
+#include "core/word_stream.h"
 #include "morvi/morvi.h"
 
 namespace {
@@ -284,7 +289,150 @@ void startFigures() {
                 "of %zu: %.0f us (goal 1000)\n", first.size(), median(first));
 }
 
+// One command line of a pair that runs alternately with its reference.
+struct Timed {
+    std::string command;
+    std::vector<double> wall, processor;
+};
+
+// Runs each pair in turn, round after round, so that a figure and its reference
+// see the same machine; false when a run failed.
+bool alternate(std::vector<Timed>& commands, int rounds) {
+    bool ok = true;
+    for (int round = 0; round < rounds; ++round)
+        for (Timed& t : commands) {
+            const Run r = runShell(t.command);
+            ok = ok && r.ok;
+            t.wall.push_back(r.wall);
+            t.processor.push_back(r.processor);
+        }
+    return ok;
+}
+
+void printPair(const char* what, const Timed& ours, const char* reference, const Timed& theirs, double goal) {
+    const double ratio = median(ours.wall) / median(theirs.wall);
+    std::printf("  %-34s %.3f s (processor %.3f s), %-26s %.3f s (%.3f s): %.2f x (goal %.1f)%s\n", what,
+                median(ours.wall), median(ours.processor), reference, median(theirs.wall), median(theirs.processor),
+                ratio, goal, ratio <= goal ? "" : "  MISSED");
+}
+
+// The in-process figures of the goals: the tolerant reader on exact words beside
+// the exact reader, and the whole-buffer decode beside the stream decode of the
+// same text, MB/s of payload, medians of alternating runs.
+void readerGoals(int rounds) {
+    const morvi::WordListLoad load = morvi::loadWordList("WordList.txt");
+    if (!load.error.ok() || load.list.count() < 1024) {
+        std::printf("goals: WordList.txt not found beside the working directory\n");
+        return;
+    }
+    const morvi::WordList& list = load.list;
+    constexpr std::size_t kBytes = 16u << 20;
+    morvi::Payload payload;
+    payload.bytes.resize(kBytes);
+    std::mt19937_64 rng(42);
+    for (auto& b : payload.bytes) b = static_cast<std::uint8_t>(rng());
+    payload.symbolBits = 8;
+    payload.symbolCount = kBytes;
+    morvi::WordStream stream;
+    std::u16string text;
+    morvi::encodeWordStream(payload, true, stream);
+    morvi::renderWords(stream, list, text);
+    const std::string utf8 = morvi::utf16ToUtf8(text);
+    const morvi::WordMatcher matcher(list);
+    const morvi::WordTextTable table(list);
+
+    morvi::WordStream parsed;
+    morvi::WordReading reading;
+    morvi::Payload back;
+    std::vector<std::uint8_t> bytes(kBytes + 64);
+    bool ok = true;
+    const auto exact = [&] {
+        ok = ok && morvi::parseWordTokens(text, list, parsed).ok();
+        ok = ok && morvi::decodeWordStream(parsed, 8, true, back).ok() && back.bytes == payload.bytes;
+    };
+    const auto tolerant = [&] {
+        reading.stream.indices.clear();
+        reading.unknown.clear();
+        reading.unknownCount = reading.inexactCount = 0;
+        morvi::readWords(text, matcher, reading);
+        ok = ok && reading.ok() && morvi::decodeWordStream(reading.stream, 8, true, back).ok();
+    };
+    const auto streamed = [&] {
+        morvi::StreamDecoder dec;
+        morvi::Error e = dec.begin(table, 8, true);
+        morvi::InBuffer in{utf8.data(), utf8.size(), 0};
+        morvi::OutBuffer out{bytes.data(), bytes.size(), 0};
+        while (e.ok() && in.pos < in.size) e = dec.decode(in, out);
+        bool done = false;
+        if (e.ok()) e = dec.finish(out, done, false);
+        ok = ok && e.ok() && done && out.pos == kBytes;
+    };
+    std::vector<double> figures[3];
+    for (int round = 0; round < rounds; ++round) {
+        figures[0].push_back(kBytes / 1e6 / morvi::bench::bestSeconds(1, tolerant));
+        figures[1].push_back(kBytes / 1e6 / morvi::bench::bestSeconds(1, exact));
+        figures[2].push_back(kBytes / 1e6 / morvi::bench::bestSeconds(1, streamed));
+    }
+    if (!ok) std::printf("goals: a decode FAILED\n");
+    std::printf("  tolerant reader, exact words      %.0f MB/s, the exact reader %.0f MB/s\n",
+                median(figures[0]), median(figures[1]));
+    std::printf("  whole-buffer decode               %.0f MB/s, streamed from UTF-8 %.0f MB/s\n",
+                median(figures[1]), median(figures[2]));
+    std::printf("  stream decode loop                %s\n", morvi::StreamDecoder::leanLoopName());
+}
+
+// Every speed goal of the command line and the decoders beside its reference in
+// one run: wall time (processor time in brackets), medians of alternating runs.
+void goalFigures() {
+    const fs::path morvi = morviPath(true);
+    if (morvi.empty()) return;
+    const fs::path dir = benchFolder();
+    const fs::path input = dir / "input.bin", words = dir / "words.txt", b64 = dir / "input.b64";
+    const fs::path small = dir / "small.bin", hexWords = dir / "hex.words", smallB64 = dir / "small.b64";
+    const fs::path b64Words = dir / "b64.words";
+    writeRandomFile(input, 16u << 20);
+    writeRandomFile(small, 3u << 20);  // a multiple of three: Base64 with no padding
+    const std::string exe = quoted(morvi) + " -q";
+    bool ok = runShell(exe + " encode file " + quoted(input) + " > " + quoted(words)).ok;
+    ok = ok && runShell("base64 -w0 " + quoted(input) + " > " + quoted(b64)).ok;
+    ok = ok && runShell("basenc --base16 -w0 " + quoted(small) + " | " + exe + " encode hex > " + quoted(hexWords)).ok;
+    ok = ok && runShell("base64 -w0 " + quoted(small) + " > " + quoted(smallB64)).ok;
+    ok = ok && runShell(exe + " encode base64 < " + quoted(smallB64) + " > " + quoted(b64Words)).ok;
+    if (!ok) {
+        std::printf("goals: the inputs could not be made (base64, basenc and morvi are needed)\n");
+        return;
+    }
+    const fs::path out = dir / "out";
+    const std::string toFile = " > " + quoted(out);
+    std::vector<Timed> c = {
+        {exe + " decode file < " + quoted(words) + toFile},
+        {"base64 -d < " + quoted(b64) + toFile},
+        {exe + " decode file < " + quoted(words) + " > /dev/null"},
+        {"base64 -d < " + quoted(b64) + " > /dev/null"},
+        {exe + " decode hex < " + quoted(hexWords) + toFile},
+        {"basenc --base16 -w0 < " + quoted(small) + toFile},
+        {exe + " encode base64 < " + quoted(smallB64) + toFile},
+        {"base64 -d < " + quoted(smallB64) + toFile},
+        {exe + " decode base64 < " + quoted(b64Words) + toFile},
+        {"base64 -w0 < " + quoted(small) + toFile},
+    };
+    constexpr int kRounds = 7;
+    ok = alternate(c, kRounds);
+    std::printf("goals, median of %d alternating runs (16 MiB file; 3 MiB for hex and Base64), wall time:\n",
+                kRounds);
+    printPair("morvi decode file > file", c[0], "base64 -d > file", c[1], 1.3);
+    printPair("morvi decode file > /dev/null", c[2], "base64 -d > /dev/null", c[3], 1.3);
+    printPair("morvi decode hex", c[4], "basenc --base16 -w0", c[5], 1.5);
+    printPair("morvi encode base64", c[6], "base64 -d", c[7], 2.0);
+    printPair("morvi decode base64", c[8], "base64 -w0", c[9], 2.0);
+    if (!ok) std::printf("goals: a run FAILED\n");
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    readerGoals(kRounds);
+}
+
 morvi::bench::Register reg("cli", cliFigures);
+morvi::bench::Register goals("goals", goalFigures);
 morvi::bench::Register start("start", startFigures);
 morvi::bench::Register probe("first-call-probe", firstCallProbe, /*onlyWhenNamed=*/true);
 morvi::bench::Register text("text", textFigures, /*onlyWhenNamed=*/true);

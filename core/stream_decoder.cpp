@@ -56,23 +56,29 @@ std::atomic<StreamDecoder::Loop> chosenLoop{StreamDecoder::Loop::Lean};
 
 // The lean loop: words of at most 8 bytes, each one load and one probe of the lean
 // index, spaces found a block of 64 bytes at a time (so that the end of a word is
-// known without waiting for the end of the one before it). Stops before the first
-// token it cannot take that way, before a block when the output may not hold
-// what its words make, or when fewer than 80 bytes are left (the block and the 8
-// bytes of any token that starts in it lie inside the text); returns where it
-// stopped. Works on locals, which the stores through the output cannot touch.
+// known without waiting for the end of the one before it), and every four words
+// five bytes out, which leaves the accumulator as full as it was: its fill (the
+// bits that may be fill, and fewer than 8 more; at most 24 with the 40 of four
+// words in 64) is set when the loop starts. Stops before the first token it
+// cannot take that way, before a block when the output may not hold what its
+// words make, or when fewer than 80 bytes are left (the block and the 8 bytes of
+// any token that starts in it lie inside the text); the words of an unfinished
+// group join the accumulator. Returns where it stopped. Works on locals, which
+// the stores through the output cannot touch.
 template <class Spaces>
 [[gnu::always_inline]] inline const char* leanRunWith(const WordTextTable::LeanProber probe, DecodeRun& io,
                                                       const char* p, const char* end) {
-    // A block holds at most 32 words: 320 bits, 40 bytes and 4 stored past them.
-    constexpr std::ptrdiff_t kBlockRoom = 44;
+    // A block holds at most 32 words, which with three waiting make 8 groups: 40
+    // bytes, and 3 stored past them.
+    constexpr std::ptrdiff_t kBlockRoom = 48;
     if (end - p < 80 || io.last - io.o < kBlockRoom) return p;
     std::uint64_t acc = io.acc;
-    unsigned bits = io.bits;
-    const unsigned flushAt = io.flushAt;
+    const unsigned bits = io.bits;
     std::uint8_t* o = io.o;
     std::uint8_t* const roomEnd = io.last - kBlockRoom;
     const char* const lastBlock = end - 80;
+    std::uint64_t group = 0;  // the words of the group so far, 10 bits each
+    unsigned inGroup = 0;
     const char* base = p;
     std::uint64_t spaces = Spaces::mask64(base);
     for (;;) {
@@ -85,22 +91,20 @@ template <class Spaces>
         if (length > WordTextTable::kLeanLongest) break;
         std::uint32_t slot;
         if (!probe.find(simd::load8(p) & kHeadMask[length], length, slot)) break;
-        acc = (acc << kWordBits) | slot;
-        bits += kWordBits;
-        const unsigned due = bits >= flushAt ? 32u : 0u;
-        const auto v = static_cast<std::uint32_t>(acc >> ((bits - 32) & 63));
-        o[0] = static_cast<std::uint8_t>(v >> 24);
-        o[1] = static_cast<std::uint8_t>(v >> 16);
-        o[2] = static_cast<std::uint8_t>(v >> 8);
-        o[3] = static_cast<std::uint8_t>(v);
-        bits -= due;
-        o += due / 8;
+        group = (group << kWordBits) | slot;
         spaces &= spaces - 1;
         p += length + 1;
+        if (++inGroup == 4) {
+            acc = (acc << 40) | group;
+            simd::storeBigEndian8(o, (acc >> bits) << 24);  // five bytes at the top of eight
+            o += 5;
+            group = 0;
+            inGroup = 0;
+        }
     }
 out:
-    io.acc = acc;
-    io.bits = bits;
+    io.acc = (acc << (kWordBits * inGroup)) | group;
+    io.bits = bits + kWordBits * inGroup;
     io.o = o;
     return p;
 }
@@ -297,8 +301,7 @@ std::size_t StreamDecoder::takeValueRun(const std::uint32_t* values, std::size_t
     // Four values are five bytes: with fewer than 25 bits held (whole bytes out,
     // at most 17 held back), they leave the accumulator as full as it was. The
     // bits that may be fill must be held first.
-    constexpr unsigned kFiveByteHold = 64 - 40 - 7;
-    if (holdBits_ <= kFiveByteHold && count >= 4) {
+    if (holdBits_ <= kLeanHoldBits && count >= 4) {
         for (; k < count && bits_ < holdBits_ && values[k] < kWordValues; ++k) take(values[k]);
         emit(out, holdBits_);
         if (bits_ >= holdBits_ && bits_ < holdBits_ + 8) {
@@ -333,7 +336,11 @@ std::size_t StreamDecoder::takeValueRun(const std::uint32_t* values, std::size_t
 
 Error StreamDecoder::decode(InBuffer& in, OutBuffer& out) {
     const std::size_t start = out.pos;
+    const bool wasOk = error_.ok();
     decodeSome(in, out);
+    // A refusal leaves written every byte certain so far, as the end of a piece
+    // does, whichever loop read up to it.
+    if (wasOk && !error_.ok()) emit(out, holdBits_);
     countOut(out, start);
     return error_;
 }
@@ -358,12 +365,18 @@ void StreamDecoder::countOut(const OutBuffer& out, std::size_t start) {
 // bytes going out four at a time. Stops before the first token it cannot take
 // that way, or 16 bytes before the end of the text; returns where it stopped.
 const char* StreamDecoder::decodeRun(const char* p, const char* end, OutBuffer& out) {
-    if (table_->hasLeanIndex() && loop() == Loop::Lean) {
-        DecodeRun run = startRun(out);
-        if (run.settle()) p = leanChoice().run(table_->leanProber(), run, p, end);
-        endRun(run, out);
+    if (table_->hasLeanIndex() && loop() == Loop::Lean && holdBits_ <= kLeanHoldBits) {
+        emit(out, holdBits_);
+        // The first words of a stream, before the bits that may be fill are held, go
+        // one at a time.
+        if (bits_ < holdBits_) return p;
+        if (bits_ < holdBits_ + 8) {
+            DecodeRun run = startRun(out);
+            p = leanChoice().run(table_->leanProber(), run, p, end);
+            endRun(run, out);
+        }
         // What the lean loop leaves (a longer or unknown token, the last bytes of the
-        // text) the general one takes on.
+        // text, a full output) the general one takes on.
     }
     // The prober is copied in, so that it stays in registers across the stores.
     if (table_->usualShape()) return decodeRunWith(table_->usualProber(), p, end, out);

@@ -18,8 +18,11 @@ struct DecodeRun;
 
 class StreamDecoder {
 public:
-    // Widths whose possible fill is at most this many bits take the fast way.
+    // Widths whose possible fill is at most this many bits take the fast way, and
+    // at most kLeanHoldBits the lean one, four words as five bytes (bytes have 7
+    // or 15).
     static constexpr unsigned kRunHoldBits = 20;
+    static constexpr unsigned kLeanHoldBits = 64 - 40 - 7;
 
     // The widest symbols a stream may be decoded with (the formats' are 16 at most).
     static constexpr std::uint32_t kMaxSymbolBits = 40;
