@@ -8,7 +8,8 @@
 // 1 GiB unicode text refused, with their peak memory (1.3 GiB of disk).
 // `bench start`: the start of `morvi encode hex 1F` beside `base64 --version`,
 // and the library's first call on the shipped list in a fresh process.
-// `bench goals`: every speed goal of the decode side beside its reference.
+// `bench goals`: every speed goal of the decode side beside its reference (the
+// readers' in bench/core_bench.cpp).
 #include <sys/resource.h>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -25,10 +26,6 @@
 #include <vector>
 
 #include "bench/bench.h"
-#include "core/stream_codec.h"
-#include "core/utf8.h"
-#include "core/word_reader.h"
-#include "core/word_stream.h"
 #include "morvi/morvi.h"
 
 namespace {
@@ -291,6 +288,7 @@ void startFigures() {
 
 // One command line of a pair that runs alternately with its reference.
 struct Timed {
+    Timed(std::string line) : command(std::move(line)) {}
     std::string command;
     std::vector<double> wall, processor;
 };
@@ -316,73 +314,8 @@ void printPair(const char* what, const Timed& ours, const char* reference, const
                 ratio, goal, ratio <= goal ? "" : "  MISSED");
 }
 
-// The in-process figures of the goals: the tolerant reader on exact words beside
-// the exact reader, and the whole-buffer decode beside the stream decode of the
-// same text, MB/s of payload, medians of alternating runs.
-void readerGoals(int rounds) {
-    const morvi::WordListLoad load = morvi::loadWordList("WordList.txt");
-    if (!load.error.ok() || load.list.count() < 1024) {
-        std::printf("goals: WordList.txt not found beside the working directory\n");
-        return;
-    }
-    const morvi::WordList& list = load.list;
-    constexpr std::size_t kBytes = 16u << 20;
-    morvi::Payload payload;
-    payload.bytes.resize(kBytes);
-    std::mt19937_64 rng(42);
-    for (auto& b : payload.bytes) b = static_cast<std::uint8_t>(rng());
-    payload.symbolBits = 8;
-    payload.symbolCount = kBytes;
-    morvi::WordStream stream;
-    std::u16string text;
-    morvi::encodeWordStream(payload, true, stream);
-    morvi::renderWords(stream, list, text);
-    const std::string utf8 = morvi::utf16ToUtf8(text);
-    const morvi::WordMatcher matcher(list);
-    const morvi::WordTextTable table(list);
-
-    morvi::WordStream parsed;
-    morvi::WordReading reading;
-    morvi::Payload back;
-    std::vector<std::uint8_t> bytes(kBytes + 64);
-    bool ok = true;
-    const auto exact = [&] {
-        ok = ok && morvi::parseWordTokens(text, list, parsed).ok();
-        ok = ok && morvi::decodeWordStream(parsed, 8, true, back).ok() && back.bytes == payload.bytes;
-    };
-    const auto tolerant = [&] {
-        reading.stream.indices.clear();
-        reading.unknown.clear();
-        reading.unknownCount = reading.inexactCount = 0;
-        morvi::readWords(text, matcher, reading);
-        ok = ok && reading.ok() && morvi::decodeWordStream(reading.stream, 8, true, back).ok();
-    };
-    const auto streamed = [&] {
-        morvi::StreamDecoder dec;
-        morvi::Error e = dec.begin(table, 8, true);
-        morvi::InBuffer in{utf8.data(), utf8.size(), 0};
-        morvi::OutBuffer out{bytes.data(), bytes.size(), 0};
-        while (e.ok() && in.pos < in.size) e = dec.decode(in, out);
-        bool done = false;
-        if (e.ok()) e = dec.finish(out, done, false);
-        ok = ok && e.ok() && done && out.pos == kBytes;
-    };
-    std::vector<double> figures[3];
-    for (int round = 0; round < rounds; ++round) {
-        figures[0].push_back(kBytes / 1e6 / morvi::bench::bestSeconds(1, tolerant));
-        figures[1].push_back(kBytes / 1e6 / morvi::bench::bestSeconds(1, exact));
-        figures[2].push_back(kBytes / 1e6 / morvi::bench::bestSeconds(1, streamed));
-    }
-    if (!ok) std::printf("goals: a decode FAILED\n");
-    std::printf("  tolerant reader, exact words      %.0f MB/s, the exact reader %.0f MB/s\n",
-                median(figures[0]), median(figures[1]));
-    std::printf("  whole-buffer decode               %.0f MB/s, streamed from UTF-8 %.0f MB/s\n",
-                median(figures[1]), median(figures[2]));
-    std::printf("  stream decode loop                %s\n", morvi::StreamDecoder::leanLoopName());
-}
-
-// Every speed goal of the command line and the decoders beside its reference in
-// one run: wall time (processor time in brackets), medians of alternating runs.
+// Every speed goal of the command line beside its reference in one run: wall
+// time (processor time in brackets), medians of alternating runs.
 void goalFigures() {
     const fs::path morvi = morviPath(true);
     if (morvi.empty()) return;
@@ -428,7 +361,6 @@ void goalFigures() {
     if (!ok) std::printf("goals: a run FAILED\n");
     std::error_code ec;
     fs::remove_all(dir, ec);
-    readerGoals(kRounds);
 }
 
 morvi::bench::Register reg("cli", cliFigures);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <utility>
 
 namespace morvi {
 
@@ -234,17 +235,21 @@ struct DigitGroup {
     static constexpr std::uint32_t kBits = Bits == 1 || Bits == 4 ? 8 : Bits == 5 ? 40 : 24;
     static constexpr std::size_t kBytes = kBits / 8, kDigits = kBits / Bits;
 
-    static std::uint64_t load(const std::uint8_t* p) {
-        std::uint64_t g = 0;
-        for (std::size_t k = 0; k < kBytes; ++k) g = (g << 8) | p[k];
-        return g;
+    // Written out by index_sequence: the compiler need not unroll a loop for them.
+    template <std::size_t... K>
+    static std::uint64_t load(const std::uint8_t* p, std::index_sequence<K...>) {
+        return ((std::uint64_t{p[K]} << (kBits - 8 * (K + 1))) | ...);
+    }
+    static std::uint64_t load(const std::uint8_t* p) { return load(p, std::make_index_sequence<kBytes>()); }
+    template <std::size_t... K>
+    static void put(const char* alphabet, std::uint64_t g, char* out, std::index_sequence<K...>) {
+        ((out[K] = alphabet[(g >> (kBits - Bits * (K + 1))) & ((1u << Bits) - 1)]), ...);
     }
     static void put(const char* alphabet, std::uint64_t g, char* out) {
         if constexpr (Bits == 4) {
             std::memcpy(out, kHexPairs[g].data(), 2);  // both digits of a byte in one store
         } else {
-            for (std::size_t k = 0; k < kDigits; ++k)
-                out[k] = alphabet[(g >> (kBits - Bits * (k + 1))) & ((1u << Bits) - 1)];
+            put(alphabet, g, out, std::make_index_sequence<kDigits>());
         }
     }
 

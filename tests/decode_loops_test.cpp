@@ -10,6 +10,7 @@
 #include "core/stream_codec.h"
 #include "core/utf8.h"
 #include "core/word_stream.h"
+#include "stream_decode_helpers.h"
 
 using namespace morvi;
 
@@ -57,13 +58,7 @@ WordList someNineByteList() {
 
 WordList shippedList() { return parseWordList(shippedWordListBytes()).list; }
 
-struct Outcome {
-    Error error;
-    std::vector<std::uint8_t> bytes;
-    std::uint64_t words = 0, symbols = 0;
-    std::uint32_t tail = 0;
-    std::string refused;
-};
+using Outcome = test::Decoded;
 
 void expectSame(const Outcome& lean, const Outcome& general, const std::string& where) {
     EXPECT_EQ(lean.error.status, general.error.status) << where;
@@ -85,30 +80,7 @@ Outcome decodeText(StreamDecoder::Loop loop, const WordTextTable& table, std::st
     const LoopScope scope(loop);
     std::mt19937 rng(seed);
     const auto size = [&](std::size_t large) { return rng() % 4 == 0 ? 1 + rng() % 20 : large + rng() % large; };
-    StreamDecoder dec;
-    Outcome o;
-    o.error = dec.begin(table, bits, checksum);
-    std::vector<std::uint8_t> room(size(3000));
-    for (std::size_t at = 0; o.error.ok() && at < text.size();) {
-        const std::size_t n = std::min(text.size() - at, size(2000));
-        InBuffer in{text.data() + at, n, 0};
-        do {
-            OutBuffer out{room.data(), room.size(), 0};
-            o.error = dec.decode(in, out);
-            o.bytes.insert(o.bytes.end(), room.data(), room.data() + out.pos);
-        } while (o.error.ok() && in.pos < in.size);
-        at += n;
-    }
-    for (bool done = false; o.error.ok() && !done;) {
-        OutBuffer out{room.data(), room.size(), 0};
-        o.error = dec.finish(out, done);
-        o.bytes.insert(o.bytes.end(), room.data(), room.data() + out.pos);
-    }
-    o.words = dec.wordCount();
-    o.symbols = dec.symbolCount();
-    o.tail = dec.tailUnusedBits();
-    o.refused = dec.refusedToken();
-    return o;
+    return test::streamDecode(table, text, bits, checksum, size(3000), [&] { return size(2000); });
 }
 
 Outcome decodeValues(StreamDecoder::Loop loop, const std::vector<std::uint32_t>& values, std::uint32_t bits,
@@ -128,14 +100,7 @@ Outcome decodeValues(StreamDecoder::Loop loop, const std::vector<std::uint32_t>&
         if (taken == 0 && out.pos == 0) break;
         at += taken;
     }
-    for (bool done = false; o.error.ok() && !done;) {
-        OutBuffer out{room.data(), room.size(), 0};
-        o.error = dec.finish(out, done);
-        o.bytes.insert(o.bytes.end(), room.data(), room.data() + out.pos);
-    }
-    o.words = dec.wordCount();
-    o.symbols = dec.symbolCount();
-    o.tail = dec.tailUnusedBits();
+    test::finishInto(dec, room, o);
     return o;
 }
 
