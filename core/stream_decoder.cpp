@@ -140,6 +140,7 @@ struct LeanChoice {
 const LeanChoice& leanChoice() {
     static const LeanChoice choice = [] {
 #if MORVI_SIMD_AVX2
+        __builtin_cpu_init();  // in case the first decode comes before the constructors that set it up
         if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2")) return LeanChoice{leanRunAvx2, "avx2"};
 #endif
         return LeanChoice{leanRunBlocks, simd::kBlockSpacesName};
@@ -259,7 +260,7 @@ std::size_t StreamDecoder::decodeValues(const std::uint32_t* values, std::size_t
     constexpr unsigned kRoomBits = 64 - kWordBits;
     std::size_t k = 0;
     while (k < count) {
-        if (headerRead_ && holdBits_ <= kRunHoldBits && loop() == Loop::Lean) {
+        if (headerRead_ && holdBits_ <= kRunHoldBits && loop() != Loop::General) {
             k += takeValueRun(values + k, count - k, out);
             if (k == count) break;
         }
@@ -365,14 +366,16 @@ void StreamDecoder::countOut(const OutBuffer& out, std::size_t start) {
 // bytes going out four at a time. Stops before the first token it cannot take
 // that way, or 16 bytes before the end of the text; returns where it stopped.
 const char* StreamDecoder::decodeRun(const char* p, const char* end, OutBuffer& out) {
-    if (table_->hasLeanIndex() && loop() == Loop::Lean && holdBits_ <= kLeanHoldBits) {
+    const Loop chosen = loop();
+    if (table_->hasLeanIndex() && chosen != Loop::General && holdBits_ <= kLeanHoldBits) {
         emit(out, holdBits_);
         // The first words of a stream, before the bits that may be fill are held, go
         // one at a time.
         if (bits_ < holdBits_) return p;
         if (bits_ < holdBits_ + 8) {
             DecodeRun run = startRun(out);
-            p = leanChoice().run(table_->leanProber(), run, p, end);
+            const LeanRun lean = chosen == Loop::Lean ? leanChoice().run : leanRunBlocks;
+            p = lean(table_->leanProber(), run, p, end);
             endRun(run, out);
         }
         // What the lean loop leaves (a longer or unknown token, the last bytes of the

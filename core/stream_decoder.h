@@ -65,7 +65,10 @@ public:
     // read every input the same way, byte for byte and error for error; the
     // setting is for the tests and fuzz targets that compare them, and holds for
     // every decoder of the process.
-    enum class Loop { Lean, General };
+    // LeanBaseline: the lean loops finding spaces the way every processor of the
+    // target can (SSE2 on x86-64), for the tests of that way on a processor that
+    // has a better one.
+    enum class Loop { Lean, LeanBaseline, General };
     static void useLoop(Loop loop);
     static Loop loop();
     // The lean loop's way of finding spaces on this processor ("avx2", "sse2" or

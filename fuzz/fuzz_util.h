@@ -21,15 +21,20 @@
 
 namespace morvi::fuzz {
 
-// Runs fn with the decoder's general loops, then puts the lean ones back: a target
-// that reads an input both ways compares the loops.
+// Runs fn with the decoder's loops set to loop, then puts the usual ones back: a
+// target that reads an input both ways compares the loops.
 template <class Fn>
-auto withGeneralLoops(Fn&& fn) {
+auto withLoops(StreamDecoder::Loop loop, Fn&& fn) {
     struct Restore {
         ~Restore() { StreamDecoder::useLoop(StreamDecoder::Loop::Lean); }
     } restore;
-    StreamDecoder::useLoop(StreamDecoder::Loop::General);
+    StreamDecoder::useLoop(loop);
     return fn();
+}
+
+template <class Fn>
+auto withGeneralLoops(Fn&& fn) {
+    return withLoops(StreamDecoder::Loop::General, fn);
 }
 
 // Takes values off the front of the fuzz input; past its end every read gives 0.

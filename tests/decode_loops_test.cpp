@@ -83,6 +83,19 @@ Outcome decodeText(StreamDecoder::Loop loop, const WordTextTable& table, std::st
     return test::streamDecode(table, text, bits, checksum, size(3000), [&] { return size(2000); });
 }
 
+// The text through the general loop and both ways of the lean one (the spaces
+// found as this processor can best, and as every one of its kind can); the
+// lean outcome.
+Outcome expectLoopsAlike(const WordTextTable& table, std::string_view text, std::uint32_t bits, bool checksum,
+                         std::uint32_t seed, const std::string& where) {
+    using Loop = StreamDecoder::Loop;
+    const Outcome general = decodeText(Loop::General, table, text, bits, checksum, seed);
+    expectSame(decodeText(Loop::LeanBaseline, table, text, bits, checksum, seed), general, where + " (baseline)");
+    const Outcome lean = decodeText(Loop::Lean, table, text, bits, checksum, seed);
+    expectSame(lean, general, where);
+    return lean;
+}
+
 Outcome decodeValues(StreamDecoder::Loop loop, const std::vector<std::uint32_t>& values, std::uint32_t bits,
                      bool checksum, std::uint32_t seed) {
     const LoopScope scope(loop);
@@ -167,9 +180,7 @@ TEST_P(DecodeLoops, LeanAndGeneralReadTextsAlike) {
         const std::uint32_t bits = round % 3 == 0 ? 1 + rng() % StreamDecoder::kMaxSymbolBits : 8;
         const bool checksum = rng() % 2;
         const std::uint32_t seed = static_cast<std::uint32_t>(rng());
-        const Outcome lean = decodeText(StreamDecoder::Loop::Lean, table, text, bits, checksum, seed);
-        const Outcome general = decodeText(StreamDecoder::Loop::General, table, text, bits, checksum, seed);
-        expectSame(lean, general, "round " + std::to_string(round));
+        const Outcome lean = expectLoopsAlike(table, text, bits, checksum, seed, "round " + std::to_string(round));
         if (round % 2 == 0 && bits == 8) {
             EXPECT_NE(lean.error.status, Status::UnknownWord) << "round " << round;
         }
@@ -179,8 +190,8 @@ TEST_P(DecodeLoops, LeanAndGeneralReadTextsAlike) {
 INSTANTIATE_TEST_SUITE_P(Lists, DecodeLoops, testing::ValuesIn(kLists),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Each odd token at every place of a run of words long enough for the lean loop,
-// in one piece and cut at each byte around it.
+// Each odd token at places all along a run of words long enough for the lean
+// loop, in the pieces of three seeds.
 TEST(DecodeLoops, OddTokensAnywhereAlike) {
     const WordList list = numberedList(1100);
     const WordTextTable table(list);
@@ -193,9 +204,8 @@ TEST(DecodeLoops, OddTokensAnywhereAlike) {
             const std::size_t cut = words.find(' ', at);
             const std::string text = words.substr(0, cut + 1) + token + " " + words.substr(cut + 1) + "w5";
             for (std::uint32_t seed = 0; seed < 3; ++seed) {
-                const Outcome lean = decodeText(StreamDecoder::Loop::Lean, table, text, 8, true, seed);
-                const Outcome general = decodeText(StreamDecoder::Loop::General, table, text, 8, true, seed);
-                expectSame(lean, general, std::string("token \"") + token + "\" after byte " + std::to_string(cut));
+                expectLoopsAlike(table, text, 8, true, seed,
+                                 std::string("token \"") + token + "\" after byte " + std::to_string(cut));
             }
         }
     }
