@@ -227,6 +227,13 @@ constexpr auto kHexPairs = [] {
     return pairs;
 }();
 
+// The two Base64 digits of each twelve bits (8 KiB).
+constexpr auto kBase64Pairs = [] {
+    std::array<std::array<char, 2>, 4096> pairs{};
+    for (std::size_t v = 0; v < pairs.size(); ++v) pairs[v] = {kAlphabets[5][v >> 6], kAlphabets[5][v & 63]};
+    return pairs;
+}();
+
 // Whole groups of digits at once: a group is the fewest whole bytes that are
 // whole digits (one byte for hex and binary, three for octal and Base64, five for
 // Base32), its digits cut with shifts known when compiled.
@@ -248,6 +255,9 @@ struct DigitGroup {
     static void put(const char* alphabet, std::uint64_t g, char* out) {
         if constexpr (Bits == 4) {
             std::memcpy(out, kHexPairs[g].data(), 2);  // both digits of a byte in one store
+        } else if constexpr (Bits == 6) {
+            std::memcpy(out, kBase64Pairs[g >> 12].data(), 2);  // two digits of twelve bits at a time
+            std::memcpy(out + 2, kBase64Pairs[g & 0xFFF].data(), 2);
         } else {
             put(alphabet, g, out, std::make_index_sequence<kDigits>());
         }
