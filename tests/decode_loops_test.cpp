@@ -51,8 +51,11 @@ WordList utf8List() {
 // Mostly short words and a few of 9 to 12 bytes: the general loop only.
 WordList someNineByteList() {
     std::vector<std::string> words;
-    for (std::uint32_t k = 0; k < 1024; ++k)
-        words.push_back(k % 50 == 0 ? "ninebytes" + std::to_string(k) : "w" + std::to_string(k));
+    for (std::uint32_t k = 0; k < 1024; ++k) {
+        std::string w(k % 50 == 0 ? "ninebytes" : "w");
+        w += std::to_string(k);
+        words.push_back(w);
+    }
     return listOfUtf8(words);
 }
 
