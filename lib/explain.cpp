@@ -381,16 +381,24 @@ std::string nearestWordsHelp(std::string_view token, const std::vector<std::stri
     return help;
 }
 
-std::string suggestionsHeading(std::size_t found, std::size_t wordCount, std::size_t verifying) {
+std::string suggestionsHeading(std::size_t found, std::size_t wordCount, std::size_t verifying, bool unsettled) {
     if (wordCount > kMaxRepairWords)
         return "No search for likely mistakes in a line of more than " + std::to_string(kMaxRepairWords) + " words.";
+    // The CRC-8 cannot single one out: said, with what would; the lines are
+    // shown only when all of them are.
+    if (unsettled) {
+        if (verifying <= 1)
+            return "One line of words verifies, but so many were tried that the CRC-8 cannot vouch for it; check "
+                   "words would (not applied):";
+        const std::string many = std::to_string(verifying) + (verifying >= kCountedRepairs ? " or more" : "");
+        return many + " lines of words verify and the CRC-8 cannot tell which was meant; check words would. " +
+               (found > 0 ? "Each as likely (not applied):" : "None shown.");
+    }
     if (found == 0) return "No line with one likely mistake undone verifies.";
     if (found == 1) return "One line with one likely mistake undone verifies (not applied):";
-    // The CRC-8 cannot tell such lines apart: said, with what would.
     if (verifying > found)
-        return std::to_string(verifying) + (verifying >= 100 ? " or more" : "") +
-               " lines with one likely mistake undone verify, and the CRC-8 cannot tell which is meant (check words "
-               "would); the likeliest " + std::to_string(found) + " (not applied):";
+        return std::to_string(verifying) + " lines with one likely mistake undone verify; the likeliest " +
+               std::to_string(found) + " (not applied):";
     return std::to_string(found) + " lines with one likely mistake undone verify, likeliest first (not applied):";
 }
 

@@ -518,6 +518,21 @@ MORVI_API size_t morvi_suggestions_word(const morvi_suggestions* suggestions, si
    then ends in ", certain: the check words agree". 1 or 0; 0 past the end. A
    fix is never applied: a person's act applies it. */
 MORVI_API int morvi_suggestions_certain(const morvi_suggestions* suggestions, size_t index);
+/* Without check words: the corrected lines found that verify, shown or not,
+   counted up to MORVI_SUGGEST_COUNTED (a count of that many means as many or
+   more); 0 for a line with check words, whose search says what it found in
+   morvi_suggestions_summary. */
+MORVI_API size_t morvi_suggestions_verifying(const morvi_suggestions* suggestions);
+#define MORVI_SUGGEST_COUNTED 100u
+/* Whether the CRC-8 cannot single out a fix (1 or 0): the search tried so
+   many lines as likely as the best that verifies that wrong ones are expected
+   among them (a CRC-8 lets about one wrong line in 256 through), or another
+   line as likely verifies too. The heading (MORVI_HELP_HEADING) then says how
+   many lines verify and that check words would tell which, and the corrected
+   lines are given only when they are all of those that verify (at most five;
+   otherwise morvi_suggestions_count is 0), none likelier than another. 0 for
+   a line with check words, and for NULL. */
+MORVI_API morvi_bool morvi_suggestions_unsettled(const morvi_suggestions* suggestions);
 /* The check words (tokens written "+word") of the line searched; 0 for a line
    without them, whose suggestions come from its CRC-8 alone. */
 MORVI_API size_t morvi_suggestions_check_words(const morvi_suggestions* suggestions);
