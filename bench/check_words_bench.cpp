@@ -16,7 +16,8 @@
 // written (or the mistake left the data as it was); with k = 0, the first
 // line proposed is the line written. False: status 0 with other data, or a
 // certain fix (k = 0: a first proposal) that is another line. Refused: the
-// rest (no proposal, or several with none certain).
+// rest (no proposal, several with none certain, or k = 0 lines that the CRC-8
+// cannot tell apart).
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -181,7 +182,8 @@ Outcome trial(Rng& rng, const Kind& kind, std::size_t words, unsigned k, int mis
     morvi_decode_suggest(nullptr, MORVI_FORMAT_BYTES, typed.data(), typed.size(), read, &help, nullptr);
     Outcome outcome = Refused;
     if (k == 0) {
-        if (morvi_suggestions_count(help) > 0)
+        // Lines the CRC-8 cannot tell apart are offered as none likelier: refused.
+        if (morvi_suggestions_count(help) > 0 && !morvi_suggestions_unsettled(help))
             outcome = morvi_suggestions_line(help, 0, nullptr) == sent ? Corrected : False;
     } else if (morvi_suggestions_count(help) == 1 && morvi_suggestions_certain(help, 0)) {
         outcome = morvi_suggestions_line(help, 0, nullptr) == sent ? Corrected : False;
@@ -372,13 +374,13 @@ void plainRepairFigures() {
         if (&k != &kKinds[0]) kinds.push_back(&k);
     const std::size_t lengths[] = {13, 27, 100, 1000};
     std::printf("plainrepair: the CRC-8 alone, %ld trials a cell, %u threads; "
-                "true line first / wrong line offered / unsettled / refused, in %%\n%-16s",
+                "true line first / wrong line offered / unsettled / refused, in %%\n%-18s",
                 trials, threads, "");
     for (const std::size_t n : lengths) std::printf("| %-28zu", n);
     std::printf("\n");
     for (std::size_t which = 0; which < kinds.size(); ++which) {
         const Kind& kind = *kinds[which];
-        std::printf("%-16s", kind.name);
+        std::printf("%-18s", kind.name);
         for (const std::size_t n : lengths) {
             std::atomic<long> count[4] = {0, 0, 0, 0};
             std::atomic<long> next{0};

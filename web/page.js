@@ -92,8 +92,8 @@
     // With check words the heading says how sure the lines are; the caution
     // is of lines that only a CRC-8 backs. A certain fix is set apart, and like
     // any other applied only by a click.
-    if (help && help.unsettled) {
-      // The CRC-8 cannot single out a line: how many verify, and none offered.
+    if (help && help.unsettled && !help.lines.length) {
+      // The CRC-8 cannot single out a line, and too many verify to show: how many.
       const head = document.createElement("span");
       head.textContent = help.heading;
       ui.lines.replaceChildren(head);

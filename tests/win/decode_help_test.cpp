@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/word_stream.h"
+#include "morvi/morvi.h"
 #include "tests/win/convert_fixture.h"
 #include "win/main_window_win.h"
 #include "win/resource.h"
@@ -281,6 +282,68 @@ TEST_P(StaleHelpTest, AnyChangeClearsTheHelp) {
 
 INSTANTIATE_TEST_SUITE_P(Table, StaleHelpTest, testing::ValuesIn(kStaleHelpCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+std::wstring wideOf(const char* utf8) {
+    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(n > 0 ? n - 1 : 0), L'\0');
+    if (n > 1) MultiByteToWideChar(CP_UTF8, 0, utf8, -1, wide.data(), n);
+    return wide;
+}
+
+// Lines typed key by key and converted by Alt+Enter: the label shows every corrected
+// line the library gives for the same line read the window's way, two unknown
+// tokens included (a word split in two), under the library's heading; and
+// when the CRC-8 cannot tell the lines apart, the heading says so.
+TEST_F(DecodeHelpTest, EveryProposalOfTheLibraryIsShown) {
+    std::vector<std::wstring> good = goodWords();  // catch royal zone step
+    ASSERT_EQ(good.size(), 4u);
+    std::vector<std::wstring> longLine =
+        goodWords(L"0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF"
+                  L"0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF"
+                  L"0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF");
+    longLine[50] = L"iron";
+    const struct {
+        const char* name;
+        std::wstring typed;
+        bool shown;  // whether corrected lines are given
+    } cases[] = {
+        {"run_together", joined({good[0] + good[1], good[2], good[3]}), true},
+        {"split_in_two", joined({good[0], good[1].substr(0, 3), good[1].substr(3), good[2], good[3]}), true},
+        {"three_swaps_verify", joined({good[0], good[1], good[3], good[2]}), true},
+        {"too_many_to_tell", joined(longLine), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int n = WideCharToMultiByte(CP_UTF8, 0, c.typed.c_str(), -1, nullptr, 0, nullptr, nullptr);
+        std::string utf8(static_cast<std::size_t>(n - 1), '\0');
+        WideCharToMultiByte(CP_UTF8, 0, c.typed.c_str(), -1, utf8.data(), n, nullptr, nullptr);
+        morvi_suggestions* help = nullptr;
+        morvi_decode_suggest(nullptr, MORVI_FORMAT_HEX, utf8.data(), utf8.size(), MORVI_FLAG_CHECKSUM, &help, nullptr);
+        ASSERT_NE(help, nullptr);
+        const std::size_t given = morvi_suggestions_count(help);
+        ASSERT_EQ(given > 0, c.shown);
+
+        boxes().clear();
+        SetFocus(input());
+        typeInto(input(), c.typed);
+        holdAndPress({VK_MENU}, input(), WM_SYSKEYDOWN, VK_RETURN, accelerators());  // Alt+Enter: Convert
+        ASSERT_EQ(boxes().size(), 1u);
+        const std::wstring shown = label();
+        EXPECT_NE(shown.find(wideOf(morvi_suggestions_help(help, MORVI_HELP_HEADING, nullptr))), std::wstring::npos)
+            << shown;
+        for (std::size_t i = 0; i < given; ++i) {
+            // The window shows an unknown token as typed, without the quotes of a message.
+            std::wstring change = wideOf(morvi_suggestions_change(help, i, nullptr));
+            std::erase(change, L'"');
+            EXPECT_NE(shown.find(change + L":  " + wideOf(morvi_suggestions_line(help, i, nullptr))), std::wstring::npos)
+                << shown;
+        }
+        EXPECT_EQ(shown.find(L"check words would") != std::wstring::npos, morvi_suggestions_unsettled(help) == 1)
+            << shown;
+        EXPECT_EQ(text(input()), c.typed) << "nothing is applied";
+        morvi_suggestions_free(help);
+    }
+}
 
 }  // namespace
 }  // namespace morvi::test
