@@ -310,8 +310,8 @@ morvi::bench::Register reg("checkwords", checkWordsFigures, /*onlyWhenNamed=*/tr
 // 0, how often the library says that the CRC-8 cannot tell which of the lines
 // that verify is meant (unsettled), and how often nothing verifies (refused).
 //
-//   bench plainrepair                 2000 trials a cell
-//   MORVI_BENCH_TRIALS=200 MORVI_BENCH_THREADS=4 bench plainrepair
+//   bench crcalone                 2000 trials a cell
+//   MORVI_BENCH_TRIALS=200 MORVI_BENCH_THREADS=4 bench crcalone
 enum PlainOutcome { TrueFirst, WrongOffered, Unsettled, Nothing };
 
 PlainOutcome plainTrial(Rng& rng, const Kind& kind, std::size_t words) {
@@ -373,7 +373,7 @@ void plainRepairFigures() {
     for (const Kind& k : kKinds)
         if (&k != &kKinds[0]) kinds.push_back(&k);
     const std::size_t lengths[] = {13, 27, 100, 1000};
-    std::printf("plainrepair: the CRC-8 alone, %ld trials a cell, %u threads; "
+    std::printf("crcalone: the CRC-8 alone, %ld trials a cell, %u threads; "
                 "true line first / wrong line offered / unsettled / refused, in %%\n%-18s",
                 trials, threads, "");
     for (const std::size_t n : lengths) std::printf("| %-28zu", n);
@@ -400,6 +400,6 @@ void plainRepairFigures() {
     }
 }
 
-morvi::bench::Register plain("plainrepair", plainRepairFigures, /*onlyWhenNamed=*/true);
+morvi::bench::Register plain("crcalone", plainRepairFigures, /*onlyWhenNamed=*/true);
 
 }  // namespace

@@ -535,7 +535,7 @@ MORVI_API size_t morvi_suggestions_verifying(const morvi_suggestions* suggestion
    otherwise morvi_suggestions_count is 0), none likelier than another. 0 for
    a line with check words, and for NULL.
 
-   Measured (bench plainrepair, 2,000 lines a cell, one mistake, tolerant
+   Measured (bench crcalone, 2,000 lines a cell, one mistake, tolerant
    reading): the true line first / a wrong line first, or other data taken
    with status 0 / unsettled / refused (nothing verifies), in %, at 13, 27,
    100 and 1000 words:

@@ -9,7 +9,10 @@
 #include <string>
 
 #include "core/word_stream.h"
-#include "morvi/morvi.h"
+#include "engine/explain.h"
+#include "engine/pipeline.h"
+#include "engine/word_set.h"
+#include "core/utf8.h"
 #include "tests/win/convert_fixture.h"
 #include "win/main_window_win.h"
 #include "win/resource.h"
@@ -283,17 +286,15 @@ TEST_P(StaleHelpTest, AnyChangeClearsTheHelp) {
 INSTANTIATE_TEST_SUITE_P(Table, StaleHelpTest, testing::ValuesIn(kStaleHelpCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-std::wstring wideOf(const char* utf8) {
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(n > 0 ? n - 1 : 0), L'\0');
-    if (n > 1) MultiByteToWideChar(CP_UTF8, 0, utf8, -1, wide.data(), n);
-    return wide;
+std::wstring wideOf(const std::string& utf8) {
+    const std::u16string units = utf8ToUtf16(utf8);
+    return std::wstring(units.begin(), units.end());
 }
 
-// Lines typed key by key and converted by Alt+Enter: the label shows every corrected
-// line the library gives for the same line read the window's way, two unknown
-// tokens included (a word split in two), under the library's heading; and
-// when the CRC-8 cannot tell the lines apart, the heading says so.
+// Lines typed key by key and converted by Alt+Enter: the label shows every
+// corrected line the engine's diagnosis gives for the line, two unknown tokens
+// included (a word split in two), under the library's heading; and when the
+// CRC-8 cannot tell the lines apart, the heading says so.
 TEST_F(DecodeHelpTest, EveryProposalOfTheLibraryIsShown) {
     std::vector<std::wstring> good = goodWords();  // catch royal zone step
     ASSERT_EQ(good.size(), 4u);
@@ -312,16 +313,14 @@ TEST_F(DecodeHelpTest, EveryProposalOfTheLibraryIsShown) {
         {"three_swaps_verify", joined({good[0], good[1], good[3], good[2]}), true},
         {"too_many_to_tell", joined(longLine), false},
     };
+    const WordSet words{WordList(app().wordList)};
+    ConvertOptions options;
+    options.checksum = true;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const int n = WideCharToMultiByte(CP_UTF8, 0, c.typed.c_str(), -1, nullptr, 0, nullptr, nullptr);
-        std::string utf8(static_cast<std::size_t>(n - 1), '\0');
-        WideCharToMultiByte(CP_UTF8, 0, c.typed.c_str(), -1, utf8.data(), n, nullptr, nullptr);
-        morvi_suggestions* help = nullptr;
-        morvi_decode_suggest(nullptr, MORVI_FORMAT_HEX, utf8.data(), utf8.size(), MORVI_FLAG_CHECKSUM, &help, nullptr);
-        ASSERT_NE(help, nullptr);
-        const std::size_t given = morvi_suggestions_count(help);
-        ASSERT_EQ(given > 0, c.shown);
+        Diagnosis found;
+        diagnoseWords(words, Format::Hex, utf16ToUtf8(std::u16string(c.typed.begin(), c.typed.end())), options, found);
+        ASSERT_EQ(!found.repairs.empty(), c.shown);
 
         boxes().clear();
         SetFocus(input());
@@ -329,19 +328,13 @@ TEST_F(DecodeHelpTest, EveryProposalOfTheLibraryIsShown) {
         holdAndPress({VK_MENU}, input(), WM_SYSKEYDOWN, VK_RETURN, accelerators());  // Alt+Enter: Convert
         ASSERT_EQ(boxes().size(), 1u);
         const std::wstring shown = label();
-        EXPECT_NE(shown.find(wideOf(morvi_suggestions_help(help, MORVI_HELP_HEADING, nullptr))), std::wstring::npos)
-            << shown;
-        for (std::size_t i = 0; i < given; ++i) {
-            // The window shows an unknown token as typed, without the quotes of a message.
-            std::wstring change = wideOf(morvi_suggestions_change(help, i, nullptr));
-            std::erase(change, L'"');
-            EXPECT_NE(shown.find(change + L":  " + wideOf(morvi_suggestions_line(help, i, nullptr))), std::wstring::npos)
-                << shown;
-        }
-        EXPECT_EQ(shown.find(L"check words would") != std::wstring::npos, morvi_suggestions_unsettled(help) == 1)
-            << shown;
+        const std::wstring heading =
+            wideOf(suggestionsHeading(found.repairs.size(), found.wordCount, found.verifying, found.unsettled));
+        EXPECT_NE(shown.find(heading), std::wstring::npos) << shown;
+        for (const Repair& r : found.repairs)
+            EXPECT_NE(shown.find(wideOf(r.change) + L":  " + wideOf(r.line)), std::wstring::npos) << shown;
+        EXPECT_EQ(shown.find(L"check words would") != std::wstring::npos, found.unsettled) << shown;
         EXPECT_EQ(text(input()), c.typed) << "nothing is applied";
-        morvi_suggestions_free(help);
     }
 }
 
