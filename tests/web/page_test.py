@@ -940,6 +940,25 @@ class Quiet(http.server.SimpleHTTPRequestHandler):
 
 
 class Screenshots(unittest.TestCase):
+    def shoot(self, name, views):
+        """The whole page at each (width, colour scheme), as out/NAME-WIDTH-SCHEME.png."""
+        out = pathlib.Path(ARGS.out)
+        try:
+            for width, scheme in views:
+                PAGE.driver.execute_cdp_cmd("Emulation.setEmulatedMedia",
+                                            {"features": [{"name": "prefers-color-scheme", "value": scheme}]})
+                PAGE.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                            {"width": width, "height": 900, "deviceScaleFactor": 1, "mobile": width < 600})
+                height = PAGE.js("return document.documentElement.scrollHeight")
+                PAGE.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                            {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": width < 600})
+                self.assertLessEqual(PAGE.js("return document.documentElement.scrollWidth"), width,
+                                     "nothing wider than the screen")
+                PAGE.driver.save_screenshot(str(out / f"{name}-{width}-{scheme}.png"))
+        finally:
+            PAGE.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+            PAGE.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
+
     def test_widths_and_colour_schemes(self):
         PAGE.el("clear").click()
         PAGE.set_format("Hex")
@@ -948,21 +967,19 @@ class Screenshots(unittest.TestCase):
         PAGE.type_input("catch royal zone stpe")
         # The refusal with its help (an edit would make them stale, and hide them).
         self.assertEqual(PAGE.run("decode"), "failed")
-        out = pathlib.Path(ARGS.out)
-        for width in (360, 1280):
-            for scheme in ("light", "dark"):
-                PAGE.driver.execute_cdp_cmd("Emulation.setEmulatedMedia",
-                                            {"features": [{"name": "prefers-color-scheme", "value": scheme}]})
-                PAGE.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
-                                            {"width": width, "height": 900, "deviceScaleFactor": 1, "mobile": width < 600})
-                height = PAGE.js("return document.documentElement.scrollHeight")
-                PAGE.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
-                                            {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": width < 600})
-                self.assertLessEqual(PAGE.js("return document.documentElement.scrollWidth"), width,
-                                     "nothing wider than the screen")
-                PAGE.driver.save_screenshot(str(out / f"page-{width}-{scheme}.png"))
-        PAGE.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
-        PAGE.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
+        self.shoot("page", [(w, s) for w in (360, 1280) for s in ("light", "dark")])
+
+    def test_check_words_encoded(self):
+        PAGE.el("clear").click()
+        PAGE.set_format("Hex")
+        Select(PAGE.el("check-words")).select_by_visible_text("2")
+        PAGE.set_checked("complete", False)
+        PAGE.type_input("C0FFEE")
+        try:
+            self.assertEqual(PAGE.run("encode"), "done", PAGE.problem())
+            self.shoot("check-words", [(360, "light"), (1280, "light")])
+        finally:
+            Select(PAGE.el("check-words")).select_by_visible_text("None")
 
     def test_certain_fix(self):
         PAGE.el("clear").click()
@@ -970,22 +987,7 @@ class Screenshots(unittest.TestCase):
         PAGE.set_checked("complete", False)
         PAGE.type_input("catch iron zone step +syrup +judge")
         self.assertEqual(PAGE.run("decode"), "failed")
-        out = pathlib.Path(ARGS.out)
-        try:
-            for width, scheme in ((360, "light"), (1280, "light"), (360, "dark")):
-                PAGE.driver.execute_cdp_cmd("Emulation.setEmulatedMedia",
-                                            {"features": [{"name": "prefers-color-scheme", "value": scheme}]})
-                PAGE.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
-                                            {"width": width, "height": 900, "deviceScaleFactor": 1, "mobile": width < 600})
-                height = PAGE.js("return document.documentElement.scrollHeight")
-                PAGE.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
-                                            {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": width < 600})
-                self.assertLessEqual(PAGE.js("return document.documentElement.scrollWidth"), width,
-                                     "nothing wider than the screen")
-                PAGE.driver.save_screenshot(str(out / f"certain-fix-{width}-{scheme}.png"))
-        finally:
-            PAGE.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
-            PAGE.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
+        self.shoot("certain-fix", [(360, "light"), (1280, "light"), (360, "dark")])
         PAGE.set_format("Hex")
 
 
