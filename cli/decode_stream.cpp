@@ -2,9 +2,12 @@
 // bytes or the text of a format, through ByteOutput.
 #include "cli/streaming.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cli/byte_output.h"
 #include "cli/cli.h"
@@ -87,8 +90,9 @@ private:
 };
 
 // The text of the words kept for a second, whole reading while it fits the
-// held-back buffer: in memory, or, for a file on standard input, read again from
-// where standard input stood.
+// held-back buffer: read straight into pieces of its own, never copied as it
+// grows, or, for a file on standard input, read again from where standard input
+// stood.
 class KeptText {
 public:
     KeptText(bool wanted, bool fromStdin) : wanted_(wanted) {
@@ -102,14 +106,29 @@ public:
     }
     bool fits() const { return bytes_ <= kHoldBack; }
 
-    void add(const char* data, std::size_t size) {
-        bytes_ += size;
-        if (!wanted_ || start_ >= 0 || !fits()) {
-            std::string().swap(text_);
-            return;
-        }
-        text_.append(data, size);
+    // The words given as operands, whole.
+    void keep(std::string text) {
+        bytes_ = text.size();
+        if (wanted_ && fits()) text_ = std::move(text);
     }
+
+    // Room to read the next bytes of standard input into, size its length:
+    // the end of the kept pieces while they keep the text, else a piece that
+    // is used again for every read.
+    char* room(std::size_t& size) {
+        if (!keeping()) {
+            held_.clear();
+            if (!piece_) piece_.reset(new char[kPiece]);
+            size = kPiece;
+            return piece_.get();
+        }
+        if (held_.size() * kPiece == bytes_) held_.emplace_back(new char[kPiece]);
+        const std::size_t used = static_cast<std::size_t>(bytes_ % kPiece);
+        size = kPiece - used;
+        return held_.back().get() + used;
+    }
+    // Counts the bytes just read into room().
+    void add(std::size_t size) { bytes_ += size; }
 
     // The whole text, into text; false after a read error, reported.
     bool take(std::string& text) {
@@ -120,17 +139,25 @@ public:
                 reportOsError(MORVI_ERROR_READ_FAILED, "standard input", errno);
                 return false;
             }
+        } else if (!held_.empty()) {
+            text_.resize(static_cast<std::size_t>(bytes_));
+            for (std::size_t at = 0; at < text_.size(); at += kPiece)
+                std::memcpy(text_.data() + at, held_[at / kPiece].get(), std::min(kPiece, text_.size() - at));
         }
         text = std::move(text_);
         return true;
     }
 
 private:
+    bool keeping() const { return wanted_ && start_ < 0 && fits(); }
+
     bool wanted_;
     long long size_;
     long long start_;  // where a file on standard input stood; -1 for anything else
     std::uint64_t bytes_ = 0;
     std::string text_;
+    std::vector<std::unique_ptr<char[]>> held_;  // kPiece each, the last filled up to bytes_
+    std::unique_ptr<char[]> piece_;
 };
 
 }  // namespace
@@ -171,19 +198,20 @@ int decodeStreaming(int format, const std::vector<std::string>& operands, const 
     if (!fromStdin) {
         std::string text;
         for (std::size_t i = 0; i < operands.size(); ++i) text += (i > 0 ? " " : "") + operands[i];
-        kept.add(text.data(), text.size());
         decoding.piece(text.data(), text.size(), error);
+        kept.keep(std::move(text));
     } else {
         Progress progress(settings.quiet, kept.fileLeft());
-        std::unique_ptr<char[]> text(new char[kPiece]);
         // After words refused early, the rest of a short text, for the second reading.
         while (!decoding.stopped(error) || (retry && error.status != MORVI_OK && kept.fits())) {
-            const long long n = readSome(0, text.get(), kPiece);
+            std::size_t room = 0;
+            char* text = kept.room(room);
+            const long long n = readSome(0, text, room);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0 && error.status == MORVI_OK) readErrno = errno;
             if (n <= 0) break;
-            kept.add(text.get(), static_cast<std::size_t>(n));
-            decoding.piece(text.get(), static_cast<std::size_t>(n), error);
+            kept.add(static_cast<std::size_t>(n));
+            decoding.piece(text, static_cast<std::size_t>(n), error);
             progress.add(static_cast<std::uint64_t>(n));
         }
     }
