@@ -32,6 +32,7 @@ let scratch = 0;    // an error and four 32-bit cells, kept for the module's lif
 // ---- Loading ---------------------------------------------------------------
 
 function wasmBytes() {
+  if (typeof Uint8Array.fromBase64 === "function") return Uint8Array.fromBase64(WASM_BASE64);
   const text = atob(WASM_BASE64);
   const bytes = new Uint8Array(text.length);
   for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
