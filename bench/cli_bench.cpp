@@ -214,7 +214,7 @@ void pipeFigures() {
         {"cat W | decode file -o F", exe + " decode file -o " + quoted(output) + " < " + quoted(words),
          "cat " + quoted(words) + " | " + exe + " decode file -o " + quoted(pipedOutput), {}},
     };
-    constexpr int kRounds = 15;
+    constexpr int kRounds = 21;
     bool ok = runShell(pairs[0].file).ok;  // the words the decodes read, and a first run that warms the caches
     for (int round = 0; round < kRounds; ++round) {
         for (Pair& p : pairs) {
