@@ -499,6 +499,7 @@ class Files(unittest.TestCase):
             PAGE.el("save").click()
             saved = PAGE.wait_download(f"random-{size}.words.txt")
             self.assertEqual(saved.read_text(), words)
+            saved.unlink()
         PAGE.el("to-input").click()  # words too many to show go back as a file, to the worker
         PAGE.watch()
         self.assertEqual(PAGE.run("decode", 120), "done", PAGE.problem())
@@ -513,7 +514,11 @@ class Files(unittest.TestCase):
         self.round_trip(5000, True)
 
     def test_large_file_in_pieces_in_the_worker(self):
-        self.round_trip(3 << 20, True)
+        # Read twice, the second time from the pieces the checksum's reading kept; or once.
+        for checksum in (True, False):
+            with self.subTest(checksum=checksum):
+                PAGE.el("clear").click()
+                self.round_trip(3 << 20, checksum)
 
     def test_file_with_check_words_made_and_read_back_with_any(self):
         """No stream carries check words: a file is encoded with them, and a
