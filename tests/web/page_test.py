@@ -770,6 +770,23 @@ class Accessibility(unittest.TestCase):
         self.assertEqual(PAGE.el("format").get_property("value"), "4")  # Hex
 
 
+    def test_starts_where_the_page_may_not_compile_at_once(self):
+        """A browser that refuses to compile the wasm on the page's own thread:
+        the module compiles it asynchronously, and the page works the same."""
+        script = PAGE.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
+            WebAssembly.Module = function () { throw new RangeError('not on the main thread'); };"""})
+        try:
+            PAGE.open()
+            PAGE.set_format("Hex")
+            PAGE.set_checked("checksum", False)
+            PAGE.type_input("1F")
+            self.assertEqual(PAGE.run("encode"), "done", PAGE.problem())
+            self.assertEqual(PAGE.output(), "anger")
+        finally:
+            PAGE.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", {"identifier": script["identifier"]})
+            PAGE.open()
+
+
 class PrintSheet(unittest.TestCase):
     """The words of an encode numbered under the output, and the sheet Print
     gives: the words in a grid, with the format, the checksum, the count, the day."""
