@@ -605,9 +605,11 @@
     // The list is in the page from the start; its names are the library's.
     for (const option of ui.format.options) option.text = labelOf(Number(option.value)) || option.text;
     document.body.dataset.readyMs = performance.now().toFixed(1);
-    // The browser compiles a wasm function on its first call: the completion's
-    // is called once now, so that the first letter typed does not wait for it.
-    // Then nothing the page began with is left to hold up a key.
+    // The browser compiles a wasm function on its first call: those of a
+    // letter typed (the reading of the line, the completion) are called once
+    // now, so that the first letter does not wait for them. Then nothing the
+    // page began with is left to hold up a key.
+    firstUnknown("a" + GLUE);
     morvi.complete("a", { max: PROPOSALS });
     document.body.dataset.settledMs = performance.now().toFixed(1);
     state("idle");
