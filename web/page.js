@@ -597,9 +597,6 @@
     if (document.readyState === "loading") document.addEventListener("DOMContentLoaded", resolve, { once: true });
     else resolve();
   });
-  // The worker compiles its own copy of the library: started now, while this
-  // page's copy compiles, rather than when a file is chosen.
-  startWorker();
   Promise.all([morvi.ready, parsed]).then(() => {
     ready = true;
     // The list is in the page from the start; its names are the library's.
@@ -613,6 +610,10 @@
     morvi.complete("a", { max: PROPOSALS });
     document.body.dataset.settledMs = performance.now().toFixed(1);
     state("idle");
+    // The worker compiles its own copy of the library: started at the first
+    // moment the page has nothing else to do, rather than when a file is chosen.
+    const idle = window.requestIdleCallback || ((then) => setTimeout(then, 0));
+    idle(() => { if (!worker) startWorker(); }, { timeout: 100 });
   }, (e) => {
     ui.problemText.textContent = `Morvi could not start in this browser: ${e}`;
     ui.problem.hidden = false;
