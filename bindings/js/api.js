@@ -42,7 +42,7 @@ function wasmBytes() {
 // Node and workers compile the wasm at once, so that the calls work as soon as
 // the module is loaded. A browser's page may refuse to compile a module this
 // large on its main thread: there it is compiled at once where the browser
-// allows, else asynchronously, and the calls work once `ready` has resolved.
+// allows, else asynchronously (the calls then work once `ready` has resolved).
 const mayCompileNow = typeof document === "undefined";
 
 function compiledNow(bytes, imports) {
