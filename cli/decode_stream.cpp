@@ -2,15 +2,13 @@
 // bytes or the text of a format, through ByteOutput.
 #include "cli/streaming.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "cli/byte_output.h"
 #include "cli/cli.h"
+#include "cli/library_memory.h"
 #include "cli/platform.h"
 #include "cli/progress.h"
 #include "cli/report.h"
@@ -89,76 +87,12 @@ private:
     char past_ = 0;
 };
 
-// The text of the words kept for a second, whole reading while it fits the
-// held-back buffer: read straight into pieces of its own, never copied as it
-// grows, or, for a file on standard input, read again from where standard input
-// stood.
-class KeptText {
-public:
-    KeptText(bool wanted, bool fromStdin) : wanted_(wanted) {
-        size_ = fromStdin ? regularSize(0) : -1;
-        start_ = size_ >= 0 ? currentOffset(0) : -1;
-    }
-
-    // The bytes a file on standard input has left to read (0: unknown).
-    std::uint64_t fileLeft() const {
-        return start_ >= 0 && size_ > start_ ? static_cast<std::uint64_t>(size_ - start_) : 0;
-    }
-    bool fits() const { return bytes_ <= kHoldBack; }
-
-    // The words given as operands, whole.
-    void keep(std::string text) {
-        bytes_ = text.size();
-        if (wanted_ && fits()) text_ = std::move(text);
-    }
-
-    // Room to read the next bytes of standard input into, size its length:
-    // the end of the kept pieces while they keep the text, else a piece that
-    // is used again for every read.
-    char* room(std::size_t& size) {
-        if (!keeping()) {
-            held_.clear();
-            if (!piece_) piece_.reset(new char[kPiece]);
-            size = kPiece;
-            return piece_.get();
-        }
-        if (held_.size() * kPiece == bytes_) held_.emplace_back(new char[kPiece]);
-        const std::size_t used = static_cast<std::size_t>(bytes_ % kPiece);
-        size = kPiece - used;
-        return held_.back().get() + used;
-    }
-    // Counts the bytes just read into room().
-    void add(std::size_t size) { bytes_ += size; }
-
-    // The whole text, into text; false after a read error, reported.
-    bool take(std::string& text) {
-        if (start_ >= 0) {
-            text_.resize(static_cast<std::size_t>(bytes_));
-            if (!seekTo(0, static_cast<std::uint64_t>(start_)) ||
-                readFull(0, text_.data(), text_.size()) != static_cast<long long>(text_.size())) {
-                reportOsError(MORVI_ERROR_READ_FAILED, "standard input", errno);
-                return false;
-            }
-        } else if (!held_.empty()) {
-            text_.resize(static_cast<std::size_t>(bytes_));
-            for (std::size_t at = 0; at < text_.size(); at += kPiece)
-                std::memcpy(text_.data() + at, held_[at / kPiece].get(), std::min(kPiece, text_.size() - at));
-        }
-        text = std::move(text_);
-        return true;
-    }
-
-private:
-    bool keeping() const { return wanted_ && start_ < 0 && fits(); }
-
-    bool wanted_;
-    long long size_;
-    long long start_;  // where a file on standard input stood; -1 for anything else
-    std::uint64_t bytes_ = 0;
-    std::string text_;
-    std::vector<std::unique_ptr<char[]>> held_;  // kPiece each, the last filled up to bytes_
-    std::unique_ptr<char[]> piece_;
-};
+// The bytes a file on standard input has left to read (0: unknown, or not a file).
+std::uint64_t fileLeft() {
+    const long long size = regularSize(0);
+    const long long start = size >= 0 ? currentOffset(0) : -1;
+    return start >= 0 && size > start ? static_cast<std::uint64_t>(size - start) : 0;
+}
 
 }  // namespace
 
@@ -168,7 +102,7 @@ int refuseLargeOutput() {
 }
 
 int decodeStreaming(int format, const std::vector<std::string>& operands, const std::optional<std::string>& output,
-                    const morvi_word_list* list, const StreamSettings& settings, const StreamRetry& retry) {
+                    const morvi_word_list* list, const StreamSettings& settings, const SecondReading& again) {
     ByteOutput sink;
     if (output) {
         if (const WriteStatus opened = sink.openPath(*output); opened != WriteStatus::Ok)
@@ -188,30 +122,27 @@ int decodeStreaming(int format, const std::vector<std::string>& operands, const 
     }
     const std::unique_ptr<morvi_stream_decoder, DecoderDeleter> decoder(made);
     // Standard input ends as a line does; words given as operands do not.
-    morvi_stream_decoder_begin_format(
-        decoder.get(), format,
-        (settings.checksum ? MORVI_FLAG_CHECKSUM : 0) | (fromStdin ? MORVI_FLAG_FINAL_LINE_BREAK : 0), &error);
+    morvi_stream_decoder_begin_format(decoder.get(), format,
+                                      (settings.checksum ? MORVI_FLAG_CHECKSUM : 0) |
+                                          (fromStdin ? MORVI_FLAG_FINAL_LINE_BREAK : 0) |
+                                          (again.refused ? MORVI_FLAG_READ_AGAIN | again.flags : 0),
+                                      &error);
     DecodeIntoOutput decoding(decoder.get(), sink, format != MORVI_FORMAT_BYTES && !isDigitFormat(format));
-    KeptText kept(static_cast<bool>(retry), fromStdin);
 
     int readErrno = 0;
     if (!fromStdin) {
         std::string text;
         for (std::size_t i = 0; i < operands.size(); ++i) text += (i > 0 ? " " : "") + operands[i];
         decoding.piece(text.data(), text.size(), error);
-        kept.keep(std::move(text));
     } else {
-        Progress progress(settings.quiet, kept.fileLeft());
-        // After words refused early, the rest of a short text, for the second reading.
-        while (!decoding.stopped(error) || (retry && error.status != MORVI_OK && kept.fits())) {
-            std::size_t room = 0;
-            char* text = kept.room(room);
-            const long long n = readSome(0, text, room);
+        Progress progress(settings.quiet, fileLeft());
+        std::unique_ptr<char[]> text(new char[kPiece]);
+        while (!decoding.stopped(error)) {
+            const long long n = readSome(0, text.get(), kPiece);
             if (n < 0 && errno == EINTR) continue;
-            if (n < 0 && error.status == MORVI_OK) readErrno = errno;
+            if (n < 0) readErrno = errno;
             if (n <= 0) break;
-            kept.add(static_cast<std::size_t>(n));
-            decoding.piece(text, static_cast<std::size_t>(n), error);
+            decoding.piece(text.get(), static_cast<std::size_t>(n), error);
             progress.add(static_cast<std::uint64_t>(n));
         }
     }
@@ -226,10 +157,14 @@ int decodeStreaming(int format, const std::vector<std::string>& operands, const 
         reportOsError(MORVI_ERROR_FILE_WRITE, where, sink.lastErrno());
         return kExitFailure;
     }
-    if (error.status != MORVI_OK && retry && kept.fits() && !sink.wroteThrough()) {
-        sink.abandon();
-        std::string text;
-        return kept.take(text) ? retry(std::move(text)) : kExitFailure;
+    if (error.status != MORVI_OK && again.refused) {
+        // Refused by the second reading, with its suggestions.
+        morvi_suggestions* made = nullptr;
+        if (morvi_stream_decoder_suggest(decoder.get(), &made, nullptr) == MORVI_OK) {
+            const Suggestions help(made);
+            sink.abandon();
+            return again.refused(error, help.get());
+        }
     }
     if (error.status != MORVI_OK) {
         reportStreamFailure(error, decoder.get());

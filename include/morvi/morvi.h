@@ -640,11 +640,30 @@ MORVI_API void morvi_stream_decoder_free(morvi_stream_decoder* decoder);
    of the last word, as the exact rules read it. */
 #define MORVI_FLAG_FINAL_LINE_BREAK 0x100u
 
+/* Stream decoding only: a text the exact reading refuses is read again whole,
+   as morvi_decode reads it with the flags of begin (MORVI_FLAG_TOLERANT and
+   the check-words field are taken with this flag, for that second reading
+   only), so that a stream of typed words gets the reading, the refusal and
+   the suggestions that the same words get given whole. The context keeps the
+   text, and holds back the output, while each is at most
+   MORVI_READ_AGAIN_LIMIT bytes (both in memory: up to twice the limit):
+   decode then writes nothing and refuses nothing, and finish writes the
+   output of whichever reading decided, or refuses as the second reading
+   does (status, place and value, and morvi_stream_decoder_refused and
+   _explain as that refusal tells it). Once the output passes the limit, what
+   was held is written and the stream goes on as one without the flag (its
+   output is the caller's: never withdrawn, nor written twice); once the text
+   passes it, likewise, and a text already refused is refused as the exact
+   reading refused it. morvi_stream_decoder_suggest says which. */
+#define MORVI_FLAG_READ_AGAIN 0x200u
+#define MORVI_READ_AGAIN_LIMIT ((size_t)16 << 20)
+
 /* Starts a stream of words, with the checksum setting of the encoding side
    (MORVI_FLAG_CHECKSUM or 0), and MORVI_FLAG_FINAL_LINE_BREAK when given.
+   and MORVI_FLAG_READ_AGAIN with the flags of its second reading.
    Allowed at any time; drops a stream under way. Statuses:
-   MORVI_ERROR_INVALID_ARGUMENT (MORVI_FLAG_TOLERANT or an unknown flag),
-   MORVI_ERROR_NULL_ARGUMENT. */
+   MORVI_ERROR_INVALID_ARGUMENT (MORVI_FLAG_TOLERANT or check words without
+   MORVI_FLAG_READ_AGAIN, or an unknown flag), MORVI_ERROR_NULL_ARGUMENT. */
 MORVI_API int morvi_stream_decoder_begin(morvi_stream_decoder* decoder, unsigned flags, morvi_error* error);
 
 /* Reads words from `in` and writes payload bytes to `out`, until `in` is used
@@ -701,6 +720,22 @@ MORVI_API uint64_t morvi_stream_decoder_word_count(const morvi_stream_decoder* d
    in both, when this stream refused no word (an empty word gives "" and 0). */
 MORVI_API const char* morvi_stream_decoder_refused(const morvi_stream_decoder* decoder, size_t* size,
                                                    uint64_t* number);
+
+/* After finish refused a text read again (MORVI_FLAG_READ_AGAIN): in
+   *suggestions a new handle for morvi_suggestions_free, what
+   morvi_decode_suggest gives for that text with the flags of begin (its
+   explanation is the account of the refusal finish returned, which
+   morvi_stream_decoder_explain gives too); NULL on any other status.
+   The text stays with the context until its next begin. Statuses:
+   MORVI_ERROR_INPUT_TOO_LARGE (value: MORVI_READ_AGAIN_LIMIT; the text passed
+   it and was not read again), MORVI_ERROR_OUTPUT_TOO_LARGE (value: the same;
+   the output passed it before the exact reading refused, and went to the
+   caller), MORVI_ERROR_CALL_ORDER (no text of this stream was refused by a
+   second reading: none was begun with the flag, or none has been refused,
+   or finish has not yet been called), MORVI_ERROR_NULL_ARGUMENT,
+   MORVI_ERROR_OUT_OF_MEMORY. */
+MORVI_API int morvi_stream_decoder_suggest(const morvi_stream_decoder* decoder, morvi_suggestions** suggestions,
+                                           morvi_error* error);
 
 /* ---- Streaming a format's text --------------------------------------- */
 

@@ -222,9 +222,9 @@ MORVI_API size_t morvi_struct_offset(int structure, int field);
    morvi_format_label, a binding lists them all. */
 MORVI_API size_t morvi_format_count(void);
 
-/* The flag of a name ("checksum", "tolerant", "final-line-break"), 0 for any
-   other name or NULL; morvi_flag_name the name of one flag, NULL for a value
-   that is not exactly one flag. Static storage. Flags are bits: a binding
+/* The flag of a name ("checksum", "tolerant", "final-line-break",
+   "read-again"), 0 for any other name or NULL; morvi_flag_name the name of
+   one flag, NULL for a value that is not exactly one flag. Static storage. Flags are bits: a binding
    lists them with morvi_flag_name(1u << k) for k from 0 to 31. "check-words"
    is the lowest bit of the check-words field, MORVI_FLAG_CHECK_WORDS(1): k
    check words are k times it (alone, it asks for one check word, which encode

@@ -337,6 +337,22 @@ for (const [form, get] of Object.entries({ require: () => forms.require, import:
       const refused = new morvi.Decoder({});
       assert.throws(() => { refused.write("anger angr"); refused.end(); }, (e) => e instanceof morvi.MorviError
         && e.status === "MORVI_ERROR_UNKNOWN_WORD" && e.index === 6 && e.length === 4 && e.account.includes('"angr"'));
+      // Read again whole: what decode and suggest give the same typed words,
+      // placed in the units of the text the stream was given.
+      const typed = "\u00e9t\u00e9x " + whole.split(" ").slice(0, 3).join(", ").toUpperCase();
+      const again = new morvi.Decoder({ checksum: true, readAgain: true, text: typed });
+      assert.throws(() => { again.write(typed); again.end(); }, (e) => {
+        const expected = morvi.suggest(typed, { checksum: true }).error;
+        return e instanceof morvi.MorviError && e.account === expected.account && e.index === expected.index
+          && e.length === expected.length && e.length === 4 && e.status === expected.status;
+      });
+      assert.deepEqual(again.suggest(), morvi.suggest(typed, { checksum: true }));
+      again.free();
+      const upper = morvi.encode(bytes.subarray(0, 40), { checksum: true }).toUpperCase();
+      const read = new morvi.Decoder({ checksum: true, readAgain: true });
+      assert.deepEqual(Uint8Array.from([...read.write(upper), ...read.end()]), bytes.subarray(0, 40));
+      assert.equal(read.suggest(), null);
+      read.free();
       const badDigits = new morvi.TextScanner("hex");
       assert.throws(() => { badDigits.write("12G4"); badDigits.end(); }, (e) => e.status === "MORVI_ERROR_INVALID_SYMBOL"
         && e.account.startsWith("input, character 3"));

@@ -234,6 +234,24 @@ class Streaming(unittest.TestCase):
                 with self.assertRaises(morvi.MorviError):
                     reader.read()  # and every read after it
 
+    def test_reader_reads_refused_words_again_as_decode_reads_them(self):
+        data = bytes(range(40))
+        words = morvi.encode(data, "file").split(" ")
+        typed = "É" + ", ".join(words).upper()
+        swapped = words[:]
+        swapped[3], swapped[4] = swapped[4], swapped[3]
+        self.assertEqual(morvi.WordReader(io.StringIO(typed[1:] + "\n"), read_again=True).read(), data)
+        for name, text in (("unknown word", typed), ("checksum", " ".join(swapped))):
+            with self.subTest(name):
+                with self.assertRaises(morvi.MorviError) as whole:
+                    morvi.decode(text, "file")
+                with self.assertRaises(morvi.MorviError) as caught:
+                    morvi.WordReader(io.StringIO(text), read_again=True).read()
+                got, expected = caught.exception, whole.exception
+                self.assertEqual((got.status, got.position, got.length, got.explanation),
+                                 (expected.status, expected.position, expected.length, expected.explanation))
+                self.assertEqual(got.suggestions, morvi.suggest(text, "file"))
+
     def test_crc8_continues(self):
         self.assertEqual(morvi.crc8(b"world", morvi.crc8(b"hello ")), morvi.crc8(b"hello world"))
         self.assertEqual(morvi.crc8(b""), 0)
