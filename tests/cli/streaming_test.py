@@ -257,8 +257,8 @@ class StandardStreams(unittest.TestCase):
             self.assertEqual((piped.returncode, piped.stdout), named[:2])
 
     def test_typed_words_over_several_pieces_of_a_pipe_are_read_again_whole(self):
-        """A pipe's words are kept in 1 MiB pieces for the second, tolerant
-        reading: typed words of a few pieces come back as from a file."""
+        """Typed words of a few MiB through a pipe, read in pieces and then again
+        whole, as typed: they come back as from a file."""
         data = os.urandom(600000)
         typed = words_for(data, checksum=True).upper()
         self.assertGreater(len(typed), 2 << 20)
