@@ -148,9 +148,11 @@ bool showsCorrections(const Options& options, const morvi_suggestions* help, int
                               status == MORVI_ERROR_VALUE_OUT_OF_RANGE;
     // A line with check words is searched whatever the checksum setting.
     if (morvi_suggestions_check_words(help) > 0) return !options.strict && wordsAtFault;
-    // Two unknown tokens are shown only mended, as one word split in two.
+    // Two unknown tokens are shown only mended, as one word split in two (or
+    // as the words that would mend them, too many to tell apart).
     return options.checksum && !options.strict && wordsAtFault &&
-           (morvi_suggestions_unknown_count(help) <= 1 || morvi_suggestions_count(help) > 0) &&
+           (morvi_suggestions_unknown_count(help) <= 1 || morvi_suggestions_count(help) > 0 ||
+            morvi_suggestions_unsettled(help)) &&
            morvi_suggestions_word_count(help) > 0;
 }
 

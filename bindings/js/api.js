@@ -370,7 +370,10 @@ function formatOf(words, options = {}) {
 // lines ([{line, change, word, certain}]: corrected lines that verify, with
 // the checksum or check words only; certain: the one line the check words
 // allow), heading and caution (what a person is shown above and under those
-// lines), checkWords (the check words of the line), unknownCount, wordCount}.
+// lines), checkWords (the check words of the line), unknownCount, wordCount,
+// verifying (without check words: the lines that verify, shown or not) and
+// unsettled (the CRC-8 cannot tell them apart: the lines are given only when
+// all of them are)}.
 function suggest(words, options = {}) {
   lib();
   const { bytes, text } = inputOf(words, "words");
@@ -386,7 +389,8 @@ function suggest(words, options = {}) {
 // A handle of suggestions (0: none) as suggest() gives it, and freed; status is
 // that of the words, whose error is in the scratch struct.
 function suggestionsOf(help, status, text) {
-  const result = { error: null, nearest: [], lines: [], heading: "", caution: "", checkWords: 0, unknownCount: 0, wordCount: 0 };
+  const result = { error: null, nearest: [], lines: [], heading: "", caution: "", checkWords: 0, unknownCount: 0, wordCount: 0,
+    verifying: 0, unsettled: false };
   if (!help) {
     if (status !== 0) result.error = errorOf(text, "");
     return result;
@@ -409,6 +413,8 @@ function suggestionsOf(help, status, text) {
     result.checkWords = m._morvi_suggestions_check_words(help);
     result.unknownCount = m._morvi_suggestions_unknown_count(help);
     result.wordCount = m._morvi_suggestions_word_count(help);
+    result.verifying = m._morvi_suggestions_verifying(help);
+    result.unsettled = m._morvi_suggestions_unsettled(help) === 1;
   } finally {
     m._morvi_suggestions_free(help);
   }

@@ -121,6 +121,10 @@ export interface Suggestions {
   checkWords: number;
   unknownCount: number;
   wordCount: number;
+  /** Without check words: the corrected lines that verify, shown or not (counted up to 100). */
+  verifying: number;
+  /** Whether the CRC-8 cannot tell those lines apart: then lines is empty and the heading says how many verify. */
+  unsettled: boolean;
 }
 
 /** What may help with a line that does not decode. Nothing is applied. */

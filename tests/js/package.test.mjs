@@ -66,7 +66,8 @@ const checked: string = encode("C0FFEE", { format: "hex", checkWords: 3 });
 const made: string | undefined = morvi.decodeWithFormat(checked, { format: "auto" }).format?.name;
 const said: number | undefined = morvi.formatOf(checked)?.id;
 const certain: boolean | undefined = suggest(checked, { format: "auto" }).lines[0]?.certain;
-console.log(text, either, bytes, fix, word, piece, made, said, certain, morvi.version());
+const unsettled: boolean = suggest(words, { format: "hex" }).unsettled;
+console.log(text, either, bytes, fix, word, piece, made, said, certain, unsettled, morvi.version());
 `);
   writeFileSync(path.join(folder, "typed.cts"), `import morvi = require("morvi");
 const words: string = morvi.encode("1F", { format: "hex" });
@@ -259,6 +260,11 @@ for (const [form, get] of Object.entries({ require: () => forms.require, import:
       assert.equal(swapped.wordCount, 4);
       assert.match(swapped.heading, /^One line .* verifies/);
       assert.match(swapped.caution, /CRC-8/);
+      assert.deepEqual([swapped.verifying, swapped.unsettled], [1, false]);
+      // Three swaps verify: the CRC-8 cannot tell them apart, and says so.
+      const three = morvi.suggest("catch royal step zone", { format: "hex", checksum: true });
+      assert.deepEqual([three.verifying, three.unsettled, three.lines.length], [3, true, 3]);
+      assert.match(three.heading, /cannot tell which was meant; check words would/);
       assert.equal(morvi.suggest("catch royal zone step", { format: "hex", checksum: true }).error, null);
     });
 

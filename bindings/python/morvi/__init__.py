@@ -292,6 +292,10 @@ class Suggestions:
     """The number of tokens that are no word of the list."""
     word_count: int
     """The number of tokens of the line."""
+    verifying: int = 0
+    """Without check words: the corrected lines that verify, shown or not (counted up to 100)."""
+    unsettled: bool = False
+    """Whether the CRC-8 cannot tell those lines apart; then `lines` is empty (check words would tell)."""
 
 
 def suggest(words: Union[str, bytes], format: str = "hex", checksum: bool = True, *, strict: bool = False,
@@ -303,7 +307,9 @@ def suggest(words: Union[str, bytes], format: str = "hex", checksum: bool = True
     typing mistake undone (a similar word, two neighbours swapped, a word
     typed twice, two words run together, a word split in two) whose checksum
     verifies. A CRC-8 lets some wrong lines through (two swapped words about
-    1 in 150): check a suggestion against the source before using it.
+    1 in 150): check a suggestion against the source before using it. When
+    the search tried too many lines for the CRC-8 to single one out, no line
+    is given: `unsettled` is true and `verifying` says how many verify.
     """
     number = _format(format)
     raw = words.encode("utf-8") if isinstance(words, str) else bytes(words)
@@ -335,7 +341,9 @@ def _suggestions_of(found: ctypes.c_void_p, decodes: bool) -> Suggestions:
                    for i in range(lib.morvi_suggestions_count(found))],
             explanation=text(lib.morvi_suggestions_explanation),
             unknown_count=lib.morvi_suggestions_unknown_count(found),
-            word_count=lib.morvi_suggestions_word_count(found))
+            word_count=lib.morvi_suggestions_word_count(found),
+            verifying=lib.morvi_suggestions_verifying(found),
+            unsettled=bool(lib.morvi_suggestions_unsettled(found)))
     finally:
         lib.morvi_suggestions_free(found)
     return result

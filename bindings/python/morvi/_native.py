@@ -89,6 +89,8 @@ _DECLARATIONS = {
     "morvi_suggestions_unknown_count": (c_size_t, [_p]),
     "morvi_suggestions_word_count": (c_size_t, [_p]),
     "morvi_suggestions_certain": (c_int, [_p, c_size_t]),
+    "morvi_suggestions_verifying": (c_size_t, [_p]),
+    "morvi_suggestions_unsettled": (c_int, [_p]),
     "morvi_suggestions_free": (None, [_p]),
     "morvi_complete": (c_int, [_p, c_char_p, c_size_t, POINTER(c_size_t), c_size_t, _sz, _err]),
     "morvi_crc8": (c_uint8, [c_uint8, c_char_p, c_size_t]),

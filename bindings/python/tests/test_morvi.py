@@ -127,6 +127,13 @@ class Suggest(unittest.TestCase):
                 self.assertEqual((found.lines[0].line, found.lines[0].word), (line, word))
                 self.assertEqual(morvi.decode(found.lines[0].line), "C0FFEE")
 
+    def test_lines_the_crc_cannot_tell_apart(self):
+        # (line typed, lines that verify, whether the CRC-8 cannot tell them apart)
+        for typed, verifying, unsettled in [("catch royal zone stpe", 1, False), ("catch royal step zone", 3, True)]:
+            with self.subTest(typed):
+                found = morvi.suggest(typed)
+                self.assertEqual((found.verifying, found.unsettled, len(found.lines)), (verifying, unsettled, verifying))
+
     def test_check_words_make_a_fix_certain(self):
         line = morvi.encode("C0FFEE", check_words=2)
         words = line.split(" ")
