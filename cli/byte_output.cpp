@@ -99,9 +99,10 @@ void ByteOutput::openStandardOutput() {
     // Nobody sees the null device's bytes, and a regular file written at its end
     // (`> file`, `>> file`) is cut back to that end when the output is
     // abandoned: neither needs its bytes held back, and they go out from one
-    // warm piece instead of filling fresh memory.
+    // warm piece instead of filling fresh memory. Not when standard error is the
+    // same file: cutting back would take the message of the refusal with it.
     const long long size = regularSize(1);
-    if (size >= 0 && currentOffset(1) == size) {
+    if (size >= 0 && currentOffset(1) == size && !sameFile(1, 2)) {
         cutBackAt_ = size;
         gCutAt = static_cast<std::uint64_t>(size);
         gCutSet = 1;

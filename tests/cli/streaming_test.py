@@ -467,6 +467,17 @@ class OutputFileCutBack(unittest.TestCase):
                 with open(path, "rb") as f:
                     self.assertEqual(f.read(), before)
 
+    def test_refusal_into_the_same_file_as_standard_error_stays(self):
+        words = wrong_checksum(words_for(os.urandom(4 << 20), checksum=True))
+        path = os.path.join(folder(), "log")
+        with open(path, "wb") as out:
+            env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0:" + os.environ.get("ASAN_OPTIONS", ""))
+            p = subprocess.run([MORVI, "decode", "file", "-c"], input=words, stdout=out, stderr=out, env=env,
+                               timeout=300)
+        self.assertEqual(p.returncode, 1)
+        with open(path, "rb") as f:
+            self.assertIn(b"Data Checksum Mismatch", f.read())
+
     def test_signal_leaves_the_file_as_it_was(self):
         path = os.path.join(folder(), "words")
         with open(path, "wb") as f:
