@@ -2,7 +2,9 @@
 // alternating so that both see the same machine: the median wall time of each
 // command, each writing its output to a file through standard output, and the
 // ratio. Then the peak resident memory of `morvi encode file` and
-// `morvi decode file -o` for the same file; `bench large` adds a 1 GiB file
+// `morvi decode file -o` for the same file. `bench pipe`: the same work with a
+// pipe on the words' side beside a file there, in alternating pairs, the median
+// and range of the pairs' ratios. `bench large` adds a 1 GiB file
 // (2 GiB of disk in the temporary folder and a minute or two). `bench text`: a
 // 256 MiB Base64 text through `morvi encode base64` and `decode base64`, and a
 // 1 GiB unicode text refused, with their peak memory (1.3 GiB of disk).
@@ -132,26 +134,36 @@ fs::path benchFolder() {
     return dir;
 }
 
+constexpr std::uint64_t kBytes = 16u << 20;
+
+// The morvi beside bench (empty, and said, when there is none), a fresh folder,
+// and in it input.bin of kBytes random bytes.
+struct FileBench {
+    fs::path morvi, dir, input;
+};
+
+FileBench fileBench() {
+    FileBench b{morviPath(true), {}, {}};
+    if (b.morvi.empty()) return b;
+    b.dir = benchFolder();
+    b.input = b.dir / "input.bin";
+    writeRandomFile(b.input, kBytes);
+    return b;
+}
+
 void cliFigures() {
-    const fs::path morvi = morviPath(true);
+    const auto [morvi, dir, input] = fileBench();
     if (morvi.empty()) return;
-    const fs::path dir = benchFolder();
-    const fs::path input = dir / "input.bin", words = dir / "words.txt", output = dir / "output.bin";
+    const fs::path words = dir / "words.txt", output = dir / "output.bin";
     const fs::path b64 = dir / "input.b64", b64back = dir / "b64.bin";
-    constexpr std::uint64_t kBytes = 16u << 20;
-    writeRandomFile(input, kBytes);
 
     const std::string exe = quoted(morvi) + " -q";
-    const fs::path pipedWords = dir / "piped.words", pipedOutput = dir / "piped.bin";
-    // The same work through a pipe on the other side: the words out, the words in.
-    constexpr int kCommands = 6;
+    constexpr int kCommands = 4;
     const std::string commands[kCommands] = {
         exe + " encode file " + quoted(input) + " > " + quoted(words),
         "base64 -w0 " + quoted(input) + " > " + quoted(b64),
         exe + " decode file < " + quoted(words) + " > " + quoted(output),
         "base64 -d " + quoted(b64) + " > " + quoted(b64back),
-        exe + " encode file " + quoted(input) + " | cat > " + quoted(pipedWords),
-        "cat " + quoted(words) + " | " + exe + " decode file > " + quoted(pipedOutput),
     };
     constexpr int kRounds = 9;
     std::vector<double> wall[kCommands], processor[kCommands];
@@ -164,11 +176,8 @@ void cliFigures() {
             processor[k].push_back(r.processor);
         }
     }
-    if (!ok || !sameFiles(input, output) || !sameFiles(input, b64back) || !sameFiles(words, pipedWords) ||
-        !sameFiles(input, pipedOutput))
-        std::printf("cli: round trip FAILED\n");
-    const char* names[kCommands] = {"morvi encode file", "base64 -w0",          "morvi decode file",
-                                    "base64 -d",         "encode file | cat", "cat | decode file"};
+    if (!ok || !sameFiles(input, output) || !sameFiles(input, b64back)) std::printf("cli: round trip FAILED\n");
+    const char* names[kCommands] = {"morvi encode file", "base64 -w0", "morvi decode file", "base64 -d"};
     std::printf("16 MiB random file, median of %d alternating runs (wall / processor seconds):\n", kRounds);
     for (int k = 0; k < kCommands; ++k)
         std::printf("  %-18s %.3f s / %.3f s\n", names[k], median(wall[k]), median(processor[k]));
@@ -177,8 +186,6 @@ void cliFigures() {
                 median(wall[0]) / median(wall[1]));
     std::printf("morvi decode file %.0f MB/s, %.2f x base64 -d (goal 3.2)\n", mb / median(wall[2]),
                 median(wall[2]) / median(wall[3]));
-    std::printf("through a pipe: encode %.2f x, decode %.2f x the same to and from a file (goal 1.2)\n",
-                median(wall[4]) / median(wall[0]), median(wall[5]) / median(wall[2]));
     std::printf("text: %.2f bytes of words per byte, base64 %.2f\n", fs::file_size(words) / double(kBytes),
                 fs::file_size(b64) / double(kBytes));
     std::error_code ec;
@@ -187,6 +194,53 @@ void cliFigures() {
     const fs::path memDir = benchFolder();
     memoryFigures(quoted(morvi), memDir, kBytes, "16 MiB");
     fs::remove_all(memDir, ec);
+}
+
+// The same morvi work with a pipe on the words' side and with a file there, in
+// alternating pairs: each pair's ratio of wall times, their median and range,
+// so that one run slowed by the machine neither hides nor makes a difference.
+void pipeFigures() {
+    const auto [morvi, dir, input] = fileBench();
+    if (morvi.empty()) return;
+    const fs::path words = dir / "words.txt", piped = dir / "piped.txt";
+    const fs::path output = dir / "output.bin", pipedOutput = dir / "piped.bin";
+    const std::string exe = quoted(morvi) + " -q";
+    struct Pair {
+        const char* name;
+        std::string file, pipe;
+        std::vector<double> ratios;
+    };
+    Pair pairs[] = {
+        {"encode file F | cat > W", exe + " encode file " + quoted(input) + " > " + quoted(words),
+         exe + " encode file " + quoted(input) + " | cat > " + quoted(piped), {}},
+        {"cat W | decode file -o F", exe + " decode file -o " + quoted(output) + " < " + quoted(words),
+         "cat " + quoted(words) + " | " + exe + " decode file -o " + quoted(pipedOutput), {}},
+    };
+    constexpr int kRounds = 21;
+    bool ok = runShell(pairs[0].file).ok;  // the words the decodes read, and a first run that warms the caches
+    for (int round = 0; round < kRounds; ++round) {
+        for (Pair& p : pairs) {
+            // Which of the two goes first alternates too.
+            const bool pipeFirst = round % 2 == 1;
+            const Run a = runShell(pipeFirst ? p.pipe : p.file);
+            const Run b = runShell(pipeFirst ? p.file : p.pipe);
+            const Run& file = pipeFirst ? b : a;
+            const Run& pipe = pipeFirst ? a : b;
+            ok = ok && file.ok && pipe.ok;
+            if (file.wall > 0) p.ratios.push_back(pipe.wall / file.wall);
+        }
+    }
+    if (!ok || !sameFiles(words, piped) || !sameFiles(input, output) || !sameFiles(input, pipedOutput))
+        std::printf("pipe: round trip FAILED\n");
+    std::printf("16 MiB random file through a pipe against the same from and to a file, %d alternating pairs:\n",
+                kRounds);
+    for (Pair& p : pairs) {
+        std::sort(p.ratios.begin(), p.ratios.end());
+        std::printf("  %-26s %.2f x the file, range %.2f-%.2f (goal 1.2)\n", p.name, median(p.ratios),
+                    p.ratios.empty() ? 0 : p.ratios.front(), p.ratios.empty() ? 0 : p.ratios.back());
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
 }
 
 void largeFigures() {
@@ -364,6 +418,7 @@ void goalFigures() {
 }
 
 morvi::bench::Register reg("cli", cliFigures);
+morvi::bench::Register pipe("pipe", pipeFigures);
 morvi::bench::Register goals("goals", goalFigures);
 morvi::bench::Register start("start", startFigures);
 morvi::bench::Register probe("first-call-probe", firstCallProbe, /*onlyWhenNamed=*/true);

@@ -33,7 +33,7 @@
 
   let ready = false;         // the module's calls work
   let source = null;         // a file chosen or dropped, used instead of the typed input
-  let result = null;         // {blob, name} of the last result, for Save
+  let result = null;         // {blob, size, name} of the last result, for Save
   let worker = null, workerUrl = null, job = null;
   let proposals = [];        // words proposed for the token before the caret
   let token = null;          // {start, end} of that token
@@ -167,8 +167,8 @@
     ui.numbered.replaceChildren();
   }
 
-  function keep(blob, name, label) {
-    result = { blob, name };
+  function keep(made, name, label) {
+    result = { get blob() { return made.blob; }, size: made.size, name };
     ui.save.textContent = label;
     ui.save.hidden = false;
   }
@@ -188,19 +188,39 @@
   const sizeText = (n) => (n < 1024 ? count(n, "byte", "bytes") : n < 1 << 20 ? `${(n / 1024).toFixed(1)} KiB` : `${(n / 1048576).toFixed(1)} MiB`);
   const baseName = () => (source ? source.name.replace(/\.[^.]*$/, "") : "morvi");
 
+  // The output of a job: {size, blob, text(n), the text of its first n bytes},
+  // of a Blob, or of the pieces the worker made (their Blob made only when
+  // something asks for it: Save, Copy output, Output to input).
+  const madeOfBlob = (blob) => ({ size: blob.size, blob, text: (n) => blob.slice(0, n).text() });
+  function madeOfParts(parts, size, type) {
+    let blob = null;
+    return {
+      size,
+      get blob() { return (blob ||= new Blob(parts, { type })); },
+      async text(n) {
+        const utf8 = new TextDecoder();
+        let text = "";
+        for (let i = 0, at = 0; i < parts.length && at < n; at += parts[i++].length) {
+          text += utf8.decode(parts[i].subarray(0, n - at), { stream: true });
+        }
+        return text + utf8.decode();
+      },
+    };
+  }
+
   // Both show a result once its text is read, unless current() says by then
   // that the person started something else (another job, Cancel, Clear).
-  async function showWords(blob, format, checksum, checkWords, current = () => true) {
-    const whole = blob.size <= SHOWN_LIMIT;
-    const text = await (whole ? blob : blob.slice(0, SHOWN_PART)).text();
+  async function showWords(made, format, checksum, checkWords, current = () => true) {
+    const whole = made.size <= SHOWN_LIMIT;
+    const text = await made.text(whole ? made.size : SHOWN_PART);
     if (!current()) return;
     if (whole) {
       showEncoded(text, format, checksum, checkWords);
     } else {
       showText(text.slice(0, text.lastIndexOf(" ")) + " …",
-        `Encoded: ${sizeText(blob.size)} of words: the beginning is shown; Save or Copy output keeps them all.`);
+        `Encoded: ${sizeText(made.size)} of words: the beginning is shown; Save or Copy output keeps them all.`);
     }
-    keep(blob, `${baseName()}.words.txt`, "Save words");
+    keep(made, `${baseName()}.words.txt`, "Save words");
   }
 
   function showEncoded(words, format, checksum, checkWords) {
@@ -212,7 +232,7 @@
   // format: the one the line was read in (with Any, the one its check words name).
   async function showBytes(blob, format, current = () => true) {
     if (format === FORMAT_BYTES) {
-      keep(blob, source ? `${baseName().replace(/\.words$/, "")}.bin` : "morvi-decoded.bin", "Save file");
+      keep(madeOfBlob(blob), source ? `${baseName().replace(/\.words$/, "")}.bin` : "morvi-decoded.bin", "Save file");
       showText("", `Decoded: ${sizeText(blob.size)}, saved as ${result.name}.`);
       download();
     } else {
@@ -305,8 +325,12 @@
         return showProblem(r.error, typed, null);
       }
       // The job lasts until its result is shown: a Cancel before that wins.
-      if (r.type === "words") await showWords(r.blob, format, checksum, checkWords, current);
-      else await showBytes(r.blob, r.format || format, current);
+      if (r.type === "words") {
+        const made = r.parts ? madeOfParts(r.parts, r.size, "text/plain") : madeOfBlob(r.blob);
+        await showWords(made, format, checksum, checkWords, current);
+      } else {
+        await showBytes(r.blob, r.format || format, current);
+      }
       if (!current()) return;
       job = null;
       state("done", performance.now() - started);
@@ -490,7 +514,7 @@
   }
 
   async function outputToInput() {
-    if (result && result.blob.size > SHOWN_LIMIT) {
+    if (result && result.size > SHOWN_LIMIT) {
       useFile(new File([result.blob], result.name));
     } else if (ui.output.value) {
       if (source) dropFile();
@@ -584,15 +608,18 @@
     // The list is in the page from the start; its names are the library's.
     for (const option of ui.format.options) option.text = labelOf(Number(option.value)) || option.text;
     document.body.dataset.readyMs = performance.now().toFixed(1);
+    // The browser compiles a wasm function on its first call: those of a
+    // letter typed (the reading of the line, the completion) are called once
+    // now, so that the first letter does not wait for them. Then nothing the
+    // page began with is left to hold up a key.
+    firstUnknown("a" + GLUE);
+    morvi.complete("a", { max: PROPOSALS });
+    document.body.dataset.settledMs = performance.now().toFixed(1);
     state("idle");
-    // The worker compiles its own copy of the library: started now, while the
-    // person reads the page, rather than when a file is chosen.
-    // The browser compiles a wasm function on its first call: the completion's
-    // is called once now, so that the first letter typed does not wait for it.
-    setTimeout(() => {
-      if (!worker) startWorker();
-      morvi.complete("a", { max: PROPOSALS });
-    }, 0);
+    // The worker compiles its own copy of the library: started at the first
+    // moment the page has nothing else to do, rather than when a file is chosen.
+    const idle = window.requestIdleCallback || ((then) => setTimeout(then, 0));
+    idle(() => { if (!worker) startWorker(); }, { timeout: 100 });
   }, (e) => {
     ui.problemText.textContent = `Morvi could not start in this browser: ${e}`;
     ui.problem.hidden = false;

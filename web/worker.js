@@ -4,33 +4,73 @@
 // the module compiles its wasm at once here, as workers may.
 "use strict";
 
-const PIECE = 1 << 20;        // bytes read at a time
+const PIECE = 1 << 20;        // characters of a typed text given to a stream at a time
+const KEEP_LIMIT = 64 << 20; // a file read twice up to this size is read once and kept
 const FILE = 7;               // the format of files, as the page's list gives it
+const PROGRESS_STEP = 1 << 20; // bytes between two progress messages
 
-function progress(done, total) { postMessage({ type: "progress", done, total }); }
+// Progress of a job on total bytes, told to the page once a step more is done.
+function progressOf(total) {
+  let told = -Infinity;
+  return (done) => {
+    if (done - told < PROGRESS_STEP && done < total) return;
+    told = done;
+    postMessage({ type: "progress", done, total });
+  };
+}
 
+// Gives each piece of blob to each(piece, bytesSoFar), as the browser reads it:
+// its stream reads ahead while a piece is worked on.
 async function piecesOf(blob, each) {
-  for (let at = 0; at < blob.size; at += PIECE) {
-    const end = Math.min(blob.size, at + PIECE);
-    each(new Uint8Array(await blob.slice(at, end).arrayBuffer()), end);
+  const reader = blob.stream().getReader();
+  for (let at = 0; ;) {
+    const { done, value } = await reader.read();
+    if (done) return;
+    at += value.length;
+    each(value, at);
   }
 }
 
+// The words of each piece, whose buffers are handed to the page as they are.
+function wordsOf(parts, size) {
+  return { type: "words", parts, size, transfer: parts.map((p) => p.buffer) };
+}
+
 // Bytes to words: the checksum comes first in the words, so a checksummed
-// payload is read twice, once for its CRC-8.
+// payload is read twice, once for its CRC-8 (a file small enough once, its
+// pieces kept for the words).
 async function encodeBytes(blob, checksum) {
   let crc = 0;
   const passes = checksum ? 2 : 1;
-  if (checksum) await piecesOf(blob, (piece, end) => { crc = morvi.crc8(piece, crc); progress(end, blob.size * passes); });
+  const progress = progressOf(blob.size * passes);
+  let kept = null;
+  if (checksum) {
+    if (blob.size <= KEEP_LIMIT) kept = [];
+    await piecesOf(blob, (piece, end) => {
+      crc = morvi.crc8(piece, crc);
+      if (kept) kept.push(piece);
+      progress(end);
+    });
+  }
   const stream = new morvi.Encoder({ checksum, size: blob.size, crc });
   try {
     const parts = [];
-    await piecesOf(blob, (piece, end) => {
-      parts.push(stream.write(piece));
-      progress(blob.size * (passes - 1) + end, blob.size * passes);
-    });
-    parts.push(stream.end());
-    return { type: "words", blob: new Blob(parts, { type: "text/plain" }) };
+    let size = 0;
+    const words = (piece, end) => {
+      const part = stream.write(piece);
+      parts.push(part);
+      size += part.length;
+      progress(blob.size * (passes - 1) + end);
+    };
+    if (kept) {
+      let end = 0;
+      for (const piece of kept) words(piece, end += piece.length);
+    } else {
+      await piecesOf(blob, words);
+    }
+    const last = stream.end();
+    parts.push(last);
+    return wordsOf(parts, size + last.length);
   } finally {
     stream.free();
   }
@@ -48,13 +88,15 @@ async function decodeBytes(blob, checksum, text) {
   try {
     const parts = [];
     if (text == null) {
-      await piecesOf(blob, (piece, end) => { parts.push(stream.write(piece)); progress(end, blob.size); });
+      const progress = progressOf(blob.size);
+      await piecesOf(blob, (piece, end) => { parts.push(stream.write(piece)); progress(end); });
     } else {
+      const progress = progressOf(text.length);
       for (let at = 0; at < text.length;) {
         let end = Math.min(text.length, at + PIECE);
         if (end < text.length && /[\uD800-\uDBFF]/.test(text[end - 1])) end -= 1;
         parts.push(stream.write(text.slice(at, end)));
-        progress(end, text.length);
+        progress(end);
         at = end;
       }
     }
@@ -89,7 +131,8 @@ onmessage = async (event) => {
     } else {
       result = whole(job.op, job.format, job.text ?? new Uint8Array(await job.blob.arrayBuffer()), options);
     }
-    postMessage(result);
+    const { transfer = [], ...message } = result;
+    postMessage(message, transfer);
   } catch (error) {
     // A MorviError crosses as its fields; anything else as a text.
     const known = error instanceof morvi.MorviError;

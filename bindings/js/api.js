@@ -32,6 +32,7 @@ let scratch = 0;    // an error and four 32-bit cells, kept for the module's lif
 // ---- Loading ---------------------------------------------------------------
 
 function wasmBytes() {
+  if (typeof Uint8Array.fromBase64 === "function") return Uint8Array.fromBase64(WASM_BASE64);
   const text = atob(WASM_BASE64);
   const bytes = new Uint8Array(text.length);
   for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
@@ -39,10 +40,19 @@ function wasmBytes() {
 }
 
 // Node and workers compile the wasm at once, so that the calls work as soon as
-// the module is loaded; a browser's page must compile it asynchronously (it
-// refuses to compile a large module on its main thread), so there the calls
-// work once `ready` has resolved.
+// the module is loaded. A browser's page may refuse to compile a module this
+// large on its main thread: there it is compiled at once where the browser
+// allows, else asynchronously (the calls then work once `ready` has resolved).
 const mayCompileNow = typeof document === "undefined";
+
+function compiledNow(bytes, imports) {
+  try {
+    return new WebAssembly.Instance(new WebAssembly.Module(bytes), imports);
+  } catch (refused) {
+    if (mayCompileNow) throw refused;
+    return null;
+  }
+}
 
 // Loads the module: resolves once its calls work (at once where the wasm
 // compiles at once).
@@ -51,11 +61,9 @@ function start() {
     const options = {
       instantiateWasm(imports, receive) {
         const bytes = wasmBytes();
-        if (mayCompileNow) {
-          receive(new WebAssembly.Instance(new WebAssembly.Module(bytes), imports));
-        } else {
-          WebAssembly.instantiate(bytes, imports).then((r) => receive(r.instance), reject);
-        }
+        const instance = compiledNow(bytes, imports);
+        if (instance) receive(instance);
+        else WebAssembly.instantiate(bytes, imports).then((r) => receive(r.instance), reject);
         return {};
       },
       print() {},

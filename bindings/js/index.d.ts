@@ -54,8 +54,8 @@ export class MorviError extends Error {
 }
 export interface MorviError extends LibraryRefusal {}
 
-/** Resolves once the calls work: at once in Node and workers, after the wasm
- *  is compiled in a browser's page. */
+/** Resolves once the calls work: at once in Node, in workers and in a browser's
+ *  page that compiles the wasm on its own thread, else once it is compiled. */
 export const ready: Promise<typeof import("./index")>;
 /** The package's version. */
 export const VERSION: string;

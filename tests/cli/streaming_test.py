@@ -256,6 +256,20 @@ class StandardStreams(unittest.TestCase):
             self.assertEqual(redirected[:2], named[:2])
             self.assertEqual((piped.returncode, piped.stdout), named[:2])
 
+    def test_typed_words_over_several_pieces_of_a_pipe_are_read_again_whole(self):
+        """Typed words of a few MiB through a pipe, read in pieces and then again
+        whole, as typed: they come back as from a file."""
+        data = os.urandom(600000)
+        typed = words_for(data, checksum=True).upper()
+        self.assertGreater(len(typed), 2 << 20)
+        path = os.path.join(folder(), "typed.words")
+        with open(path, "wb") as f:
+            f.write(typed)
+        with open(path, "rb") as f:
+            from_file = run("decode", "file", "-c", stdin=f)
+        self.assertEqual(from_file, (0, data, b""))
+        self.assertEqual(run("decode", "file", "-c", stdin=typed), from_file)
+
     def test_byte_changed_between_the_two_readings_fails(self):
         """With -c the checksum is read first and the words second: a byte changed in
         place meanwhile (same size) must not give words that fail their own check."""

@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """Speed of the offline page in headless Chromium, beside the native morvi:
-the page ready to type after opening it from disk, a 10 MiB file encoded and
-decoded back in the page, and one letter typed with the completion.
+the page ready to type after opening it from disk (the module usable and the
+page's start-up work over), a 10 MiB file encoded and decoded back in the page
+and by morvi in turns, and one letter typed with the completion. Run on demand,
+never by the tests.
 
     python3 tests/web/bench.py --page build/wasm/bin/morvi.html --morvi build/native/bin/morvi
 """
@@ -30,23 +32,30 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--page", required=True)
     ap.add_argument("--morvi", required=True)
-    ap.add_argument("--runs", type=int, default=3)
+    ap.add_argument("--runs", type=int, default=5)
     args = ap.parse_args()
     work = pathlib.Path(tempfile.mkdtemp(prefix="morvi-web-bench-"))
     src = work / "random.bin"
     src.write_bytes(os.urandom(SIZE))
 
+    words = work / "random.words"
+    back = work / "random.back"
     page = Page(pathlib.Path(args.page), work / "downloads")
     try:
-        ready = []
+        ready, settled = [], []
         for _ in range(args.runs + 1):
             page.open()
+            page.wait_settled()
             ready.append(float(page.js("return document.body.dataset.readyMs")))
-        ready = ready[1:]  # the first opening also starts the browser's own caches
+            settled.append(float(page.js("return document.body.dataset.settledMs")))
+        # The first opening also starts the browser's own caches.
+        ready, settled = ready[1:], settled[1:]
 
-        encode_ms, decode_ms = [], []
+        # The page and morvi in turns, so that both see the same machine.
+        encode_ms, decode_ms, cli_encode, cli_decode = [], [], [], []
         for run in range(args.runs):
             page.open()
+            page.wait_settled()
             page.set_format("File")
             page.set_checked("checksum", True)
             page.el("file").send_keys(str(src))
@@ -58,6 +67,11 @@ def main():
             got = page.wait_download("random.bin")
             assert got.read_bytes() == src.read_bytes(), "the page gave other bytes"
             got.unlink()
+            with open(words, "wb") as out:
+                cli_encode.append(timed([args.morvi, "encode", "file", "-c", str(src)], stdout=out))
+            with open(words, "rb") as given:
+                cli_decode.append(timed([args.morvi, "decode", "file", "-c", "-o", str(back)], stdin=given))
+            assert back.read_bytes() == src.read_bytes()
 
         # One letter: the page's whole handling of the input event (the proposals
         # rebuilt), for each letter of a typed line.
@@ -76,23 +90,14 @@ def main():
     finally:
         page.close()
 
-    words = work / "random.words"
-    back = work / "random.back"
-    cli_encode, cli_decode = [], []
-    for _ in range(args.runs):
-        with open(words, "wb") as out:
-            cli_encode.append(timed([args.morvi, "encode", "file", "-c", str(src)], stdout=out))
-        cli_decode.append(timed([args.morvi, "decode", "file", "-c", "-o", str(back)], stdin=open(words, "rb")))
-    assert back.read_bytes() == src.read_bytes()
-
     med = statistics.median
-    page_total, cli_total = med(encode_ms) + med(decode_ms), med(cli_encode) + med(cli_decode)
-    print(f"ready to type after opening from disk: {med(ready):7.1f} ms (median of {len(ready)}; goal 300 ms)")
-    print(f"10 MiB file, checksum on           page      morvi")
-    print(f"  encode                     {med(encode_ms):9.0f} ms {med(cli_encode):7.0f} ms")
-    print(f"  decode back                {med(decode_ms):9.0f} ms {med(cli_decode):7.0f} ms")
-    print(f"  both                       {page_total:9.0f} ms {cli_total:7.0f} ms"
-          f"   ({page_total / cli_total:.1f} x morvi; goals 2000 ms and 4 x)")
+    span = lambda v: f"{min(v):.0f}-{max(v):.0f}"
+    print(f"from opening the page on disk (median of {len(ready)}): the module usable {med(ready):.1f} ms, "
+          f"ready to type (its start-up work over) {med(settled):.1f} ms, range {span(settled)} (goal 100 ms)")
+    print(f"10 MiB file, checksum on, median of {args.runs} runs in turns   page        morvi")
+    for name, ours, theirs in (("encode", encode_ms, cli_encode), ("decode back", decode_ms, cli_decode)):
+        print(f"  {name:<12} {med(ours):7.0f} ms ({span(ours)}) {med(theirs):7.0f} ms ({span(theirs)})"
+              f"   {med(ours) / med(theirs):.1f} x morvi (goal 3 x)")
     print("letters (ms):", " ".join(f"{t:.1f}" for t in letters))
     print(f"a letter typed with completion: median {med(letters):.2f} ms, slowest {max(letters):.2f} ms "
           f"({len(letters)} letters; goal 5 ms)")

@@ -47,6 +47,11 @@ class Page:
             "window.cspViolations = [];"
             "document.addEventListener('securitypolicyviolation', e => cspViolations.push(e.violatedDirective + ' ' + e.blockedURI));")
 
+    def wait_settled(self, timeout=60):
+        """Waits until the page's start-up work is over (its data-settled-ms is set)."""
+        WebDriverWait(self.driver, timeout, poll_frequency=0.02).until(
+            lambda d: self.js("return document.body.dataset.settledMs || ''"))
+
     def el(self, element_id):
         return self.driver.find_element(By.ID, element_id)
 

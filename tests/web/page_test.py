@@ -530,6 +530,7 @@ class Files(unittest.TestCase):
             PAGE.el("save").click()
             saved = PAGE.wait_download(f"random-{size}.words.txt")
             self.assertEqual(saved.read_text(), words)
+            saved.unlink()
         PAGE.el("to-input").click()  # words too many to show go back as a file, to the worker
         PAGE.watch()
         self.assertEqual(PAGE.run("decode", 120), "done", PAGE.problem())
@@ -544,7 +545,11 @@ class Files(unittest.TestCase):
         self.round_trip(5000, True)
 
     def test_large_file_in_pieces_in_the_worker(self):
-        self.round_trip(3 << 20, True)
+        # Read twice, the second time from the pieces the checksum's reading kept; or once.
+        for checksum in (True, False):
+            with self.subTest(checksum=checksum):
+                PAGE.el("clear").click()
+                self.round_trip(3 << 20, checksum)
 
     def test_file_with_check_words_made_and_read_back_with_any(self):
         """No stream carries check words: a file is encoded with them, and a
@@ -794,6 +799,23 @@ class Accessibility(unittest.TestCase):
         self.assertEqual(at_start["state"], "", "the module was not ready yet")
         self.assertEqual(at_start["formats"], LABELS + ["Any"])
         self.assertEqual(PAGE.el("format").get_property("value"), "4")  # Hex
+
+
+    def test_starts_where_the_page_may_not_compile_at_once(self):
+        """A browser that refuses to compile the wasm on the page's own thread:
+        the module compiles it asynchronously, and the page works the same."""
+        script = PAGE.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
+            WebAssembly.Module = function () { throw new RangeError('not on the main thread'); };"""})
+        try:
+            PAGE.open()
+            PAGE.set_format("Hex")
+            PAGE.set_checked("checksum", False)
+            PAGE.type_input("1F")
+            self.assertEqual(PAGE.run("encode"), "done", PAGE.problem())
+            self.assertEqual(PAGE.output(), "anger")
+        finally:
+            PAGE.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", {"identifier": script["identifier"]})
+            PAGE.open()
 
 
 class PrintSheet(unittest.TestCase):
