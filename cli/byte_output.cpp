@@ -42,9 +42,14 @@ namespace {
 // the program is interrupted: a plain buffer, as a handler may only use such.
 char gTempPath[8192];
 volatile std::sig_atomic_t gTempSet = 0;
+// The file standard output writes at the end of, and where that end was: what
+// was written is cut off again when the program is interrupted.
+volatile std::sig_atomic_t gCutSet = 0;
+std::uint64_t gCutAt = 0;
 
 extern "C" void removeTempAndDie(int signal) {
     if (gTempSet) removeFromSignalHandler(gTempPath);
+    if (gCutSet) cutBackFromSignalHandler(1, gCutAt);
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
@@ -91,7 +96,19 @@ void ByteOutput::openStandardOutput() {
     std::fflush(stdout);
     fd_ = 1;
     ownsFd_ = false;
-    holding_ = true;
+    // Nobody sees the null device's bytes, and a regular file written at its end
+    // (`> file`, `>> file`) is cut back to that end when the output is
+    // abandoned: neither needs its bytes held back, and they go out from one
+    // warm piece instead of filling fresh memory. Not when standard error is the
+    // same file: cutting back would take the message of the refusal with it.
+    const long long size = regularSize(1);
+    if (size >= 0 && currentOffset(1) == size && !sameFile(1, 2)) {
+        cutBackAt_ = size;
+        gCutAt = static_cast<std::uint64_t>(size);
+        gCutSet = 1;
+        watchSignals();
+    }
+    holding_ = cutBackAt_ < 0 && !discardsWrites(1);
 }
 
 WriteStatus ByteOutput::openPath(const std::string& path) {
@@ -188,6 +205,8 @@ WriteStatus ByteOutput::commit() {
     if (fd_ < 0) return WriteStatus::WriteError;
     bool ok = !failed_ && flushHeld();
     if (temp_.empty() && !unnamed_) {
+        if (!ok) cutBack();
+        stopCutting();
         if (ownsFd_) ok = closeFile(fd_) && ok;
         fd_ = -1;
         return ok ? WriteStatus::Ok : WriteStatus::WriteError;
@@ -218,7 +237,18 @@ WriteStatus ByteOutput::commit() {
     return WriteStatus::Ok;
 }
 
+void ByteOutput::cutBack() {
+    if (cutBackAt_ >= 0 && fd_ >= 0) (void)cutBackTo(fd_, static_cast<std::uint64_t>(cutBackAt_));
+}
+
+void ByteOutput::stopCutting() {
+    cutBackAt_ = -1;
+    gCutSet = 0;
+}
+
 void ByteOutput::abandon() {
+    cutBack();
+    stopCutting();
     if (fd_ >= 0 && ownsFd_) closeFile(fd_);  // an unnamed file goes with it
     fd_ = -1;
     unnamed_ = false;

@@ -24,7 +24,10 @@ enum class WriteStatus { Ok, CreationError, WriteError };
 // into, never replaced. Bytes for standard output or such a target are held back
 // until commit() as long as they fit kHoldBack, so that a failed check on a line
 // a person types never gives partial output; past that they are written as they
-// come.
+// come. Standard output that is the null device, or a regular file written at its
+// end, is written as the bytes come: the file is cut back to where it ended when
+// the output is abandoned or the program interrupted (a process killed outright
+// leaves what it wrote).
 inline constexpr std::size_t kHoldBack = 16u << 20;
 
 class ByteOutput {
@@ -64,11 +67,14 @@ public:
 
 private:
     bool flushHeld();
+    void cutBack();       // standard output's file back to where it ended, if it was taken so
+    void stopCutting();
     bool writeFd(const void* data, std::size_t size);
 
     int fd_ = -1;
     bool ownsFd_ = false;
     bool holding_ = false;           // bytes are held back in held_
+    long long cutBackAt_ = -1;       // standard output is a file that ended here (-1: it is not)
     bool wroteThrough_ = false;
     bool failed_ = false;
     int errno_ = 0;

@@ -2,6 +2,7 @@
 // bytes or the text of a format, through ByteOutput.
 #include "cli/streaming.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <string>
@@ -94,6 +95,64 @@ std::uint64_t fileLeft() {
     return start >= 0 && size > start ? static_cast<std::uint64_t>(size - start) : 0;
 }
 
+// What reading standard input came to.
+struct Reading {
+    int readErrno = 0;     // a read failed, for this reason
+    bool cutShort = false;  // the file was cut shorter while it was read
+};
+
+// The mapped stretches of a file on standard input are this long: long enough
+// that mapping costs nothing beside decoding, short enough that the pages read
+// stay few (a mapped page counts as the program's memory until unmapped).
+constexpr std::size_t kMappedWindow = 8u << 20;
+
+// Gives the decoding what standard input has left. A regular file is read
+// through the memory it is mapped into, from where it stands, one window at a
+// time and only as far as it reached when it was measured: what it has grown
+// by since is read after, and a file cut shorter is refused as changed. Any
+// other input, and a file the system does not map, is read piece by piece.
+Reading feedStandardInput(DecodeIntoOutput& decoding, morvi_error& error, Progress& progress) {
+    Reading reading;
+    const long long size = regularSize(0);
+    const long long start = size >= 0 ? currentOffset(0) : -1;
+    if (start >= 0 && size > start) {
+        const auto total = static_cast<std::uint64_t>(size - start);
+        std::uint64_t done = 0;
+        MappedStretch stretch;
+        while (done < total && !decoding.stopped(error) &&
+               mapStretch(0, static_cast<std::uint64_t>(start) + done,
+                          static_cast<std::size_t>(std::min<std::uint64_t>(kMappedWindow, total - done)), stretch)) {
+            for (std::size_t at = 0; at < stretch.size && !decoding.stopped(error) && !stretchCutShort();
+                 at += kPiece) {
+                const std::size_t n = std::min(kPiece, stretch.size - at);
+                decoding.piece(stretch.data + at, n, error);
+                progress.add(n);
+            }
+            done += stretch.size;
+            unmapStretch(stretch);
+            if (stretchCutShort()) {
+                reading.cutShort = true;
+                return reading;
+            }
+        }
+        if (decoding.stopped(error)) return reading;
+        if (done > 0 && !seekTo(0, static_cast<std::uint64_t>(start) + done)) {
+            reading.readErrno = errno;
+            return reading;
+        }
+    }
+    std::unique_ptr<char[]> text(new char[kPiece]);
+    while (!decoding.stopped(error)) {
+        const long long n = readSome(0, text.get(), kPiece);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) reading.readErrno = errno;
+        if (n <= 0) break;
+        decoding.piece(text.get(), static_cast<std::size_t>(n), error);
+        progress.add(static_cast<std::uint64_t>(n));
+    }
+    return reading;
+}
+
 }  // namespace
 
 int refuseLargeOutput() {
@@ -129,22 +188,20 @@ int decodeStreaming(int format, const std::vector<std::string>& operands, const 
                                       &error);
     DecodeIntoOutput decoding(decoder.get(), sink, format != MORVI_FORMAT_BYTES && !isDigitFormat(format));
 
-    int readErrno = 0;
+    Reading reading;
     if (!fromStdin) {
         std::string text;
         for (std::size_t i = 0; i < operands.size(); ++i) text += (i > 0 ? " " : "") + operands[i];
         decoding.piece(text.data(), text.size(), error);
     } else {
         Progress progress(settings.quiet, fileLeft());
-        std::unique_ptr<char[]> text(new char[kPiece]);
-        while (!decoding.stopped(error)) {
-            const long long n = readSome(0, text.get(), kPiece);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) readErrno = errno;
-            if (n <= 0) break;
-            decoding.piece(text.get(), static_cast<std::size_t>(n), error);
-            progress.add(static_cast<std::uint64_t>(n));
-        }
+        reading = feedStandardInput(decoding, error, progress);
+    }
+    const int readErrno = reading.readErrno;
+    if (reading.cutShort) {
+        // Read past its end as zeros: nothing decoded from it is kept.
+        reportRefusal(MORVI_ERROR_READ_FAILED, "standard input");
+        return kExitFailure;
     }
     if (readErrno == 0) decoding.finish(format, error);
 

@@ -48,6 +48,29 @@ long long regularSize(int fd);
 long long currentOffset(int fd);
 // Moves fd to offset from the start of its file; false when that fails.
 bool seekTo(int fd, std::uint64_t offset);
+// A stretch of a regular file mapped into memory, to be read once from front
+// to back: data holds size bytes.
+struct MappedStretch {
+    const char* data = nullptr;
+    std::size_t size = 0;
+    void* base = nullptr;     // what was mapped: data less the bytes before it in its page
+    std::size_t length = 0;
+};
+// Maps size bytes of the regular file at fd from offset into stretch; false
+// where the system maps no files or refuses (the bytes are read instead). A
+// file cut shorter while it is mapped does not end the program: the pages past
+// its new end read as zeros, and stretchCutShort() says so from then on.
+bool mapStretch(int fd, std::uint64_t offset, std::size_t size, MappedStretch& stretch);
+void unmapStretch(MappedStretch& stretch);
+// Whether a mapped stretch met the end of its file, which was cut shorter.
+bool stretchCutShort();
+// Whether fd is the null device, whose bytes nobody sees.
+bool discardsWrites(int fd);
+// Cuts the file open at fd back to size bytes and moves fd there; false when
+// that fails.
+bool cutBackTo(int fd, std::uint64_t size);
+// cutBackTo from a signal handler: plain system calls, nothing that allocates.
+void cutBackFromSignalHandler(int fd, std::uint64_t size);
 // Whether fd is a terminal.
 bool isTerminal(int fd);
 // Makes the pipe at fd hold more bytes at once (fewer switches between the two

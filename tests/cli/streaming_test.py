@@ -386,6 +386,128 @@ class PartlyReadInput(unittest.TestCase):
         self.assertEqual(self.from_offset(["encode", "file"], data, len(data)), run("encode", "file", stdin=b""))
 
 
+class FileOnStandardInput(unittest.TestCase):
+    """Words in a file on standard input are read where they lie in the file,
+    in windows of 8 MiB; through a pipe they are read piece by piece. Both
+    give the same bytes and the same refusals."""
+
+    WINDOW = 8 << 20
+
+    def both(self, args, text, skip=0):
+        """morvi with text on standard input as a file (from byte skip) and as a pipe (from there)."""
+        path = os.path.join(folder(), "words")
+        with open(path, "wb") as f:
+            f.write(text)
+        with open(path, "rb") as f:
+            os.lseek(f.fileno(), skip, os.SEEK_SET)
+            from_file = run(*args, stdin=f)
+        return from_file, run(*args, stdin=text[skip:])
+
+    def test_same_bytes_and_refusals_as_a_pipe(self):
+        big = words_for(os.urandom(3 << 20), checksum=True)  # past one window, words cut where two meet
+        self.assertGreater(len(big), self.WINDOW + 4096)
+        tokens = big.split()
+        cut = len(b" ".join(tokens[: len(tokens) * 3 // 4]))  # a bad word in the second window
+        cases = {
+            "empty": (b"", 0),
+            "one word": (words_for(b"").split()[0] + b"\n", 0),
+            "one word, no line break": (words_for(b"x").split()[0], 0),
+            "past a window": (big, 0),
+            "past a window, partly read": (b"header\n" + big, len(b"header\n")),
+            "a word no list holds": (big[:cut] + b" zzzzqq" + big[cut:], 0),
+            "wrong checksum": (wrong_checksum(big), 0),
+            "cut in the middle of a word": (big[: self.WINDOW + 3], 0),
+        }
+        for name, (text, skip) in cases.items():
+            with self.subTest(name):
+                from_file, piped = self.both(["decode", "file", "-c"], text, skip)
+                self.assertEqual(from_file, piped)
+                if name.startswith("past"):
+                    self.assertEqual(from_file[0], 0, from_file[2])
+
+    def test_other_formats_as_through_a_pipe(self):
+        for fmt, text in (("hex", os.urandom(1 << 20).hex().upper()), ("base64", "QUJD+/9A" * 100000)):
+            with self.subTest(fmt=fmt):
+                rc, words, err = run("encode", fmt, stdin=text.encode() + b"\n")
+                self.assertEqual(rc, 0, err)
+                from_file, piped = self.both(["decode", fmt], words)
+                self.assertEqual(from_file, piped)
+                self.assertEqual(from_file[1], text.encode() + b"\n")
+
+    def test_file_cut_shorter_while_read_is_refused(self):
+        """Another program cuts the file while it is mapped: refused as a changed
+        file, never a bus error."""
+        path = os.path.join(folder(), "words")
+        with open(path, "wb") as f:
+            f.write(words_for(os.urandom(8 << 20)))
+        env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0:" + os.environ.get("ASAN_OPTIONS", ""))
+        with open(path, "rb") as f:
+            p = subprocess.Popen([MORVI, "-q", "decode", "file"], stdin=f, stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.PIPE, env=env)
+        try:
+            mapped = wait_until(lambda: path in open(f"/proc/{p.pid}/maps").read(), seconds=30)
+            os.kill(p.pid, signal.SIGSTOP)
+        except (FileNotFoundError, ProcessLookupError):
+            mapped = False
+        if not mapped:
+            p.kill()
+            p.wait()
+            self.skipTest("the decoding ended before the file was seen mapped")
+        os.truncate(path, 5000)
+        os.kill(p.pid, signal.SIGCONT)
+        err = p.stderr.read()
+        self.assertEqual(p.wait(timeout=300), 1, err)
+        self.assertIn(b"the file changed while it was read", err)
+
+
+class OutputFileCutBack(unittest.TestCase):
+    """Standard output that is a regular file is written as the bytes come, and
+    cut back to where it ended when the words are refused or the program stopped."""
+
+    def test_refused_words_leave_the_file_as_it_was(self):
+        words = wrong_checksum(words_for(os.urandom(4 << 20), checksum=True))
+        for before in (b"", b"kept from before\n"):
+            with self.subTest(before=before):
+                path = os.path.join(folder(), "out")
+                with open(path, "wb") as f:
+                    f.write(before)
+                with open(path, "r+b") as out:
+                    out.seek(0, os.SEEK_END)
+                    env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0:" + os.environ.get("ASAN_OPTIONS", ""))
+                    p = subprocess.run([MORVI, "decode", "file", "-c"], input=words, stdout=out,
+                                       stderr=subprocess.PIPE, env=env, timeout=300)
+                self.assertEqual(p.returncode, 1)
+                self.assertIn(b"Data Checksum Mismatch", p.stderr)
+                with open(path, "rb") as f:
+                    self.assertEqual(f.read(), before)
+
+    def test_refusal_into_the_same_file_as_standard_error_stays(self):
+        words = wrong_checksum(words_for(os.urandom(4 << 20), checksum=True))
+        path = os.path.join(folder(), "log")
+        with open(path, "wb") as out:
+            env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0:" + os.environ.get("ASAN_OPTIONS", ""))
+            p = subprocess.run([MORVI, "decode", "file", "-c"], input=words, stdout=out, stderr=out, env=env,
+                               timeout=300)
+        self.assertEqual(p.returncode, 1)
+        with open(path, "rb") as f:
+            self.assertIn(b"Data Checksum Mismatch", f.read())
+
+    def test_signal_leaves_the_file_as_it_was(self):
+        path = os.path.join(folder(), "words")
+        with open(path, "wb") as f:
+            f.write(words_for(os.urandom(24 << 20)))
+        out = os.path.join(folder(), "out")
+        with open(path, "rb") as i, open(out, "wb") as o:
+            p = subprocess.Popen([MORVI, "-q", "decode", "file"], stdin=i, stdout=o, stderr=subprocess.DEVNULL)
+        if not wait_until(lambda: os.path.getsize(out) > 0, seconds=30) or p.poll() is not None:
+            p.kill()
+            p.wait()
+            self.skipTest("the decoding ended before it was seen writing")
+        p.send_signal(signal.SIGTERM)
+        self.assertEqual(p.wait(timeout=60), -signal.SIGTERM)
+        self.assertEqual(os.path.getsize(out), 0)
+
+
 class FormatText(unittest.TestCase):
     """The digits of the radix formats stream from standard input, read twice
     (a file) or held (a pipe): the same words and the same refusals as the same
@@ -607,6 +729,7 @@ if __name__ == "__main__":
     with tempfile.TemporaryDirectory() as TMP:
         loader = unittest.TestLoader()
         suite = unittest.TestSuite()
-        for case in ([Large] if LARGE else [OutputTargets, StandardStreams, PartlyReadInput, FormatText]):
+        for case in ([Large] if LARGE else [OutputTargets, StandardStreams, PartlyReadInput, FileOnStandardInput,
+                                             OutputFileCutBack, FormatText]):
             suite.addTests(loader.loadTestsFromTestCase(case))
         sys.exit(sharding.run(suite, sys.argv[2:], verbosity=2))
