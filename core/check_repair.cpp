@@ -1,6 +1,7 @@
 #include "core/check_repair.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace morvi {
@@ -8,6 +9,18 @@ namespace morvi {
 namespace {
 
 constexpr std::uint32_t kUnknown = WordReading::kUnknownValue;
+constexpr double kSymbolBits = 10;  // what one check word weighs
+constexpr double kCrcBits = 8;
+
+// The evidence a guess among n alternatives spends: log2(n) bits.
+double guessBits(std::size_t n) { return n > 1 ? std::log2(static_cast<double>(n)) : 0.0; }
+
+// log2 of the number of ways to choose e places among n.
+double choiceBits(std::size_t n, std::size_t e) {
+    double bits = 0;
+    for (std::size_t i = 0; i < e && i < n; ++i) bits += std::log2(static_cast<double>(n - i) / static_cast<double>(i + 1));
+    return bits;
+}
 
 class Search {
 public:
@@ -25,20 +38,37 @@ public:
             if (t[i] == kUnknown) erasures.push_back(i);
         // The code's own correction, with its errors. An unknown token at the
         // end may stand for a check word whose mark went with it.
-        for (std::size_t k = std::max(marks_, kMinCheckWords); k <= kMaxCheckWords && k < n; ++k) {
-            bool checkPlaces = true;
-            for (std::size_t i = n - k; i < n; ++i) checkPlaces &= tokens_.marked[i] || t[i] == kUnknown;
-            if (checkPlaces || k == marks_) tryLine(t, tokens_.marked, erasures, k, true, {});
-            if (!checkPlaces) break;
+        // Each unmarked token taken for a check word is a change of its own
+        // that the check words must bear out, as much as a word solved for.
+        const auto checkPlaces = [&](std::size_t k) {
+            for (std::size_t i = n - k; i < n; ++i)
+                if (!tokens_.marked[i] && t[i] != kUnknown) return false;
+            return true;
+        };
+        const std::size_t firstK = std::max(marks_, kMinCheckWords);
+        std::size_t tried = 0;  // the numbers of check words the line may have
+        for (std::size_t k = firstK; k <= kMaxCheckWords && k < n && (checkPlaces(k) || k == marks_); ++k) ++tried;
+        for (std::size_t k = firstK; k <= kMaxCheckWords && k < n && (checkPlaces(k) || k == marks_); ++k) {
+            std::size_t lostMarks = 0;
+            for (std::size_t i = n - k; i < n; ++i) lostMarks += !tokens_.marked[i];
+            tryLine(t, erasures, k, true, {}, guessBits(tried) + kSymbolBits * static_cast<double>(lostMarks));
         }
         // Two neighbours swapped.
         for (std::size_t p = 0; p + 1 < n && !full(); ++p) {
             if (t[p] == t[p + 1]) continue;
             std::vector<std::uint32_t> line = t;
             std::swap(line[p], line[p + 1]);
-            tryLine(line, tokens_.marked, erasures, marks_, false, {{CheckChange::Kind::Swapped, p + 1, t[p], t[p + 1]}});
+            tryLine(line, erasures, marks_, false, {{CheckChange::Kind::Swapped, p + 1, t[p], t[p + 1]}},
+                    guessBits(n - 1));
         }
-        // Two words run together: an unknown token that is two words.
+        // Two words run together: an unknown token that is two words. The
+        // token just before the marked ones may end in the first check word,
+        // whose mark went inside it.
+        const auto beforeChecks = [&](std::size_t p) { return !tokens_.marked[p] && p + 1 + marks_ == n; };
+        std::size_t cuts = 0;
+        for (const UnknownToken& u : tokens_.unknown)
+            if (u.tokenNumber - 1 < n && u.token.size() > 1)
+                cuts += (u.token.size() - 1) * (beforeChecks(u.tokenNumber - 1) ? 2 : 1);
         for (const UnknownToken& u : tokens_.unknown) {
             const std::size_t p = u.tokenNumber - 1;
             if (p >= n || full()) continue;
@@ -49,56 +79,60 @@ public:
                 const std::optional<WordMatch> b = matcher_.match(text.substr(cut));
                 if (!a || !b) continue;
                 std::vector<std::uint32_t> line = t;
-                std::vector<bool> marked = tokens_.marked;
                 line[p] = a->slot;
                 line.insert(line.begin() + static_cast<std::ptrdiff_t>(p) + 1, b->slot);
-                marked.insert(marked.begin() + static_cast<std::ptrdiff_t>(p) + 1, marked[p]);
-                const std::size_t k = marked[p] ? marks_ + 1 : marks_;
                 std::vector<std::size_t> e;
                 for (const std::size_t x : erasures)
                     if (x != p) e.push_back(x > p ? x + 1 : x);
-                tryLine(line, marked, e, k, false, {{CheckChange::Kind::Split, p + 1, kUnknown, a->slot, b->slot}});
+                const std::vector<CheckChange> change{{CheckChange::Kind::Split, p + 1, kUnknown, a->slot, b->slot}};
+                tryLine(line, e, tokens_.marked[p] ? marks_ + 1 : marks_, false, change, guessBits(cuts));
+                if (beforeChecks(p)) tryLine(line, e, marks_ + 1, false, change, guessBits(cuts));
             }
         }
         // One word split in two: two neighbouring tokens that join into one word.
         for (std::size_t p = 0; p + 1 < n && !full(); ++p) {
             const std::u16string joined = textOf(p) + textOf(p + 1);
-            const std::optional<WordMatch> w = matcher_.match(joined);
+            std::optional<WordMatch> w = matcher_.match(joined);
+            // The first part may have been read as the word it begins ("arro w"
+            // reads "arrow" and an unknown "w").
+            if (!w && t[p] != kUnknown && t[p + 1] == kUnknown) {
+                const std::u16string_view word = matcher_.list().word(t[p]);
+                const std::u16string rest = textOf(p + 1);
+                if (rest.size() < word.size() && word.substr(word.size() - rest.size()) == rest)
+                    w = WordMatch{t[p], MatchKind::Exact};
+            }
             if (!w) continue;
             std::vector<std::uint32_t> line = t;
-            std::vector<bool> marked = tokens_.marked;
-            const std::size_t k = marked[p] && marked[p + 1] ? marks_ - 1 : marks_;
+            const std::size_t k = tokens_.marked[p] && tokens_.marked[p + 1] ? marks_ - 1 : marks_;
             line[p] = w->slot;
             line.erase(line.begin() + static_cast<std::ptrdiff_t>(p) + 1);
-            marked.erase(marked.begin() + static_cast<std::ptrdiff_t>(p) + 1);
             std::vector<std::size_t> e;
             for (const std::size_t x : erasures)
                 if (x != p && x != p + 1) e.push_back(x > p + 1 ? x - 1 : x);
-            tryLine(line, marked, e, k, false, {{CheckChange::Kind::Joined, p + 1, t[p], w->slot, t[p + 1]}});
+            tryLine(line, e, k, false, {{CheckChange::Kind::Joined, p + 1, t[p], w->slot, t[p + 1]}}, guessBits(n - 1));
         }
-        // One word missing: an erasure at each place, a data word or a check word.
+        // One word missing: an erasure at each place; or a check word gone
+        // with its mark, at each place among the check words.
+        const std::size_t missingPlaces = n + 1 + std::min(marks_ + 1, n + 1);
         for (const std::size_t k : {marks_, marks_ + 1}) {
-            for (std::size_t p = 0; p <= n && !full(); ++p) {
+            for (std::size_t p = k == marks_ ? 0 : n + 1 - std::min(k, n + 1); p <= n && !full(); ++p) {
                 std::vector<std::uint32_t> line = t;
-                std::vector<bool> marked = tokens_.marked;
                 line.insert(line.begin() + static_cast<std::ptrdiff_t>(p), 0);
-                marked.insert(marked.begin() + static_cast<std::ptrdiff_t>(p), p + k >= n + 1);
                 std::vector<std::size_t> e = shifted(erasures, p, 1);
                 e.push_back(p);
-                tryLine(line, marked, e, k, false, {{CheckChange::Kind::Inserted, p + 1}});
+                tryLine(line, e, k, false, {{CheckChange::Kind::Inserted, p + 1}}, guessBits(missingPlaces));
             }
         }
         // One extra word.
         for (std::size_t p = 0; p < n && !full(); ++p) {
             std::vector<std::uint32_t> line = t;
-            std::vector<bool> marked = tokens_.marked;
-            const std::size_t k = marked[p] ? marks_ - 1 : marks_;
+            const std::size_t k = tokens_.marked[p] ? marks_ - 1 : marks_;
             line.erase(line.begin() + static_cast<std::ptrdiff_t>(p));
-            marked.erase(marked.begin() + static_cast<std::ptrdiff_t>(p));
             std::vector<std::size_t> e;
             for (const std::size_t x : erasures)
                 if (x != p) e.push_back(x > p ? x - 1 : x);
-            tryLine(line, marked, e, k, false, {{CheckChange::Kind::Removed, p + 1, t[p], 0, 0, tokens_.marked[p]}});
+            tryLine(line, e, k, false, {{CheckChange::Kind::Removed, p + 1, t[p], 0, 0, tokens_.marked[p]}},
+                    guessBits(n));
         }
         // A strong line outweighs the weak ones: those are kept only when
         // there is none.
@@ -131,9 +165,8 @@ private:
 
     // Corrects a candidate line with k check words under each customization;
     // with errors false, only its erasures may change.
-    void tryLine(const std::vector<std::uint32_t>& line, const std::vector<bool>& marked,
-                 const std::vector<std::size_t>& erasures, std::size_t k, bool errors, std::vector<CheckChange> base) {
-        (void)marked;
+    void tryLine(const std::vector<std::uint32_t>& line, const std::vector<std::size_t>& erasures, std::size_t k,
+                 bool errors, std::vector<CheckChange> base, double guessed) {
         if (k < kMinCheckWords || k > kMaxCheckWords || line.size() <= k || line.size() > maxCheckedWords()) return;
         if (erasures.size() > k) return;
         for (std::size_t c = 0; c < customs_.size() && !full(); ++c) {
@@ -158,20 +191,28 @@ private:
             const std::vector<std::uint32_t> data(fixed->written.begin(),
                                                   fixed->written.end() - static_cast<std::ptrdiff_t>(k));
             if (accepts_ && !accepts_(c, data)) continue;
-            const bool seen = std::any_of(found_.begin(), found_.end(), [&](const CheckedFix& f) {
+            const std::size_t wrong = fixed->changed.size() - erasures.size();
+            const double spent = kSymbolBits * static_cast<double>(wrong + erasures.size()) +
+                                 choiceBits(line.size(), wrong) + guessed + guessBits(customs_.size());
+            const double spare = kSymbolBits * static_cast<double>(k) + kCrcBits - spent;
+            const bool strong = spare >= kCertainBits;
+            // A line found again by a search that spent less keeps that account
+            // (two swapped words are two wrong words too).
+            const auto seen = std::find_if(found_.begin(), found_.end(), [&](const CheckedFix& f) {
                 return f.customization == c && f.checkWords == k && f.written == fixed->written;
             });
-            if (seen) continue;
-            // What the line used of the code: 2 for each wrong word, 1 for each
-            // erasure. The code's own correction is strong: no other line lies
-            // within its reach. A line of another kind of mistake is strong
-            // with a check to spare: tried at each place, one that needed every
-            // check word verifies by chance as often as the CRC-8 lets it.
-            const std::size_t used = 2 * (fixed->changed.size() - erasures.size()) + erasures.size();
-            const bool strong = errors || used < k;
+            if (seen != found_.end()) {
+                if (spare > seen->spare) {
+                    if (strong && !seen->strong) ++strong_, --exhausted_;
+                    seen->spare = spare;
+                    seen->strong = strong;
+                    seen->changes = std::move(changes);
+                }
+                continue;
+            }
             if (!strong && exhausted_ > max_) continue;
             (strong ? strong_ : exhausted_) += 1;
-            found_.push_back({fixed->written, k, c, std::move(changes), strong});
+            found_.push_back({fixed->written, k, c, std::move(changes), strong, spare});
         }
     }
 

@@ -42,14 +42,24 @@ struct CheckedFix {
     std::size_t checkWords = 0;
     std::size_t customization = 0;       // index into the customizations searched
     std::vector<CheckChange> changes;
-    // Whether the line is strong: the code's own correction (no other line lies
-    // within its reach), or a line of another kind of mistake that verifies
-    // with a check to spare (2e + f < k, e the wrong words, f the erasures, a
-    // missing word's place among them), of which only about one in 1024 verifies
-    // by chance besides the CRC-8. A weak line, one tried at each place that
-    // needed every check word, rests on the CRC-8 alone.
+    // Whether the line is strong: the evidence left once it is found is at
+    // least kCertainBits (see spare). A weak line may be the line meant, but a
+    // line with more mistakes than the search tries gives one as often by chance.
     bool strong = false;
+    // The evidence, in bits, the line leaves unspent: the k check words (10
+    // bits each) and the CRC-8 (8 bits), less 10 bits for each word solved for
+    // (an unknown token, a missing word, a wrong word, an unmarked token taken
+    // for a check word) and log2 of the alternatives the search chose among
+    // (the places of the wrong words, the place of a missing, extra, swapped,
+    // split or joined word, the number of check words, the format). A line
+    // with more mistakes verifies by chance as such a line about once in
+    // 2^spare.
+    double spare = 0;
 };
+
+// The least evidence left unspent that makes a line found certain: more than
+// the CRC-8 alone gives.
+inline constexpr double kCertainBits = 9;
 
 // The line as read: token k is values[k - 1] (WordReading::kUnknownValue for
 // an unknown token, whose text is in `unknown`), marked[k - 1] whether it was

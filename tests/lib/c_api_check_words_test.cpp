@@ -285,6 +285,51 @@ TEST(CheckWordsRepair, ErasuresAndErrorsWithinReach) {
         }
 }
 
+// Lines whose only explanation the search finds spends what the check words
+// could prove: the line may be offered, never as certain.
+struct Uncertain { const char* name; int format; std::string typed; std::string offered; };
+TEST(CheckWordsRepair, NothingCertainWithoutEvidenceToSpare) {
+    const std::string hex = encode(MORVI_FORMAT_HEX, "C0FFEE", MORVI_FLAG_CHECK_WORDS(2)).text;
+    std::vector<std::string> w = split(hex);
+    const std::string twoUnreadable = join({w[0], "qqq", w[2], "zzz", w[4], w[5]});
+    std::string bytes(1200, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 131 % 251);
+    const std::string longLine = encode(MORVI_FORMAT_BYTES, bytes, MORVI_FLAG_CHECK_WORDS(2)).text;
+    std::vector<std::string> l = split(longLine);
+    l[500] = l[500] == "iron" ? "faith" : "iron";
+    const Uncertain cases[] = {
+        // Both check words fill two unreadable tokens, one of them unmarked
+        // and taken for a check word: nothing is left to confirm the line.
+        {"unmarked_token_taken_for_a_check_word", MORVI_FORMAT_ANSI, "able/dad\xD1\x89gm,+btick", "able +argue +move"},
+        {"two_unreadable_words_two_check_words", MORVI_FORMAT_HEX, twoUnreadable, hex},
+        // Two pairs of words run together (k = 3), the mark of the first check
+        // word inside the second pair: a line of two unreadable tokens with
+        // two check words verified, and was once offered as certain.
+        {"two_words_run_together_twice", MORVI_FORMAT_BYTES,
+         "wire dunecargo like orbit good fame burst song slidealarm +ankle +slice", ""},
+        // One word wrong on a line of 960 words with two check words: a line
+        // has a line one wrong word away about as often as not, and the CRC-8
+        // alone must tell.
+        {"wrong_word_on_a_long_line_two_check_words", MORVI_FORMAT_BYTES, join(l), longLine},
+    };
+    for (const Uncertain& c : cases) {
+        morvi_suggestions* help = nullptr;
+        EXPECT_NE(morvi_decode_suggest(nullptr, c.format, c.typed.data(), c.typed.size(), MORVI_FLAG_TOLERANT, &help,
+                                       nullptr),
+                  MORVI_OK)
+            << c.name;
+        bool offered = c.offered.empty();
+        for (std::size_t i = 0; i < morvi_suggestions_count(help); ++i) {
+            EXPECT_EQ(morvi_suggestions_certain(help, i), 0) << c.name << ": " << morvi_suggestions_line(help, i, nullptr);
+            offered |= morvi_suggestions_line(help, i, nullptr) == c.offered;
+        }
+        EXPECT_TRUE(offered) << c.name;
+        EXPECT_EQ(std::string(morvi_suggestions_summary(help, nullptr)).find("certain (not applied)"), std::string::npos)
+            << c.name;
+        morvi_suggestions_free(help);
+    }
+}
+
 TEST(CheckWordsRepair, DescribesTheFix) {
     const std::string sent = encode(MORVI_FORMAT_HEX, "C0FFEE", MORVI_FLAG_CHECK_WORDS(2)).text;
     std::vector<std::string> w = split(sent);
