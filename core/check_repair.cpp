@@ -1,6 +1,7 @@
 #include "core/check_repair.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -22,24 +23,49 @@ double choiceBits(std::size_t n, std::size_t e) {
     return bits;
 }
 
+// The syndromes of the written part of a line, one for each root alpha^i of
+// the code (i = 1 to 4): the sum of its symbols, each times alpha^(i e), e the
+// power of its place (the last place 0).
+using Syndromes = std::array<std::uint32_t, kMaxCheckWords>;
+
+std::uint32_t root(std::size_t i) { return gf::exp(static_cast<std::uint32_t>(i + 1)); }
+// alpha^(i e), the weight of the place of power e for root i.
+std::uint32_t weight(std::size_t i, std::size_t e) { return gf::exp(static_cast<std::uint32_t>((i + 1) * e % 1023)); }
+
+// A line the search tries: its length, its written syndromes and the places
+// whose values are unknown; `make` writes it out, only once it verifies.
+struct Candidate {
+    std::size_t length = 0;
+    Syndromes written{};
+    std::vector<std::size_t> erasures;
+};
+
 class Search {
 public:
     Search(const CheckedTokens& tokens, const WordMatcher& matcher, const std::vector<CheckCustomization>& customs,
            const CheckedDataCheck& accepts, std::size_t max)
         : tokens_(tokens), matcher_(matcher), customs_(customs), accepts_(accepts), max_(max) {
         for (const bool m : tokens.marked) marks_ += m;
+        // The syndromes of each prefix of the tokens, unknown ones as 0, with
+        // the powers of the places of the whole line.
+        const std::vector<std::uint32_t>& t = tokens.values;
+        const std::size_t n = t.size();
+        for (std::size_t i = 0; i < kMaxCheckWords; ++i) {
+            prefix_[i].assign(n + 1, 0);
+            for (std::size_t j = 0; j < n; ++j)
+                prefix_[i][j + 1] = prefix_[i][j] ^ (t[j] == kUnknown ? 0 : gf::mul(t[j], weight(i, n - 1 - j)));
+        }
+        for (std::size_t j = 0; j < n; ++j)
+            if (t[j] == kUnknown) erasures_.push_back(j);
     }
 
     std::vector<CheckedFix> run() {
         const std::vector<std::uint32_t>& t = tokens_.values;
         const std::size_t n = t.size();
-        std::vector<std::size_t> erasures;
-        for (std::size_t i = 0; i < n; ++i)
-            if (t[i] == kUnknown) erasures.push_back(i);
         // The code's own correction, with its errors. An unknown token at the
-        // end may stand for a check word whose mark went with it.
-        // Each unmarked token taken for a check word is a change of its own
-        // that the check words must bear out, as much as a word solved for.
+        // end may stand for a check word whose mark went with it: each
+        // unmarked token taken for a check word is a change of its own that
+        // the check words must bear out, as much as a word solved for.
         const auto checkPlaces = [&](std::size_t k) {
             for (std::size_t i = n - k; i < n; ++i)
                 if (!tokens_.marked[i] && t[i] != kUnknown) return false;
@@ -48,18 +74,23 @@ public:
         const std::size_t firstK = std::max(marks_, kMinCheckWords);
         std::size_t tried = 0;  // the numbers of check words the line may have
         for (std::size_t k = firstK; k <= kMaxCheckWords && k < n && (checkPlaces(k) || k == marks_); ++k) ++tried;
-        for (std::size_t k = firstK; k <= kMaxCheckWords && k < n && (checkPlaces(k) || k == marks_); ++k) {
+        for (std::size_t k = firstK; k <= kMaxCheckWords && k < n && (checkPlaces(k) || k == marks_) && !full(); ++k) {
             std::size_t lostMarks = 0;
             for (std::size_t i = n - k; i < n; ++i) lostMarks += !tokens_.marked[i];
-            tryLine(t, erasures, k, true, {}, guessBits(tried) + kSymbolBits * static_cast<double>(lostMarks));
+            correctLine(k, guessBits(tried) + kSymbolBits * static_cast<double>(lostMarks));
         }
-        // Two neighbours swapped.
+        // Two neighbours swapped (two known words: an unknown one is solved for
+        // where it stands).
         for (std::size_t p = 0; p + 1 < n && !full(); ++p) {
-            if (t[p] == t[p + 1]) continue;
-            std::vector<std::uint32_t> line = t;
-            std::swap(line[p], line[p + 1]);
-            tryLine(line, erasures, marks_, false, {{CheckChange::Kind::Swapped, p + 1, t[p], t[p + 1]}},
-                    guessBits(n - 1));
+            if (t[p] == t[p + 1] || t[p] == kUnknown || t[p + 1] == kUnknown) continue;
+            Candidate c{n, whole(), erasures_};
+            for (std::size_t i = 0; i < kMaxCheckWords; ++i)
+                c.written[i] ^= gf::mul(t[p] ^ t[p + 1], weight(i, n - 1 - p) ^ weight(i, n - 2 - p));
+            tryLine(c, marks_, {{CheckChange::Kind::Swapped, p + 1, t[p], t[p + 1]}}, guessBits(n - 1), [&, p] {
+                std::vector<std::uint32_t> line = t;
+                std::swap(line[p], line[p + 1]);
+                return line;
+            });
         }
         // Two words run together: an unknown token that is two words. The
         // token just before the marked ones may end in the first check word,
@@ -78,15 +109,21 @@ public:
                 const std::optional<WordMatch> a = matcher_.match(text.substr(0, cut));
                 const std::optional<WordMatch> b = matcher_.match(text.substr(cut));
                 if (!a || !b) continue;
-                std::vector<std::uint32_t> line = t;
-                line[p] = a->slot;
-                line.insert(line.begin() + static_cast<std::ptrdiff_t>(p) + 1, b->slot);
-                std::vector<std::size_t> e;
-                for (const std::size_t x : erasures)
-                    if (x != p) e.push_back(x > p ? x + 1 : x);
+                Candidate c{n + 1, {}, {}};
+                for (std::size_t i = 0; i < kMaxCheckWords; ++i)
+                    c.written[i] = gf::mul(prefix_[i][p], root(i)) ^ gf::mul(a->slot, weight(i, n - p)) ^
+                                   gf::mul(b->slot, weight(i, n - 1 - p)) ^ suffix(i, p + 1);
+                for (const std::size_t x : erasures_)
+                    if (x != p) c.erasures.push_back(x > p ? x + 1 : x);
                 const std::vector<CheckChange> change{{CheckChange::Kind::Split, p + 1, kUnknown, a->slot, b->slot}};
-                tryLine(line, e, tokens_.marked[p] ? marks_ + 1 : marks_, false, change, guessBits(cuts));
-                if (beforeChecks(p)) tryLine(line, e, marks_ + 1, false, change, guessBits(cuts));
+                const auto make = [&, p] {
+                    std::vector<std::uint32_t> line = t;
+                    line[p] = a->slot;
+                    line.insert(line.begin() + static_cast<std::ptrdiff_t>(p) + 1, b->slot);
+                    return line;
+                };
+                tryLine(c, tokens_.marked[p] ? marks_ + 1 : marks_, change, guessBits(cuts), make);
+                if (beforeChecks(p)) tryLine(c, marks_ + 1, change, guessBits(cuts), make);
             }
         }
         // One word split in two: two neighbouring tokens that join into one word.
@@ -102,37 +139,52 @@ public:
                     w = WordMatch{t[p], MatchKind::Exact};
             }
             if (!w) continue;
-            std::vector<std::uint32_t> line = t;
-            const std::size_t k = tokens_.marked[p] && tokens_.marked[p + 1] ? marks_ - 1 : marks_;
-            line[p] = w->slot;
-            line.erase(line.begin() + static_cast<std::ptrdiff_t>(p) + 1);
-            std::vector<std::size_t> e;
-            for (const std::size_t x : erasures)
-                if (x != p && x != p + 1) e.push_back(x > p + 1 ? x - 1 : x);
-            tryLine(line, e, k, false, {{CheckChange::Kind::Joined, p + 1, t[p], w->slot, t[p + 1]}}, guessBits(n - 1));
+            Candidate c{n - 1, {}, {}};
+            for (std::size_t i = 0; i < kMaxCheckWords; ++i)
+                c.written[i] = gf::mul(prefix_[i][p], gf::div(1, root(i))) ^ gf::mul(w->slot, weight(i, n - 2 - p)) ^
+                               suffix(i, p + 2);
+            for (const std::size_t x : erasures_)
+                if (x != p && x != p + 1) c.erasures.push_back(x > p + 1 ? x - 1 : x);
+            const std::uint32_t slot = w->slot;
+            tryLine(c, tokens_.marked[p] && tokens_.marked[p + 1] ? marks_ - 1 : marks_,
+                    {{CheckChange::Kind::Joined, p + 1, t[p], slot, t[p + 1]}}, guessBits(n - 1), [&, p, slot] {
+                        std::vector<std::uint32_t> line = t;
+                        line[p] = slot;
+                        line.erase(line.begin() + static_cast<std::ptrdiff_t>(p) + 1);
+                        return line;
+                    });
         }
         // One word missing: an erasure at each place; or a check word gone
         // with its mark, at each place among the check words.
         const std::size_t missingPlaces = n + 1 + std::min(marks_ + 1, n + 1);
         for (const std::size_t k : {marks_, marks_ + 1}) {
+            if (k < kMinCheckWords || k > kMaxCheckWords) continue;
             for (std::size_t p = k == marks_ ? 0 : n + 1 - std::min(k, n + 1); p <= n && !full(); ++p) {
-                std::vector<std::uint32_t> line = t;
-                line.insert(line.begin() + static_cast<std::ptrdiff_t>(p), 0);
-                std::vector<std::size_t> e = shifted(erasures, p, 1);
-                e.push_back(p);
-                tryLine(line, e, k, false, {{CheckChange::Kind::Inserted, p + 1}}, guessBits(missingPlaces));
+                Candidate c{n + 1, {}, {}};
+                for (std::size_t i = 0; i < kMaxCheckWords; ++i)
+                    c.written[i] = gf::mul(prefix_[i][p], root(i)) ^ suffix(i, p);
+                for (const std::size_t x : erasures_) c.erasures.push_back(x >= p ? x + 1 : x);
+                c.erasures.push_back(p);
+                tryLine(c, k, {{CheckChange::Kind::Inserted, p + 1}}, guessBits(missingPlaces), [&, p] {
+                    std::vector<std::uint32_t> line = t;
+                    line.insert(line.begin() + static_cast<std::ptrdiff_t>(p), kUnknown);
+                    return line;
+                });
             }
         }
         // One extra word.
         for (std::size_t p = 0; p < n && !full(); ++p) {
-            std::vector<std::uint32_t> line = t;
-            const std::size_t k = tokens_.marked[p] ? marks_ - 1 : marks_;
-            line.erase(line.begin() + static_cast<std::ptrdiff_t>(p));
-            std::vector<std::size_t> e;
-            for (const std::size_t x : erasures)
-                if (x != p) e.push_back(x > p ? x - 1 : x);
-            tryLine(line, e, k, false, {{CheckChange::Kind::Removed, p + 1, t[p], 0, 0, tokens_.marked[p]}},
-                    guessBits(n));
+            Candidate c{n - 1, {}, {}};
+            for (std::size_t i = 0; i < kMaxCheckWords; ++i)
+                c.written[i] = gf::mul(prefix_[i][p], gf::div(1, root(i))) ^ suffix(i, p + 1);
+            for (const std::size_t x : erasures_)
+                if (x != p) c.erasures.push_back(x > p ? x - 1 : x);
+            tryLine(c, tokens_.marked[p] ? marks_ - 1 : marks_,
+                    {{CheckChange::Kind::Removed, p + 1, t[p], 0, 0, tokens_.marked[p]}}, guessBits(n), [&, p] {
+                        std::vector<std::uint32_t> line = t;
+                        line.erase(line.begin() + static_cast<std::ptrdiff_t>(p));
+                        return line;
+                    });
         }
         // A strong line outweighs the weak ones: those are kept only when
         // there is none.
@@ -145,11 +197,13 @@ public:
 private:
     bool full() const { return strong_ > max_; }
 
-    static std::vector<std::size_t> shifted(const std::vector<std::size_t>& places, std::size_t at, std::size_t by) {
-        std::vector<std::size_t> out;
-        for (const std::size_t x : places) out.push_back(x >= at ? x + by : x);
-        return out;
+    Syndromes whole() const {
+        Syndromes s{};
+        for (std::size_t i = 0; i < kMaxCheckWords; ++i) s[i] = prefix_[i].back();
+        return s;
     }
+    // The part of the syndrome of root i from place p on, where it stands.
+    std::uint32_t suffix(std::size_t i, std::size_t p) const { return prefix_[i].back() ^ prefix_[i][p]; }
 
     std::u16string textOf(std::size_t p) const {
         const std::uint32_t v = tokens_.values[p];
@@ -163,57 +217,98 @@ private:
         return u"\uFFFF";  // joins into no word
     }
 
-    // Corrects a candidate line with k check words under each customization;
-    // with errors false, only its erasures may change.
-    void tryLine(const std::vector<std::uint32_t>& line, const std::vector<std::size_t>& erasures, std::size_t k,
-                 bool errors, std::vector<CheckChange> base, double guessed) {
-        if (k < kMinCheckWords || k > kMaxCheckWords || line.size() <= k || line.size() > maxCheckedWords()) return;
-        if (erasures.size() > k) return;
+    // The code's own correction of the tokens with k check words, the unknown
+    // ones as erasures, under each customization.
+    void correctLine(std::size_t k, double guessed) {
+        const std::vector<std::uint32_t>& t = tokens_.values;
+        if (t.size() <= k || t.size() > maxCheckedWords() || erasures_.size() > k) return;
         for (std::size_t c = 0; c < customs_.size() && !full(); ++c) {
             CheckCustomization custom = customs_[c];
             custom.checkWords = static_cast<std::uint32_t>(k);
-            const std::optional<Correction> fixed =
-                errors ? correct(line, erasures, custom) : correctErasures(line, erasures, custom);
+            const std::optional<Correction> fixed = correct(t, erasures_, custom);
             if (!fixed) continue;
-            std::vector<CheckChange> changes = base;
+            std::vector<CheckChange> changes;
             for (const std::size_t p : fixed->changed) {
-                const bool erased = std::find(erasures.begin(), erasures.end(), p) != erasures.end();
-                if (!errors && !erased) return;  // this kind of mistake alone does not explain the line
+                const bool erased = t[p] == kUnknown;
+                changes.push_back({erased ? CheckChange::Kind::Filled : CheckChange::Kind::Replaced, p + 1, t[p],
+                                   fixed->written[p], 0, p + k >= t.size()});
+            }
+            const std::size_t wrong = fixed->changed.size() - erasures_.size();
+            found(c, k, fixed->written, std::move(changes),
+                  kSymbolBits * static_cast<double>(wrong + erasures_.size()) + choiceBits(t.size(), wrong) + guessed);
+        }
+    }
+
+    // A candidate line with k check words under each customization: only its
+    // erasures may change.
+    template <typename Make>
+    void tryLine(const Candidate& line, std::size_t k, const std::vector<CheckChange>& base, double guessed,
+                 const Make& make) {
+        if (k < kMinCheckWords || k > kMaxCheckWords || line.length <= k || line.length > maxCheckedWords()) return;
+        if (line.erasures.size() > k) return;
+        std::vector<std::uint32_t> exponents;
+        for (const std::size_t p : line.erasures) exponents.push_back(static_cast<std::uint32_t>(line.length - 1 - p));
+        for (std::size_t c = 0; c < customs_.size() && !full(); ++c) {
+            CheckCustomization custom = customs_[c];
+            custom.checkWords = static_cast<std::uint32_t>(k);
+            // The unwritten symbols stand before the line's first place.
+            const std::vector<std::uint32_t> unwritten = customSymbols(custom);
+            std::array<std::uint32_t, kMaxCheckWords> s{};
+            for (std::size_t i = 0; i < k; ++i) {
+                std::uint32_t y = 0;
+                for (const std::uint32_t u : unwritten) y = gf::mul(y, root(i)) ^ u;
+                s[i] = gf::mul(y, weight(i, line.length)) ^ line.written[i];
+            }
+            const std::optional<std::vector<std::uint32_t>> values =
+                solveErasures(std::span<const std::uint32_t>(s.data(), k), exponents);
+            if (!values) continue;
+            std::vector<std::uint32_t> written = make();
+            std::vector<std::size_t> order(line.erasures.size());
+            for (std::size_t j = 0; j < order.size(); ++j) order[j] = j;
+            std::sort(order.begin(), order.end(),
+                      [&](std::size_t a, std::size_t b) { return line.erasures[a] < line.erasures[b]; });
+            std::vector<CheckChange> changes = base;
+            for (const std::size_t j : order) {
+                const std::size_t p = line.erasures[j];
+                written[p] = (*values)[j];
                 if (!base.empty() && base[0].kind == CheckChange::Kind::Inserted && p + 1 == base[0].word) {
-                    changes[0].to = fixed->written[p];
-                    changes[0].checkWord = p + k >= line.size();
+                    changes[0].to = written[p];
+                    changes[0].checkWord = p + k >= line.length;
                     continue;
                 }
-                changes.push_back({line[p] == kUnknown || erased ? CheckChange::Kind::Filled : CheckChange::Kind::Replaced,
-                                   typedPlace(base, p), erased ? kUnknown : line[p], fixed->written[p], 0,
-                                   p + k >= line.size()});
+                changes.push_back({CheckChange::Kind::Filled, typedPlace(base, p), kUnknown, written[p], 0,
+                                   p + k >= line.length});
             }
-            const std::vector<std::uint32_t> data(fixed->written.begin(),
-                                                  fixed->written.end() - static_cast<std::ptrdiff_t>(k));
-            if (accepts_ && !accepts_(c, data)) continue;
-            const std::size_t wrong = fixed->changed.size() - erasures.size();
-            const double spent = kSymbolBits * static_cast<double>(wrong + erasures.size()) +
-                                 choiceBits(line.size(), wrong) + guessed + guessBits(customs_.size());
-            const double spare = kSymbolBits * static_cast<double>(k) + kCrcBits - spent;
-            const bool strong = spare >= kCertainBits;
-            // A line found again by a search that spent less keeps that account
-            // (two swapped words are two wrong words too).
-            const auto seen = std::find_if(found_.begin(), found_.end(), [&](const CheckedFix& f) {
-                return f.customization == c && f.checkWords == k && f.written == fixed->written;
-            });
-            if (seen != found_.end()) {
-                if (spare > seen->spare) {
-                    if (strong && !seen->strong) ++strong_, --exhausted_;
-                    seen->spare = spare;
-                    seen->strong = strong;
-                    seen->changes = std::move(changes);
-                }
-                continue;
-            }
-            if (!strong && exhausted_ > max_) continue;
-            (strong ? strong_ : exhausted_) += 1;
-            found_.push_back({fixed->written, k, c, std::move(changes), strong, spare});
+            if (!verifies(written, custom)) continue;  // never: the values were solved for
+            found(c, k, written, std::move(changes),
+                  kSymbolBits * static_cast<double>(line.erasures.size()) + guessed);
         }
+    }
+
+    // A line that verifies, with what finding it spent.
+    void found(std::size_t c, std::size_t k, const std::vector<std::uint32_t>& written, std::vector<CheckChange> changes,
+               double spent) {
+        const std::vector<std::uint32_t> data(written.begin(), written.end() - static_cast<std::ptrdiff_t>(k));
+        if (accepts_ && !accepts_(c, data)) return;
+        const double spare = kSymbolBits * static_cast<double>(k) + kCrcBits - spent - guessBits(customs_.size());
+        const bool strong = spare >= kCertainBits;
+        // A line found again by a search that spent less keeps that account
+        // (two swapped words are two wrong words too).
+        const auto seen = std::find_if(found_.begin(), found_.end(), [&](const CheckedFix& f) {
+            return f.customization == c && f.checkWords == k && f.written == written;
+        });
+        if (seen != found_.end()) {
+            if (spare > seen->spare) {
+                if (strong && !seen->strong) ++strong_, --exhausted_;
+                seen->spare = spare;
+                seen->strong = strong;
+                seen->changes = std::move(changes);
+            }
+            return;
+        }
+        if (!strong && exhausted_ > max_) return;
+        (strong ? strong_ : exhausted_) += 1;
+        found_.push_back({written, k, c, std::move(changes), strong, spare});
     }
 
     // The token number, in the line as typed, of place p of a candidate line.
@@ -235,6 +330,8 @@ private:
     const CheckedDataCheck& accepts_;
     std::size_t max_;
     std::size_t marks_ = 0;
+    std::array<std::vector<std::uint32_t>, kMaxCheckWords> prefix_;
+    std::vector<std::size_t> erasures_;       // the unknown tokens' places
     std::size_t strong_ = 0, exhausted_ = 0;  // strong lines found, and weak ones
     std::vector<CheckedFix> found_;
 };

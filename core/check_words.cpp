@@ -277,32 +277,48 @@ std::optional<Correction> correct(std::span<const std::uint32_t> written, std::s
     return result;
 }
 
+std::optional<std::vector<std::uint32_t>> solveErasures(std::span<const std::uint32_t> s,
+                                                        std::span<const std::uint32_t> exponents) {
+    const std::size_t k = s.size();
+    if (exponents.size() > k) return std::nullopt;
+    std::vector<std::uint32_t> left(s.begin(), s.end());
+    std::vector<std::uint32_t> values(exponents.size(), 0);
+    if (!exponents.empty()) {
+        // The erasure locator, its evaluator and its derivative: Forney's values.
+        const auto locator = [&](std::size_t j) { return gf::exp(exponents[j]); };
+        std::vector<std::size_t> order(exponents.size());
+        for (std::size_t j = 0; j < order.size(); ++j) order[j] = j;
+        const Poly gamma = erasureLocator(order, locator);
+        const Poly omega = evaluator(left, gamma, k);
+        const Poly derivative = formalDerivative(gamma);
+        for (std::size_t j = 0; j < exponents.size(); ++j) {
+            const std::uint32_t x = locator(j);
+            const std::uint32_t xInv = gf::div(1, x);
+            const std::uint32_t den = evaluate(derivative, xInv);
+            if (den == 0) return std::nullopt;
+            const std::uint32_t e = gf::div(evaluate(omega, xInv), den);
+            values[j] = e;
+            // The syndromes left with this value in place.
+            std::uint32_t xi = x;
+            for (std::size_t i = 0; i < k; ++i, xi = gf::mul(xi, x)) left[i] ^= gf::mul(e, xi);
+        }
+    }
+    if (!std::all_of(left.begin(), left.end(), [](std::uint32_t v) { return v == 0; })) return std::nullopt;
+    return values;
+}
+
 std::optional<Correction> correctErasures(std::span<const std::uint32_t> written, std::span<const std::size_t> erasures,
                                           const CheckCustomization& custom) {
-    const std::size_t k = custom.checkWords;
     const std::size_t n = written.size();
     std::optional<Received> line = receivedLine(written, erasures, custom);
     if (!line) return std::nullopt;
-    std::vector<std::uint32_t>& received = line->words;
-    std::vector<std::uint32_t>& s = line->syndromes;
-    const auto locator = [&](std::size_t place) { return line->locator(place); };
-    // The erasure locator, its evaluator and its derivative: Forney's values.
-    const Poly gamma = erasureLocator(erasures, locator);
-    const Poly omega = evaluator(s, gamma, k);
-    const Poly derivative = formalDerivative(gamma);
-    for (const std::size_t p : erasures) {
-        const std::uint32_t x = locator(p);
-        const std::uint32_t xInv = gf::div(1, x);
-        const std::uint32_t den = evaluate(derivative, xInv);
-        if (den == 0) return std::nullopt;
-        const std::uint32_t e = gf::div(evaluate(omega, xInv), den);
-        received[p] ^= e;
-        // The syndromes of the line with this value in place.
-        std::uint32_t xi = x;
-        for (std::size_t i = 0; i < k; ++i, xi = gf::mul(xi, x)) s[i] ^= gf::mul(e, xi);
-    }
-    if (!std::all_of(s.begin(), s.end(), [](std::uint32_t v) { return v == 0; })) return std::nullopt;
-    Correction result{std::move(received), {}};
+    std::vector<std::uint32_t> exponents;
+    for (const std::size_t p : erasures)
+        exponents.push_back(static_cast<std::uint32_t>(line->total - 1 - (line->unwritten.size() + p)));
+    const std::optional<std::vector<std::uint32_t>> values = solveErasures(line->syndromes, exponents);
+    if (!values) return std::nullopt;
+    Correction result{std::move(line->words), {}};
+    for (std::size_t j = 0; j < erasures.size(); ++j) result.written[erasures[j]] ^= (*values)[j];
     for (std::size_t i = 0; i < n; ++i)
         if (line->erased[i]) result.changed.push_back(i);
     return result;

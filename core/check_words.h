@@ -87,4 +87,10 @@ std::optional<Correction> correct(std::span<const std::uint32_t> written, std::s
 std::optional<Correction> correctErasures(std::span<const std::uint32_t> written, std::span<const std::size_t> erasures,
                                           const CheckCustomization& custom);
 
+// The values at f places (given by the powers of alpha that locate them, each
+// below 1023, distinct) that make the k syndromes s (s[i] for alpha^(i + 1))
+// all 0: nullopt when no such values exist, or f > k.
+std::optional<std::vector<std::uint32_t>> solveErasures(std::span<const std::uint32_t> s,
+                                                        std::span<const std::uint32_t> exponents);
+
 }  // namespace morvi
