@@ -208,13 +208,8 @@ private:
     std::u16string textOf(std::size_t p) const {
         const std::uint32_t v = tokens_.values[p];
         if (v != kUnknown) return std::u16string(matcher_.list().word(v));
-        for (const UnknownToken& u : tokens_.unknown)
-            if (u.tokenNumber == p + 1) {
-                std::u16string_view text = u.token;
-                if (p > 0 && !text.empty() && text[0] == u'+') text.remove_prefix(1);
-                return std::u16string(text);
-            }
-        return u"\uFFFF";  // joins into no word
+        const std::u16string text = typedText(p);
+        return text.empty() ? u"\uFFFF" : text;  // one not kept joins into no word
     }
 
     // The code's own correction of the tokens with k check words, the unknown
@@ -234,8 +229,9 @@ private:
                                    fixed->written[p], 0, p + k >= t.size()});
             }
             const std::size_t wrong = fixed->changed.size() - erasures_.size();
-            found(c, k, fixed->written, std::move(changes),
-                  kSymbolBits * static_cast<double>(wrong + erasures_.size()) + choiceBits(t.size(), wrong) + guessed);
+            found(c, k, fixed->written, changes,
+                  kSymbolBits * static_cast<double>(wrong + erasures_.size()) + choiceBits(t.size(), wrong) + guessed -
+                      likeness(changes));
         }
     }
 
@@ -280,9 +276,52 @@ private:
                                    p + k >= line.length});
             }
             if (!verifies(written, custom)) continue;  // never: the values were solved for
-            found(c, k, written, std::move(changes),
-                  kSymbolBits * static_cast<double>(line.erasures.size()) + guessed);
+            found(c, k, written, changes,
+                  kSymbolBits * static_cast<double>(line.erasures.size()) + guessed - likeness(changes));
         }
+    }
+
+    // The evidence that the words solved for look like what was typed in
+    // their place: a value solved for by chance is any word of the list, and
+    // lies within d edits of the typed text as often as the list has words
+    // that near it. A word typed past knowing, or a missing word, gives none.
+    double likeness(const std::vector<CheckChange>& changes) {
+        double bits = 0;
+        for (const CheckChange& change : changes) {
+            if (change.kind == CheckChange::Kind::Replaced) {
+                bits += likenessOf(matcher_.list().word(change.from), change.to, change.from);
+            } else if (change.kind == CheckChange::Kind::Filled) {
+                const std::u16string text = typedText(change.word - 1);
+                if (!text.empty()) bits += likenessOf(text, change.to, kUnknown);
+            }
+        }
+        return bits;
+    }
+
+    double likenessOf(std::u16string_view typed, std::uint32_t to, std::uint32_t from) const {
+        constexpr std::size_t kFarthest = 3;
+        const WordList& list = matcher_.list();
+        const std::size_t d = editDistance(typed, list.word(to), kFarthest);
+        if (d > kFarthest) return 0;
+        std::size_t near = 0, others = 0;
+        for (std::uint32_t slot = 0; slot < list.count(); ++slot) {
+            if (slot == from) continue;
+            ++others;
+            near += editDistance(typed, list.word(slot), d) <= d;
+        }
+        return near > 0 ? guessBits(others) - guessBits(near) : 0;
+    }
+
+    // The text of the unknown token at place p of the tokens, without its
+    // mark; empty when it was not kept.
+    std::u16string typedText(std::size_t p) const {
+        for (const UnknownToken& u : tokens_.unknown)
+            if (u.tokenNumber == p + 1) {
+                std::u16string_view text = u.token;
+                if (!text.empty() && text[0] == u'+') text.remove_prefix(1);
+                return std::u16string(text);
+            }
+        return {};
     }
 
     // A line that verifies, with what finding it spent.

@@ -57,9 +57,10 @@ struct CheckedFix {
     double spare = 0;
 };
 
-// The least evidence left unspent that makes a line found certain: more than
-// the CRC-8 alone gives.
-inline constexpr double kCertainBits = 9;
+// The least evidence left unspent that makes a line found certain: a line
+// with more mistakes than the search tries is taken for it about once in
+// 65,536.
+inline constexpr double kCertainBits = 16;
 
 // The line as read: token k is values[k - 1] (WordReading::kUnknownValue for
 // an unknown token, whose text is in `unknown`), marked[k - 1] whether it was

@@ -174,7 +174,10 @@ std::string randomWord(std::mt19937& rng) {
 
 // One mistake of a kind made in the tokens of a line, at a random place.
 using Mistake = void (*)(std::mt19937&, std::vector<std::string>&);
-struct MistakeCase { const char* name; Mistake make; };
+// certainWithTwo: whether two check words prove the fix. A random word put
+// right or a missing word put back spends one of them on its value and most
+// of the other on its place, which leaves less than a certain fix needs.
+struct MistakeCase { const char* name; Mistake make; bool certainWithTwo = true; };
 const MistakeCase kMistakes[] = {
     {"letter_typed_wrong", [](std::mt19937& rng, std::vector<std::string>& w) {
          std::string& t = w[rng() % w.size()];
@@ -183,13 +186,14 @@ const MistakeCase kMistakes[] = {
     {"random_word", [](std::mt19937& rng, std::vector<std::string>& w) {
          std::string& t = w[rng() % w.size()];
          t = (t[0] == '+' ? "+" : "") + randomWord(rng);
-     }},
+     }, false},
     {"unknown_token", [](std::mt19937& rng, std::vector<std::string>& w) { w[rng() % w.size()] = "xqzv"; }},
     {"neighbours_swapped", [](std::mt19937& rng, std::vector<std::string>& w) {
          const std::size_t i = rng() % (w.size() - 1);
          std::swap(w[i], w[i + 1]);
      }},
-    {"word_missing", [](std::mt19937& rng, std::vector<std::string>& w) { w.erase(w.begin() + rng() % w.size()); }},
+    {"word_missing", [](std::mt19937& rng, std::vector<std::string>& w) { w.erase(w.begin() + rng() % w.size()); },
+     false},
     {"extra_word", [](std::mt19937& rng, std::vector<std::string>& w) {
          w.insert(w.begin() + rng() % (w.size() + 1), randomWord(rng));
      }},
@@ -209,8 +213,9 @@ const MistakeCase kMistakes[] = {
 };
 
 // Per kind of mistake, with every k: a fix called certain is always the line
-// that was written, and the line written is found nearly always; a line with a
-// mistake never decodes to other data.
+// that was written, the line written is found nearly always, and is certain
+// nearly always where the check words can prove it; a line with a mistake
+// never decodes to other data.
 TEST(CheckWordsRepair, EachKindOfMistake) {
     std::mt19937 rng(2929);
     for (const MistakeCase& m : kMistakes)
@@ -246,7 +251,9 @@ TEST(CheckWordsRepair, EachKindOfMistake) {
                 morvi_suggestions_free(help);
             }
             EXPECT_GE(found, kTrials * 9 / 10) << m.name << " k " << k;
-            EXPECT_GE(certain, kTrials * 8 / 10) << m.name << " k " << k;
+            if (k > 2 || m.certainWithTwo) {
+                EXPECT_GE(certain, kTrials * 8 / 10) << m.name << " k " << k;
+            }
         }
 }
 
