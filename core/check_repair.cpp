@@ -32,12 +32,30 @@ std::uint32_t root(std::size_t i) { return gf::exp(static_cast<std::uint32_t>(i 
 // alpha^(i e), the weight of the place of power e for root i.
 std::uint32_t weight(std::size_t i, std::size_t e) { return gf::exp(static_cast<std::uint32_t>((i + 1) * e % 1023)); }
 
+// The places of a candidate line whose values are unknown: as many as there
+// may be check words, and a count past that when there are more.
+class Places {
+public:
+    void push_back(std::size_t place) {
+        if (count_ < at_.size()) at_[count_] = place;
+        count_ = std::min(count_ + 1, at_.size() + 1);
+    }
+    std::size_t size() const { return count_; }
+    const std::size_t* begin() const { return at_.data(); }
+    const std::size_t* end() const { return at_.data() + std::min(count_, at_.size()); }
+    std::size_t operator[](std::size_t j) const { return at_[j]; }
+
+private:
+    std::array<std::size_t, kMaxCheckWords> at_{};
+    std::size_t count_ = 0;
+};
+
 // A line the search tries: its length, its written syndromes and the places
 // whose values are unknown; `make` writes it out, only once it verifies.
 struct Candidate {
     std::size_t length = 0;
     Syndromes written{};
-    std::vector<std::size_t> erasures;
+    Places erasures;
 };
 
 class Search {
@@ -57,6 +75,11 @@ public:
         }
         for (std::size_t j = 0; j < n; ++j)
             if (t[j] == kUnknown) erasures_.push_back(j);
+        for (std::size_t j = 0; j < n; ++j) texts_.push_back(textOf(j));
+        for (std::size_t i = 0; i < kMaxCheckWords; ++i) {
+            weights_[i].resize(n + 2);
+            for (std::size_t e = 0; e < n + 2; ++e) weights_[i][e] = weight(i, e);
+        }
     }
 
     std::vector<CheckedFix> run() {
@@ -83,9 +106,10 @@ public:
         // where it stands).
         for (std::size_t p = 0; p + 1 < n && !full(); ++p) {
             if (t[p] == t[p + 1] || t[p] == kUnknown || t[p + 1] == kUnknown) continue;
-            Candidate c{n, whole(), erasures_};
+            Candidate c{n, whole(), {}};
+            for (const std::size_t x : erasures_) c.erasures.push_back(x);
             for (std::size_t i = 0; i < kMaxCheckWords; ++i)
-                c.written[i] ^= gf::mul(t[p] ^ t[p + 1], weight(i, n - 1 - p) ^ weight(i, n - 2 - p));
+                c.written[i] ^= gf::mul(t[p] ^ t[p + 1], weights_[i][n - 1 - p] ^ weights_[i][n - 2 - p]);
             tryLine(c, marks_, {{CheckChange::Kind::Swapped, p + 1, t[p], t[p + 1]}}, guessBits(n - 1), [&, p] {
                 std::vector<std::uint32_t> line = t;
                 std::swap(line[p], line[p + 1]);
@@ -111,8 +135,8 @@ public:
                 if (!a || !b) continue;
                 Candidate c{n + 1, {}, {}};
                 for (std::size_t i = 0; i < kMaxCheckWords; ++i)
-                    c.written[i] = gf::mul(prefix_[i][p], root(i)) ^ gf::mul(a->slot, weight(i, n - p)) ^
-                                   gf::mul(b->slot, weight(i, n - 1 - p)) ^ suffix(i, p + 1);
+                    c.written[i] = gf::mul(prefix_[i][p], root(i)) ^ gf::mul(a->slot, weights_[i][n - p]) ^
+                                   gf::mul(b->slot, weights_[i][n - 1 - p]) ^ suffix(i, p + 1);
                 for (const std::size_t x : erasures_)
                     if (x != p) c.erasures.push_back(x > p ? x + 1 : x);
                 const std::vector<CheckChange> change{{CheckChange::Kind::Split, p + 1, kUnknown, a->slot, b->slot}};
@@ -127,21 +151,22 @@ public:
             }
         }
         // One word split in two: two neighbouring tokens that join into one word.
+        std::u16string joined;
         for (std::size_t p = 0; p + 1 < n && !full(); ++p) {
-            const std::u16string joined = textOf(p) + textOf(p + 1);
+            joined.assign(texts_[p]).append(texts_[p + 1]);
             std::optional<WordMatch> w = matcher_.match(joined);
             // The first part may have been read as the word it begins ("arro w"
             // reads "arrow" and an unknown "w").
             if (!w && t[p] != kUnknown && t[p + 1] == kUnknown) {
                 const std::u16string_view word = matcher_.list().word(t[p]);
-                const std::u16string rest = textOf(p + 1);
+                const std::u16string& rest = texts_[p + 1];
                 if (rest.size() < word.size() && word.substr(word.size() - rest.size()) == rest)
                     w = WordMatch{t[p], MatchKind::Exact};
             }
             if (!w) continue;
             Candidate c{n - 1, {}, {}};
             for (std::size_t i = 0; i < kMaxCheckWords; ++i)
-                c.written[i] = gf::mul(prefix_[i][p], gf::div(1, root(i))) ^ gf::mul(w->slot, weight(i, n - 2 - p)) ^
+                c.written[i] = gf::mul(prefix_[i][p], gf::div(1, root(i))) ^ gf::mul(w->slot, weights_[i][n - 2 - p]) ^
                                suffix(i, p + 2);
             for (const std::size_t x : erasures_)
                 if (x != p && x != p + 1) c.erasures.push_back(x > p + 1 ? x - 1 : x);
@@ -241,32 +266,33 @@ private:
     void tryLine(const Candidate& line, std::size_t k, const std::vector<CheckChange>& base, double guessed,
                  const Make& make) {
         if (k < kMinCheckWords || k > kMaxCheckWords || line.length <= k || line.length > maxCheckedWords()) return;
-        if (line.erasures.size() > k) return;
-        std::vector<std::uint32_t> exponents;
-        for (const std::size_t p : line.erasures) exponents.push_back(static_cast<std::uint32_t>(line.length - 1 - p));
+        // Tried at many places, a line whose erasures take every check word
+        // verifies at each: it would rest on the CRC-8 alone.
+        if (line.erasures.size() >= k) return;
+        const std::size_t f = line.erasures.size();
+        std::array<std::uint32_t, kMaxCheckWords> exponents{};
+        for (std::size_t j = 0; j < f; ++j) exponents[j] = static_cast<std::uint32_t>(line.length - 1 - line.erasures[j]);
         for (std::size_t c = 0; c < customs_.size() && !full(); ++c) {
+            // The unwritten symbols stand before the line's first place.
+            const Syndromes& unwritten = unwrittenOf(c, k);
+            Syndromes s{};
+            for (std::size_t i = 0; i < k; ++i) s[i] = gf::mul(unwritten[i], weights_[i][line.length]) ^ line.written[i];
+            std::array<std::uint32_t, kMaxCheckWords> values{};
+            if (!solveErasures(std::span<const std::uint32_t>(s.data(), k),
+                               std::span<const std::uint32_t>(exponents.data(), f), values))
+                continue;
             CheckCustomization custom = customs_[c];
             custom.checkWords = static_cast<std::uint32_t>(k);
-            // The unwritten symbols stand before the line's first place.
-            const std::vector<std::uint32_t> unwritten = customSymbols(custom);
-            std::array<std::uint32_t, kMaxCheckWords> s{};
-            for (std::size_t i = 0; i < k; ++i) {
-                std::uint32_t y = 0;
-                for (const std::uint32_t u : unwritten) y = gf::mul(y, root(i)) ^ u;
-                s[i] = gf::mul(y, weight(i, line.length)) ^ line.written[i];
-            }
-            const std::optional<std::vector<std::uint32_t>> values =
-                solveErasures(std::span<const std::uint32_t>(s.data(), k), exponents);
-            if (!values) continue;
             std::vector<std::uint32_t> written = make();
-            std::vector<std::size_t> order(line.erasures.size());
-            for (std::size_t j = 0; j < order.size(); ++j) order[j] = j;
-            std::sort(order.begin(), order.end(),
+            std::array<std::size_t, kMaxCheckWords> order{};
+            for (std::size_t j = 0; j < f; ++j) order[j] = j;
+            std::sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(f),
                       [&](std::size_t a, std::size_t b) { return line.erasures[a] < line.erasures[b]; });
             std::vector<CheckChange> changes = base;
-            for (const std::size_t j : order) {
+            for (std::size_t o = 0; o < f; ++o) {
+                const std::size_t j = order[o];
                 const std::size_t p = line.erasures[j];
-                written[p] = (*values)[j];
+                written[p] = values[j];
                 if (!base.empty() && base[0].kind == CheckChange::Kind::Inserted && p + 1 == base[0].word) {
                     changes[0].to = written[p];
                     changes[0].checkWord = p + k >= line.length;
@@ -324,6 +350,22 @@ private:
         return {};
     }
 
+    // The syndromes of the unwritten symbols of customization c with k check
+    // words, as if they ended the line (their place then moves with its length).
+    const Syndromes& unwrittenOf(std::size_t c, std::size_t k) {
+        if (unwritten_.empty()) unwritten_.resize(customs_.size() * (kMaxCheckWords + 1));
+        std::optional<Syndromes>& cached = unwritten_[c * (kMaxCheckWords + 1) + k];
+        if (!cached) {
+            CheckCustomization custom = customs_[c];
+            custom.checkWords = static_cast<std::uint32_t>(k);
+            Syndromes y{};
+            for (std::size_t i = 0; i < kMaxCheckWords; ++i)
+                for (const std::uint32_t u : customSymbols(custom)) y[i] = gf::mul(y[i], root(i)) ^ u;
+            cached = y;
+        }
+        return *cached;
+    }
+
     // A line that verifies, with what finding it spent.
     void found(std::size_t c, std::size_t k, const std::vector<std::uint32_t>& written, std::vector<CheckChange> changes,
                double spent) {
@@ -371,6 +413,9 @@ private:
     std::size_t marks_ = 0;
     std::array<std::vector<std::uint32_t>, kMaxCheckWords> prefix_;
     std::vector<std::size_t> erasures_;       // the unknown tokens' places
+    std::vector<std::u16string> texts_;       // each token's text: its word, or as typed
+    std::array<std::vector<std::uint32_t>, kMaxCheckWords> weights_;  // weight(i, e) for e to n + 1
+    std::vector<std::optional<Syndromes>> unwritten_;  // by customization and k
     std::size_t strong_ = 0, exhausted_ = 0;  // strong lines found, and weak ones
     std::vector<CheckedFix> found_;
 };
