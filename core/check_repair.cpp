@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 namespace morvi {
@@ -50,6 +51,15 @@ private:
     std::size_t count_ = 0;
 };
 
+// A candidate line written out: its values, and for each place whether its
+// token was marked (kFree where no token of its own says: a word put back, the
+// second half of a token split).
+constexpr std::int8_t kFree = -1;
+struct Made {
+    std::vector<std::uint32_t> values;
+    std::vector<std::int8_t> marks;
+};
+
 // A line the search tries: its length, its written syndromes and the places
 // whose values are unknown; `make` writes it out, only once it verifies.
 struct Candidate {
@@ -86,9 +96,8 @@ public:
         const std::vector<std::uint32_t>& t = tokens_.values;
         const std::size_t n = t.size();
         // The code's own correction, with its errors. An unknown token at the
-        // end may stand for a check word whose mark went with it: each
-        // unmarked token taken for a check word is a change of its own that
-        // the check words must bear out, as much as a word solved for.
+        // end may stand for a check word whose mark went with it (a change
+        // of its own: see misplacedMarks).
         const auto checkPlaces = [&](std::size_t k) {
             for (std::size_t i = n - k; i < n; ++i)
                 if (!tokens_.marked[i] && t[i] != kUnknown) return false;
@@ -97,11 +106,8 @@ public:
         const std::size_t firstK = std::max(marks_, kMinCheckWords);
         std::size_t tried = 0;  // the numbers of check words the line may have
         for (std::size_t k = firstK; k <= kMaxCheckWords && k < n && (checkPlaces(k) || k == marks_); ++k) ++tried;
-        for (std::size_t k = firstK; k <= kMaxCheckWords && k < n && (checkPlaces(k) || k == marks_) && !full(); ++k) {
-            std::size_t lostMarks = 0;
-            for (std::size_t i = n - k; i < n; ++i) lostMarks += !tokens_.marked[i];
-            correctLine(k, guessBits(tried) + kSymbolBits * static_cast<double>(lostMarks));
-        }
+        for (std::size_t k = firstK; k <= kMaxCheckWords && k < n && (checkPlaces(k) || k == marks_) && !full(); ++k)
+            correctLine(k, guessBits(tried));
         // Two neighbours swapped (two known words: an unknown one is solved for
         // where it stands).
         for (std::size_t p = 0; p + 1 < n && !full(); ++p) {
@@ -111,8 +117,9 @@ public:
             for (std::size_t i = 0; i < kMaxCheckWords; ++i)
                 c.written[i] ^= gf::mul(t[p] ^ t[p + 1], weights_[i][n - 1 - p] ^ weights_[i][n - 2 - p]);
             tryLine(c, marks_, {{CheckChange::Kind::Swapped, p + 1, t[p], t[p + 1]}}, guessBits(n - 1), [&, p] {
-                std::vector<std::uint32_t> line = t;
-                std::swap(line[p], line[p + 1]);
+                Made line = asTyped();
+                std::swap(line.values[p], line.values[p + 1]);
+                std::swap(line.marks[p], line.marks[p + 1]);
                 return line;
             });
         }
@@ -141,9 +148,10 @@ public:
                     if (x != p) c.erasures.push_back(x > p ? x + 1 : x);
                 const std::vector<CheckChange> change{{CheckChange::Kind::Split, p + 1, kUnknown, a->slot, b->slot}};
                 const auto make = [&, p] {
-                    std::vector<std::uint32_t> line = t;
-                    line[p] = a->slot;
-                    line.insert(line.begin() + static_cast<std::ptrdiff_t>(p) + 1, b->slot);
+                    Made line = asTyped();
+                    line.values[p] = a->slot;
+                    line.values.insert(line.values.begin() + static_cast<std::ptrdiff_t>(p) + 1, b->slot);
+                    line.marks.insert(line.marks.begin() + static_cast<std::ptrdiff_t>(p) + 1, kFree);
                     return line;
                 };
                 tryLine(c, tokens_.marked[p] ? marks_ + 1 : marks_, change, guessBits(cuts), make);
@@ -173,9 +181,10 @@ public:
             const std::uint32_t slot = w->slot;
             tryLine(c, tokens_.marked[p] && tokens_.marked[p + 1] ? marks_ - 1 : marks_,
                     {{CheckChange::Kind::Joined, p + 1, t[p], slot, t[p + 1]}}, guessBits(n - 1), [&, p, slot] {
-                        std::vector<std::uint32_t> line = t;
-                        line[p] = slot;
-                        line.erase(line.begin() + static_cast<std::ptrdiff_t>(p) + 1);
+                        Made line = asTyped();
+                        line.values[p] = slot;
+                        line.values.erase(line.values.begin() + static_cast<std::ptrdiff_t>(p) + 1);
+                        line.marks.erase(line.marks.begin() + static_cast<std::ptrdiff_t>(p) + 1);
                         return line;
                     });
         }
@@ -191,8 +200,9 @@ public:
                 for (const std::size_t x : erasures_) c.erasures.push_back(x >= p ? x + 1 : x);
                 c.erasures.push_back(p);
                 tryLine(c, k, {{CheckChange::Kind::Inserted, p + 1}}, guessBits(missingPlaces), [&, p] {
-                    std::vector<std::uint32_t> line = t;
-                    line.insert(line.begin() + static_cast<std::ptrdiff_t>(p), kUnknown);
+                    Made line = asTyped();
+                    line.values.insert(line.values.begin() + static_cast<std::ptrdiff_t>(p), kUnknown);
+                    line.marks.insert(line.marks.begin() + static_cast<std::ptrdiff_t>(p), kFree);
                     return line;
                 });
             }
@@ -206,8 +216,9 @@ public:
                 if (x != p) c.erasures.push_back(x > p ? x - 1 : x);
             tryLine(c, tokens_.marked[p] ? marks_ - 1 : marks_,
                     {{CheckChange::Kind::Removed, p + 1, t[p], 0, 0, tokens_.marked[p]}}, guessBits(n), [&, p] {
-                        std::vector<std::uint32_t> line = t;
-                        line.erase(line.begin() + static_cast<std::ptrdiff_t>(p));
+                        Made line = asTyped();
+                        line.values.erase(line.values.begin() + static_cast<std::ptrdiff_t>(p));
+                        line.marks.erase(line.marks.begin() + static_cast<std::ptrdiff_t>(p));
                         return line;
                     });
         }
@@ -254,9 +265,8 @@ private:
                                    fixed->written[p], 0, p + k >= t.size()});
             }
             const std::size_t wrong = fixed->changed.size() - erasures_.size();
-            found(c, k, fixed->written, changes,
-                  kSymbolBits * static_cast<double>(wrong + erasures_.size()) + choiceBits(t.size(), wrong) + guessed -
-                      likeness(changes));
+            found(c, k, fixed->written, changes, wrong + erasures_.size() + misplacedMarks(asTyped().marks, k),
+                  choiceBits(t.size(), wrong) + guessed - likeness(changes));
         }
     }
 
@@ -283,7 +293,8 @@ private:
                 continue;
             CheckCustomization custom = customs_[c];
             custom.checkWords = static_cast<std::uint32_t>(k);
-            std::vector<std::uint32_t> written = make();
+            Made made = make();
+            std::vector<std::uint32_t>& written = made.values;
             std::array<std::size_t, kMaxCheckWords> order{};
             for (std::size_t j = 0; j < f; ++j) order[j] = j;
             std::sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(f),
@@ -302,8 +313,7 @@ private:
                                    p + k >= line.length});
             }
             if (!verifies(written, custom)) continue;  // never: the values were solved for
-            found(c, k, written, changes,
-                  kSymbolBits * static_cast<double>(line.erasures.size()) + guessed - likeness(changes));
+            found(c, k, written, changes, f + misplacedMarks(made.marks, k), guessed - likeness(changes));
         }
     }
 
@@ -311,17 +321,27 @@ private:
     // their place: a value solved for by chance is any word of the list, and
     // lies within d edits of the typed text as often as the list has words
     // that near it. A word typed past knowing, or a missing word, gives none.
+    // Over m words the chance that each is as near as found is the product
+    // of theirs; the chance of a product that small is more (for m = 1 the
+    // same): t times the sum over j < m of (-ln t)^j / j!.
     double likeness(const std::vector<CheckChange>& changes) {
         double bits = 0;
+        std::size_t alike = 0;
         for (const CheckChange& change : changes) {
+            double b = 0;
             if (change.kind == CheckChange::Kind::Replaced) {
-                bits += likenessOf(matcher_.list().word(change.from), change.to, change.from);
+                b = likenessOf(matcher_.list().word(change.from), change.to, change.from);
             } else if (change.kind == CheckChange::Kind::Filled) {
                 const std::u16string text = typedText(change.word - 1);
-                if (!text.empty()) bits += likenessOf(text, change.to, kUnknown);
+                if (!text.empty()) b = likenessOf(text, change.to, kUnknown);
             }
+            bits += b;
+            alike += b > 0;
         }
-        return bits;
+        const double lnT = bits * std::log(2.0);
+        double sum = 0, term = 1;
+        for (std::size_t j = 0; j < alike; ++j, term *= lnT / static_cast<double>(j)) sum += term;
+        return alike > 1 ? bits - std::log2(sum) : bits;
     }
 
     double likenessOf(std::u16string_view typed, std::uint32_t to, std::uint32_t from) const {
@@ -350,6 +370,29 @@ private:
         return {};
     }
 
+    bool shadowOfShorter(std::size_t c, std::size_t k, const std::vector<std::uint32_t>& written) const {
+        CheckCustomization custom = customs_[c];
+        custom.checkWords = static_cast<std::uint32_t>(k);
+        return verifies(std::span<const std::uint32_t>(written.data(), written.size() - 1), custom);
+    }
+
+    Made asTyped() const {
+        Made line{tokens_.values, {}};
+        line.marks.reserve(tokens_.marked.size() + 1);
+        for (const bool m : tokens_.marked) line.marks.push_back(m ? 1 : 0);
+        return line;
+    }
+
+    // The tokens of a line with k check words whose marks say otherwise: a
+    // check word typed without its mark, a data word with one. Each is a
+    // change the check words must bear out, as much as a word solved for.
+    static std::size_t misplacedMarks(const std::vector<std::int8_t>& marks, std::size_t k) {
+        std::size_t wrong = 0;
+        for (std::size_t p = 0; p < marks.size(); ++p)
+            if (marks[p] != kFree) wrong += (marks[p] == 1) != (p + k >= marks.size());
+        return wrong;
+    }
+
     // The syndromes of the unwritten symbols of customization c with k check
     // words, as if they ended the line (their place then moves with its length).
     const Syndromes& unwrittenOf(std::size_t c, std::size_t k) {
@@ -366,13 +409,22 @@ private:
         return *cached;
     }
 
-    // A line that verifies, with what finding it spent.
+    // A line that verifies, with what finding it spent: `solved` words solved
+    // for or changed (10 bits each), `guessed` bits for its alternatives and
+    // less what its words' likeness to the typed ones gives. A line that
+    // solved for as many words as there are check words is never strong,
+    // however alike: nothing of the code is left to confirm it.
     void found(std::size_t c, std::size_t k, const std::vector<std::uint32_t>& written, std::vector<CheckChange> changes,
-               double spent) {
+               std::size_t solved, double guessed) {
         const std::vector<std::uint32_t> data(written.begin(), written.end() - static_cast<std::ptrdiff_t>(k));
         if (accepts_ && !accepts_(c, data)) return;
-        const double spare = kSymbolBits * static_cast<double>(k) + kCrcBits - spent - guessBits(customs_.size());
-        const bool strong = spare >= kCertainBits;
+        const double spent = kSymbolBits * static_cast<double>(solved) + guessed + guessBits(customs_.size());
+        const double spare = kSymbolBits * static_cast<double>(k) + kCrcBits - spent;
+        // A codeword with a word of value 0 after it is a codeword too (its
+        // polynomial times x): such a line whose first part verifies by
+        // itself owes its last word to that, not to chance.
+        const bool shadow = written.back() == 0 && shadowOfShorter(c, k, written);
+        const bool strong = spare >= kCertainBits && solved < k && !shadow;
         // A line found again by a search that spent less keeps that account
         // (two swapped words are two wrong words too).
         const auto seen = std::find_if(found_.begin(), found_.end(), [&](const CheckedFix& f) {
