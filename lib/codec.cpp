@@ -9,9 +9,10 @@
 #include <sys/mman.h>
 #endif
 
-#include "lib/explain.h"
-#include "lib/pipeline.h"
+#include "engine/explain.h"
+#include "engine/pipeline.h"
 #include "lib/report.h"
+#include "lib/word_list_handle.h"
 
 namespace morvi {
 

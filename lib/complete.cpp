@@ -9,6 +9,7 @@
 
 #include "core/canonical_caseless.h"
 #include "lib/report.h"
+#include "lib/word_list_handle.h"
 #include "morvi/morvi.h"
 #include "payload/text.h"
 

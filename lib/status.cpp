@@ -1,7 +1,7 @@
 // Status names and messages of the C API, from the one table of statuses.
 #include "lib/report.h"
 
-#include "lib/explain.h"
+#include "engine/explain.h"
 #include "payload/messages.h"
 
 namespace morvi {

@@ -8,12 +8,13 @@
 #include <string>
 
 #include "core/stream_codec.h"
-#include "lib/check_line.h"
-#include "lib/explain.h"
-#include "lib/pipeline.h"
+#include "engine/check_line.h"
+#include "engine/explain.h"
+#include "engine/pipeline.h"
+#include "engine/stream_text.h"
+#include "engine/word_set.h"
 #include "lib/report.h"
-#include "lib/stream_text.h"
-#include "lib/word_set.h"
+#include "lib/word_list_handle.h"
 #include "payload/radix.h"
 #include "payload/text.h"
 

@@ -6,9 +6,10 @@
 #include <string_view>
 
 #include "core/repair.h"
-#include "lib/explain.h"
-#include "lib/pipeline.h"
+#include "engine/explain.h"
+#include "engine/pipeline.h"
 #include "lib/report.h"
+#include "lib/word_list_handle.h"
 
 static_assert(MORVI_SUGGEST_MAX_WORDS == morvi::kMaxRepairWords);
 

@@ -1,6 +1,6 @@
 // Payload types and formats, and the dispatch that turns the input text of a
 // format into a Payload (encode side) and a decoded Payload back into the text or
-// bytes of that format (decode side). The library's pipeline (lib/pipeline.h),
+// bytes of that format (decode side). The engine's pipeline (engine/pipeline.h),
 // through which every front end converts, calls this dispatch; the
 // representations themselves live in radix.h, number.h, lat_long_text.h and
 // text.h.

@@ -215,13 +215,19 @@ TEST(Repair, BuildTablesOfTheShippedListAreTheSearchOfIt) {
     }
 }
 
-TEST(Repair, RanksAndNamesTheChange) {
+// The line the ranking cases break and repair: 12345678901 as decimal (1-bit
+// symbols) with the checksum on, in the shipped list.
+struct RankedLine {
     const WordList& list = shippedList();
-    const WordMatcher matcher(list);
-    const auto slot = [&](const char16_t* w) { return *list.find(w); };
-    // 12345678901 as decimal (1-bit symbols) with the checksum on.
+    const WordMatcher matcher{list};
+    std::uint32_t slot(const char16_t* w) const { return *list.find(w); }
     const std::vector<std::uint32_t> truth = {slot(u"below"), slot(u"aunt"), slot(u"brown"), slot(u"human"),
                                               slot(u"wave")};
+};
+
+TEST(Repair, RanksAndNamesTheChange) {
+    const RankedLine line;
+    const std::vector<std::uint32_t>& truth = line.truth;
     ASSERT_TRUE(decodes(truth, 1));
     struct Case {
         const char* name;
@@ -233,12 +239,12 @@ TEST(Repair, RanksAndNamesTheChange) {
          {ChangeKind::Removed, 4, truth[2], truth[2]}},
         {"swap", {truth[0], truth[1], truth[3], truth[2], truth[4]},
          {ChangeKind::Swapped, 3, truth[3], truth[2]}},
-        {"one_letter", {truth[0], truth[1], truth[2], truth[3], slot(u"wage")},
-         {ChangeKind::Replaced, 5, slot(u"wage"), truth[4]}},
+        {"one_letter", {truth[0], truth[1], truth[2], truth[3], line.slot(u"wage")},
+         {ChangeKind::Replaced, 5, line.slot(u"wage"), truth[4]}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<Suggestion> found = suggestRepairs(readingOf(c.typed), matcher, 1);
+        const std::vector<Suggestion> found = suggestRepairs(readingOf(c.typed), line.matcher, 1);
         ASSERT_FALSE(found.empty());
         EXPECT_LE(found.size(), 5u);
         EXPECT_EQ(found[0].stream.indices, truth);
@@ -253,11 +259,10 @@ TEST(Repair, RanksAndNamesTheChange) {
 // Two words run together and a word split in two, read from text: the true
 // line comes first, named by the change a person made.
 TEST(Repair, RanksAndNamesRunTogetherAndSplitWords) {
-    const WordList& list = shippedList();
-    const WordMatcher matcher(list);
-    const auto slot = [&](const char16_t* w) { return *list.find(w); };
-    const std::vector<std::uint32_t> truth = {slot(u"below"), slot(u"aunt"), slot(u"brown"), slot(u"human"),
-                                              slot(u"wave")};
+    const RankedLine line;
+    const WordList& list = line.list;
+    const WordMatcher& matcher = line.matcher;
+    const std::vector<std::uint32_t>& truth = line.truth;
     ASSERT_TRUE(decodes(truth, 1));
     const auto text = [&](std::uint32_t s) { return std::string(list.word(s).begin(), list.word(s).end()); };
     struct Case {

@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "lib/pipeline.h"
+#include "engine/pipeline.h"
 #include "payload/messages.h"
 #include "payload/representation.h"
 #include "payload/text.h"

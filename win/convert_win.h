@@ -1,7 +1,7 @@
 // The Convert command of the window (command 114): the input edit through the
 // representation of the current type and format into words in the output edit
 // (Encode), or typed words back into the format's text in the output edit or
-// into a file (Decode). A thin layer over lib/pipeline.h, with the window's
+// into a file (Decode). A thin layer over engine/pipeline.h, with the window's
 // rules (exact reading, at most 2000 words, no text cut at a NUL): it reads and
 // writes the controls, applies the window's fixed buffers and shows the
 // messages.

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/explain.h"
+#include "engine/explain.h"
 #include "payload/text.h"
 
 namespace morvi {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "lib/pipeline.h"
+#include "engine/pipeline.h"
 
 namespace morvi {
 

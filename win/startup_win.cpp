@@ -9,7 +9,7 @@
 #include "core/word_list.h"
 #include "core/utf8.h"
 #include "core/word_list_check.h"
-#include "lib/explain.h"
+#include "engine/explain.h"
 #include "payload/representation.h"
 #include "win/app_state_win.h"
 #include "win/completion_edit_win.h"

@@ -1,6 +1,6 @@
 // The text of a format made from a decoded payload a piece at a time: the one
 // way a payload becomes its format's text, for the stream decoder and, over
-// the whole payload at once, textOfPayload (lib/pipeline.h). Its refusals come
+// the whole payload at once, textOfPayload (engine/pipeline.h). Its refusals come
 // at the end, once the words have checked out.
 #pragma once
 

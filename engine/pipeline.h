@@ -16,7 +16,7 @@
 
 #include "core/status.h"
 #include "core/word_stream.h"
-#include "lib/word_set.h"
+#include "engine/word_set.h"
 #include "payload/representation.h"
 
 namespace morvi {
@@ -39,7 +39,7 @@ struct ConvertOptions {
     // diagnoseWords: the unknown token in a change as messages show it (in
     // double quotes, hidden characters escaped), not as typed.
     bool quotedToken = false;
-    // Encode: 2, 3 or 4 check words after the line's words (lib/check_line.h),
+    // Encode: 2, 3 or 4 check words after the line's words (engine/check_line.h),
     // which turn the checksum on; 0 for none. Decode reads the check words a
     // line has, whatever this says.
     std::size_t checkWords = 0;
@@ -96,7 +96,7 @@ Error encodeText(const WordSet& words, Format format, std::string_view text, con
 // NotUtf8 (tolerant only), Malformed, ChecksumMismatch, ValueOutOfRange, what
 // textOfPayload refuses and, with options.textWithoutNul, TextHoldsNul (offset:
 // the NUL in the text, in bytes). A line with check words (a token "+word")
-// is read as lib/check_line.h says, at most maxCheckedWords() words, and refused
+// is read as engine/check_line.h says, at most maxCheckedWords() words, and refused
 // with CheckWordsMismatch (value: its marks) when its check words do not verify
 // or do not end it, OtherFormat (value: the library id) when they verify for
 // another format, and FormatNotTold when options.anyFormat is given a line
@@ -118,12 +118,12 @@ struct Diagnosis {
     std::string unknown;    // the first unknown token (UTF-8; "" for an empty one or none)
     bool searched = false;  // whether corrected lines were looked for (checksum on, at
                             // most one unknown token or two neighbours, a line short enough)
-    std::string explanation;       // what a person is told (lib/explain.h)
+    std::string explanation;       // what a person is told (engine/explain.h)
     std::size_t unknownCount = 0;  // tokens that are no word of the list
     std::size_t wordCount = 0;     // tokens the line was read as
     std::size_t checkWords = 0;    // the check words (marked tokens) the line has
     std::size_t verifying = 0;     // without check words: the lines found that verify (up to 100)
-    std::string summary;           // what the repairs are, for a person: one line (lib/explain.h)
+    std::string summary;           // what the repairs are, for a person: one line (engine/explain.h)
 };
 // Decodes as decodeWords does and returns its error; fills diagnosis when the
 // line does not decode (for NotUtf8 only its explanation).

@@ -1,4 +1,4 @@
-#include "lib/check_line.h"
+#include "engine/check_line.h"
 
 #include <optional>
 

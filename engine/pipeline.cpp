@@ -1,4 +1,4 @@
-#include "lib/pipeline.h"
+#include "engine/pipeline.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,9 +9,9 @@
 #include "core/check_words.h"
 #include "core/repair.h"
 #include "core/word_reader.h"
-#include "lib/check_line.h"
-#include "lib/explain.h"
-#include "lib/stream_text.h"
+#include "engine/check_line.h"
+#include "engine/explain.h"
+#include "engine/stream_text.h"
 #include "payload/lat_long_text.h"
 #include "payload/number.h"
 #include "payload/text.h"

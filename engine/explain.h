@@ -20,7 +20,7 @@
 #include "core/status.h"
 #include "core/word_list_check.h"
 #include "core/word_reader.h"
-#include "lib/pipeline.h"
+#include "engine/pipeline.h"
 
 namespace morvi {
 

@@ -1,4 +1,4 @@
-#include "lib/explain.h"
+#include "engine/explain.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "lib/stream_text.h"
+#include "engine/stream_text.h"
 
 #include <array>
 #include <cstring>

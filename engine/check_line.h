@@ -14,7 +14,7 @@
 #include "core/check_words.h"
 #include "core/status.h"
 #include "core/word_reader.h"
-#include "lib/word_set.h"
+#include "engine/word_set.h"
 #include "payload/representation.h"
 
 namespace morvi {

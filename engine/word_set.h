@@ -47,15 +47,3 @@ private:
 };
 
 }  // namespace morvi
-
-// The C API's handle is a word set.
-struct morvi_word_list : morvi::WordSet {
-    using morvi::WordSet::WordSet;
-};
-
-namespace morvi {
-
-// The shipped list, made on first use; nullptr if memory ran out then.
-const morvi_word_list* shippedWordList();
-
-}  // namespace morvi
