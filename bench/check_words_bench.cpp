@@ -7,8 +7,9 @@
 //
 //   bench checkwords                  200 trials a cell (20 at 1000 words)
 //   MORVI_BENCH_TRIALS=2000 MORVI_BENCH_LONG_TRIALS=2000 bench checkwords
-//   MORVI_BENCH_THREADS=4 (the default)
-//   bench checkwords-accept           a million lines for each k (0, 2, 3, 4)
+//   MORVI_BENCH_THREADS=4 (the default); MORVI_BENCH_SHOW_FALSE=1 prints each
+//   false certain fix on standard error
+//   bench accept                      a million lines for each k (0, 2, 3, 4)
 //                                     with one or two mistakes of any kind,
 //                                     decoded: how many give other data with
 //                                     status 0 (MORVI_BENCH_LINES for each k)
@@ -218,6 +219,11 @@ Outcome trial(Rng& rng, const Kind& kind, std::size_t words, unsigned k, int mis
             outcome = morvi_suggestions_line(help, 0, nullptr) == sent ? Corrected : False;
     } else if (morvi_suggestions_count(help) == 1 && morvi_suggestions_certain(help, 0)) {
         outcome = morvi_suggestions_line(help, 0, nullptr) == sent ? Corrected : False;
+        // MORVI_BENCH_SHOW_FALSE=1: each false certain fix on standard error, to look into.
+        if (outcome == False && std::getenv("MORVI_BENCH_SHOW_FALSE"))
+            std::fprintf(stderr, "false certain fix (%s, k=%u)\n  sent  %s\n  typed %s\n  fix   %s\n  %s\n", kind.name, k,
+                         sent.c_str(), typed.c_str(), morvi_suggestions_line(help, 0, nullptr),
+                         morvi_suggestions_change(help, 0, nullptr));
     }
     morvi_suggestions_free(help);
     return outcome;
@@ -347,7 +353,7 @@ void acceptFigures() {
         });
     for (std::thread& t : pool) t.join();
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("checkwords-accept: %ld lines for each k, with one or two mistakes of any kind, %u threads, %.0f s\n",
+    std::printf("accept: %ld lines for each k, with one or two mistakes of any kind, %u threads, %.0f s\n",
                 lines, threads, took);
     std::printf("other data accepted with status 0:");
     for (std::size_t i = 0; i < 4; ++i)
@@ -367,6 +373,6 @@ void checkWordsFigures() {
 }
 
 morvi::bench::Register reg("checkwords", checkWordsFigures, /*onlyWhenNamed=*/true);
-morvi::bench::Register accept("checkwords-accept", acceptFigures, /*onlyWhenNamed=*/true);
+morvi::bench::Register accept("accept", acceptFigures, /*onlyWhenNamed=*/true);
 
 }  // namespace

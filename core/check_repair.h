@@ -59,8 +59,8 @@ struct CheckedFix {
 
 // The least evidence left unspent that makes a line found certain: a line
 // with more mistakes than the search tries is taken for it about once in
-// 65,536.
-inline constexpr double kCertainBits = 16;
+// 262,144.
+inline constexpr double kCertainBits = 18;
 
 // The line as read: token k is values[k - 1] (WordReading::kUnknownValue for
 // an unknown token, whose text is in `unknown`), marked[k - 1] whether it was

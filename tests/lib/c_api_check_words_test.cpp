@@ -338,7 +338,9 @@ TEST(CheckWordsRepair, NothingCertainWithoutEvidenceToSpare) {
 }
 
 TEST(CheckWordsRepair, DescribesTheFix) {
-    const std::string sent = encode(MORVI_FORMAT_HEX, "C0FFEE", MORVI_FLAG_CHECK_WORDS(2)).text;
+    // (three check words: with two, a word put right among every format's
+    // lines leaves too little to be certain unless it looks like the word typed)
+    const std::string sent = encode(MORVI_FORMAT_HEX, "C0FFEE", MORVI_FLAG_CHECK_WORDS(3)).text;
     std::vector<std::string> w = split(sent);
     w[2] = "zoo";
     const std::string typed = join(w);

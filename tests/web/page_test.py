@@ -745,7 +745,7 @@ class Accessibility(unittest.TestCase):
         self.assertEqual(PAGE.run("decode"), "failed")
         self.assertEqual(self.violations(), [], "after a failed decode")
         PAGE.set_format("Any")
-        PAGE.type_input("catch royal zoo step +syrup +judge")
+        PAGE.type_input("catch royal zone stpe +syrup +judge")
         self.assertEqual(PAGE.run("decode"), "failed")
         self.assertTrue(PAGE.el("lines").find_elements(By.CSS_SELECTOR, "button.certain"))
         self.assertEqual(self.violations(), [], "with a certain fix offered")
@@ -939,7 +939,7 @@ class Screenshots(unittest.TestCase):
         PAGE.el("clear").click()
         PAGE.set_format("Any")
         PAGE.set_checked("complete", False)
-        PAGE.type_input("catch royal zoo step +syrup +judge")
+        PAGE.type_input("catch royal zone stpe +syrup +judge")
         self.assertEqual(PAGE.run("decode"), "failed")
         out = pathlib.Path(ARGS.out)
         try:
