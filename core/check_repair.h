@@ -3,9 +3,10 @@
 // erasures at their place), then two neighbours swapped, two words run
 // together, one word split in two, one word missing (an erasure at each place)
 // and one extra word; a kind of mistake other than wrong words is tried alone
-// (only its own erasures, and the unknown tokens, may change). Every line found must verify and be taken by the caller's
-// check (the CRC-8 and the format); when exactly one is found it is the fix,
-// and certain. Nothing is applied.
+// (only its own erasures, and the unknown tokens, may change). Every line
+// found must verify and be taken by the caller's check (the CRC-8 and the
+// format); when exactly one is found and it is strong it is the fix, and
+// certain. Nothing is applied.
 #pragma once
 
 #include <cstddef>
@@ -43,16 +44,20 @@ struct CheckedFix {
     std::size_t customization = 0;       // index into the customizations searched
     std::vector<CheckChange> changes;
     // Whether the line is strong: the evidence left once it is found is at
-    // least kCertainBits (see spare). A weak line may be the line meant, but a
-    // line with more mistakes than the search tries gives one as often by chance.
+    // least kCertainBits (see spare), it solved for fewer words than there
+    // are check words, and it is not a shorter codeword with a word of value
+    // 0 after it. A weak line may be the line meant, but a line with more
+    // mistakes than the search tries gives one as often by chance.
     bool strong = false;
     // The evidence, in bits, the line leaves unspent: the k check words (10
     // bits each) and the CRC-8 (8 bits), less 10 bits for each word solved for
-    // (an unknown token, a missing word, a wrong word, an unmarked token taken
-    // for a check word) and log2 of the alternatives the search chose among
-    // (the places of the wrong words, the place of a missing, extra, swapped,
-    // split or joined word, the number of check words, the format). A line
-    // with more mistakes verifies by chance as such a line about once in
+    // (an unknown token, a missing word, a wrong word) and each token whose
+    // mark says otherwise (a check word typed without its "+", a data word
+    // with one), less log2 of the alternatives the search chose among (the
+    // places of the wrong words, the place of a missing, extra, swapped,
+    // split or joined word, the number of check words, the format), plus the
+    // likeness of the words solved for to the text typed in their place. A
+    // line with more mistakes verifies by chance as such a line about once in
     // 2^spare.
     double spare = 0;
 };
