@@ -21,7 +21,8 @@
 // written (or the mistake left the data as it was); with k = 0, the first
 // line proposed is the line written. False: status 0 with other data, or a
 // certain fix (k = 0: a first proposal) that is another line. Refused: the
-// rest (no proposal, or several with none certain).
+// rest (no proposal, several with none certain, or k = 0 lines that the CRC-8
+// cannot tell apart).
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -103,18 +104,21 @@ struct Kind {
     Mistake make;
 };
 
+// One letter of a random word: 0 mistyped, 1 dropped, 2 doubled, 3 swapped with the next.
+void letterMistake(Rng& rng, Words& w, unsigned how) {
+    std::string& t = w[rng() % w.size()];
+    const std::size_t start = t[0] == '+' ? 1 : 0;
+    const std::size_t i = start + rng() % (t.size() - start);
+    switch (how) {
+        case 0: t[i] = static_cast<char>('a' + (t[i] - 'a' + 1 + rng() % 25) % 26); break;
+        case 1: if (t.size() - start > 1) t.erase(i, 1); break;
+        case 2: t.insert(i, 1, t[i]); break;
+        default: if (i + 1 < t.size()) std::swap(t[i], t[i + 1]); break;
+    }
+}
+
 const Kind kKinds[] = {
-    {"letter typo", [](Rng& rng, Words& w) {
-         std::string& t = w[rng() % w.size()];
-         const std::size_t start = t[0] == '+' ? 1 : 0;
-         const std::size_t i = start + rng() % (t.size() - start);
-         switch (rng() % 4) {
-             case 0: t[i] = static_cast<char>('a' + (t[i] - 'a' + 1 + rng() % 25) % 26); break;  // mistyped
-             case 1: if (t.size() - start > 1) t.erase(i, 1); break;                              // dropped
-             case 2: t.insert(i, 1, t[i]); break;                                                   // doubled
-             default: if (i + 1 < t.size()) std::swap(t[i], t[i + 1]); break;                      // swapped
-         }
-     }},
+    {"letter typo", [](Rng& rng, Words& w) { letterMistake(rng, w, static_cast<unsigned>(rng() % 4)); }},
     {"similar word", [](Rng& rng, Words& w) {
          std::string& t = w[rng() % w.size()];
          const std::vector<std::string>& near = similarWords()[slotOf(bare(t))];
@@ -215,7 +219,8 @@ Outcome trial(Rng& rng, const Kind& kind, std::size_t words, unsigned k, int mis
     morvi_decode_suggest(nullptr, MORVI_FORMAT_BYTES, typed.data(), typed.size(), read, &help, nullptr);
     Outcome outcome = Refused;
     if (k == 0) {
-        if (morvi_suggestions_count(help) > 0)
+        // Lines the CRC-8 cannot tell apart are offered as none likelier: refused.
+        if (morvi_suggestions_count(help) > 0 && !morvi_suggestions_unsettled(help))
             outcome = morvi_suggestions_line(help, 0, nullptr) == sent ? Corrected : False;
     } else if (morvi_suggestions_count(help) == 1 && morvi_suggestions_certain(help, 0)) {
         outcome = morvi_suggestions_line(help, 0, nullptr) == sent ? Corrected : False;
@@ -374,5 +379,103 @@ void checkWordsFigures() {
 
 morvi::bench::Register reg("checkwords", checkWordsFigures, /*onlyWhenNamed=*/true);
 morvi::bench::Register accept("accept", acceptFigures, /*onlyWhenNamed=*/true);
+
+// Without check words, the CRC-8 alone: per kind of mistake and line length,
+// how often the first corrected line offered is the line written, how often a
+// wrong line is offered first or the line is taken as other data with status
+// 0, how often the library says that the CRC-8 cannot tell which of the lines
+// that verify is meant (unsettled), and how often nothing verifies (refused).
+//
+//   bench crcalone                 2000 trials a cell
+//   MORVI_BENCH_TRIALS=200 MORVI_BENCH_THREADS=4 bench crcalone
+enum PlainOutcome { TrueFirst, WrongOffered, Unsettled, Nothing };
+
+PlainOutcome plainTrial(Rng& rng, const Kind& kind, std::size_t words) {
+    std::string bytes(bytesFor(words, 0), '\0');
+    for (char& c : bytes) c = static_cast<char>(rng());
+    char* made = nullptr;
+    std::size_t size = 0;
+    morvi_encode_alloc(nullptr, MORVI_FORMAT_BYTES, bytes.data(), bytes.size(), MORVI_FLAG_CHECKSUM, &made, &size,
+                       nullptr);
+    Words w = split(std::string(made, size));
+    morvi_free(made);
+    kind.make(rng, w);
+    const std::string typed = join(w);
+    const unsigned read = MORVI_FLAG_CHECKSUM | MORVI_FLAG_TOLERANT;
+    // Whether a line gives the bytes written (a line may differ from the one
+    // written only in the zero fill after them).
+    const auto same = [&](const char* line, std::size_t length) {
+        void* out = nullptr;
+        std::size_t got = 0;
+        if (morvi_decode_alloc(nullptr, MORVI_FORMAT_BYTES, line, length, read, &out, &got, nullptr) != MORVI_OK)
+            return false;
+        const bool equal = std::string(static_cast<char*>(out), got) == bytes;
+        morvi_free(out);
+        return equal;
+    };
+    morvi_suggestions* help = nullptr;
+    if (morvi_decode_suggest(nullptr, MORVI_FORMAT_BYTES, typed.data(), typed.size(), read, &help, nullptr) ==
+        MORVI_OK) {
+        morvi_suggestions_free(help);
+        return same(typed.data(), typed.size()) ? TrueFirst : WrongOffered;
+    }
+    PlainOutcome outcome = Nothing;
+    if (morvi_suggestions_unsettled(help)) {
+        outcome = Unsettled;
+    } else if (morvi_suggestions_count(help) > 0) {
+        std::size_t length = 0;
+        const char* first = morvi_suggestions_line(help, 0, &length);
+        outcome = same(first, length) ? TrueFirst : WrongOffered;
+    }
+    morvi_suggestions_free(help);
+    return outcome;
+}
+
+// The kinds of kKinds, with each letter mistake apart.
+const Kind kLetterKinds[] = {
+    {"letter mistyped", [](Rng& rng, Words& w) { letterMistake(rng, w, 0); }},
+    {"letter dropped", [](Rng& rng, Words& w) { letterMistake(rng, w, 1); }},
+    {"letter doubled", [](Rng& rng, Words& w) { letterMistake(rng, w, 2); }},
+    {"letters swapped", [](Rng& rng, Words& w) { letterMistake(rng, w, 3); }},
+};
+
+void plainRepairFigures() {
+    morvi_word_list_shipped();
+    similarWords();
+    const long trials = std::max(1L, envNumber("MORVI_BENCH_TRIALS", 2000));
+    const unsigned threads = static_cast<unsigned>(std::max(1L, envNumber("MORVI_BENCH_THREADS", 4)));
+    std::vector<const Kind*> kinds;
+    for (const Kind& k : kLetterKinds) kinds.push_back(&k);
+    for (const Kind& k : kKinds)
+        if (&k != &kKinds[0]) kinds.push_back(&k);
+    const std::size_t lengths[] = {13, 27, 100, 1000};
+    std::printf("crcalone: the CRC-8 alone, %ld trials a cell, %u threads; "
+                "true line first / wrong line offered / unsettled / refused, in %%\n%-18s",
+                trials, threads, "");
+    for (const std::size_t n : lengths) std::printf("| %-28zu", n);
+    std::printf("\n");
+    for (std::size_t which = 0; which < kinds.size(); ++which) {
+        const Kind& kind = *kinds[which];
+        std::printf("%-18s", kind.name);
+        for (const std::size_t n : lengths) {
+            std::atomic<long> count[4] = {0, 0, 0, 0};
+            std::atomic<long> next{0};
+            std::vector<std::thread> pool;
+            for (unsigned t = 0; t < threads; ++t)
+                pool.emplace_back([&, t] {
+                    Rng rng(1000003ull * n + 7919ull * which + t);
+                    while (next++ < trials) ++count[plainTrial(rng, kind, n)];
+                });
+            for (std::thread& t : pool) t.join();
+            std::printf("| %6.2f %6.2f %6.2f %6.2f ", percent(count[TrueFirst], trials),
+                        percent(count[WrongOffered], trials), percent(count[Unsettled], trials),
+                        percent(count[Nothing], trials));
+            std::fflush(stdout);
+        }
+        std::printf("\n");
+    }
+}
+
+morvi::bench::Register plain("crcalone", plainRepairFigures, /*onlyWhenNamed=*/true);
 
 }  // namespace

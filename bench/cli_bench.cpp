@@ -8,6 +8,8 @@
 // 1 GiB unicode text refused, with their peak memory (1.3 GiB of disk).
 // `bench start`: the start of `morvi encode hex 1F` beside `base64 --version`,
 // and the library's first call on the shipped list in a fresh process.
+// `bench goals`: every speed goal of the decode side beside its reference (the
+// readers' in bench/core_bench.cpp).
 #include <sys/resource.h>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -284,7 +286,85 @@ void startFigures() {
                 "of %zu: %.0f us (goal 1000)\n", first.size(), median(first));
 }
 
+// One command line of a pair that runs alternately with its reference.
+struct Timed {
+    Timed(std::string line) : command(std::move(line)) {}
+    std::string command;
+    std::vector<double> wall, processor;
+};
+
+// Runs each pair in turn, round after round, so that a figure and its reference
+// see the same machine; false when a run failed.
+bool alternate(std::vector<Timed>& commands, int rounds) {
+    bool ok = true;
+    for (int round = 0; round < rounds; ++round)
+        for (Timed& t : commands) {
+            const Run r = runShell(t.command);
+            ok = ok && r.ok;
+            t.wall.push_back(r.wall);
+            t.processor.push_back(r.processor);
+        }
+    return ok;
+}
+
+void printPair(const char* what, const Timed& ours, const char* reference, const Timed& theirs, double goal) {
+    const double ratio = median(ours.wall) / median(theirs.wall);
+    std::printf("  %-34s %.3f s (processor %.3f s), %-26s %.3f s (%.3f s): %.2f x (goal %.1f)%s\n", what,
+                median(ours.wall), median(ours.processor), reference, median(theirs.wall), median(theirs.processor),
+                ratio, goal, ratio <= goal ? "" : "  MISSED");
+}
+
+// Every speed goal of the command line beside its reference in one run: wall
+// time (processor time in brackets), medians of alternating runs.
+void goalFigures() {
+    const fs::path morvi = morviPath(true);
+    if (morvi.empty()) return;
+    const fs::path dir = benchFolder();
+    const fs::path input = dir / "input.bin", words = dir / "words.txt", b64 = dir / "input.b64";
+    const fs::path small = dir / "small.bin", hexWords = dir / "hex.words", smallB64 = dir / "small.b64";
+    const fs::path b64Words = dir / "b64.words";
+    writeRandomFile(input, 16u << 20);
+    writeRandomFile(small, 3u << 20);  // a multiple of three: Base64 with no padding
+    const std::string exe = quoted(morvi) + " -q";
+    bool ok = runShell(exe + " encode file " + quoted(input) + " > " + quoted(words)).ok;
+    ok = ok && runShell("base64 -w0 " + quoted(input) + " > " + quoted(b64)).ok;
+    ok = ok && runShell("basenc --base16 -w0 " + quoted(small) + " | " + exe + " encode hex > " + quoted(hexWords)).ok;
+    ok = ok && runShell("base64 -w0 " + quoted(small) + " > " + quoted(smallB64)).ok;
+    ok = ok && runShell(exe + " encode base64 < " + quoted(smallB64) + " > " + quoted(b64Words)).ok;
+    if (!ok) {
+        std::printf("goals: the inputs could not be made (base64, basenc and morvi are needed)\n");
+        return;
+    }
+    const fs::path out = dir / "out";
+    const std::string toFile = " > " + quoted(out);
+    std::vector<Timed> c = {
+        {exe + " decode file < " + quoted(words) + toFile},
+        {"base64 -d < " + quoted(b64) + toFile},
+        {exe + " decode file < " + quoted(words) + " > /dev/null"},
+        {"base64 -d < " + quoted(b64) + " > /dev/null"},
+        {exe + " decode hex < " + quoted(hexWords) + toFile},
+        {"basenc --base16 -w0 < " + quoted(small) + toFile},
+        {exe + " encode base64 < " + quoted(smallB64) + toFile},
+        {"base64 -d < " + quoted(smallB64) + toFile},
+        {exe + " decode base64 < " + quoted(b64Words) + toFile},
+        {"base64 -w0 < " + quoted(small) + toFile},
+    };
+    constexpr int kRounds = 7;
+    ok = alternate(c, kRounds);
+    std::printf("goals, median of %d alternating runs (16 MiB file; 3 MiB for hex and Base64), wall time:\n",
+                kRounds);
+    printPair("morvi decode file > file", c[0], "base64 -d > file", c[1], 1.3);
+    printPair("morvi decode file > /dev/null", c[2], "base64 -d > /dev/null", c[3], 1.3);
+    printPair("morvi decode hex", c[4], "basenc --base16 -w0", c[5], 1.5);
+    printPair("morvi encode base64", c[6], "base64 -d", c[7], 2.0);
+    printPair("morvi decode base64", c[8], "base64 -w0", c[9], 2.0);
+    if (!ok) std::printf("goals: a run FAILED\n");
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
 morvi::bench::Register reg("cli", cliFigures);
+morvi::bench::Register goals("goals", goalFigures);
 morvi::bench::Register start("start", startFigures);
 morvi::bench::Register probe("first-call-probe", firstCallProbe, /*onlyWhenNamed=*/true);
 morvi::bench::Register text("text", textFigures, /*onlyWhenNamed=*/true);

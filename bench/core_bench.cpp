@@ -3,6 +3,8 @@
 // (UTF-8 text, 1 MiB pieces, what the command line uses) and through the
 // whole-buffer functions (UTF-16 text, what the window uses). Then many small
 // payloads, each encoded and decoded back with the checksum on through the library's public calls.
+// `bench goals` adds the readers' goals: the tolerant reader on exact words beside
+// the exact reader, the whole-buffer decode beside the stream decode.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -11,10 +13,25 @@
 
 #include "bench/bench.h"
 #include "core/stream_codec.h"
+#include "core/utf8.h"
+#include "core/word_reader.h"
 #include "core/word_stream.h"
 #include "morvi/morvi.h"
 
 namespace {
+
+constexpr std::size_t kBytes = 16u << 20;
+
+// kBytes random bytes as 8-bit symbols.
+morvi::Payload randomPayload() {
+    morvi::Payload payload;
+    payload.bytes.resize(kBytes);
+    std::mt19937_64 rng(42);
+    for (auto& b : payload.bytes) b = static_cast<std::uint8_t>(rng());
+    payload.symbolBits = 8;
+    payload.symbolCount = kBytes;
+    return payload;
+}
 
 void coreFigures() {
     const morvi::WordListLoad load = morvi::loadWordList("WordList.txt");
@@ -22,13 +39,7 @@ void coreFigures() {
         std::printf("core: WordList.txt not found beside the working directory\n");
         return;
     }
-    constexpr std::size_t kBytes = 16u << 20;
-    morvi::Payload payload;
-    payload.bytes.resize(kBytes);
-    std::mt19937_64 rng(42);
-    for (auto& b : payload.bytes) b = static_cast<std::uint8_t>(rng());
-    payload.symbolBits = 8;
-    payload.symbolCount = kBytes;
+    const morvi::Payload payload = randomPayload();
 
     morvi::WordStream stream;
     std::u16string text;
@@ -95,6 +106,71 @@ void coreFigures() {
     std::printf("stream decode %.0f MB/s (goal 250)\n", mb / streamDecode);
 }
 
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The goals of the readers: the tolerant reader on exact words beside
+// the exact reader, and the whole-buffer decode beside the stream decode of the
+// same text, MB/s of payload, medians of alternating runs.
+void readerGoals() {
+    constexpr int rounds = 7;
+    const morvi::WordListLoad load = morvi::loadWordList("WordList.txt");
+    if (!load.error.ok() || load.list.count() < 1024) {
+        std::printf("goals: WordList.txt not found beside the working directory\n");
+        return;
+    }
+    const morvi::WordList& list = load.list;
+    const morvi::Payload payload = randomPayload();
+    morvi::WordStream stream;
+    std::u16string text;
+    morvi::encodeWordStream(payload, true, stream);
+    morvi::renderWords(stream, list, text);
+    const std::string utf8 = morvi::utf16ToUtf8(text);
+    const morvi::WordMatcher matcher(list);
+    const morvi::WordTextTable table(list);
+
+    morvi::WordStream parsed;
+    morvi::WordReading reading;
+    morvi::Payload back;
+    std::vector<std::uint8_t> bytes(kBytes + 64);
+    bool ok = true;
+    const auto exact = [&] {
+        ok = ok && morvi::parseWordTokens(text, list, parsed).ok();
+        ok = ok && morvi::decodeWordStream(parsed, 8, true, back).ok();
+    };
+    const auto tolerant = [&] {
+        reading.stream.indices.clear();
+        reading.unknown.clear();
+        reading.unknownCount = reading.inexactCount = 0;
+        morvi::readWords(text, matcher, reading);
+        ok = ok && reading.ok() && morvi::decodeWordStream(reading.stream, 8, true, back).ok();
+    };
+    const auto streamed = [&] {
+        morvi::StreamDecoder dec;
+        morvi::Error e = dec.begin(table, 8, true);
+        morvi::InBuffer in{utf8.data(), utf8.size(), 0};
+        morvi::OutBuffer out{bytes.data(), bytes.size(), 0};
+        while (e.ok() && in.pos < in.size) e = dec.decode(in, out);
+        bool done = false;
+        if (e.ok()) e = dec.finish(out, done, false);
+        ok = ok && e.ok() && done && out.pos == kBytes;
+    };
+    std::vector<double> figures[3];
+    for (int round = 0; round < rounds; ++round) {
+        figures[0].push_back(kBytes / 1e6 / morvi::bench::bestSeconds(1, tolerant));
+        figures[1].push_back(kBytes / 1e6 / morvi::bench::bestSeconds(1, exact));
+        figures[2].push_back(kBytes / 1e6 / morvi::bench::bestSeconds(1, streamed));
+    }
+    if (!ok || back.bytes != payload.bytes) std::printf("goals: a decode FAILED\n");
+    std::printf("  tolerant reader, exact words      %.0f MB/s, the exact reader %.0f MB/s\n",
+                median(figures[0]), median(figures[1]));
+    std::printf("  whole-buffer decode               %.0f MB/s, streamed from UTF-8 %.0f MB/s\n",
+                median(figures[1]), median(figures[2]));
+    std::printf("  stream decode loop                %s\n", morvi::StreamDecoder::leanLoopName());
+}
+
 // 100,000 random 16-byte payloads, each encoded to words and decoded back with the
 // checksum on, through the library's public calls with the caller's buffers (as
 // a program that embeds Morvi makes them), against the shipped list.
@@ -123,6 +199,7 @@ void smallPayloadFigures() {
 }
 
 morvi::bench::Register reg("core", coreFigures);
+morvi::bench::Register goals("goals", readerGoals);
 morvi::bench::Register small("small", smallPayloadFigures);
 
 }  // namespace

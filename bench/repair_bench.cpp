@@ -154,7 +154,8 @@ void libraryFigures(const WordList& list) {
         const auto suggest = [&] {
             morvi_suggestions* s = nullptr;
             morvi_decode_suggest(nullptr, MORVI_FORMAT_BYTES, line.data(), line.size(), MORVI_FLAG_CHECKSUM, &s, nullptr);
-            found = s ? morvi_suggestions_count(s) : 0;
+            // Lines the CRC-8 cannot tell apart are a finding too: counted, not shown.
+            found = s ? morvi_suggestions_verifying(s) : 0;
             morvi_suggestions_free(s);
         };
         const double first = bench::bestSeconds(1, suggest);

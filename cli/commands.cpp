@@ -148,9 +148,11 @@ bool showsCorrections(const Options& options, const morvi_suggestions* help, int
                               status == MORVI_ERROR_VALUE_OUT_OF_RANGE;
     // A line with check words is searched whatever the checksum setting.
     if (morvi_suggestions_check_words(help) > 0) return !options.strict && wordsAtFault;
-    // Two unknown tokens are shown only mended, as one word split in two.
+    // Two unknown tokens are shown only mended, as one word split in two (or
+    // as the words that would mend them, too many to tell apart).
     return options.checksum && !options.strict && wordsAtFault &&
-           (morvi_suggestions_unknown_count(help) <= 1 || morvi_suggestions_count(help) > 0) &&
+           (morvi_suggestions_unknown_count(help) <= 1 || morvi_suggestions_count(help) > 0 ||
+            morvi_suggestions_unsettled(help)) &&
            morvi_suggestions_word_count(help) > 0;
 }
 
@@ -175,15 +177,23 @@ void printSuggestions(const morvi_suggestions* help) {
 }
 
 // Says why the words do not decode, with the place of the fault and, with the
-// checksum on, the corrected lines that verify (never applied).
+// checksum on, the corrected lines that verify (never applied): help are the
+// library's suggestions for them.
+int refuseWith(const Options& options, const morvi_suggestions* help, const morvi_error& error) {
+    if (error.status == MORVI_ERROR_OUT_OF_MEMORY) return outOfMemory();
+    refuse(morvi_suggestions_explanation(help, nullptr), error);
+    if (showsCorrections(options, help, error.status)) printSuggestions(help);
+    return kExitFailure;
+}
+
+// The same for a text of words read whole here (MORVI_FORMAT_AUTO: the format
+// is known only once the whole line is read).
 int refuseWords(const Options& options, const CommandList& lists, std::string_view text, const morvi_error& error) {
     if (error.status == MORVI_ERROR_OUT_OF_MEMORY) return outOfMemory();
     morvi_suggestions* made = nullptr;
     morvi_decode_suggest(lists.list(), options.format, text.data(), text.size(), flagsOf(options), &made, nullptr);
     const Suggestions help(made);
-    refuse(morvi_suggestions_explanation(help.get(), nullptr), error);
-    if (showsCorrections(options, help.get(), error.status)) printSuggestions(help.get());
-    return kExitFailure;
+    return refuseWith(options, help.get(), error);
 }
 
 // Decodes the whole text of words at once, tolerantly unless --strict.
@@ -219,22 +229,16 @@ int decode(const Options& options, const CommandList& lists) {
         return decodeWhole(options, lists, text);
     }
     // Words stream with the exact reading. Words that do not read that way and
-    // fit the held-back buffer (every line a person types) are read again as a
-    // whole, tolerantly unless --strict, which also brings its suggestions;
-    // nothing was written.
-    // Check words need the whole line, which a stream of words by the exact
-    // rules refuses at its first mark: such a line is read again too.
-    StreamRetry retry;
-    {
-        retry = [&](std::string text) {
-            // Standard input ends as a line does: its last line break is no token.
-            std::string_view whole = text;
-            if (options.operands.empty() && whole.ends_with('\n')) whole.remove_suffix(whole.ends_with("\r\n") ? 2 : 1);
-            return decodeWhole(options, lists, whole);
-        };
-    }
+    // fit the library's limit (every line a person types) are read again by it
+    // as a whole, tolerantly unless --strict, with the suggestions of a refusal;
+    // nothing was written. Check words need the whole line, which a stream of
+    // words by the exact rules refuses at its first mark: such a line is read
+    // again too.
+    const SecondReading again{flagsOf(options), [&](const morvi_error& error, const morvi_suggestions* help) {
+                                  return refuseWith(options, help, error);
+                              }};
     return decodeStreaming(options.format, options.operands, options.output, lists.list(),
-                           {options.checksum, options.quiet}, retry);
+                           {options.checksum, options.quiet}, again);
 }
 
 namespace {

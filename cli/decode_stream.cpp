@@ -8,6 +8,7 @@
 
 #include "cli/byte_output.h"
 #include "cli/cli.h"
+#include "cli/library_memory.h"
 #include "cli/platform.h"
 #include "cli/progress.h"
 #include "cli/report.h"
@@ -86,52 +87,12 @@ private:
     char past_ = 0;
 };
 
-// The text of the words kept for a second, whole reading while it fits the
-// held-back buffer: in memory, or, for a file on standard input, read again from
-// where standard input stood.
-class KeptText {
-public:
-    KeptText(bool wanted, bool fromStdin) : wanted_(wanted) {
-        size_ = fromStdin ? regularSize(0) : -1;
-        start_ = size_ >= 0 ? currentOffset(0) : -1;
-    }
-
-    // The bytes a file on standard input has left to read (0: unknown).
-    std::uint64_t fileLeft() const {
-        return start_ >= 0 && size_ > start_ ? static_cast<std::uint64_t>(size_ - start_) : 0;
-    }
-    bool fits() const { return bytes_ <= kHoldBack; }
-
-    void add(const char* data, std::size_t size) {
-        bytes_ += size;
-        if (!wanted_ || start_ >= 0 || !fits()) {
-            std::string().swap(text_);
-            return;
-        }
-        text_.append(data, size);
-    }
-
-    // The whole text, into text; false after a read error, reported.
-    bool take(std::string& text) {
-        if (start_ >= 0) {
-            text_.resize(static_cast<std::size_t>(bytes_));
-            if (!seekTo(0, static_cast<std::uint64_t>(start_)) ||
-                readFull(0, text_.data(), text_.size()) != static_cast<long long>(text_.size())) {
-                reportOsError(MORVI_ERROR_READ_FAILED, "standard input", errno);
-                return false;
-            }
-        }
-        text = std::move(text_);
-        return true;
-    }
-
-private:
-    bool wanted_;
-    long long size_;
-    long long start_;  // where a file on standard input stood; -1 for anything else
-    std::uint64_t bytes_ = 0;
-    std::string text_;
-};
+// The bytes a file on standard input has left to read (0: unknown, or not a file).
+std::uint64_t fileLeft() {
+    const long long size = regularSize(0);
+    const long long start = size >= 0 ? currentOffset(0) : -1;
+    return start >= 0 && size > start ? static_cast<std::uint64_t>(size - start) : 0;
+}
 
 }  // namespace
 
@@ -141,7 +102,7 @@ int refuseLargeOutput() {
 }
 
 int decodeStreaming(int format, const std::vector<std::string>& operands, const std::optional<std::string>& output,
-                    const morvi_word_list* list, const StreamSettings& settings, const StreamRetry& retry) {
+                    const morvi_word_list* list, const StreamSettings& settings, const SecondReading& again) {
     ByteOutput sink;
     if (output) {
         if (const WriteStatus opened = sink.openPath(*output); opened != WriteStatus::Ok)
@@ -161,28 +122,26 @@ int decodeStreaming(int format, const std::vector<std::string>& operands, const 
     }
     const std::unique_ptr<morvi_stream_decoder, DecoderDeleter> decoder(made);
     // Standard input ends as a line does; words given as operands do not.
-    morvi_stream_decoder_begin_format(
-        decoder.get(), format,
-        (settings.checksum ? MORVI_FLAG_CHECKSUM : 0) | (fromStdin ? MORVI_FLAG_FINAL_LINE_BREAK : 0), &error);
+    morvi_stream_decoder_begin_format(decoder.get(), format,
+                                      (settings.checksum ? MORVI_FLAG_CHECKSUM : 0) |
+                                          (fromStdin ? MORVI_FLAG_FINAL_LINE_BREAK : 0) |
+                                          (again.refused ? MORVI_FLAG_READ_AGAIN | again.flags : 0),
+                                      &error);
     DecodeIntoOutput decoding(decoder.get(), sink, format != MORVI_FORMAT_BYTES && !isDigitFormat(format));
-    KeptText kept(static_cast<bool>(retry), fromStdin);
 
     int readErrno = 0;
     if (!fromStdin) {
         std::string text;
         for (std::size_t i = 0; i < operands.size(); ++i) text += (i > 0 ? " " : "") + operands[i];
-        kept.add(text.data(), text.size());
         decoding.piece(text.data(), text.size(), error);
     } else {
-        Progress progress(settings.quiet, kept.fileLeft());
+        Progress progress(settings.quiet, fileLeft());
         std::unique_ptr<char[]> text(new char[kPiece]);
-        // After words refused early, the rest of a short text, for the second reading.
-        while (!decoding.stopped(error) || (retry && error.status != MORVI_OK && kept.fits())) {
+        while (!decoding.stopped(error)) {
             const long long n = readSome(0, text.get(), kPiece);
             if (n < 0 && errno == EINTR) continue;
-            if (n < 0 && error.status == MORVI_OK) readErrno = errno;
+            if (n < 0) readErrno = errno;
             if (n <= 0) break;
-            kept.add(text.get(), static_cast<std::size_t>(n));
             decoding.piece(text.get(), static_cast<std::size_t>(n), error);
             progress.add(static_cast<std::uint64_t>(n));
         }
@@ -198,10 +157,14 @@ int decodeStreaming(int format, const std::vector<std::string>& operands, const 
         reportOsError(MORVI_ERROR_FILE_WRITE, where, sink.lastErrno());
         return kExitFailure;
     }
-    if (error.status != MORVI_OK && retry && kept.fits() && !sink.wroteThrough()) {
-        sink.abandon();
-        std::string text;
-        return kept.take(text) ? retry(std::move(text)) : kExitFailure;
+    if (error.status != MORVI_OK && again.refused) {
+        // Refused by the second reading, with its suggestions.
+        morvi_suggestions* made = nullptr;
+        if (morvi_stream_decoder_suggest(decoder.get(), &made, nullptr) == MORVI_OK) {
+            const Suggestions help(made);
+            sink.abandon();
+            return again.refused(error, help.get());
+        }
     }
     if (error.status != MORVI_OK) {
         reportStreamFailure(error, decoder.get());

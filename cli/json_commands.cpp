@@ -192,6 +192,11 @@ int decodeJson(const Options& options, const CommandList& lists) {
         }
     }
     json.raw("proposals", proposals + "]");
+    // Without check words: the lines that verify, and whether the CRC-8 cannot
+    // tell them apart (then no proposal is given).
+    const bool shown = showsCorrections(options, help.get(), error.status);
+    json.number("verifying", shown ? morvi_suggestions_verifying(help.get()) : 0)
+        .boolean("unsettled", shown && morvi_suggestions_unsettled(help.get()));
     printLine(json.str());
     return kExitFailure;
 }

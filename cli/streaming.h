@@ -44,18 +44,23 @@ int encodeTextStreaming(int format, const morvi_word_list* list, const StreamSet
 // Reports words whose decoded text passes kWholeTextLimit; returns the exit status.
 int refuseLargeOutput();
 
-// Another reading of the whole text of words, run when the streamed one fails on
-// a text of at most kHoldBack bytes; returns the exit status.
-using StreamRetry = std::function<int(std::string text)>;
+// What the library's second reading of refused words is asked for: the flags
+// it reads them with (MORVI_FLAG_TOLERANT, ...), and what is done with its
+// refusal and suggestions; returns the exit status.
+struct SecondReading {
+    unsigned flags = 0;
+    std::function<int(const morvi_error& error, const morvi_suggestions* suggestions)> refused;
+};
 
 // Decodes the words (the operands joined by spaces, or standard input when there
 // are none) to the text of format (a morvi_format; MORVI_FORMAT_BYTES: the
 // bytes, with no line break after them) and writes it to output, or to
-// standard output. When the words fail and their text fits kHoldBack, nothing
-// has been written yet: retry, when given, then decides with the whole text.
+// standard output. With again.refused, words the exact reading refuses are
+// read again whole by the library while their text and output fit its limit,
+// and again.refused reports a refusal of that reading (nothing is written).
 // A text other than bytes and digits that passes kWholeTextLimit is refused.
 // Returns the exit status.
 int decodeStreaming(int format, const std::vector<std::string>& operands, const std::optional<std::string>& output,
-                    const morvi_word_list* list, const StreamSettings& settings, const StreamRetry& retry = {});
+                    const morvi_word_list* list, const StreamSettings& settings, const SecondReading& again = {});
 
 }  // namespace morvi::cli

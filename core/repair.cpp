@@ -242,8 +242,10 @@ std::optional<std::uint32_t> wholeWord(const WordMatcher& matcher, const std::ve
 
 std::vector<Suggestion> search(const WordReading& reading, const WordMatcher& matcher, std::uint32_t symbolBits,
                                std::size_t max, const std::vector<RepairSearch::Similar>* table,
-                               const std::vector<std::uint32_t>* usable, const PayloadCheck& accepts) {
+                               const std::vector<std::uint32_t>* usable, const PayloadCheck& accepts,
+                               SearchTally* tally) {
     std::vector<Suggestion> out;
+    if (tally) tally->tried.clear();
     if (symbolBits == 0 || reading.unknownCount > 2 || max == 0 || reading.tokenCount() > kMaxRepairWords)
         return out;
     const WordList& list = matcher.list();
@@ -273,6 +275,9 @@ std::vector<Suggestion> search(const WordReading& reading, const WordMatcher& ma
         return list.word(typed[i]);
     };
     std::vector<Candidate> found;
+    const auto tried = [tally](std::size_t cost, std::size_t prefix) {
+        if (tally) tally->count(cost, prefix);
+    };
     // Two tokens from i joined into one word.
     const auto tryJoin = [&](std::size_t i) {
         if (i + 1 >= n) return;
@@ -283,6 +288,7 @@ std::vector<Suggestion> search(const WordReading& reading, const WordMatcher& ma
         std::vector<std::uint32_t> line = values;
         line[i] = *k;
         line.erase(line.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        tried(2, 0);
         if (check.decodes(line)) found.push_back({{ChangeKind::Joined, i + 1, typed[i], *k}, 2, 0});
     };
     if (twoUnknown) {
@@ -300,6 +306,7 @@ std::vector<Suggestion> search(const WordReading& reading, const WordMatcher& ma
                 std::vector<std::uint32_t> line = values;
                 line[*unknownAt] = *a;
                 line.insert(line.begin() + static_cast<std::ptrdiff_t>(*unknownAt) + 1, *b);
+                tried(2, 0);
                 if (check.decodes(line))
                     found.push_back({{ChangeKind::Separated, *unknownAt + 1, WordReading::kUnknownValue, *a, *b}, 2, 0});
             }
@@ -309,11 +316,16 @@ std::vector<Suggestion> search(const WordReading& reading, const WordMatcher& ma
         // Only a word split in two explains two unknown neighbours.
     } else if (unknownAt) {
         const std::u32string token = canonicalCaselessKey(reading.unknown[0].token);
+        // The tally needs the distance of every word tried, the search only
+        // of those that verify.
         for (const std::uint32_t k : slots) {
-            if (!check.withWord(*unknownAt, k)) continue;
-            const std::size_t d = editDistance(token, matcher.key(k), 8);
-            found.push_back({{ChangeKind::Filled, *unknownAt + 1, WordReading::kUnknownValue, k},
-                             2 * d, sharedPrefix(token, matcher.key(k))});
+            const bool verifies = check.withWord(*unknownAt, k);
+            if (!verifies && !tally) continue;
+            const std::size_t cost = 2 * editDistance(token, matcher.key(k), 8);
+            const std::size_t prefix = sharedPrefix(token, matcher.key(k));
+            tried(cost, prefix);
+            if (!verifies) continue;
+            found.push_back({{ChangeKind::Filled, *unknownAt + 1, WordReading::kUnknownValue, k}, cost, prefix});
         }
     } else {
         // Without a table, the similar words of each slot in the line are found
@@ -329,13 +341,16 @@ std::vector<Suggestion> search(const WordReading& reading, const WordMatcher& ma
             }
             const RepairSearch::Similar& similar = table ? (*table)[v] : lineSimilar[v];
             for (const auto& [k, d] : similar) {
+                const std::size_t prefix = sharedPrefix(matcher.key(v), matcher.key(k));
+                tried(replacementCost(d), prefix);
                 if (!check.withWord(i, k)) continue;
-                found.push_back({{ChangeKind::Replaced, i + 1, v, k}, replacementCost(d),
-                                 sharedPrefix(matcher.key(v), matcher.key(k))});
+                found.push_back({{ChangeKind::Replaced, i + 1, v, k}, replacementCost(d), prefix});
             }
         }
         for (std::size_t i = 0; i + 1 < n; ++i) {
-            if (values[i] == values[i + 1] || !check.withSwap(i)) continue;
+            if (values[i] == values[i + 1]) continue;
+            tried(2, 0);
+            if (!check.withSwap(i)) continue;
             found.push_back({{ChangeKind::Swapped, i + 1, values[i], values[i + 1]}, 2, 0});
         }
         // A run of one word: taking out any of its copies gives the same line.
@@ -343,6 +358,7 @@ std::vector<Suggestion> search(const WordReading& reading, const WordMatcher& ma
             if (values[i] != values[i + 1] || (i > 0 && values[i - 1] == values[i])) continue;
             std::vector<std::uint32_t> line = values;
             line.erase(line.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            tried(1, 0);
             if (check.decodes(line)) found.push_back({{ChangeKind::Removed, i + 2, values[i], values[i]}, 1, 0});
         }
     }
@@ -359,6 +375,7 @@ std::vector<Suggestion> search(const WordReading& reading, const WordMatcher& ma
         Suggestion s;
         s.change = c.change;
         s.cost = c.cost;
+        s.prefix = c.prefix;
         s.stream.indices = values;
         const std::size_t i = c.change.word - 1;
         switch (c.change.kind) {
@@ -389,9 +406,24 @@ std::vector<Suggestion> search(const WordReading& reading, const WordMatcher& ma
 
 }  // namespace
 
+std::size_t SearchTally::asLikelyAs(std::size_t cost, std::size_t prefix) const {
+    std::size_t n = 0;
+    for (std::size_t c = 0; c <= cost && c < tried.size(); ++c)
+        for (std::size_t p = c == cost ? prefix : 0; p < tried[c].size(); ++p) n += tried[c][p];
+    return n;
+}
+
+void SearchTally::count(std::size_t cost, std::size_t prefix) {
+    if (cost >= tried.size()) tried.resize(cost + 1);
+    std::vector<std::size_t>& row = tried[cost];
+    if (prefix >= row.size()) row.resize(prefix + 1, 0);
+    ++row[prefix];
+}
+
 std::vector<Suggestion> suggestRepairs(const WordReading& reading, const WordMatcher& matcher,
-                                       std::uint32_t symbolBits, std::size_t max, const PayloadCheck& accepts) {
-    return search(reading, matcher, symbolBits, max, nullptr, nullptr, accepts);
+                                       std::uint32_t symbolBits, std::size_t max, const PayloadCheck& accepts,
+                                       SearchTally* tally) {
+    return search(reading, matcher, symbolBits, max, nullptr, nullptr, accepts, tally);
 }
 
 RepairSearch::RepairSearch(const WordMatcher& matcher) : matcher_(matcher) {
@@ -404,8 +436,8 @@ RepairSearch::RepairSearch(const WordMatcher& matcher, std::vector<Similar> simi
     : matcher_(matcher), similar_(std::move(similar)), slots_(usableSlots(matcher.list())) {}
 
 std::vector<Suggestion> RepairSearch::suggest(const WordReading& reading, std::uint32_t symbolBits,
-                                              std::size_t max, const PayloadCheck& accepts) const {
-    return search(reading, matcher_, symbolBits, max, &similar_, &slots_, accepts);
+                                              std::size_t max, const PayloadCheck& accepts, SearchTally* tally) const {
+    return search(reading, matcher_, symbolBits, max, &similar_, &slots_, accepts, tally);
 }
 
 std::string describeChange(const Change& change, std::string_view unknownToken,

@@ -46,7 +46,8 @@ std::string describeChange(const Change& change, std::string_view unknownToken,
 struct Suggestion {
     WordStream stream;  // the whole corrected line, which decodes with its checksum
     Change change;
-    std::size_t cost = 0;  // lower is likelier: the order of the suggestions
+    std::size_t cost = 0;    // lower is likelier: the order of the suggestions
+    std::size_t prefix = 0;  // of the same cost, the longer likelier: the units shared with what was typed
 };
 
 // Two words are similar when their edit distance with transposition is at most
@@ -82,9 +83,22 @@ inline constexpr std::size_t kMaxRepairWords = 4096;
 // further, a number or a text, refuses some that verify), and the max counts
 // only lines kept.
 using PayloadCheck = std::function<bool(const Payload&)>;
+
+// How many candidate lines a search checked against the checksum, by how
+// likely it ranks them (Suggestion::cost, then Suggestion::prefix), whether or
+// not they verified. A CRC-8 lets about one wrong line in 256 through, so
+// these say how many wrong lines are to be expected among those that verify.
+struct SearchTally {
+    std::vector<std::vector<std::size_t>> tried;  // [cost][prefix]: the candidates so ranked
+
+    // The candidates ranked as likely as a line of this cost and prefix, or likelier.
+    std::size_t asLikelyAs(std::size_t cost, std::size_t prefix) const;
+    void count(std::size_t cost, std::size_t prefix);
+};
+
 std::vector<Suggestion> suggestRepairs(const WordReading& reading, const WordMatcher& matcher,
                                        std::uint32_t symbolBits, std::size_t max = 5,
-                                       const PayloadCheck& accepts = {});
+                                       const PayloadCheck& accepts = {}, SearchTally* tally = nullptr);
 
 // The same search for a program that repairs many lines: the similar words of
 // every slot are found once, when it is made (through an index of the words
@@ -102,7 +116,8 @@ public:
 
     // What suggestRepairs gives for reading, matcher and symbolBits.
     std::vector<Suggestion> suggest(const WordReading& reading, std::uint32_t symbolBits,
-                                    std::size_t max = 5, const PayloadCheck& accepts = {}) const;
+                                    std::size_t max = 5, const PayloadCheck& accepts = {},
+                                    SearchTally* tally = nullptr) const;
 
     // The slot's similar words, each with its edit distance (kSimilarDistance + 1
     // for a word that only shares the first letters), in slot order.

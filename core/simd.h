@@ -14,6 +14,14 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// AVX2 is not a baseline of x86-64: code built for it is chosen at run time
+// (__builtin_cpu_supports), in functions marked with its target.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define MORVI_SIMD_AVX2 1
+#include <immintrin.h>
+#else
+#define MORVI_SIMD_AVX2 0
+#endif
 
 namespace morvi::simd {
 
@@ -51,6 +59,25 @@ inline std::uint64_t spaceMask16(const char* p) {
 inline std::uint64_t spaceMask64(const char* p) {
     return spaceMask16(p) | spaceMask16(p + 16) << 16 | spaceMask16(p + 32) << 32 | spaceMask16(p + 48) << 48;
 }
+
+// How spaceMask16 finds them on this target.
+#if defined(__SSE2__)
+inline constexpr const char* kBlockSpacesName = "sse2";
+#else
+inline constexpr const char* kBlockSpacesName = "portable";
+#endif
+
+#if MORVI_SIMD_AVX2
+// spaceMask64 in two 32-byte compares, for a processor with AVX2.
+[[gnu::target("avx2")]] inline std::uint64_t spaceMask64Avx2(const char* p) {
+    const __m256i space = _mm256_set1_epi8(' ');
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    const auto low = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, space)));
+    const auto high = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, space)));
+    return std::uint64_t{low} | std::uint64_t{high} << 32;
+}
+#endif
 
 // memcpy for the few bytes of a short line, in blocks of a fixed size that the
 // compiler writes inline (the last block overlapping the one before).
@@ -95,6 +122,12 @@ inline std::uint64_t load8(const char* p) {
     return v;
 }
 
+// The eight bytes of v at p, most significant first.
+inline void storeBigEndian8(void* p, std::uint64_t v) {
+    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+    std::memcpy(p, &v, sizeof v);
+}
+
 inline std::uint32_t load4(const char* p) {
     std::uint32_t v;
     std::memcpy(&v, p, sizeof v);
@@ -118,6 +151,27 @@ inline void packShort(const char* p, std::size_t length, std::uint64_t& head, st
     }
 }
 
+// One bit for each of the 32 UTF-16 units at p that is a space (bit i: p[i]). SSE2
+// where the target has it, four units at a time elsewhere.
+inline std::uint32_t spaceUnitMask32(const char16_t* p) {
+#if defined(__SSE2__)
+    const __m128i space = _mm_set1_epi16(u' ');
+    std::uint32_t m = 0;
+    for (int k = 0; k < 2; ++k) {
+        const auto* v = reinterpret_cast<const __m128i*>(p + 16 * k);
+        const __m128i a = _mm_cmpeq_epi16(_mm_loadu_si128(v), space);
+        const __m128i b = _mm_cmpeq_epi16(_mm_loadu_si128(v + 1), space);
+        m |= static_cast<std::uint32_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_packs_epi16(a, b))))
+             << (16 * k);
+    }
+    return m;
+#else
+    std::uint32_t m = 0;
+    for (int i = 0; i < 32; ++i) m |= std::uint32_t{p[i] == u' '} << i;
+    return m;
+#endif
+}
+
 // Marks the 16-bit lanes that hold a space (high bit of the lane). Lanes above the
 // first space may be marked falsely; only the lowest mark is used.
 inline std::uint64_t spaceLanes(std::uint64_t units) {
@@ -126,6 +180,6 @@ inline std::uint64_t spaceLanes(std::uint64_t units) {
 }
 
 // The low n (0..3) 16-bit lanes.
-inline std::uint64_t lowLanes(std::size_t n) { return (std::uint64_t{1} << (16 * n)) - 1; }
+constexpr std::uint64_t lowLanes(std::size_t n) { return (std::uint64_t{1} << (16 * n)) - 1; }
 
 }  // namespace morvi::simd

@@ -1,5 +1,6 @@
 #include "core/stream_decoder.h"
 
+#include <atomic>
 #include <bit>
 #include <cstring>
 
@@ -7,7 +8,154 @@
 
 namespace morvi {
 
+// Words taken in registers by the fast loops: the bits read and not yet written
+// (the lowest `bits` of acc) and where the next bytes go; the words taken follow
+// from the bits that came in. Four bytes leave once that many are certain to be
+// payload; with at most kRunHoldBits held back the accumulator never holds more
+// than 32 + 20 + 10 bits.
+struct DecodeRun {
+    std::uint64_t acc;
+    unsigned bits;
+    unsigned flushAt;
+    std::uint8_t* o;
+    std::uint8_t* last;  // the end of the output
+
+    void store(std::uint32_t v) {
+        o[0] = static_cast<std::uint8_t>(v >> 24);
+        o[1] = static_cast<std::uint8_t>(v >> 16);
+        o[2] = static_cast<std::uint8_t>(v >> 8);
+        o[3] = static_cast<std::uint8_t>(v);
+    }
+    bool room() const { return last - o >= 4; }
+    // Writes what is due; false when the output has no room for it.
+    bool settle() {
+        while (bits >= flushAt && room()) {
+            bits -= 32;
+            store(static_cast<std::uint32_t>(acc >> bits));
+            o += 4;
+        }
+        return bits < flushAt;
+    }
+    // One word in (room() first): four bytes are stored every time and kept only
+    // when they are due, which spares a branch that no predictor gets right.
+    void take(std::uint32_t slot) {
+        acc = (acc << kWordBits) | slot;
+        bits += kWordBits;
+        const unsigned due = bits >= flushAt ? 32u : 0u;
+        store(static_cast<std::uint32_t>(acc >> ((bits - 32) & 63)));
+        bits -= due;
+        o += due / 8;
+    }
+};
+
+namespace {
+
 using simd::kHeadMask;
+
+std::atomic<StreamDecoder::Loop> chosenLoop{StreamDecoder::Loop::Lean};
+
+// The lean loop: words of at most 8 bytes, each one load and one probe of the lean
+// index, spaces found a block of 64 bytes at a time (so that the end of a word is
+// known without waiting for the end of the one before it), and every four words
+// five bytes out, which leaves the accumulator as full as it was: its fill (the
+// bits that may be fill, and fewer than 8 more; at most 24 with the 40 of four
+// words in 64) is set when the loop starts. Stops before the first token it
+// cannot take that way, before a block when the output may not hold what its
+// words make, or when fewer than 80 bytes are left (the block and the 8 bytes of
+// any token that starts in it lie inside the text); the words of an unfinished
+// group join the accumulator. Returns where it stopped. Works on locals, which
+// the stores through the output cannot touch.
+template <class Spaces>
+[[gnu::always_inline]] inline const char* leanRunWith(const WordTextTable::LeanProber probe, DecodeRun& io,
+                                                      const char* p, const char* end) {
+    // A block holds at most 32 words, which with three waiting make 8 groups: 40
+    // bytes, and 3 stored past them.
+    constexpr std::ptrdiff_t kBlockRoom = 48;
+    if (end - p < 80 || io.last - io.o < kBlockRoom) return p;
+    std::uint64_t acc = io.acc;
+    const unsigned bits = io.bits;
+    std::uint8_t* o = io.o;
+    std::uint8_t* const roomEnd = io.last - kBlockRoom;
+    const char* const lastBlock = end - 80;
+    std::uint64_t group = 0;  // the words of the group so far, 10 bits each
+    unsigned inGroup = 0;
+    const char* base = p;
+    std::uint64_t spaces = Spaces::mask64(base);
+    for (;;) {
+        while (spaces == 0) {
+            base += 64;
+            if (base > lastBlock || o > roomEnd) goto out;
+            spaces = Spaces::mask64(base);
+        }
+        const std::size_t length = static_cast<std::size_t>(base + std::countr_zero(spaces) - p);
+        if (length > WordTextTable::kLeanLongest) break;
+        std::uint32_t slot;
+        if (!probe.find(simd::load8(p) & kHeadMask[length], length, slot)) break;
+        group = (group << kWordBits) | slot;
+        spaces &= spaces - 1;
+        p += length + 1;
+        if (++inGroup == 4) {
+            acc = (acc << 40) | group;
+            simd::storeBigEndian8(o, (acc >> bits) << 24);  // five bytes at the top of eight
+            o += 5;
+            group = 0;
+            inGroup = 0;
+        }
+    }
+out:
+    io.acc = (acc << (kWordBits * inGroup)) | group;
+    io.bits = bits + kWordBits * inGroup;
+    io.o = o;
+    return p;
+}
+
+struct BlockSpaces {
+    static std::uint64_t mask64(const char* p) { return simd::spaceMask64(p); }
+};
+
+const char* leanRunBlocks(const WordTextTable::LeanProber& probe, DecodeRun& run, const char* p, const char* end) {
+    return leanRunWith<BlockSpaces>(probe, run, p, end);
+}
+
+#if MORVI_SIMD_AVX2
+struct Avx2Spaces {
+    [[gnu::target("avx2")]] static std::uint64_t mask64(const char* p) { return simd::spaceMask64Avx2(p); }
+};
+
+// Every processor with AVX2 has BMI2, whose shifts spare the loop a register.
+[[gnu::target("avx2,bmi,bmi2")]] const char* leanRunAvx2(const WordTextTable::LeanProber& probe, DecodeRun& run,
+                                                const char* p, const char* end) {
+    return leanRunWith<Avx2Spaces>(probe, run, p, end);
+}
+#endif
+
+using LeanRun = const char* (*)(const WordTextTable::LeanProber&, DecodeRun&, const char*, const char*);
+
+struct LeanChoice {
+    LeanRun run;
+    const char* name;
+};
+
+// Chosen once, by what the processor offers.
+const LeanChoice& leanChoice() {
+    static const LeanChoice choice = [] {
+#if MORVI_SIMD_AVX2
+        __builtin_cpu_init();  // in case the first decode comes before the constructors that set it up
+        if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2")) return LeanChoice{leanRunAvx2, "avx2"};
+#endif
+        return LeanChoice{leanRunBlocks, simd::kBlockSpacesName};
+    }();
+    return choice;
+}
+
+}  // namespace
+
+void StreamDecoder::useLoop(Loop loop) { chosenLoop.store(loop, std::memory_order_relaxed); }
+
+StreamDecoder::Loop StreamDecoder::loop() { return chosenLoop.load(std::memory_order_relaxed); }
+
+const char* StreamDecoder::leanLoopName() { return leanChoice().name; }
+
 using simd::kTailMask;
 using simd::load4;
 using simd::load8;
@@ -111,7 +259,12 @@ std::size_t StreamDecoder::decodeValues(const std::uint32_t* values, std::size_t
     const std::size_t start = out.pos;
     constexpr unsigned kRoomBits = 64 - kWordBits;
     std::size_t k = 0;
-    for (; k < count; ++k) {
+    while (k < count) {
+        if (headerRead_ && holdBits_ <= kRunHoldBits && loop() != Loop::General) {
+            k += takeValueRun(values + k, count - k, out);
+            if (k == count) break;
+        }
+        // One value the careful way: the header, a full output, a value out of range.
         if (bits_ > kRoomBits) {
             emit(out, holdBits_);
             if (bits_ > kRoomBits) break;  // the output is full
@@ -121,15 +274,74 @@ std::size_t StreamDecoder::decodeValues(const std::uint32_t* values, std::size_t
             break;
         }
         take(values[k]);
+        ++k;
     }
     emit(out, holdBits_);
     countOut(out, start);
     return k;
 }
 
+DecodeRun StreamDecoder::startRun(OutBuffer& out) const {
+    auto* const o = static_cast<std::uint8_t*>(out.data);
+    return {acc_, bits_, 32 + holdBits_, o + out.pos, o + out.size};
+}
+
+void StreamDecoder::endRun(const DecodeRun& run, OutBuffer& out) {
+    const auto made = static_cast<std::size_t>(run.o - (static_cast<std::uint8_t*>(out.data) + out.pos));
+    words_ += (8 * std::uint64_t{made} + run.bits - bits_) / kWordBits;
+    acc_ = run.acc;
+    bits_ = run.bits;
+    out.pos += made;
+    written_ += made;
+}
+
+// Values below 1024 while the output has room; stops before the first value out
+// of range. Returns the values taken.
+std::size_t StreamDecoder::takeValueRun(const std::uint32_t* values, std::size_t count, OutBuffer& out) {
+    std::size_t k = 0;
+    // Four values are five bytes: with fewer than 25 bits held (whole bytes out,
+    // at most 17 held back), they leave the accumulator as full as it was. The
+    // bits that may be fill must be held first.
+    if (holdBits_ <= kLeanHoldBits && count >= 4) {
+        for (; k < count && bits_ < holdBits_ && values[k] < kWordValues; ++k) take(values[k]);
+        emit(out, holdBits_);
+        if (bits_ >= holdBits_ && bits_ < holdBits_ + 8) {
+            const std::size_t taken = k;
+            auto* const first = static_cast<std::uint8_t*>(out.data) + out.pos;
+            const std::uint8_t* const last = static_cast<std::uint8_t*>(out.data) + out.size;
+            std::uint8_t* o = first;
+            std::uint64_t acc = acc_;
+            const unsigned bits = bits_;
+            for (; k + 4 <= count && last - o >= 8; k += 4) {
+                const std::uint64_t a = values[k], b = values[k + 1], c = values[k + 2], d = values[k + 3];
+                if ((a | b | c | d) >= kWordValues) break;
+                acc = (acc << 40) | (a << 30) | (b << 20) | (c << 10) | d;
+                // The five bytes at the top of eight stored; the three after them are
+                // written over next.
+                const std::uint64_t five = (acc >> bits) << 24;
+                simd::storeBigEndian8(o, five);
+                o += 5;
+            }
+            acc_ = acc;
+            words_ += k - taken;
+            out.pos += static_cast<std::size_t>(o - first);
+            written_ += static_cast<std::uint64_t>(o - first);
+        }
+    }
+    DecodeRun run = startRun(out);
+    if (run.settle())
+        for (; k < count && run.room() && values[k] < kWordValues; ++k) run.take(values[k]);
+    endRun(run, out);
+    return k;
+}
+
 Error StreamDecoder::decode(InBuffer& in, OutBuffer& out) {
     const std::size_t start = out.pos;
+    const bool wasOk = error_.ok();
     decodeSome(in, out);
+    // A refusal leaves written every byte certain so far, as the end of a piece
+    // does, whichever loop read up to it.
+    if (wasOk && !error_.ok()) emit(out, holdBits_);
     countOut(out, start);
     return error_;
 }
@@ -150,54 +362,36 @@ void StreamDecoder::countOut(const OutBuffer& out, std::size_t start) {
     if (checksum_) crc_ = crc8Continue(crc_, {o + start, out.pos - start});
 }
 
-// The usual case at full speed: tokens of at most 12 bytes that the table knows,
-// with room in the output, bytes going out four at a time. Stops before the first
-// token it cannot take that way, or 16 bytes before the end of the text; returns
-// where it stopped.
+// The usual case at full speed: tokens the table knows, with room in the output,
+// bytes going out four at a time. Stops before the first token it cannot take
+// that way, or 16 bytes before the end of the text; returns where it stopped.
 const char* StreamDecoder::decodeRun(const char* p, const char* end, OutBuffer& out) {
+    const Loop chosen = loop();
+    if (table_->hasLeanIndex() && chosen != Loop::General && holdBits_ <= kLeanHoldBits) {
+        emit(out, holdBits_);
+        // The first words of a stream, before the bits that may be fill are held, go
+        // one at a time.
+        if (bits_ < holdBits_) return p;
+        if (bits_ < holdBits_ + 8) {
+            DecodeRun run = startRun(out);
+            const LeanRun lean = chosen == Loop::Lean ? leanChoice().run : leanRunBlocks;
+            p = lean(table_->leanProber(), run, p, end);
+            endRun(run, out);
+        }
+        // What the lean loop leaves (a longer or unknown token, the last bytes of the
+        // text, a full output) the general one takes on.
+    }
     // The prober is copied in, so that it stays in registers across the stores.
     if (table_->usualShape()) return decodeRunWith(table_->usualProber(), p, end, out);
     return decodeRunWith(table_->prober(), p, end, out);
 }
 
+// Tokens of at most 12 bytes.
 template <class Probe>
 const char* StreamDecoder::decodeRunWith(const Probe probe, const char* p, const char* end, OutBuffer& out) {
-    std::uint64_t acc = acc_;
-    unsigned bits = bits_;
-    std::uint64_t words = words_;
-    auto* const first = static_cast<std::uint8_t*>(out.data) + out.pos;
-    std::uint8_t* o = first;
-    std::uint8_t* const last = static_cast<std::uint8_t*>(out.data) + out.size;
-    // Four bytes leave once that many are certain to be payload; the accumulator then
-    // never holds more than 32 + kRunHoldBits + 10 <= 64 bits.
-    const unsigned flushAt = 32 + holdBits_;
-    const auto flush = [&] {
-        bits -= 32;
-        const std::uint32_t v = static_cast<std::uint32_t>(acc >> bits);
-        o[0] = static_cast<std::uint8_t>(v >> 24);
-        o[1] = static_cast<std::uint8_t>(v >> 16);
-        o[2] = static_cast<std::uint8_t>(v >> 8);
-        o[3] = static_cast<std::uint8_t>(v);
-        o += 4;
-    };
-    // One word in: four bytes are stored every time and kept only when they are
-    // due, which spares a branch that no predictor gets right.
-    const auto take = [&](std::uint32_t slot) {
-        acc = (acc << kWordBits) | slot;
-        bits += kWordBits;
-        ++words;
-        const unsigned due = bits >= flushAt ? 32u : 0u;
-        const std::uint32_t v = static_cast<std::uint32_t>(acc >> ((bits - 32) & 63));
-        o[0] = static_cast<std::uint8_t>(v >> 24);
-        o[1] = static_cast<std::uint8_t>(v >> 16);
-        o[2] = static_cast<std::uint8_t>(v >> 8);
-        o[3] = static_cast<std::uint8_t>(v);
-        bits -= due;
-        o += due / 8;
-    };
-    while (bits >= flushAt && last - o >= 4) flush();
-    if (bits < flushAt && end - p >= 80 && last - o >= 4) {
-        std::uint8_t* const roomEnd = last - 4;  // the last place four bytes can go
+    DecodeRun run = startRun(out);
+    if (run.settle() && end - p >= 80 && run.room()) {
+        std::uint8_t* const roomEnd = run.last - 4;  // the last place four bytes can go
         // Spaces are found 64 bytes at a time, so that the end of a token is known
         // without waiting for the end of the one before it. The block and the 12
         // bytes of any token that starts in it lie inside the text.
@@ -212,16 +406,16 @@ const char* StreamDecoder::decodeRunWith(const Probe probe, const char* p, const
             if (spaces == 0) break;
             const char* const stop = base + static_cast<std::size_t>(std::countr_zero(spaces));
             const std::size_t length = static_cast<std::size_t>(stop - p);
-            if (length > 12 || o > roomEnd) break;
+            if (length > 12 || run.o > roomEnd) break;
             std::uint32_t slot;
             if (!probe.find(load8(p) & kHeadMask[length], load4(p + 8) & kTailMask[length], length, slot)) break;
-            take(slot);
+            run.take(slot);
             spaces &= spaces - 1;
             p = stop + 1;
         }
     }
-    if (bits < flushAt) {
-        while (end - p >= 16 && last - o >= 4) {
+    if (run.bits < run.flushAt) {
+        while (end - p >= 16 && run.room()) {
             std::uint64_t head = load8(p);
             std::uint32_t tail = 0;
             std::size_t length;
@@ -237,15 +431,11 @@ const char* StreamDecoder::decodeRunWith(const Probe probe, const char* p, const
             }
             const std::uint32_t slot = probe(head, tail, length);
             if (slot == WordTextTable::kNoSlot) break;
-            take(slot);
+            run.take(slot);
             p += length + 1;
         }
     }
-    acc_ = acc;
-    bits_ = bits;
-    words_ = words;
-    out.pos += static_cast<std::size_t>(o - first);
-    written_ += static_cast<std::uint64_t>(o - first);
+    endRun(run, out);
     return p;
 }
 

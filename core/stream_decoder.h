@@ -14,10 +14,15 @@
 
 namespace morvi {
 
+struct DecodeRun;
+
 class StreamDecoder {
 public:
-    // Widths whose possible fill is at most this many bits take the fast way.
+    // Widths whose possible fill is at most this many bits take the fast way, and
+    // at most kLeanHoldBits the lean one, four words as five bytes (bytes have 7
+    // or 15).
     static constexpr unsigned kRunHoldBits = 20;
+    static constexpr unsigned kLeanHoldBits = 64 - 40 - 7;
 
     // The widest symbols a stream may be decoded with (the formats' are 16 at most).
     static constexpr std::uint32_t kMaxSymbolBits = 40;
@@ -54,6 +59,22 @@ public:
     // tailUnusedBits and symbolCount are those of decodeWordStream.
     Error finish(OutBuffer& out, bool& done, bool dropLineBreak = true);
 
+    // Which loops take the usual run of known words: the lean ones (for text, when
+    // the table has its lean index, chosen once by what the processor offers; for
+    // values, four at a time), or always the general ones, a word at a time. Both
+    // read every input the same way, byte for byte and error for error; the
+    // setting is for the tests and fuzz targets that compare them, and holds for
+    // every decoder of the process.
+    // LeanBaseline: the lean loops finding spaces the way every processor of the
+    // target can (SSE2 on x86-64), for the tests of that way on a processor that
+    // has a better one.
+    enum class Loop { Lean, LeanBaseline, General };
+    static void useLoop(Loop loop);
+    static Loop loop();
+    // The lean loop's way of finding spaces on this processor ("avx2", "sse2" or
+    // "portable").
+    static const char* leanLoopName();
+
     std::uint64_t wordCount() const { return words_; }
     // After UnknownWord or ValueOutOfRange: the refused token's first bytes (all of
     // it unless it was longer than any word can be).
@@ -68,6 +89,9 @@ private:
     void emit(OutBuffer& out, unsigned keepBits);
     void countOut(const OutBuffer& out, std::size_t start);
     void decodeSome(InBuffer& in, OutBuffer& out);
+    DecodeRun startRun(OutBuffer& out) const;
+    void endRun(const DecodeRun& run, OutBuffer& out);
+    std::size_t takeValueRun(const std::uint32_t* values, std::size_t count, OutBuffer& out);
     const char* decodeRun(const char* p, const char* end, OutBuffer& out);
     template <class Probe>
     const char* decodeRunWith(Probe probe, const char* p, const char* end, OutBuffer& out);

@@ -140,12 +140,55 @@ Error renderWords(const WordStream& stream, const WordList& list, std::u16string
     return {};
 }
 
+namespace {
+
+// Units 0-3 and 4-7 of a token of each length (8 for any longer one).
+constexpr auto kUnitHeadMask = [] {
+    std::array<std::uint64_t, 9> m{};
+    for (std::size_t n = 0; n < m.size(); ++n) m[n] = n >= 4 ? ~std::uint64_t{0} : simd::lowLanes(n);
+    return m;
+}();
+constexpr auto kUnitTailMask = [] {
+    std::array<std::uint64_t, 9> m{};
+    for (std::size_t n = 5; n < m.size(); ++n) m[n] = n >= 8 ? ~std::uint64_t{0} : simd::lowLanes(n - 4);
+    return m;
+}();
+
+}  // namespace
+
 Error parseWordTokens(std::u16string_view text, const WordList& list, WordStream& stream) {
     stream.indices.clear();
     stream.indices.reserve(text.size() / 4 + 1);  // ordinary words take 4 units or more with the space
     const char16_t* const begin = text.data();
     const char16_t* const end = begin + text.size();
     const char16_t* p = begin;
+    // Spaces found 32 units at a time, so that the end of a token is known without
+    // waiting for the end of the one before it; a token's first eight units are
+    // read whole and masked. The block and the 8 units of any token that starts in
+    // it lie inside the text.
+    if (end - p >= 40) {
+        const char16_t* base = p;
+        std::uint32_t spaces = simd::spaceUnitMask32(base);
+        for (;;) {
+            while (spaces == 0) {
+                base += 32;
+                if (end - base < 40) break;
+                spaces = simd::spaceUnitMask32(base);
+            }
+            if (spaces == 0) break;
+            const char16_t* const stop = base + std::countr_zero(spaces);
+            const std::size_t length = static_cast<std::size_t>(stop - p);
+            const std::size_t shape = length < 8 ? length : 8;
+            std::uint64_t head, tail;
+            std::memcpy(&head, p, sizeof head);
+            std::memcpy(&tail, p + 4, sizeof tail);
+            const auto slot = list.find(head & kUnitHeadMask[shape], tail & kUnitTailMask[shape], {p, length});
+            if (!slot) return {Status::UnknownWord, static_cast<std::size_t>(p - begin), length, stream.indices.size()};
+            stream.indices.push_back(*slot);
+            spaces &= spaces - 1;
+            p = stop + 1;
+        }
+    }
     while (p < end) {
         std::size_t length;
         std::uint64_t head, tail = 0;

@@ -74,7 +74,23 @@ WordTextTable::WordTextTable(const WordList& list) : list_(&list) {
         displacement_.assign(2, 0);
         mask_ = 0;
         bucketShift_ = 63;
+        return;
     }
+    // The lean index: only when no word would be missed by it, so that a miss there
+    // is a miss of the usual index too, and the usual shape.
+    const bool shortWordsOnly = usualShape() && longWords_.empty() &&
+                                std::all_of(table_.begin(), table_.end(), [](const Entry& e) {
+                                    return e.slot == kNoSlot || (e.length >= 1 && e.length <= kLeanLongest);
+                                });
+    if (!shortWordsOnly) return;
+    lean_.assign(kUsualPlaces + (kUsualPlaces + kLeanBuckets) / 4, 0);
+    auto* const units = reinterpret_cast<std::uint16_t*>(lean_.data());
+    for (std::size_t at = 0; at < kUsualPlaces; ++at) {
+        const Entry& e = table_[at];
+        lean_[at] = e.slot == kNoSlot ? 0 : e.head;
+        units[kLeanMetaAt + at] = e.slot == kNoSlot ? kLeanFree : static_cast<std::uint16_t>(e.slot | e.length << 12);
+    }
+    std::memcpy(units + kLeanDisplacementAt, displacement_.data(), kLeanBuckets * sizeof(std::uint16_t));
 }
 
 bool WordTextTable::buildIndex(const std::vector<std::string>& utf8, const std::vector<std::uint32_t>& slots,

@@ -106,6 +106,35 @@ public:
     };
     bool usualShape() const { return mask_ == kUsualPlaces - 1 && bucketShift_ == kUsualBucketShift; }
     UsualProber usualProber() const { return {displacement_.data(), table_.data(), multiplier_}; }
+
+    // The usual index once more for a list whose every word found byte for byte
+    // has 1 to 8 bytes (the shipped list's do): the words as one 64-bit key each
+    // (16 KiB), then the slot and length of each place (4 KiB) and the buckets'
+    // displacements (1 KiB), in one block that a single register points to, so
+    // that the lookup loads no tail and the index stays in the first-level cache.
+    // Same places as usualProber: a word is found by either or by neither.
+    static constexpr std::size_t kLeanLongest = 8;
+    static constexpr std::uint16_t kLeanFree = 0xFFFF;  // length 15: no token matches
+    static constexpr std::size_t kLeanBuckets = std::size_t{1} << (64 - kUsualBucketShift);
+    static constexpr std::size_t kLeanMetaAt = kUsualPlaces * 4;                   // in 16-bit units
+    static constexpr std::size_t kLeanDisplacementAt = kLeanMetaAt + kUsualPlaces;  // in 16-bit units
+    struct LeanProber {
+        const std::uint64_t* index;
+        std::uint64_t multiplier;
+
+        bool find(std::uint64_t key, std::size_t length, std::uint32_t& slot) const {
+            const auto* units = reinterpret_cast<const std::uint16_t*>(index);
+            const std::uint64_t h = (key + length) * multiplier;
+            const std::size_t at = (static_cast<std::size_t>(h >> 32) ^
+                                    units[kLeanDisplacementAt + (h >> kUsualBucketShift)]) &
+                                   (kUsualPlaces - 1);
+            const std::uint32_t meta = units[kLeanMetaAt + at];  // slot | length << 12
+            slot = meta & 0xFFF;
+            return ((index[at] ^ key) | ((meta >> 12) ^ length)) == 0;
+        }
+    };
+    bool hasLeanIndex() const { return !lean_.empty(); }
+    LeanProber leanProber() const { return {lean_.data(), multiplier_}; }
     std::uint32_t probe(std::uint64_t head, std::uint32_t tail, std::size_t length) const {
         return prober()(head, tail, length);
     }
@@ -131,6 +160,7 @@ private:
     std::unordered_map<std::string, std::uint32_t> longWords_;  // the longer ones, lowest slot
     std::uint64_t multiplier_ = 0x9E3779B97F4A7C15ull;
     std::size_t mask_ = 0;
+    std::vector<std::uint64_t> lean_;  // empty: no lean index
 };
 
 }  // namespace morvi

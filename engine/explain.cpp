@@ -90,22 +90,30 @@ std::string textFault(std::string_view text, const Error& error, std::string_vie
                   visibleToken(text.substr(error.offset, error.length)) + " (" + codePointName(c) + ")" + std::string(missing));
 }
 
+// The command-line name of the format of a file's bytes ("file").
+std::string_view fileFormatName() {
+    const FormatInfo& f = formatInfo(Format::File);
+    return f.alias.empty() ? f.name : f.alias;
+}
+
 // What a character outside the alphabet tells of the form a text was pasted
 // in, and what to do with it; empty when it tells nothing. Each of these forms
 // is refused rather than read: its digits are not those the words would give
-// back, or its bytes are what the person means to carry.
+// back, or its bytes are what the person means to carry. The advice names the
+// format, never a program: every front end shows it, each under its own name.
 std::string pastedForm(Format format, char c) {
     const bool base64 = format == Format::Base64;
+    const std::string asFile = " and encode them in the " + std::string(fileFormatName()) + " format";
     if (c == '=' && (base64 || format == Format::Base32)) {
         const std::string name = base64 ? "Base64" : "Base32";
         const std::string tool = base64 ? "base64" : "base32";
-        return "\"=\" is padding of a " + name + " text of bytes; to carry those bytes, decode them first: " + tool +
-               " -d | morvi encode file";
+        return "\"=\" is padding of a " + name + " text of bytes; to carry those bytes, decode them first (" + tool +
+               " -d)" + asFile;
     }
     if ((c == '-' || c == '_') && base64)
         return std::string("\"") + c +
-               "\" is a digit of URL-safe Base64; to carry its bytes, decode them first: basenc -d --base64url | "
-               "morvi encode file, or for these digits write + for - and / for _ (tr -- -_ +/)";
+               "\" is a digit of URL-safe Base64; to carry its bytes, decode them first (basenc -d --base64url)" +
+               asFile + ", or for these digits write + for - and / for _ (tr -- -_ +/)";
     if ((c == 'x' || c == 'X') && format == Format::Hex)
         return std::string("\"") + c +
                "\" is no hex digit: 0x marks a number in program code; give the digits alone (DEAD for 0xDEAD)";
@@ -258,12 +266,6 @@ std::string streamedDigitNames() {
     return out;
 }
 
-// The command-line name of the format of a file's bytes ("file").
-std::string_view fileFormatName() {
-    const FormatInfo& f = formatInfo(Format::File);
-    return f.alias.empty() ? f.name : f.alias;
-}
-
 }  // namespace
 
 std::string refusalDetail(Status status, std::uint64_t value, std::string_view name) {
@@ -381,16 +383,24 @@ std::string nearestWordsHelp(std::string_view token, const std::vector<std::stri
     return help;
 }
 
-std::string suggestionsHeading(std::size_t found, std::size_t wordCount, std::size_t verifying) {
+std::string suggestionsHeading(std::size_t found, std::size_t wordCount, std::size_t verifying, bool unsettled) {
     if (wordCount > kMaxRepairWords)
         return "No search for likely mistakes in a line of more than " + std::to_string(kMaxRepairWords) + " words.";
+    // The CRC-8 cannot single one out: said, with what would; the lines are
+    // shown only when all of them are.
+    if (unsettled) {
+        if (verifying <= 1)
+            return "One line of words verifies, but so many were tried that the CRC-8 cannot vouch for it; check "
+                   "words would (not applied):";
+        const std::string many = std::to_string(verifying) + (verifying >= kCountedRepairs ? " or more" : "");
+        return many + " lines of words verify and the CRC-8 cannot tell which was meant; check words would. " +
+               (found > 0 ? "Each as likely (not applied):" : "None shown.");
+    }
     if (found == 0) return "No line with one likely mistake undone verifies.";
     if (found == 1) return "One line with one likely mistake undone verifies (not applied):";
-    // The CRC-8 cannot tell such lines apart: said, with what would.
     if (verifying > found)
-        return std::to_string(verifying) + (verifying >= 100 ? " or more" : "") +
-               " lines with one likely mistake undone verify, and the CRC-8 cannot tell which is meant (check words "
-               "would); the likeliest " + std::to_string(found) + " (not applied):";
+        return std::to_string(verifying) + " lines with one likely mistake undone verify; the likeliest " +
+               std::to_string(found) + " (not applied):";
     return std::to_string(found) + " lines with one likely mistake undone verify, likeliest first (not applied):";
 }
 

@@ -42,9 +42,12 @@ std::string explainStreamDecoding(const WordSet& words, const Error& error, std:
                                   std::uint64_t wordsRead);
 
 // The help above the corrected lines of a line of wordCount words, found of
-// them: how many verify, that none does, or that the line is too long to be
-// searched. The same texts in every front end.
-std::string suggestionsHeading(std::size_t found, std::size_t wordCount, std::size_t verifying = 0);
+// them (verifying: all the lines found that verify, shown or not): how many
+// verify, that none does, that the line is too long to be searched, or, when
+// the CRC-8 cannot single one out (unsettled), how many verify and that check
+// words would tell. The same texts in every front end.
+std::string suggestionsHeading(std::size_t found, std::size_t wordCount, std::size_t verifying = 0,
+                               bool unsettled = false);
 // The help under them: what a CRC-8 lets through.
 inline constexpr std::string_view kSuggestionsCaution =
     "A CRC-8 lets some wrong lines through (two swapped words about 1 in 150): check a suggestion against the source; check words make a fix certain.";

@@ -561,6 +561,20 @@ void repairChecked(const WordSet& words, Format format, const ConvertOptions& op
     diagnosis.summary = summarizeCheckedRepairs(found.size(), kShown, !found.empty() && found.front().strong);
 }
 
+// Whether the CRC-8 cannot single out the first of the lines found: a CRC-8
+// lets about one wrong line in 256 through, so when the search tried so many
+// lines as likely as the first that half a wrong one or more is expected to
+// verify among them (measured in bench plainrepair: at 13 words a similar word
+// is then as often wrong as right), or when another line as likely verifies
+// too, the first is no better a guess than the others.
+bool crcCannotTell(const std::vector<Suggestion>& found, const SearchTally& tally) {
+    if (found.empty()) return false;
+    constexpr std::size_t kWrongPassing = 256;  // candidates tried for one wrong line to pass
+    const std::size_t best = found.front().cost;
+    const std::size_t others = tally.asLikelyAs(best, 0) - 1;
+    return 2 * others >= kWrongPassing || (found.size() > 1 && found[1].cost == best);
+}
+
 }  // namespace
 
 Error diagnoseWords(const WordSet& words, Format format, std::string_view line, const ConvertOptions& options,
@@ -623,9 +637,15 @@ Error diagnoseWords(const WordSet& words, Format format, std::string_view line, 
     // Every line that verifies is counted (up to kCountedRepairs): when the
     // CRC-8 lets several through, a person is told how many, not only the
     // likeliest five.
-    constexpr std::size_t kShownRepairs = 5, kCountedRepairs = 100;
-    std::vector<Suggestion> found = words.repair().suggest(reading, *symbolBitsFor(format), kCountedRepairs, readable);
+    constexpr std::size_t kShownRepairs = 5;
+    SearchTally tally;
+    std::vector<Suggestion> found =
+        words.repair().suggest(reading, *symbolBitsFor(format), kCountedRepairs, readable, &tally);
     diagnosis.verifying = found.size();
+    diagnosis.unsettled = crcCannotTell(found, tally);
+    // Lines the CRC-8 cannot tell apart are shown only when all of them are:
+    // five of a hundred would be wrong lines shown as if they were likely.
+    if (diagnosis.unsettled && found.size() > kShownRepairs) found.clear();
     if (found.size() > kShownRepairs) found.resize(kShownRepairs);
     for (const Suggestion& s : found) {
         std::u16string repaired;

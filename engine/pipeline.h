@@ -112,6 +112,8 @@ struct Repair {
     std::size_t word = 0;
     bool certain = false;  // the one line within the check words' reach that verifies
 };
+// The most lines that verify a search without check words counts.
+inline constexpr std::size_t kCountedRepairs = 100;
 struct Diagnosis {
     std::vector<Repair> repairs;
     std::vector<std::string> nearest;
@@ -123,6 +125,7 @@ struct Diagnosis {
     std::size_t wordCount = 0;     // tokens the line was read as
     std::size_t checkWords = 0;    // the check words (marked tokens) the line has
     std::size_t verifying = 0;     // without check words: the lines found that verify (up to 100)
+    bool unsettled = false;        // without check words: too many lines tried for the CRC-8 to single one out
     std::string summary;           // what the repairs are, for a person: one line (engine/explain.h)
 };
 // Decodes as decodeWords does and returns its error; fills diagnosis when the

@@ -16,6 +16,11 @@
 // same status, and every corrected line it offers decodes exactly and whole
 // in that format.
 //
+// In every format, read exactly or tolerantly, a stream that reads refused
+// words again (MORVI_FLAG_READ_AGAIN) gives what the whole line's calls give:
+// the same status, place and value, the same output or none at all, and for a
+// short line the account and the corrected lines of morvi_decode_suggest.
+//
 // For bytes read exactly, the streaming calls, fed in pieces and drained into
 // buffers of sizes drawn from the line, give the same status, the same place
 // of an unknown word and the same bytes; and the streaming encoder writes the
@@ -100,18 +105,28 @@ Streamed pump(std::string_view input, morvi::fuzz::PieceSizes& sizes, Step step,
     return s;
 }
 
-// `words`: what morvi_encode makes of the decoded bytes (for a line that decodes).
-void checkStreamed(std::string_view line, unsigned flags, int status, const morvi_error& whole,
-                   const std::string& decoded, std::string_view words) {
-    const std::uint32_t seed = morvi_crc8(0, line.data(), line.size()) * 2654435761u + static_cast<std::uint32_t>(line.size());
-    morvi::fuzz::PieceSizes sizes(seed, 500, 3000);
-    // One context of each kind for the whole run: begin must leave nothing of the
-    // stream before, failed or not.
+// Piece and buffer sizes drawn from the line (salt: another draw of them).
+morvi::fuzz::PieceSizes sizesFor(std::string_view line, std::uint8_t salt) {
+    const std::uint32_t seed = morvi_crc8(salt, line.data(), line.size()) * 2654435761u + static_cast<std::uint32_t>(line.size());
+    return morvi::fuzz::PieceSizes(seed, 500, 3000);
+}
+
+// One decoding context for the whole run: begin must leave nothing of the
+// stream before, failed or not, whatever its flags.
+morvi_stream_decoder* streamDecoder() {
     static morvi_stream_decoder* const dec = [] {
         morvi_stream_decoder* made = nullptr;
         FUZZ_CHECK(morvi_stream_decoder_create(nullptr, &made, nullptr) == MORVI_OK);
         return made;
     }();
+    return dec;
+}
+
+// `words`: what morvi_encode makes of the decoded bytes (for a line that decodes).
+void checkStreamed(std::string_view line, unsigned flags, int status, const morvi_error& whole,
+                   const std::string& decoded, std::string_view words) {
+    morvi::fuzz::PieceSizes sizes = sizesFor(line, 0);
+    morvi_stream_decoder* const dec = streamDecoder();
     static morvi_stream_encoder* const enc = [] {
         morvi_stream_encoder* made = nullptr;
         FUZZ_CHECK(morvi_stream_encoder_create(nullptr, &made, nullptr) == MORVI_OK);
@@ -153,6 +168,42 @@ void checkStreamed(std::string_view line, unsigned flags, int status, const morv
         });
     FUZZ_CHECK(again.status == MORVI_OK);
     FUZZ_CHECK(again.out == words);
+}
+
+// A stream that reads refused words again: what morvi_decode_alloc gave
+// (status, whole, decoded), and with `suggest` what morvi_decode_suggest gives.
+void checkReadAgain(int format, std::string_view line, unsigned flags, int status, const morvi_error& whole,
+                    const std::string& decoded, bool suggest) {
+    morvi::fuzz::PieceSizes sizes = sizesFor(line, 0x5A);
+    morvi_stream_decoder* const dec = streamDecoder();
+    FUZZ_CHECK(morvi_stream_decoder_begin_format(dec, format, flags | MORVI_FLAG_READ_AGAIN, nullptr) == MORVI_OK);
+    const Streamed s = pump(
+        line, sizes,
+        [&](morvi_in_buffer* in, morvi_out_buffer* out, morvi_error* e) { return morvi_stream_decode(dec, in, out, e); },
+        [&](morvi_out_buffer* out, std::size_t* left, morvi_error* e) {
+            return morvi_stream_decode_finish(dec, out, left, e);
+        });
+    FUZZ_CHECK(s.status == status && s.error.status == status);
+    FUZZ_CHECK(s.out == decoded);
+    morvi_suggestions* help = nullptr;
+    const int asked = morvi_stream_decoder_suggest(dec, &help, nullptr);
+    if (status == MORVI_OK) {
+        FUZZ_CHECK(asked == MORVI_ERROR_CALL_ORDER && help == nullptr);
+        return;
+    }
+    FUZZ_CHECK(s.error.offset == whole.offset && s.error.length == whole.length && s.error.value == whole.value);
+    FUZZ_CHECK(asked == MORVI_OK && help != nullptr);
+    if (suggest) {
+        morvi_suggestions* expected = nullptr;
+        FUZZ_CHECK(morvi_decode_suggest(nullptr, format, line.data(), line.size(), flags, &expected, nullptr) == status);
+        FUZZ_CHECK(std::strcmp(morvi_suggestions_explanation(help, nullptr),
+                               morvi_suggestions_explanation(expected, nullptr)) == 0);
+        FUZZ_CHECK(morvi_suggestions_count(help) == morvi_suggestions_count(expected));
+        for (std::size_t i = 0; i < morvi_suggestions_count(help); ++i)
+            FUZZ_CHECK(std::strcmp(morvi_suggestions_line(help, i, nullptr), morvi_suggestions_line(expected, i, nullptr)) == 0);
+        morvi_suggestions_free(expected);
+    }
+    morvi_suggestions_free(help);
 }
 
 }  // namespace
@@ -202,7 +253,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    status);
         FUZZ_CHECK(got == 0);
         if (format == MORVI_FORMAT_BYTES && !tolerant) checkStreamed(line, flags, status, error, {}, {});
-        if (data[0] >= kSuggestFrom && line.size() <= kMaxSuggestLine) checkSuggestions(format, line, flags, status);
+        const bool suggest = data[0] >= kSuggestFrom && line.size() <= kMaxSuggestLine;
+        if (suggest) checkSuggestions(format, line, flags, status);
+        if (status != MORVI_ERROR_OUT_OF_MEMORY) checkReadAgain(format, line, flags, status, error, {}, suggest);
         return 0;
     }
     FUZZ_CHECK(static_cast<const char*>(allocated)[allocatedSize] == '\0');
@@ -243,6 +296,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(morvi_decode_alloc(nullptr, format, again, againSize, encodeFlags, &back, &backSize, nullptr) ==
                MORVI_OK);
     FUZZ_CHECK(std::string(static_cast<const char*>(back), backSize) == decoded);
+    checkReadAgain(format, line, flags, status, error, decoded, false);
     morvi_free(again);
     morvi_free(back);
     return 0;

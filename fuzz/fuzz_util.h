@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/stream_decoder.h"
 #include "core/word_list.h"
 
 #define FUZZ_CHECK(cond)                                                                    \
@@ -19,6 +20,22 @@
     } while (0)
 
 namespace morvi::fuzz {
+
+// Runs fn with the decoder's loops set to loop, then puts the usual ones back: a
+// target that reads an input both ways compares the loops.
+template <class Fn>
+auto withLoops(StreamDecoder::Loop loop, Fn&& fn) {
+    struct Restore {
+        ~Restore() { StreamDecoder::useLoop(StreamDecoder::Loop::Lean); }
+    } restore;
+    StreamDecoder::useLoop(loop);
+    return fn();
+}
+
+template <class Fn>
+auto withGeneralLoops(Fn&& fn) {
+    return withLoops(StreamDecoder::Loop::General, fn);
+}
 
 // Takes values off the front of the fuzz input; past its end every read gives 0.
 class InputReader {

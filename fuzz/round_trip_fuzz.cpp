@@ -3,7 +3,8 @@
 // list, parses and decodes back to itself. The encoder's words are also compared
 // with the stream built one field at a time with appendBits, and the streaming
 // codec, fed and drained in pieces of sizes drawn from the input, must give the
-// same text and the same payload.
+// same text and the same payload, with the decoder's lean loops and its general
+// ones.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -134,7 +135,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::PieceSizes sizes(seed, 1000, 5000);
     const std::string streamed = streamEncode(table, p, checksum, sizes);
     FUZZ_CHECK(streamed == utf16ToUtf8(text));
-    if (p.symbolBits <= 32) streamDecodeBack(table, streamed, p, checksum, sizes);
+    if (p.symbolBits <= 32) {
+        fuzz::PieceSizes same = sizes;  // the same pieces through the general loops
+        streamDecodeBack(table, streamed, p, checksum, sizes);
+        fuzz::withGeneralLoops([&] { streamDecodeBack(table, streamed, p, checksum, same); });
+    }
 
     // The same bytes with a symbol count straight from the input: accepted only
     // when it is exactly the number of symbols in the payload bits.

@@ -12,8 +12,9 @@
 //
 // Decoding (any format): a line of words of the list (two bytes a word; a value
 // past the list gives a token no list holds) or the bytes as they are decode in
-// pieces to the text of morvi_decode or its refusal; a line with check words
-// that decodes whole is refused by a stream begun without the checksum.
+// pieces to the text of morvi_decode or its refusal, with the decoder's lean
+// loops (both ways of finding spaces) and its general ones alike; a line with check words that decodes whole
+// is refused by a stream begun without the checksum.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -180,7 +181,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             words += v < 1024 ? morvi_word_list_word(nullptr, v, nullptr) : "zzq";
         }
     }
+    const morvi::fuzz::PieceSizes again = sizes;
     const Outcome streamed = streamDecode(format, words, flags, sizes), expected = whole(false, format, words, flags);
     if (!checkedWithoutChecksum(streamed, expected, format, words, flags)) same(streamed, expected);
+    // The decoder's general loops, and its lean ones finding spaces as every
+    // processor of the target can, read the same pieces alike, refusals and all.
+    for (const auto loop : {morvi::StreamDecoder::Loop::General, morvi::StreamDecoder::Loop::LeanBaseline}) {
+        morvi::fuzz::PieceSizes pieces = again;
+        same(morvi::fuzz::withLoops(loop, [&] { return streamDecode(format, words, flags, pieces); }), streamed);
+    }
     return 0;
 }

@@ -1,8 +1,9 @@
 // parseWordTokens and decodeWordStream on any text against the shipped word list,
 // for every symbol width from 1 to 16 with the checksum on and off. Each decode is
 // compared with a bit-by-bit reading of the stream, and a payload that decodes is
-// encoded again and must decode to itself. The same is done with raw word values
-// taken from the input, which also reach values of 1024 and more.
+// encoded again and must decode to itself, and decodes the same with the
+// decoder's general loops. The same is done with raw word values taken from the
+// input, which also reach values of 1024 and more.
 #include <string>
 #include <vector>
 
@@ -31,6 +32,12 @@ std::uint32_t bitsAt(const std::vector<std::uint32_t>& words, std::uint64_t& k, 
 void checkDecode(const WordStream& stream, std::uint32_t bits, bool checksum, bool bitByBit) {
     Payload p;
     const Status status = decodeWordStream(stream, bits, checksum, p).status;
+    // The values a word at a time give the same.
+    Payload general;
+    const Error slow = fuzz::withGeneralLoops([&] { return decodeWordStream(stream, bits, checksum, general); });
+    FUZZ_CHECK(slow.status == status);
+    FUZZ_CHECK(general.bytes == p.bytes && general.symbolCount == p.symbolCount &&
+               general.tailUnusedBits == p.tailUnusedBits);
 
     bool outOfRange = false;
     for (const std::uint32_t v : stream.indices) outOfRange |= v >= kWordValues;

@@ -5,6 +5,7 @@
 // compared with a brute-force search that decodes every candidate in full, for
 // a symbol width taken from the input.
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -34,14 +35,20 @@ std::vector<std::uint8_t> dataOf(const std::vector<std::uint32_t>& values, std::
 
 using Key = std::tuple<int, std::size_t, std::uint32_t>;  // kind, word, to
 
-// Every candidate that verifies, grouped by the data it gives.
+// Every candidate that verifies, grouped by the data it gives, and how many
+// were tried.
 class Found {
 public:
     explicit Found(std::uint32_t symbolBits) : symbolBits_(symbolBits) {}
     void insert(const Key& key, const std::vector<std::uint32_t>& line) {
         byData[dataOf(line, symbolBits_)].insert(key);
     }
+    bool tries(const std::vector<std::uint32_t>& line) {
+        ++tried;
+        return decodes(line, symbolBits_);
+    }
     std::map<std::vector<std::uint8_t>, std::set<Key>> byData;
+    std::size_t tried = 0;
 
 private:
     std::uint32_t symbolBits_;
@@ -81,7 +88,7 @@ Found bruteForce(const WordReading& reading, const RepairSearch& search, const W
             std::vector<std::uint32_t> line = v;
             line[i] = *k;
             line.erase(line.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-            if (decodes(line, symbolBits)) keys.insert({static_cast<int>(ChangeKind::Joined), i + 1, *k}, line);
+            if (keys.tries(line)) keys.insert({static_cast<int>(ChangeKind::Joined), i + 1, *k}, line);
         };
         if (reading.unknownCount == 2) {
             if (reading.unknown[1].tokenNumber == at + 2) join(at);
@@ -97,13 +104,13 @@ Found bruteForce(const WordReading& reading, const RepairSearch& search, const W
                 std::vector<std::uint32_t> line = v;
                 line[at] = *a;
                 line.insert(line.begin() + static_cast<std::ptrdiff_t>(at) + 1, *b);
-                if (decodes(line, symbolBits)) keys.insert({static_cast<int>(ChangeKind::Separated), at + 1, *a}, line);
+                if (keys.tries(line)) keys.insert({static_cast<int>(ChangeKind::Separated), at + 1, *a}, line);
             }
         }
         for (std::uint32_t k = 0; k < list.count() && k < kWordValues; ++k) {
             if (list.find(list.word(k)) != k) continue;
             v[at] = k;
-            if (decodes(v, symbolBits)) keys.insert({static_cast<int>(ChangeKind::Filled), at + 1, k}, v);
+            if (keys.tries(v)) keys.insert({static_cast<int>(ChangeKind::Filled), at + 1, k}, v);
         }
         return keys;
     }
@@ -112,19 +119,19 @@ Found bruteForce(const WordReading& reading, const RepairSearch& search, const W
         if (old < list.count()) {
             for (const auto& [k, d] : search.similar(old)) {
                 v[i] = k;
-                if (decodes(v, symbolBits)) keys.insert({static_cast<int>(ChangeKind::Replaced), i + 1, k}, v);
+                if (keys.tries(v)) keys.insert({static_cast<int>(ChangeKind::Replaced), i + 1, k}, v);
             }
         }
         v[i] = old;
         if (i + 1 < n && v[i] != v[i + 1]) {
             std::swap(v[i], v[i + 1]);
-            if (decodes(v, symbolBits)) keys.insert({static_cast<int>(ChangeKind::Swapped), i + 1, v[i]}, v);
+            if (keys.tries(v)) keys.insert({static_cast<int>(ChangeKind::Swapped), i + 1, v[i]}, v);
             std::swap(v[i], v[i + 1]);
         }
         if (i + 1 < n && v[i] == v[i + 1] && (i == 0 || v[i - 1] != v[i])) {
             std::vector<std::uint32_t> shorter = v;
             shorter.erase(shorter.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-            if (decodes(shorter, symbolBits))
+            if (keys.tries(shorter))
                 keys.insert({static_cast<int>(ChangeKind::Removed), i + 2, v[i]}, shorter);
         }
     }
@@ -199,7 +206,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Every suggestion when the brute force below compares them, else a few.
     const bool brute = split % 8 == 1;
-    const std::vector<Suggestion> all = search.suggest(reading, symbolBits, brute ? 100000 : 8);
+    SearchTally tally;
+    const std::vector<Suggestion> all = search.suggest(reading, symbolBits, brute ? 100000 : 8, {}, &tally);
     // The search without the prepared tables finds each line's similar words
     // itself, a thousand distances per word: compared on a few inputs only.
     if (split % 32 == 0) {
@@ -216,6 +224,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const Suggestion& s = all[k];
         FUZZ_CHECK(decodes(s.stream.indices, symbolBits));
         if (k > 0) FUZZ_CHECK(all[k - 1].cost <= s.cost);
+        // Each line found was tried, and counted as likely as itself.
+        FUZZ_CHECK(tally.asLikelyAs(s.cost, s.prefix) >= 1);
+        FUZZ_CHECK(tally.asLikelyAs(s.cost, 0) >= k + 1);
         FUZZ_CHECK(distinct.insert(dataOf(s.stream.indices, symbolBits)).second);
     }
     // One suggestion for each set of data that some candidate gives, made by
@@ -224,6 +235,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!brute) return 0;
     const Found found = bruteForce(reading, search, matcher, symbolBits);
     FUZZ_CHECK(all.size() == found.byData.size());
+    // The search counts every candidate it tries, verifying or not.
+    FUZZ_CHECK(tally.asLikelyAs(std::numeric_limits<std::size_t>::max(), 0) == found.tried);
     for (const Suggestion& s : all) {
         const auto it = found.byData.find(dataOf(s.stream.indices, symbolBits));
         FUZZ_CHECK(it != found.byData.end());

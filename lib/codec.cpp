@@ -99,23 +99,6 @@ int intoBuffer(bool encoding, const morvi_word_list* list, int format, const voi
     }
 }
 
-// A buffer for a whole output of up to `bound` bytes. A large one is written
-// once from end to end, fresh: on Linux it asks for huge pages, which spares
-// the first touch of every 4 KiB page (it cost the one call twice the time of
-// the same words streamed through a small buffer).
-char* outputBuffer(std::size_t bound) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr std::size_t kHuge = std::size_t{2} << 20;
-    if (bound >= 4 * kHuge) {
-        const std::size_t size = (bound + 1 + kHuge - 1) / kHuge * kHuge;
-        void* p = std::aligned_alloc(kHuge, size);
-        if (p) ::madvise(p, size, MADV_HUGEPAGE);  // a hint: refused, the pages are small
-        return static_cast<char*>(p);
-    }
-#endif
-    return static_cast<char*>(std::malloc(bound + 1));
-}
-
 // Into a buffer of the bound (pages never written cost no memory), given back
 // trimmed to the output.
 int intoAllocation(bool encoding, const morvi_word_list* list, int format, const void* input, std::size_t inputSize,
@@ -217,6 +200,23 @@ std::size_t bound(bool encoding, const morvi_word_list* list, int format, std::s
 }
 
 }  // namespace
+
+// A buffer for a whole output of up to `bound` bytes. A large one is written
+// once from end to end, fresh: on Linux it asks for huge pages, which spares
+// the first touch of every 4 KiB page (it cost the one call twice the time of
+// the same words streamed through a small buffer).
+char* outputBuffer(std::size_t bound) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::size_t kHuge = std::size_t{2} << 20;
+    if (bound >= 4 * kHuge) {
+        const std::size_t size = (bound + 1 + kHuge - 1) / kHuge * kHuge;
+        void* p = std::aligned_alloc(kHuge, size);
+        if (p) ::madvise(p, size, MADV_HUGEPAGE);  // a hint: refused, the pages are small
+        return static_cast<char*>(p);
+    }
+#endif
+    return static_cast<char*>(std::malloc(bound + 1));
+}
 
 }  // namespace morvi
 

@@ -17,6 +17,7 @@ constexpr FlagName kFlagNames[] = {
     {MORVI_FLAG_CHECKSUM, "checksum"},
     {MORVI_FLAG_TOLERANT, "tolerant"},
     {MORVI_FLAG_FINAL_LINE_BREAK, "final-line-break"},
+    {MORVI_FLAG_READ_AGAIN, "read-again"},
     // The unit of the check-words field: k check words are k times it.
     {MORVI_FLAG_CHECK_WORDS(1), "check-words"},
 };

@@ -39,6 +39,11 @@ inline char* allocatedCopy(std::string_view text) {
     return copy;
 }
 
+// A buffer for a whole output of up to `bound` bytes and a terminating zero,
+// for std::free; its pages cost no memory until they are written (large ones
+// are asked for as huge pages). nullptr when memory runs out.
+char* outputBuffer(std::size_t bound);
+
 // The flags encode and decode know.
 inline constexpr unsigned kKnownFlags = MORVI_FLAG_CHECKSUM | MORVI_FLAG_TOLERANT | MORVI_FLAG_CHECK_WORDS_MASK;
 

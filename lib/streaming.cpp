@@ -2,7 +2,9 @@
 // of calls they keep.
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <new>
 #include <string>
@@ -23,6 +25,11 @@ namespace {
 
 // Where the caller is in the order of calls.
 enum class StreamStage { Idle, Running, Finishing, Done };
+
+// A decoder's second reading: not asked for; text kept and output held; not
+// possible, the text or the output having passed the limit; or done, refused
+// (the text kept for suggestions) or not.
+enum class ReadAgain { Off, Holding, TextTooLong, OutputTooLong, Refused, Read };
 
 // Payload bytes made from text, or decoded for text, between the core's codec
 // and the caller's buffers.
@@ -75,6 +82,50 @@ std::size_t wholeCharacters(std::string_view text) {
     }
     return text.size();
 }
+
+// Bytes a decoder keeps for its second reading, up to the limit: in room that
+// doubles up to 1 MiB, then in room for all of the limit at once (its pages
+// cost nothing until written), so that a large text is never held twice as it
+// grows.
+class KeptBytes {
+public:
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const char* data() const { return data_.get(); }
+    std::string_view view() const { return {data_.get(), size_}; }
+    void append(const void* bytes, std::size_t n) {
+        if (size_ + n > capacity_) grow(size_ + n);
+        if (n > 0) std::memcpy(data_.get() + size_, bytes, n);
+        size_ += n;
+    }
+    // Takes a buffer of outputBuffer(capacity) whose first `size` bytes are written.
+    void adopt(char* buffer, std::size_t size, std::size_t capacity) {
+        data_.reset(buffer);
+        size_ = size;
+        capacity_ = capacity;
+    }
+    void clear() {
+        data_.reset();
+        size_ = capacity_ = 0;
+    }
+
+private:
+    struct Free {
+        void operator()(char* p) const { std::free(p); }
+    };
+    void grow(std::size_t need) {
+        constexpr std::size_t kSmall = std::size_t{1} << 20;
+        std::size_t room = std::max({need, capacity_ * 2, kBetween});
+        if (room > kSmall) room = std::max(need, MORVI_READ_AGAIN_LIMIT + kBetween);
+        char* made = outputBuffer(room);
+        if (!made) throw std::bad_alloc();
+        if (size_ > 0) std::memcpy(made, data_.get(), size_);
+        data_.reset(made);
+        capacity_ = room;
+    }
+    std::unique_ptr<char, Free> data_;
+    std::size_t size_ = 0, capacity_ = 0;
+};
 
 }  // namespace
 }  // namespace morvi
@@ -172,6 +223,15 @@ struct morvi_stream_decoder {
     bool lineRefused = false;   // failure is the whole line's refusal
     std::string held;           // the whole line's output not yet written
     std::size_t heldAt = 0;
+    // Reading again (MORVI_FLAG_READ_AGAIN): the text kept and the output held
+    // while both are at most MORVI_READ_AGAIN_LIMIT bytes.
+    morvi::ReadAgain again = morvi::ReadAgain::Off;
+    unsigned againFlags = 0;     // the second reading's flags, as morvi_decode takes them
+    morvi::KeptBytes againText;  // the text so far
+    morvi::KeptBytes againOut;   // the output held, then given out from againOutAt
+    std::size_t againOutAt = 0;
+    bool againFinished = false;  // what remains of againOut is the last of the stream
+    morvi::Error exactRefusal;   // the exact reading's refusal, while the text is kept
     std::optional<morvi::Format> named() const { return rendering ? std::optional<morvi::Format>(format) : std::nullopt; }
 };
 
@@ -216,8 +276,7 @@ int failDecoding(morvi_stream_decoder& decoder, const Error& e, morvi_error* err
 
 // The text as morvi_decode is given it: without the line break that ends it,
 // when the caller said it ends as a line does.
-std::string_view lineOf(const morvi_stream_decoder& d) {
-    std::string_view text = d.kept;
+std::string_view lineOf(const morvi_stream_decoder& d, std::string_view text) {
     if (d.dropLineBreak && !text.empty() && text.back() == '\n') {
         text.remove_suffix(1);
         if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
@@ -253,10 +312,10 @@ void keep(morvi_stream_decoder& d, const char* text, std::size_t size, const cha
 }
 
 // The refusal of the line read whole, as morvi_decode gives it.
-int failWhole(morvi_stream_decoder& d, const Error& e, morvi_error* error) {
+int failWhole(morvi_stream_decoder& d, std::string_view line, const Error& e, morvi_error* error) {
     d.failure = e;
     d.lineRefused = true;
-    d.line.assign(lineOf(d));
+    d.line.assign(line);
     d.refusedNumber = e.status == Status::UnknownWord ? e.value : 0;
     return report(error, e, d.format);
 }
@@ -269,7 +328,7 @@ Error finishWhole(morvi_stream_decoder& d, OutBuffer& out, bool& done, bool& lin
     lineError = false;
     if (!d.keeping) return d.markRefusal;
     if (d.held.empty() && d.heldAt == 0) {
-        const std::string_view text = lineOf(d);
+        const std::string_view text = lineOf(d, d.kept);
         if (text.size() > kLongestCheckedLine) return d.markRefusal;
         ConvertOptions options;
         options.checksum = d.checksum;
@@ -301,6 +360,26 @@ std::string refusedInLine(const morvi_stream_decoder& d) {
 
 InBuffer coreIn(const morvi_in_buffer& in) { return {in.src, in.size, in.pos}; }
 OutBuffer coreOut(const morvi_out_buffer& out) { return {out.dst, out.size, out.pos}; }
+
+// The checks every step and finish share: true when the call ends with them,
+// its status in status. A step (step true, with in) needs a running stream,
+// finish any stream begun; given: the pointer arguments the call needs.
+template <class Context>
+bool callEnds(const Context* context, bool given, const morvi_in_buffer* in, const morvi_out_buffer* out, bool step,
+              morvi_error* error, int& status) {
+    if (!context || !given) {
+        status = report(error, Status::NullArgument);
+    } else if (const Status bad = checkBuffers(in, out); bad != Status::Ok) {
+        status = report(error, bad);
+    } else if (!context->failure.ok()) {
+        status = report(error, context->failure, context->named());
+    } else if (step ? context->stage != StreamStage::Running : context->stage == StreamStage::Idle) {
+        status = report(error, Status::CallOrder);
+    } else {
+        return false;
+    }
+    return true;
+}
 
 template <class Context>
 int create(const morvi_word_list* list, Context** context, morvi_error* error) {
@@ -581,10 +660,7 @@ int morvi_stream_encoder_begin(morvi_stream_encoder* encoder, unsigned flags, ui
 
 int morvi_stream_encode(morvi_stream_encoder* encoder, morvi_in_buffer* in, morvi_out_buffer* out,
                         morvi_error* error) {
-    if (!encoder || !in) return report(error, Status::NullArgument);
-    if (const Status bad = morvi::checkBuffers(in, out); bad != Status::Ok) return report(error, bad);
-    if (!encoder->failure.ok()) return report(error, encoder->failure, encoder->named());
-    if (encoder->stage != StreamStage::Running) return report(error, Status::CallOrder);
+    if (int status = MORVI_OK; morvi::callEnds(encoder, in != nullptr, in, out, true, error, status)) return status;
     if (encoder->digits) {
         morvi::OutBuffer o = morvi::coreOut(*out);
         const morvi::Error e = morvi::encodeDigits(*encoder, *in, o);
@@ -606,10 +682,8 @@ int morvi_stream_encode(morvi_stream_encoder* encoder, morvi_in_buffer* in, morv
 int morvi_stream_encode_finish(morvi_stream_encoder* encoder, morvi_out_buffer* out, size_t* remaining,
                                morvi_error* error) {
     if (remaining) *remaining = 0;
-    if (!encoder || !remaining) return report(error, Status::NullArgument);
-    if (const Status bad = morvi::checkBuffers(nullptr, out); bad != Status::Ok) return report(error, bad);
-    if (!encoder->failure.ok()) return report(error, encoder->failure, encoder->named());
-    if (encoder->stage == StreamStage::Idle) return report(error, Status::CallOrder);
+    if (int status = MORVI_OK; morvi::callEnds(encoder, remaining != nullptr, nullptr, out, false, error, status))
+        return status;
     morvi::OutBuffer o = morvi::coreOut(*out);
     if (encoder->digits) {
         if (encoder->digitsLeft > 0)
@@ -650,8 +724,11 @@ void morvi_stream_decoder_free(morvi_stream_decoder* decoder) { delete decoder; 
 
 int morvi_stream_decoder_begin_format(morvi_stream_decoder* decoder, int format, unsigned flags, morvi_error* error) {
     if (!decoder) return report(error, Status::NullArgument);
-    if ((flags & ~(MORVI_FLAG_CHECKSUM | MORVI_FLAG_FINAL_LINE_BREAK)) != 0)
-        return report(error, Status::InvalidArgument);
+    // The flags of a second reading come with the flag that asks for it.
+    const bool readAgain = (flags & MORVI_FLAG_READ_AGAIN) != 0;
+    const unsigned allowed = MORVI_FLAG_CHECKSUM | MORVI_FLAG_FINAL_LINE_BREAK |
+                             (readAgain ? MORVI_FLAG_READ_AGAIN | morvi::kKnownFlags : 0u);
+    if ((flags & ~allowed) != 0 || !morvi::checkWordsOfFlags(flags)) return report(error, Status::InvalidArgument);
     const std::optional<morvi::Format> f = morvi::streamFormat(format);
     if (!f) return report(error, Status::InvalidArgument);
     decoder->stage = StreamStage::Idle;
@@ -674,6 +751,13 @@ int morvi_stream_decoder_begin_format(morvi_stream_decoder* decoder, int format,
     decoder->lineRefused = false;
     decoder->held.clear();
     decoder->heldAt = 0;
+    decoder->again = readAgain ? morvi::ReadAgain::Holding : morvi::ReadAgain::Off;
+    decoder->againFlags = flags & morvi::kKnownFlags;
+    decoder->againText.clear();
+    decoder->againOut.clear();
+    decoder->againOutAt = 0;
+    decoder->againFinished = false;
+    decoder->exactRefusal = {};
     try {
         if (decoder->rendering) decoder->renderer.begin(*f);
         if (!decoder->core.begin(*decoder->list->table, *morvi::symbolBitsFor(*f), (flags & MORVI_FLAG_CHECKSUM) != 0).ok())
@@ -689,85 +773,236 @@ int morvi_stream_decoder_begin(morvi_stream_decoder* decoder, unsigned flags, mo
     return morvi_stream_decoder_begin_format(decoder, MORVI_FORMAT_BYTES, flags, error);
 }
 
-int morvi_stream_decode(morvi_stream_decoder* decoder, morvi_in_buffer* in, morvi_out_buffer* out,
-                        morvi_error* error) {
-    if (!decoder || !in) return report(error, Status::NullArgument);
-    if (const Status bad = morvi::checkBuffers(in, out); bad != Status::Ok) return report(error, bad);
-    if (!decoder->failure.ok()) return report(error, decoder->failure, decoder->named());
-    if (decoder->stage != StreamStage::Running) return report(error, Status::CallOrder);
-    morvi::InBuffer i = morvi::coreIn(*in);
-    morvi::OutBuffer o = morvi::coreOut(*out);
-    morvi::Error e;
+}  // extern "C"
+
+namespace morvi {
+namespace {
+
+// One step of the exact reading, the checks done.
+int decodeStep(morvi_stream_decoder& d, morvi_in_buffer& in, morvi_out_buffer& out, morvi_error* error) {
+    InBuffer i = coreIn(in);
+    OutBuffer o = coreOut(out);
+    Error e;
     try {
-        if (decoder->whole) {
+        if (d.whole) {
             // The rest of a line read whole: kept for finish.
-            morvi::keep(*decoder, static_cast<const char*>(in->src) + in->pos, in->size - in->pos, nullptr, 0);
-            decoder->read += in->size - in->pos;
-            in->pos = in->size;
+            keep(d, static_cast<const char*>(in.src) + in.pos, in.size - in.pos, nullptr, 0);
+            d.read += in.size - in.pos;
+            in.pos = in.size;
             // Too long for such a line: the token stays refused as it was.
-            return decoder->keeping ? report(error, Status::Ok) : morvi::failDecoding(*decoder, decoder->markRefusal, error);
+            return d.keeping ? report(error, Status::Ok) : failDecoding(d, d.markRefusal, error);
         }
         // A refused token is copied for the core's callers.
-        e = decoder->rendering ? morvi::decodeText(*decoder, i, o) : decoder->core.decode(i, o);
-        const char* wrote = static_cast<const char*>(static_cast<void*>(out->dst)) + out->pos;
-        if (morvi::refusedMark(*decoder, e)) {
+        e = d.rendering ? decodeText(d, i, o) : d.core.decode(i, o);
+        const char* wrote = static_cast<const char*>(static_cast<void*>(out.dst)) + out.pos;
+        if (refusedMark(d, e)) {
             // The core's refusal stands for a text too long to be such a line.
-            decoder->whole = true;
-            decoder->markRefusal = e;
-            i.pos = in->size;
+            d.whole = true;
+            d.markRefusal = e;
+            i.pos = in.size;
         }
-        morvi::keep(*decoder, static_cast<const char*>(in->src) + in->pos, i.pos - in->pos, wrote, o.pos - out->pos);
-        if (decoder->whole) e = decoder->keeping ? morvi::Error{} : decoder->markRefusal;
+        keep(d, static_cast<const char*>(in.src) + in.pos, i.pos - in.pos, wrote, o.pos - out.pos);
+        if (d.whole) e = d.keeping ? Error{} : d.markRefusal;
     } catch (...) {
         return report(error, Status::OutOfMemory);
     }
-    decoder->read += i.pos - in->pos;
-    in->pos = i.pos;
-    out->pos = o.pos;
-    return e.ok() ? report(error, Status::Ok) : morvi::failDecoding(*decoder, e, error);
+    d.read += i.pos - in.pos;
+    in.pos = i.pos;
+    out.pos = o.pos;
+    return e.ok() ? report(error, Status::Ok) : failDecoding(d, e, error);
+}
+
+// The exact reading's finish, the checks done.
+int finishStep(morvi_stream_decoder& d, morvi_out_buffer& out, std::size_t& remaining, morvi_error* error) {
+    OutBuffer o = coreOut(out);
+    bool done = false;
+    Error e;
+    try {
+        bool lineError = false;
+        if (!d.whole) {
+            // The exact rules: a line break after the last word is no part of a
+            // line, unless the caller said the text ends as a line does.
+            const std::size_t from = o.pos;
+            e = d.rendering ? finishText(d, o, done) : d.core.finish(o, done, d.dropLineBreak);
+            if (refusedMark(d, e)) {
+                d.whole = true;
+                d.markRefusal = e;
+                o.pos = from;
+            } else if (d.keeping && !d.writtenDropped) {
+                d.written.append(static_cast<const char*>(static_cast<void*>(out.dst)) + from, o.pos - from);
+            }
+        }
+        if (d.whole) e = finishWhole(d, o, done, lineError);
+        if (lineError) {
+            out.pos = o.pos;
+            return failWhole(d, lineOf(d, d.kept), e, error);
+        }
+    } catch (...) {
+        return report(error, Status::OutOfMemory);
+    }
+    out.pos = o.pos;
+    if (e.status == Status::Malformed && d.read == 0) e = {Status::NoWords};
+    if (!e.ok()) return failDecoding(d, e, error);
+    d.stage = done ? StreamStage::Done : StreamStage::Finishing;
+    remaining = done ? 0 : 1;
+    return report(error, Status::Ok);
+}
+
+// Gives out what the decoder holds, as out has room; true once none is left.
+bool giveHeld(morvi_stream_decoder& d, morvi_out_buffer& out) {
+    const std::size_t n = std::min(d.againOut.size() - d.againOutAt, out.size - out.pos);
+    if (n > 0) std::memcpy(static_cast<char*>(out.dst) + out.pos, d.againOut.data() + d.againOutAt, n);
+    out.pos += n;
+    d.againOutAt += n;
+    if (d.againOutAt < d.againOut.size()) return false;
+    d.againOut.clear();
+    d.againOutAt = 0;
+    return true;
+}
+
+// The end of a stream whose last output is held: given out as out has room.
+int giveRest(morvi_stream_decoder& d, morvi_out_buffer& out, std::size_t& remaining, morvi_error* error) {
+    const bool all = giveHeld(d, out);
+    d.stage = all ? StreamStage::Done : StreamStage::Finishing;
+    remaining = all ? 0 : 1;
+    return report(error, Status::Ok);
+}
+
+// No reading again: the text is let go, and the stream goes on as one without it.
+void stopHolding(morvi_stream_decoder& d, ReadAgain why) {
+    d.again = why;
+    d.againText.clear();
+}
+
+// The exact reading has refused the text, or failed (status): a refusal is
+// kept for a second reading, with the rest of the text.
+int refusedExactly(morvi_stream_decoder& d, int status, morvi_error* error) {
+    if (d.failure.ok()) return status;  // out of memory: no refusal of the words
+    d.exactRefusal = d.failure;
+    d.failure = {};
+    d.againOut.clear();
+    return report(error, Status::Ok);
+}
+
+// A step while the text is kept: the exact reading's output is held until the
+// text or the output passes the limit.
+int decodeHolding(morvi_stream_decoder& d, morvi_in_buffer& in, morvi_out_buffer& out, morvi_error* error) {
+    const char* text = static_cast<const char*>(in.src) + in.pos;
+    const std::size_t size = in.size - in.pos;
+    if (d.againText.size() + size > MORVI_READ_AGAIN_LIMIT) {
+        // Too long to read again: a text refused stays refused as the exact reading refused it.
+        stopHolding(d, ReadAgain::TextTooLong);
+        if (!d.exactRefusal.ok()) {
+            d.failure = d.exactRefusal;
+            return report(error, d.failure, d.named());
+        }
+        if (!giveHeld(d, out)) return report(error, Status::Ok);
+        return decodeStep(d, in, out, error);
+    }
+    d.againText.append(text, size);
+    if (!d.exactRefusal.ok()) {
+        in.pos = in.size;
+        return report(error, Status::Ok);
+    }
+    while (in.pos < in.size && d.againOut.size() <= MORVI_READ_AGAIN_LIMIT) {
+        std::array<std::uint8_t, kBetween> room;
+        morvi_out_buffer o{room.data(), room.size(), 0};
+        const int status = decodeStep(d, in, o, error);
+        d.againOut.append(room.data(), o.pos);
+        if (status != MORVI_OK) {
+            in.pos = in.size;
+            return refusedExactly(d, status, error);
+        }
+    }
+    if (d.againOut.size() <= MORVI_READ_AGAIN_LIMIT) return report(error, Status::Ok);
+    // The output is the caller's from here on: never withdrawn, so never read again.
+    stopHolding(d, ReadAgain::OutputTooLong);
+    if (!giveHeld(d, out) || in.pos == in.size) return report(error, Status::Ok);
+    return decodeStep(d, in, out, error);
+}
+
+// The whole text read again as morvi_decode reads it with the second reading's
+// flags: its output into againOut, or its refusal.
+Error readWhole(morvi_stream_decoder& d) {
+    const std::string_view text = lineOf(d, d.againText.view());
+    const unsigned flags = d.againFlags;
+    ConvertOptions options{(flags & MORVI_FLAG_CHECKSUM) != 0 || MORVI_CHECK_WORDS_OF(flags) != 0,
+                           (flags & MORVI_FLAG_TOLERANT) != 0};
+    // Room for the most the text may give (its pages cost nothing until written).
+    const std::size_t bound = decodedSizeBound(d.format, text.size());
+    std::unique_ptr<char, void (*)(void*)> room(outputBuffer(bound), std::free);
+    if (!room) return {Status::OutOfMemory};
+    OutputBuffer buffer{room.get(), bound, 0};
+    if (const Error e = decodeWords(*d.list, d.format, text, options, buffer); !e.ok()) return e;
+    if (!buffer.fits()) return {Status::OutOfMemory};
+    d.againOut.adopt(room.release(), buffer.size, bound);
+    d.againOutAt = 0;
+    return {};
+}
+
+// Finish while the text is kept: the exact reading's end, and when it refused
+// the text, the second reading; then the output of whichever decided.
+int finishHolding(morvi_stream_decoder& d, morvi_out_buffer& out, std::size_t& remaining, morvi_error* error) {
+    while (d.exactRefusal.ok()) {
+        std::array<std::uint8_t, kBetween> room;
+        morvi_out_buffer o{room.data(), room.size(), 0};
+        std::size_t left = 0;
+        const int status = finishStep(d, o, left, error);
+        d.againOut.append(room.data(), o.pos);
+        if (status != MORVI_OK) {
+            if (const int failed = refusedExactly(d, status, error); failed != MORVI_OK) return failed;
+            break;
+        }
+        if (left == 0) break;
+    }
+    if (!d.exactRefusal.ok()) {
+        if (const Error e = readWhole(d); !e.ok()) {
+            d.again = ReadAgain::Refused;
+            return failWhole(d, lineOf(d, d.againText.view()), e, error);
+        }
+        // The words read: the exact reading's refusal is no part of the stream.
+        d.refusedNumber = 0;
+        d.lineRefused = false;
+    }
+    stopHolding(d, ReadAgain::Read);
+    d.againFinished = true;
+    return giveRest(d, out, remaining, error);
+}
+
+}  // namespace
+}  // namespace morvi
+
+extern "C" {
+
+int morvi_stream_decode(morvi_stream_decoder* decoder, morvi_in_buffer* in, morvi_out_buffer* out,
+                        morvi_error* error) {
+    if (int status = MORVI_OK; morvi::callEnds(decoder, in != nullptr, in, out, true, error, status)) return status;
+    try {
+        if (decoder->again == morvi::ReadAgain::Holding) return morvi::decodeHolding(*decoder, *in, *out, error);
+        if (!morvi::giveHeld(*decoder, *out)) return report(error, Status::Ok);
+    } catch (...) {
+        return report(error, Status::OutOfMemory);
+    }
+    return morvi::decodeStep(*decoder, *in, *out, error);
 }
 
 int morvi_stream_decode_finish(morvi_stream_decoder* decoder, morvi_out_buffer* out, size_t* remaining,
                                morvi_error* error) {
     if (remaining) *remaining = 0;
-    if (!decoder || !remaining) return report(error, Status::NullArgument);
-    if (const Status bad = morvi::checkBuffers(nullptr, out); bad != Status::Ok) return report(error, bad);
-    if (!decoder->failure.ok()) return report(error, decoder->failure, decoder->named());
-    if (decoder->stage == StreamStage::Idle) return report(error, Status::CallOrder);
+    if (int status = MORVI_OK; morvi::callEnds(decoder, remaining != nullptr, nullptr, out, false, error, status))
+        return status;
     if (decoder->stage == StreamStage::Done) return report(error, Status::Ok);
-    morvi::OutBuffer o = morvi::coreOut(*out);
-    bool done = false;
-    morvi::Error e;
     try {
-        bool lineError = false;
-        if (!decoder->whole) {
-            // The exact rules: a line break after the last word is no part of a
-            // line, unless the caller said the text ends as a line does.
-            const std::size_t from = o.pos;
-            e = decoder->rendering ? morvi::finishText(*decoder, o, done)
-                                   : decoder->core.finish(o, done, decoder->dropLineBreak);
-            if (morvi::refusedMark(*decoder, e)) {
-                decoder->whole = true;
-                decoder->markRefusal = e;
-                o.pos = from;
-            } else if (decoder->keeping && !decoder->writtenDropped) {
-                decoder->written.append(static_cast<const char*>(static_cast<void*>(out->dst)) + from, o.pos - from);
-            }
-        }
-        if (decoder->whole) e = morvi::finishWhole(*decoder, o, done, lineError);
-        if (lineError) {
-            out->pos = o.pos;
-            return morvi::failWhole(*decoder, e, error);
+        if (decoder->again == morvi::ReadAgain::Holding) return morvi::finishHolding(*decoder, *out, *remaining, error);
+        // What a stream held: given out first, and alone when it is the stream's last.
+        if (decoder->againFinished || !decoder->againOut.empty()) {
+            if (!morvi::giveHeld(*decoder, *out) || decoder->againFinished)
+                return morvi::giveRest(*decoder, *out, *remaining, error);
         }
     } catch (...) {
         return report(error, Status::OutOfMemory);
     }
-    out->pos = o.pos;
-    if (e.status == Status::Malformed && decoder->read == 0) e = {Status::NoWords};
-    if (!e.ok()) return morvi::failDecoding(*decoder, e, error);
-    decoder->stage = done ? StreamStage::Done : StreamStage::Finishing;
-    *remaining = done ? 0 : 1;
-    return report(error, Status::Ok);
+    return morvi::finishStep(*decoder, *out, *remaining, error);
 }
 
 uint64_t morvi_stream_decoder_word_count(const morvi_stream_decoder* decoder) {
@@ -784,6 +1019,23 @@ const char* morvi_stream_decoder_refused(const morvi_stream_decoder* decoder, si
     return decoder->refusedText.c_str();
 }
 
+int morvi_stream_decoder_suggest(const morvi_stream_decoder* decoder, morvi_suggestions** suggestions,
+                                 morvi_error* error) {
+    if (suggestions) *suggestions = nullptr;
+    if (!decoder || !suggestions) return report(error, Status::NullArgument);
+    constexpr std::uint64_t limit = MORVI_READ_AGAIN_LIMIT;
+    switch (decoder->again) {
+        case morvi::ReadAgain::TextTooLong: return report(error, {Status::InputTooLarge, 0, 0, limit});
+        case morvi::ReadAgain::OutputTooLong: return report(error, {Status::OutputTooLarge, 0, 0, limit});
+        case morvi::ReadAgain::Refused: break;
+        default: return report(error, Status::CallOrder);
+    }
+    const std::string_view text = morvi::lineOf(*decoder, decoder->againText.view());
+    morvi_decode_suggest(decoder->list, morvi::formatInfo(decoder->format).id, text.data(),
+                         text.size(), decoder->againFlags, suggestions, nullptr);
+    return report(error, *suggestions ? Status::Ok : Status::OutOfMemory);
+}
+
 int morvi_stream_decoder_explain(const morvi_stream_decoder* decoder, char** text, size_t* text_size,
                                  morvi_error* error) {
     using morvi::Status;
@@ -793,6 +1045,19 @@ int morvi_stream_decoder_explain(const morvi_stream_decoder* decoder, char** tex
     const morvi::Error& failure = decoder->failure;
     if (failure.ok()) return morvi::report(error, Status::Ok);
     try {
+        if (decoder->again == morvi::ReadAgain::Refused) {
+            // The account of the suggestions for the text read again.
+            morvi_suggestions* help = nullptr;
+            if (morvi_stream_decoder_suggest(decoder, &help, nullptr) != MORVI_OK)
+                return morvi::report(error, Status::OutOfMemory);
+            size_t size = 0;
+            const char* account = morvi_suggestions_explanation(help, &size);
+            *text = morvi::allocatedCopy({account, size});
+            morvi_suggestions_free(help);
+            if (!*text) return morvi::report(error, Status::OutOfMemory);
+            if (text_size) *text_size = size;
+            return morvi::report(error, Status::Ok);
+        }
         if (decoder->lineRefused) {
             // As morvi_decode_explain tells it of the whole line.
             morvi::Diagnosis diagnosis;

@@ -12,6 +12,7 @@
 #include "lib/word_list_handle.h"
 
 static_assert(MORVI_SUGGEST_MAX_WORDS == morvi::kMaxRepairWords);
+static_assert(MORVI_SUGGEST_COUNTED == morvi::kCountedRepairs);
 
 struct morvi_suggestions {
     morvi::Diagnosis found;
@@ -56,7 +57,7 @@ int morvi_decode_suggest(const morvi_word_list* list, int format, const char* wo
         made->heading = made->found.checkWords > 0
                             ? made->found.summary
                             : morvi::suggestionsHeading(made->found.repairs.size(), made->found.wordCount,
-                                                        made->found.verifying);
+                                                        made->found.verifying, made->found.unsettled);
         made->nearest = morvi::nearestWordsHelp(made->found.unknown, made->found.nearest);
         *suggestions = made.release();
         return morvi::report(error, e, *f);
@@ -87,6 +88,14 @@ size_t morvi_suggestions_word_number(const morvi_suggestions* suggestions, size_
 int morvi_suggestions_certain(const morvi_suggestions* suggestions, size_t index) {
     const morvi::Repair* r = repairAt(suggestions, index);
     return r && r->certain ? 1 : 0;
+}
+
+size_t morvi_suggestions_verifying(const morvi_suggestions* suggestions) {
+    return suggestions ? suggestions->found.verifying : 0;
+}
+
+morvi_bool morvi_suggestions_unsettled(const morvi_suggestions* suggestions) {
+    return suggestions && suggestions->found.unsettled ? 1 : 0;
 }
 
 size_t morvi_suggestions_check_words(const morvi_suggestions* suggestions) {

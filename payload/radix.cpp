@@ -1,6 +1,8 @@
 #include "payload/radix.h"
 
 #include <array>
+#include <cstring>
+#include <utility>
 
 namespace morvi {
 
@@ -216,36 +218,81 @@ void RadixUnpacker::emit(char* out, std::size_t room, std::size_t& written) {
     written = n;
 }
 
+namespace {
+
+// The two hex digits of each byte.
+constexpr auto kHexPairs = [] {
+    std::array<std::array<char, 2>, 256> pairs{};
+    for (std::size_t b = 0; b < pairs.size(); ++b) pairs[b] = {kAlphabets[3][b >> 4], kAlphabets[3][b & 15]};
+    return pairs;
+}();
+
+// The two Base64 digits of each twelve bits (8 KiB).
+constexpr auto kBase64Pairs = [] {
+    std::array<std::array<char, 2>, 4096> pairs{};
+    for (std::size_t v = 0; v < pairs.size(); ++v) pairs[v] = {kAlphabets[5][v >> 6], kAlphabets[5][v & 63]};
+    return pairs;
+}();
+
+// Whole groups of digits at once: a group is the fewest whole bytes that are
+// whole digits (one byte for hex and binary, three for octal and Base64, five for
+// Base32), its digits cut with shifts known when compiled.
+template <std::uint32_t Bits>
+struct DigitGroup {
+    static constexpr std::uint32_t kBits = Bits == 1 || Bits == 4 ? 8 : Bits == 5 ? 40 : 24;
+    static constexpr std::size_t kBytes = kBits / 8, kDigits = kBits / Bits;
+
+    // Written out by index_sequence: the compiler need not unroll a loop for them.
+    template <std::size_t... K>
+    static std::uint64_t load(const std::uint8_t* p, std::index_sequence<K...>) {
+        return ((std::uint64_t{p[K]} << (kBits - 8 * (K + 1))) | ...);
+    }
+    static std::uint64_t load(const std::uint8_t* p) { return load(p, std::make_index_sequence<kBytes>()); }
+    template <std::size_t... K>
+    static void put(const char* alphabet, std::uint64_t g, char* out, std::index_sequence<K...>) {
+        ((out[K] = alphabet[(g >> (kBits - Bits * (K + 1))) & ((1u << Bits) - 1)]), ...);
+    }
+    static void put(const char* alphabet, std::uint64_t g, char* out) {
+        if constexpr (Bits == 4) {
+            std::memcpy(out, kHexPairs[g].data(), 2);  // both digits of a byte in one store
+        } else if constexpr (Bits == 6) {
+            std::memcpy(out, kBase64Pairs[g >> 12].data(), 2);  // two digits of twelve bits at a time
+            std::memcpy(out + 2, kBase64Pairs[g & 0xFFF].data(), 2);
+        } else {
+            put(alphabet, g, out, std::make_index_sequence<kDigits>());
+        }
+    }
+
+    // The groups that start with the kept byte and go on in bytes[0..size), while
+    // a byte is left after them and out has room; keeps the byte after the last
+    // group. Returns the bytes taken from `bytes`.
+    static std::size_t unpack(const char* alphabet, std::uint8_t& kept, const std::uint8_t* bytes, std::size_t size,
+                              char* out, std::size_t room, std::size_t& written) {
+        std::size_t n = written;
+        if (size < kBytes || n + kDigits > room) return 0;
+        std::uint64_t g = kept;
+        for (std::size_t k = 0; k + 1 < kBytes; ++k) g = (g << 8) | bytes[k];
+        put(alphabet, g, out + n);
+        n += kDigits;
+        std::size_t j = kBytes - 1;
+        for (; j + kBytes < size && n + kDigits <= room; j += kBytes, n += kDigits) put(alphabet, load(bytes + j), out + n);
+        kept = bytes[j];
+        written = n;
+        return j + 1;
+    }
+};
+
+}  // namespace
+
 std::size_t RadixUnpacker::unpack(const std::uint8_t* bytes, std::size_t size, char* out, std::size_t room,
                                   std::size_t& written) {
     written = 0;
     emit(out, room, written);
     std::size_t i = 0;
-    // Every byte given but the last is certainly whole, and so is the kept one:
-    // three at a time while their digits fit.
-    if (have_ < bits_ && size >= 4 && kept_) {
-        const std::uint32_t bits = bits_, mask = (1u << bits) - 1;
-        const char* alphabet = alphabet_;
-        std::uint64_t acc = (std::uint64_t{acc_} << 8) | keptByte_;
-        std::uint32_t have = have_ + 8;
-        std::size_t n = written;
-        for (; i + 3 < size && n + (have + 24) / bits <= room; i += 3) {
-            acc = (acc << 24) | (std::uint32_t{bytes[i]} << 16) | (std::uint32_t{bytes[i + 1]} << 8) | bytes[i + 2];
-            have += 24;
-            while (have >= bits) {
-                have -= bits;
-                out[n++] = alphabet[(acc >> have) & mask];
-            }
-            acc &= (std::uint64_t{1} << have) - 1;
-        }
-        // The kept byte is in the accumulator now: bytes came after it.
-        kept_ = false;
-        acc_ = static_cast<std::uint32_t>(acc);
-        have_ = have;
-        written = n;
-        emit(out, room, written);
-    }
-    while (i < size && have_ < bits_) {
+    // Every byte given but the last is certainly whole, and so is the kept one once
+    // a byte came after it. A byte at a time until the digits made end with a byte
+    // (the kept one starts a group), whole groups, then a byte at a time again.
+    const auto step = [&] {
         if (kept_) {
             acc_ = (acc_ << 8) | keptByte_;
             have_ += 8;
@@ -253,7 +300,20 @@ std::size_t RadixUnpacker::unpack(const std::uint8_t* bytes, std::size_t size, c
         keptByte_ = bytes[i++];
         kept_ = true;
         emit(out, room, written);
+    };
+    while (i < size && have_ < bits_ && !(kept_ && have_ == 0)) step();
+    if (i < size && kept_ && have_ == 0) {
+        const std::uint8_t* rest = bytes + i;
+        const std::size_t left = size - i;
+        switch (bits_) {
+            case 1: i += DigitGroup<1>::unpack(alphabet_, keptByte_, rest, left, out, room, written); break;
+            case 3: i += DigitGroup<3>::unpack(alphabet_, keptByte_, rest, left, out, room, written); break;
+            case 4: i += DigitGroup<4>::unpack(alphabet_, keptByte_, rest, left, out, room, written); break;
+            case 5: i += DigitGroup<5>::unpack(alphabet_, keptByte_, rest, left, out, room, written); break;
+            default: i += DigitGroup<6>::unpack(alphabet_, keptByte_, rest, left, out, room, written); break;
+        }
     }
+    while (i < size && have_ < bits_) step();
     return i;
 }
 

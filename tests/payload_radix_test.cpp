@@ -162,6 +162,45 @@ TEST(RadixUnpack, CutsDigitsAcrossByteBoundaries) {
     EXPECT_EQ(payloadToRadix(Format::Base64, p).text, "TWFu");
 }
 
+// The unpacker fed in pieces of any size and drained into rooms of any size gives
+// the digits of the whole payload: groups of whole bytes at once, and a byte at a
+// time around them, meet at any cut.
+TEST(RadixUnpack, PiecesAndRoomsOfAnySizeGiveTheWholeText) {
+    std::mt19937 rng(33);
+    for (Format f : {Format::Binary, Format::Octal, Format::Hex, Format::Base32, Format::Base64}) {
+        const std::string_view alphabet = alphabetOf(f);
+        for (int round = 0; round < 300; ++round) {
+            std::string digits;
+            for (std::size_t n = rng() % 200; n > 0; --n) digits.push_back(alphabet[rng() % alphabet.size()]);
+            const PayloadResult packed = radixToPayload(f, digits);
+            ASSERT_TRUE(packed.ok());
+            const Payload& p = packed.payload;
+            RadixUnpacker unpacker;
+            ASSERT_TRUE(unpacker.begin(f));
+            std::string text;
+            std::vector<char> room(1 + rng() % 60);
+            for (std::size_t at = 0; at < p.bytes.size();) {
+                const std::size_t n = std::min<std::size_t>(p.bytes.size() - at, rng() % 12);
+                std::size_t taken = 0;
+                do {
+                    std::size_t written = 0;
+                    taken += unpacker.unpack(p.bytes.data() + at + taken, n - taken, room.data(),
+                                             1 + rng() % room.size(), written);
+                    text.append(room.data(), written);
+                } while (taken < n);
+                at += n;
+            }
+            for (bool done = false; !done;) {
+                std::size_t written = 0;
+                done = unpacker.finish(p.bytes.empty() ? 0 : p.tailUnusedBits, room.data(), 1 + rng() % room.size(),
+                                       written);
+                text.append(room.data(), written);
+            }
+            ASSERT_EQ(text, digits) << formatLabel(f) << " round " << round;
+        }
+    }
+}
+
 TEST(RadixNonRadixFormat, IsRefusedWithoutAConversion) {
     EXPECT_EQ(radixToPayload(Format::Decimal, "12").error.status, Status::NoConversion);
     EXPECT_EQ(payloadToRadix(Format::File, Payload()).error.status, Status::NoConversion);

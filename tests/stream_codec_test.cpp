@@ -7,6 +7,7 @@
 #include <string>
 
 #include "payload/text.h"
+#include "stream_decode_helpers.h"
 #include "word_list_helpers.h"
 
 using namespace morvi;
@@ -81,38 +82,11 @@ std::string streamEncode(const WordTextTable& table, const Payload& p, bool chec
     return text;
 }
 
-struct Decoded {
-    Error error;
-    std::vector<std::uint8_t> bytes;
-    std::uint32_t tail = 0;
-    std::uint64_t symbols = 0;
-};
+using test::Decoded;
 
 Decoded streamDecode(const WordTextTable& table, std::string_view text, std::uint32_t bits, bool checksum,
                      std::mt19937& rng) {
-    StreamDecoder dec;
-    Decoded d;
-    d.error = dec.begin(table, bits, checksum);
-    std::vector<std::uint8_t> room(1 + rng() % 20);
-    std::size_t at = 0;
-    while (d.error.ok() && at < text.size()) {
-        const std::size_t n = std::min<std::size_t>(text.size() - at, rng() % 30);
-        InBuffer in{text.data() + at, n, 0};
-        do {
-            OutBuffer out{room.data(), room.size(), 0};
-            d.error = dec.decode(in, out);
-            d.bytes.insert(d.bytes.end(), room.data(), room.data() + out.pos);
-        } while (d.error.ok() && in.pos < in.size);
-        at += n;
-    }
-    for (bool done = false; d.error.ok() && !done;) {
-        OutBuffer out{room.data(), room.size(), 0};
-        d.error = dec.finish(out, done);
-        d.bytes.insert(d.bytes.end(), room.data(), room.data() + out.pos);
-    }
-    d.tail = dec.tailUnusedBits();
-    d.symbols = dec.symbolCount();
-    return d;
+    return test::streamDecode(table, text, bits, checksum, 1 + rng() % 20, [&] { return rng() % 30; });
 }
 
 // The streamed text is the whole-buffer one, and it decodes back, for every width

@@ -92,7 +92,13 @@
     // With check words the heading says how sure the lines are; the caution
     // is of lines that only a CRC-8 backs. A certain fix is set apart, and like
     // any other applied only by a click.
-    if (help && help.lines.length) {
+    if (help && help.unsettled && !help.lines.length) {
+      // The CRC-8 cannot single out a line, and too many verify to show: how many.
+      const head = document.createElement("span");
+      head.textContent = help.heading;
+      ui.lines.replaceChildren(head);
+      ui.lines.hidden = false;
+    } else if (help && help.lines.length) {
       const title = (help.checkWords ? [help.heading] : [help.heading, help.caution]).filter(Boolean).join(" ");
       offer(ui.lines, title, help.lines.map((l) => [`${l.change}: ${l.line}`, fix(() => { ui.input.value = l.line; }),
         l.certain]));

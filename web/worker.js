@@ -5,7 +5,6 @@
 "use strict";
 
 const PIECE = 1 << 20;        // bytes read at a time
-const RETRY_LIMIT = 16 << 20; // words up to this size are read again as typed when the stream refuses them, as morvi reads them
 const FILE = 7;               // the format of files, as the page's list gives it
 
 function progress(done, total) { postMessage({ type: "progress", done, total }); }
@@ -38,20 +37,29 @@ async function encodeBytes(blob, checksum) {
 }
 
 // Words to bytes by the exact rules of a stream (one final line break dropped);
-// words a stream refuses are read again whole as typed when they are few enough,
-// so that a file of words gets the reading and the account that typed ones get
-// (and that morvi gives a file of words), and a line with check words, which no
-// stream reads, is read; larger ones keep the stream's account.
+// words a stream refuses are read again whole by the library, as typed, when
+// they are few enough, so that a file of words gets the reading and the account
+// that typed ones get (and that morvi gives a file of words), and a line with
+// check words, which no stream reads, is read; larger ones keep the stream's
+// account. Typed text goes in as the string it is (in pieces that keep its
+// characters whole), so that the refusal is placed in its units.
 async function decodeBytes(blob, checksum, text) {
-  const stream = new morvi.Decoder({ checksum, finalLineBreak: true });
+  const stream = new morvi.Decoder({ checksum, finalLineBreak: true, readAgain: true, text: text ?? undefined });
   try {
     const parts = [];
-    await piecesOf(blob, (piece, end) => { parts.push(stream.write(piece)); progress(end, blob.size); });
+    if (text == null) {
+      await piecesOf(blob, (piece, end) => { parts.push(stream.write(piece)); progress(end, blob.size); });
+    } else {
+      for (let at = 0; at < text.length;) {
+        let end = Math.min(text.length, at + PIECE);
+        if (end < text.length && /[\uD800-\uDBFF]/.test(text[end - 1])) end -= 1;
+        parts.push(stream.write(text.slice(at, end)));
+        progress(end, text.length);
+        at = end;
+      }
+    }
     parts.push(stream.end());
     return { type: "bytes", blob: new Blob(parts, { type: "application/octet-stream" }) };
-  } catch (error) {
-    if (!(error instanceof morvi.MorviError) || blob.size > RETRY_LIMIT) throw error;
-    return whole("decode", FILE, text ?? new Uint8Array(await blob.arrayBuffer()), { checksum });
   } finally {
     stream.free();
   }

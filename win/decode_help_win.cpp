@@ -52,7 +52,8 @@ std::wstring decodeHelpText(const Diagnosis& diagnosis) {
         if (!diagnosis.summary.empty()) lines.push_back(wideOf(diagnosis.summary));
         for (const Repair& r : diagnosis.repairs) lines.push_back(wideOf(r.change) + L":  " + lineAround(r));
     } else if (diagnosis.searched) {
-        lines.push_back(wideOf(suggestionsHeading(diagnosis.repairs.size(), diagnosis.wordCount, diagnosis.verifying)));
+        lines.push_back(wideOf(suggestionsHeading(diagnosis.repairs.size(), diagnosis.wordCount, diagnosis.verifying,
+                                                  diagnosis.unsettled)));
         for (const Repair& r : diagnosis.repairs) lines.push_back(wideOf(r.change) + L":  " + lineAround(r));
         if (!diagnosis.repairs.empty()) lines.push_back(wideOf(kSuggestionsCaution));
     }

@@ -91,6 +91,7 @@ function askLibrary() {
     FLAG_CHECKSUM: flag("checksum"),
     FLAG_TOLERANT: flag("tolerant"),
     FLAG_FINAL_LINE_BREAK: flag("final-line-break"),
+    FLAG_READ_AGAIN: flag("read-again"),
     FLAG_CHECK_WORDS: flag("check-words"),
     ERROR: {
       size: m._morvi_struct_size(ASK.STRUCT_ERROR) >>> 0,
@@ -369,7 +370,10 @@ function formatOf(words, options = {}) {
 // lines ([{line, change, word, certain}]: corrected lines that verify, with
 // the checksum or check words only; certain: the one line the check words
 // allow), heading and caution (what a person is shown above and under those
-// lines), checkWords (the check words of the line), unknownCount, wordCount}.
+// lines), checkWords (the check words of the line), unknownCount, wordCount,
+// verifying (without check words: the lines that verify, shown or not) and
+// unsettled (the CRC-8 cannot tell them apart: the lines are given only when
+// all of them are)}.
 function suggest(words, options = {}) {
   lib();
   const { bytes, text } = inputOf(words, "words");
@@ -378,35 +382,43 @@ function suggest(words, options = {}) {
   return withBytes(bytes, (p, n) => {
     setU32(cell(0), 0);
     const status = m._morvi_decode_suggest(list, format, p, n, flags, cell(0), errorPtr());
-    const help = u32(cell(0));
-    const result = { error: null, nearest: [], lines: [], heading: "", caution: "", checkWords: 0, unknownCount: 0, wordCount: 0 };
-    if (!help) {
-      if (status !== 0) result.error = errorOf(text, "");
-      return result;
-    }
-    try {
-      if (status !== 0) result.error = errorOf(text, str(m._morvi_suggestions_explanation(help, 0)));
-      for (let i = 0, k = m._morvi_suggestions_nearest_count(help); i < k; ++i) {
-        result.nearest.push(str(m._morvi_suggestions_nearest(help, i, 0)));
-      }
-      for (let i = 0, k = m._morvi_suggestions_count(help); i < k; ++i) {
-        result.lines.push({
-          line: str(m._morvi_suggestions_line(help, i, 0)),
-          change: str(m._morvi_suggestions_change(help, i, 0)),
-          word: m._morvi_suggestions_word(help, i),
-          certain: m._morvi_suggestions_certain(help, i) === 1,
-        });
-      }
-      result.heading = str(m._morvi_suggestions_help(help, ASK.HELP_HEADING, 0));
-      result.caution = str(m._morvi_suggestions_help(help, ASK.HELP_CAUTION, 0));
-      result.checkWords = m._morvi_suggestions_check_words(help);
-      result.unknownCount = m._morvi_suggestions_unknown_count(help);
-      result.wordCount = m._morvi_suggestions_word_count(help);
-    } finally {
-      m._morvi_suggestions_free(help);
-    }
-    return result;
+    return suggestionsOf(u32(cell(0)), status, text);
   });
+}
+
+// A handle of suggestions (0: none) as suggest() gives it, and freed; status is
+// that of the words, whose error is in the scratch struct.
+function suggestionsOf(help, status, text) {
+  const result = { error: null, nearest: [], lines: [], heading: "", caution: "", checkWords: 0, unknownCount: 0, wordCount: 0,
+    verifying: 0, unsettled: false };
+  if (!help) {
+    if (status !== 0) result.error = errorOf(text, "");
+    return result;
+  }
+  try {
+    if (status !== 0) result.error = errorOf(text, str(m._morvi_suggestions_explanation(help, 0)));
+    for (let i = 0, k = m._morvi_suggestions_nearest_count(help); i < k; ++i) {
+      result.nearest.push(str(m._morvi_suggestions_nearest(help, i, 0)));
+    }
+    for (let i = 0, k = m._morvi_suggestions_count(help); i < k; ++i) {
+      result.lines.push({
+        line: str(m._morvi_suggestions_line(help, i, 0)),
+        change: str(m._morvi_suggestions_change(help, i, 0)),
+        word: m._morvi_suggestions_word(help, i),
+        certain: m._morvi_suggestions_certain(help, i) === 1,
+      });
+    }
+    result.heading = str(m._morvi_suggestions_help(help, ASK.HELP_HEADING, 0));
+    result.caution = str(m._morvi_suggestions_help(help, ASK.HELP_CAUTION, 0));
+    result.checkWords = m._morvi_suggestions_check_words(help);
+    result.unknownCount = m._morvi_suggestions_unknown_count(help);
+    result.wordCount = m._morvi_suggestions_word_count(help);
+    result.verifying = m._morvi_suggestions_verifying(help);
+    result.unsettled = m._morvi_suggestions_unsettled(help) === 1;
+  } finally {
+    m._morvi_suggestions_free(help);
+  }
+  return result;
 }
 
 // Up to options.max (10) words of the list that start with letters.
@@ -587,7 +599,7 @@ class Stream {
       m.HEAPU8.set(saved, errorPtr());
       account = takeText();
     }
-    throw errorOf(null, account);
+    throw errorOf(this._text ?? null, account);
   }
 
   _drain(parts) {
@@ -678,14 +690,36 @@ class Encoder extends Stream {
 
 // Words to bytes (format "file") or to the text of any format, a piece at a
 // time, by the exact rules: options {format, checksum, finalLineBreak (one
-// line break after the last word is no part of it, as in a file), wordList}.
+// line break after the last word is no part of it, as in a file), wordList,
+// readAgain (words the exact rules refuse are read again whole by the library,
+// tolerantly unless options.tolerant is false, while the text and the output
+// are at most 16 MiB: nothing comes out before end(), whose refusal is then
+// that of decode() and suggest() gives its suggestions), text (the string
+// whose UTF-8 is written, when there is one: a refusal's index and length are
+// then in its units, as decode gives them)}.
 class Decoder extends Stream {
   constructor(options = {}) {
     super(false, options);
     const format = formatId(options.format, ABI.FORMAT_BYTES);
-    let flags = flagsOf(options, false);
+    let flags = flagsOf(options, !!options.readAgain);
+    if (options.readAgain) flags |= ABI.FLAG_READ_AGAIN;
     if (options.finalLineBreak) flags |= ABI.FLAG_FINAL_LINE_BREAK;
+    this._text = typeof options.text === "string" ? options.text : null;
     this._check(m._morvi_stream_decoder_begin_format(this._handle, format, flags, errorPtr()));
+  }
+
+  // After end() refused words read again: what suggest() gives for them, its
+  // error being that refusal; null when the words were not read again (too
+  // long, or no readAgain).
+  suggest() {
+    const handle = this._handleOrThrow();
+    setU32(cell(0), 0);
+    if (m._morvi_stream_decoder_suggest(handle, cell(0), errorPtr()) !== 0) return null;
+    const help = u32(cell(0));
+    // The refusal itself, as end() threw it.
+    setU32(cell(1), 0);
+    m._morvi_stream_decode_finish(handle, this._b.out, cell(1), errorPtr());
+    return suggestionsOf(help, m.HEAP32[(errorPtr() + ABI.ERROR.status) >>> 2], this._text);
   }
 
   // How many words the stream has read.

@@ -121,6 +121,10 @@ export interface Suggestions {
   checkWords: number;
   unknownCount: number;
   wordCount: number;
+  /** Without check words: the corrected lines that verify, shown or not (counted up to 100). */
+  verifying: number;
+  /** Whether the CRC-8 cannot tell those lines apart: then lines is empty and the heading says how many verify. */
+  unsettled: boolean;
 }
 
 /** What may help with a line that does not decode. Nothing is applied. */
@@ -196,10 +200,17 @@ export class Encoder implements Stream {
 
 /** Words to bytes ("file") or to the text of any format, a piece at a time, by the exact rules. */
 export class Decoder implements Stream {
-  /** finalLineBreak: one line break after the last word is no part of it. */
-  constructor(options?: CodecOptions & { finalLineBreak?: boolean });
+  /**
+   * finalLineBreak: one line break after the last word is no part of it.
+   * readAgain: words the exact rules refuse are read again whole by the library, as decode() reads
+   * them (tolerant unless false), while the text and the output are at most 16 MiB; nothing comes
+   * out before end() then. text: the string whose UTF-8 is written, for a refusal placed in its units.
+   */
+  constructor(options?: CodecOptions & { finalLineBreak?: boolean; readAgain?: boolean; tolerant?: boolean; text?: string });
   write(chunk: Uint8Array | string): Uint8Array;
   end(): Uint8Array;
+  /** After end() refused words read again: their suggestions, as suggest() gives them; else null. */
+  suggest(): Suggestions | null;
   free(): void;
   /** The words read so far. */
   readonly wordCount: number;

@@ -320,9 +320,9 @@ MORVI_API const char* morvi_format_name(int format);
    words, 73 % at 27, 20 % at 100); no fix called certain was another line in
    384,000 lines (certain means: see morvi_suggestions_certain). Lines
    with one or two mistakes taken as other data with status 0 (bench
-   accept): none in 3,000,000 (0.27 % with the CRC-8 alone, where a wrong
-   line is proposed first for 9-99 % of swapped neighbours and 39-99 % of
-   similar words). */
+   accept): none in 3,000,000 (0.27 % with the CRC-8 alone, which cannot
+   single out the line meant for 13-99 % of swapped neighbours and 75-98 % of
+   similar words: see morvi_suggestions_unsettled). */
 #define MORVI_FLAG_CHECK_WORDS(k) (((unsigned)(k) & 0x7u) << 2)
 #define MORVI_FLAG_CHECK_WORDS_MASK 0x1Cu
 /* The check words of flags: 0 when none are asked for. */
@@ -487,11 +487,11 @@ typedef struct morvi_suggestions morvi_suggestions;
    verifies is likely, not proven, to be the one meant: of lines with one
    mistake, the CRC-8 passes as other data about 1 in 450 with a similar word,
    1 in 250 with a word typed twice and 1 in 150 with two neighbours swapped
-   (an unknown word, two words run together or one split in two never pass),
-   and on a refused line the first suggestion is another line in 0-55 % of
-   cases by kind, more on longer lines. Check words catch all of these (none
-   in 3,000,000 lines with one or two mistakes passed as other data) and make
-   a fix certain. */
+   (an unknown word, two words run together or one split in two never pass).
+   When the CRC-8 cannot single out a line among those that verify,
+   morvi_suggestions_unsettled says so (the table there gives how often).
+   Check words catch all of these (none in 3,000,000 lines with one or two
+   mistakes passed as other data) and make a fix certain. */
 MORVI_API int morvi_decode_suggest(const morvi_word_list* list, int format, const char* words,
                                    size_t words_size, unsigned flags,
                                    morvi_suggestions** suggestions, morvi_error* error);
@@ -530,6 +530,37 @@ MORVI_API size_t morvi_suggestions_word(const morvi_suggestions* suggestions, si
    check words agree". 1 or 0; 0 past the end. A fix is never applied: a
    person's act applies it. */
 MORVI_API int morvi_suggestions_certain(const morvi_suggestions* suggestions, size_t index);
+/* Without check words: the corrected lines found that verify, shown or not,
+   counted up to MORVI_SUGGEST_COUNTED (a count of that many means as many or
+   more); 0 for a line with check words, whose search says what it found in
+   morvi_suggestions_summary. */
+MORVI_API size_t morvi_suggestions_verifying(const morvi_suggestions* suggestions);
+#define MORVI_SUGGEST_COUNTED 100u
+/* Whether the CRC-8 cannot single out a fix (1 or 0): the search tried so
+   many lines as likely as the best that verifies that wrong ones are expected
+   among them (a CRC-8 lets about one wrong line in 256 through), or another
+   line as likely verifies too. The heading (MORVI_HELP_HEADING) then says how
+   many lines verify and that check words would tell which, and the corrected
+   lines are given only when they are all of those that verify (at most five;
+   otherwise morvi_suggestions_count is 0), none likelier than another. 0 for
+   a line with check words, and for NULL.
+
+   Measured (bench crcalone, 2,000 lines a cell, one mistake, tolerant
+   reading): the true line first / a wrong line first, or other data taken
+   with status 0 / unsettled / refused (nothing verifies), in %, at 13, 27,
+   100 and 1000 words:
+     a letter mistyped       99.2/0.1/0.7/0     99.4/0.2/0.5/0     98.7/0/1.3/0     98.8/0.1/1.2/0
+     a letter dropped        98.5/0.1/1.5/0     98.3/0.1/1.7/0     95.8/0/4.3/0     95/0.1/5/0
+     a letter doubled        99.9/0/0.2/0       99.9/0.1/0.1/0     100/0/0.1/0      99.8/0/0.3/0
+     two letters swapped     99.6/0/0.4/0       99.7/0.1/0.3/0     99.4/0/0.7/0     99.7/0/0.3/0
+     a similar word          5.8/9.7/84.6/0     6.1/18.7/75.3/0    1.6/0.5/98/0     0.6/1.1/98.4/0
+     a random word           0.4/10.9/58.5/30.3 0.7/19.2/71/9.2    0.7/0.6/98.8/0   0.2/1.2/98.7/0
+     two neighbours swapped  86.9/0.5/12.6/0    69.3/0.5/30.3/0    0/0.7/99.4/0     0.1/1.1/98.9/0
+     a word missing          0/10.2/54.3/35.5   0/19.9/69.6/10.6   0/0.4/99.6/0.1   0/0.7/99.3/0
+     an extra word           0.3/10.5/59.5/29.8 0.2/20.9/71.3/7.7  0.2/0.7/99.2/0   0.1/0.6/99.4/0
+     two words run together  100/0/0/0          100/0/0/0          100/0/0/0        100/0/0/0
+     a word split in two     88/0.5/9.7/1.9     88.1/0.8/9.6/1.5   89/0.9/9.3/1     88.6/0.8/9.3/1.4 */
+MORVI_API morvi_bool morvi_suggestions_unsettled(const morvi_suggestions* suggestions);
 /* The check words (tokens written "+word") of the line searched; 0 for a line
    without them, whose suggestions come from its CRC-8 alone. */
 MORVI_API size_t morvi_suggestions_check_words(const morvi_suggestions* suggestions);
@@ -652,11 +683,30 @@ MORVI_API void morvi_stream_decoder_free(morvi_stream_decoder* decoder);
    of the last word, as the exact rules read it. */
 #define MORVI_FLAG_FINAL_LINE_BREAK 0x100u
 
+/* Stream decoding only: a text the exact reading refuses is read again whole,
+   as morvi_decode reads it with the flags of begin (MORVI_FLAG_TOLERANT and
+   the check-words field are taken with this flag, for that second reading
+   only), so that a stream of typed words gets the reading, the refusal and
+   the suggestions that the same words get given whole. The context keeps the
+   text, and holds back the output, while each is at most
+   MORVI_READ_AGAIN_LIMIT bytes (both in memory: up to twice the limit):
+   decode then writes nothing and refuses nothing, and finish writes the
+   output of whichever reading decided, or refuses as the second reading
+   does (status, place and value, and morvi_stream_decoder_refused and
+   _explain as that refusal tells it). Once the output passes the limit, what
+   was held is written and the stream goes on as one without the flag (its
+   output is the caller's: never withdrawn, nor written twice); once the text
+   passes it, likewise, and a text already refused is refused as the exact
+   reading refused it. morvi_stream_decoder_suggest says which. */
+#define MORVI_FLAG_READ_AGAIN 0x200u
+#define MORVI_READ_AGAIN_LIMIT ((size_t)16 << 20)
+
 /* Starts a stream of words, with the checksum setting of the encoding side
    (MORVI_FLAG_CHECKSUM or 0), and MORVI_FLAG_FINAL_LINE_BREAK when given.
+   and MORVI_FLAG_READ_AGAIN with the flags of its second reading.
    Allowed at any time; drops a stream under way. Statuses:
-   MORVI_ERROR_INVALID_ARGUMENT (MORVI_FLAG_TOLERANT or an unknown flag),
-   MORVI_ERROR_NULL_ARGUMENT. */
+   MORVI_ERROR_INVALID_ARGUMENT (MORVI_FLAG_TOLERANT or check words without
+   MORVI_FLAG_READ_AGAIN, or an unknown flag), MORVI_ERROR_NULL_ARGUMENT. */
 MORVI_API int morvi_stream_decoder_begin(morvi_stream_decoder* decoder, unsigned flags, morvi_error* error);
 
 /* Reads words from `in` and writes payload bytes to `out`, until `in` is used
@@ -713,6 +763,22 @@ MORVI_API uint64_t morvi_stream_decoder_word_count(const morvi_stream_decoder* d
    in both, when this stream refused no word (an empty word gives "" and 0). */
 MORVI_API const char* morvi_stream_decoder_refused(const morvi_stream_decoder* decoder, size_t* size,
                                                    uint64_t* number);
+
+/* After finish refused a text read again (MORVI_FLAG_READ_AGAIN): in
+   *suggestions a new handle for morvi_suggestions_free, what
+   morvi_decode_suggest gives for that text with the flags of begin (its
+   explanation is the account of the refusal finish returned, which
+   morvi_stream_decoder_explain gives too); NULL on any other status.
+   The text stays with the context until its next begin. Statuses:
+   MORVI_ERROR_INPUT_TOO_LARGE (value: MORVI_READ_AGAIN_LIMIT; the text passed
+   it and was not read again), MORVI_ERROR_OUTPUT_TOO_LARGE (value: the same;
+   the output passed it before the exact reading refused, and went to the
+   caller), MORVI_ERROR_CALL_ORDER (no text of this stream was refused by a
+   second reading: none was begun with the flag, or none has been refused,
+   or finish has not yet been called), MORVI_ERROR_NULL_ARGUMENT,
+   MORVI_ERROR_OUT_OF_MEMORY. */
+MORVI_API int morvi_stream_decoder_suggest(const morvi_stream_decoder* decoder, morvi_suggestions** suggestions,
+                                           morvi_error* error);
 
 /* ---- Streaming a format's text --------------------------------------- */
 

@@ -226,6 +226,11 @@ struct Diagnosis {
     std::string explanation;
     std::size_t checkWords = 0;  // the check words of the line; 0 for none
     std::string summary;         // with check words: what the search found, for a person
+    // Without check words: the corrected lines that verify (up to
+    // MORVI_SUGGEST_COUNTED), and whether the CRC-8 cannot tell them apart
+    // (then suggestions is empty).
+    std::size_t verifying = 0;
+    bool unsettled = false;
 };
 
 // Decodes as decode() does and, for a line that fails, gathers the nearest
@@ -256,6 +261,8 @@ inline Diagnosis suggest(Format format, std::string_view words, Options options 
     }
     d.checkWords = morvi_suggestions_check_words(found);
     if (const char* text = morvi_suggestions_summary(found, &size)) d.summary.assign(text, size);
+    d.verifying = morvi_suggestions_verifying(found);
+    d.unsettled = morvi_suggestions_unsettled(found) != 0;
     morvi_suggestions_free(found);
     return d;
 }

@@ -176,9 +176,15 @@ MORVI_API size_t morvi_suggestions_word_count(const morvi_suggestions* suggestio
                          undone verifies (not applied):", "3 lines with one
                          likely mistake undone verify, likeliest first (not
                          applied):", "No line with one likely mistake undone
-                         verifies.", or, for a line of more than
+                         verifies.", for a line of more than
                          MORVI_SUGGEST_MAX_WORDS words, "No search for likely
-                         mistakes in a line of more than 4096 words."
+                         mistakes in a line of more than 4096 words.", or,
+                         when the CRC-8 cannot tell the lines apart
+                         (morvi_suggestions_unsettled), "3 lines of words
+                         verify and the CRC-8 cannot tell which was meant;
+                         check words would. Each as likely (not applied):"
+                         (with "None shown." for the last words when more
+                         than five verify)
      MORVI_HELP_CAUTION  the line under them: "A CRC-8 lets some wrong lines
                          through (two swapped words about 1 in 150): check a
                          suggestion against the source; check words make a fix
@@ -222,9 +228,9 @@ MORVI_API size_t morvi_struct_offset(int structure, int field);
    morvi_format_label, a binding lists them all. */
 MORVI_API size_t morvi_format_count(void);
 
-/* The flag of a name ("checksum", "tolerant", "final-line-break"), 0 for any
-   other name or NULL; morvi_flag_name the name of one flag, NULL for a value
-   that is not exactly one flag. Static storage. Flags are bits: a binding
+/* The flag of a name ("checksum", "tolerant", "final-line-break",
+   "read-again"), 0 for any other name or NULL; morvi_flag_name the name of
+   one flag, NULL for a value that is not exactly one flag. Static storage. Flags are bits: a binding
    lists them with morvi_flag_name(1u << k) for k from 0 to 31. "check-words"
    is the lowest bit of the check-words field, MORVI_FLAG_CHECK_WORDS(1): k
    check words are k times it (alone, it asks for one check word, which encode

@@ -174,12 +174,13 @@ class Errors(unittest.TestCase):
 
     PASTED_REFUSED = [
         # format, as pasted, character, what the message says
-        ("base64", "TWE=", 4, "\"=\" is padding of a Base64 text of bytes; to carry those bytes, decode them first: "
-                             "base64 -d | morvi encode file"),
-        ("base64", "QUJD\nTQ==\n", 8, "base64 -d | morvi encode file"),
-        ("base32", "MY======", 3, "base32 -d | morvi encode file"),
-        ("base64", "ab-c", 3, "\"-\" is a digit of URL-safe Base64; to carry its bytes, decode them first: "
-                             "basenc -d --base64url | morvi encode file, or for these digits write + for - and / for _"),
+        ("base64", "TWE=", 4, "\"=\" is padding of a Base64 text of bytes; to carry those bytes, decode them first "
+                             "(base64 -d) and encode them in the file format"),
+        ("base64", "QUJD\nTQ==\n", 8, "(base64 -d) and encode them in the file format"),
+        ("base32", "MY======", 3, "(base32 -d) and encode them in the file format"),
+        ("base64", "ab-c", 3, "\"-\" is a digit of URL-safe Base64; to carry its bytes, decode them first "
+                             "(basenc -d --base64url) and encode them in the file format, or for these digits "
+                             "write + for - and / for _"),
         ("base64", "ab_c", 3, "URL-safe Base64"),
         ("hex", "0xDEAD", 2, "\"x\" is no hex digit: 0x marks a number in program code; give the digits alone"),
         ("hex", "de:ad", 3, "\":\" is not one of its digits"),

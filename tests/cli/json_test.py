@@ -98,6 +98,18 @@ class Json(unittest.TestCase):
         for p in got["proposals"]:
             self.assertIn(p["change"].encode(), plain_err)
             self.assertIn(p["line"].encode(), plain_err)
+        # How many lines verify, and whether the CRC-8 can single one out: the
+        # mistyped word can, the swap that verifies three ways cannot (all three
+        # shown), a wrong word of a long line cannot (none of its 15 shown).
+        long_line = run("encode", "hex", "-c", "0123456789ABCDEF" * 15)[1].split()
+        long_line[50] = b"iron"
+        cases = [(b"Catch  royal\nzone stpe\n", 1, False, 1), (b"catch royal step zone", 3, True, 3),
+                 (b" ".join(long_line), 15, True, 0)]
+        for typed, verifying, unsettled, shown in cases:
+            with self.subTest(typed=typed[:30]):
+                got = as_json("decode", "hex", "-c", stdin=typed)[1]
+                self.assertEqual((got["verifying"], got["unsettled"], len(got["proposals"])),
+                                 (verifying, unsettled, shown))
         # Without the checksum, nearest words and no proposal.
         rc, got, _ = as_json("decode", "hex", "catch", "royl")
         self.assertEqual((rc, got["proposals"], got["nearest"][0]), (1, [], "royal"))

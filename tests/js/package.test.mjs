@@ -66,7 +66,8 @@ const checked: string = encode("C0FFEE", { format: "hex", checkWords: 3 });
 const made: string | undefined = morvi.decodeWithFormat(checked, { format: "auto" }).format?.name;
 const said: number | undefined = morvi.formatOf(checked)?.id;
 const certain: boolean | undefined = suggest(checked, { format: "auto" }).lines[0]?.certain;
-console.log(text, either, bytes, fix, word, piece, made, said, certain, morvi.version());
+const unsettled: boolean = suggest(words, { format: "hex" }).unsettled;
+console.log(text, either, bytes, fix, word, piece, made, said, certain, unsettled, morvi.version());
 `);
   writeFileSync(path.join(folder, "typed.cts"), `import morvi = require("morvi");
 const words: string = morvi.encode("1F", { format: "hex" });
@@ -261,6 +262,11 @@ for (const [form, get] of Object.entries({ require: () => forms.require, import:
       assert.equal(swapped.wordCount, 4);
       assert.match(swapped.heading, /^One line .* verifies/);
       assert.match(swapped.caution, /CRC-8/);
+      assert.deepEqual([swapped.verifying, swapped.unsettled], [1, false]);
+      // Three swaps verify: the CRC-8 cannot tell them apart, and says so.
+      const three = morvi.suggest("catch royal step zone", { format: "hex", checksum: true });
+      assert.deepEqual([three.verifying, three.unsettled, three.lines.length], [3, true, 3]);
+      assert.match(three.heading, /cannot tell which was meant; check words would/);
       assert.equal(morvi.suggest("catch royal zone step", { format: "hex", checksum: true }).error, null);
     });
 
@@ -339,6 +345,22 @@ for (const [form, get] of Object.entries({ require: () => forms.require, import:
       const refused = new morvi.Decoder({});
       assert.throws(() => { refused.write("anger angr"); refused.end(); }, (e) => e instanceof morvi.MorviError
         && e.status === "MORVI_ERROR_UNKNOWN_WORD" && e.index === 6 && e.length === 4 && e.account.includes('"angr"'));
+      // Read again whole: what decode and suggest give the same typed words,
+      // placed in the units of the text the stream was given.
+      const typed = "\u00e9t\u00e9x " + whole.split(" ").slice(0, 3).join(", ").toUpperCase();
+      const again = new morvi.Decoder({ checksum: true, readAgain: true, text: typed });
+      assert.throws(() => { again.write(typed); again.end(); }, (e) => {
+        const expected = morvi.suggest(typed, { checksum: true }).error;
+        return e instanceof morvi.MorviError && e.account === expected.account && e.index === expected.index
+          && e.length === expected.length && e.length === 4 && e.status === expected.status;
+      });
+      assert.deepEqual(again.suggest(), morvi.suggest(typed, { checksum: true }));
+      again.free();
+      const upper = morvi.encode(bytes.subarray(0, 40), { checksum: true }).toUpperCase();
+      const read = new morvi.Decoder({ checksum: true, readAgain: true });
+      assert.deepEqual(Uint8Array.from([...read.write(upper), ...read.end()]), bytes.subarray(0, 40));
+      assert.equal(read.suggest(), null);
+      read.free();
       const badDigits = new morvi.TextScanner("hex");
       assert.throws(() => { badDigits.write("12G4"); badDigits.end(); }, (e) => e.status === "MORVI_ERROR_INVALID_SYMBOL"
         && e.account.startsWith("input, character 3"));

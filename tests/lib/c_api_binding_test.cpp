@@ -66,12 +66,14 @@ TEST(Layout, FlagsByName) {
         {"checksum", MORVI_FLAG_CHECKSUM},
         {"tolerant", MORVI_FLAG_TOLERANT},
         {"final-line-break", MORVI_FLAG_FINAL_LINE_BREAK},
+        {"read-again", MORVI_FLAG_READ_AGAIN},
         {"check-words", MORVI_FLAG_CHECK_WORDS(1)},
     };
     unsigned named = 0;
     for (unsigned k = 0; k < 32; ++k)
         if (morvi_flag_name(1u << k)) named |= 1u << k;
-    EXPECT_EQ(named, MORVI_FLAG_CHECKSUM | MORVI_FLAG_TOLERANT | MORVI_FLAG_FINAL_LINE_BREAK | MORVI_FLAG_CHECK_WORDS(1));
+    EXPECT_EQ(named, MORVI_FLAG_CHECKSUM | MORVI_FLAG_TOLERANT | MORVI_FLAG_FINAL_LINE_BREAK | MORVI_FLAG_READ_AGAIN |
+                         MORVI_FLAG_CHECK_WORDS(1));
     EXPECT_EQ(morvi_flag_from_name("check-words") * 3, MORVI_FLAG_CHECK_WORDS(3));
     for (const auto& c : cases) {
         EXPECT_EQ(morvi_flag_from_name(c.name), c.flag) << c.name;

@@ -357,32 +357,3 @@ TEST(CheckWordsRepair, DescribesTheFix) {
 }
 
 }  // namespace
-
-namespace {
-
-// Without check words, a long line whose CRC-8 lets more lines through than
-// are shown says how many verify, and that check words would tell them apart.
-TEST(CheckWordsRepair, CrcAloneSaysHowManyVerify) {
-    std::mt19937 rng(8);
-    int told = 0;
-    for (int trial = 0; trial < 20; ++trial) {
-        std::string bytes(120, '\0');
-        for (char& c : bytes) c = static_cast<char>(rng());
-        std::vector<std::string> words = split(encode(MORVI_FORMAT_BYTES, bytes, MORVI_FLAG_CHECKSUM).text);
-        words[10 + rng() % 80] = randomWord(rng);
-        const std::string typed = join(words);
-        morvi_suggestions* help = nullptr;
-        morvi_decode_suggest(nullptr, MORVI_FORMAT_BYTES, typed.data(), typed.size(), MORVI_FLAG_CHECKSUM, &help,
-                             nullptr);
-        const std::string heading = morvi_suggestions_help(help, MORVI_HELP_HEADING, nullptr);
-        if (heading.find("the CRC-8 cannot tell which is meant (check words would)") != std::string::npos) {
-            ++told;
-            EXPECT_EQ(morvi_suggestions_count(help), 5u);
-            EXPECT_GT(std::stoul(heading), 5u) << heading;
-        }
-        morvi_suggestions_free(help);
-    }
-    EXPECT_GT(told, 0);
-}
-
-}  // namespace

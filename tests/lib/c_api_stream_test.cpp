@@ -60,8 +60,8 @@ Streamed streamEncode(morvi_stream_encoder* enc, const std::string& bytes, unsig
 }
 
 Streamed streamDecode(morvi_stream_decoder* dec, const std::string& words, unsigned flags, std::mt19937& rng,
-                      std::size_t maxPiece = 40, std::size_t maxRoom = 24) {
-    if (const int status = morvi_stream_decoder_begin(dec, flags, nullptr)) return {status, {}, {}};
+                      std::size_t maxPiece = 40, std::size_t maxRoom = 24, int format = MORVI_FORMAT_BYTES) {
+    if (const int status = morvi_stream_decoder_begin_format(dec, format, flags, nullptr)) return {status, {}, {}};
     return pump(
         words, rng, maxPiece, maxRoom,
         [&](morvi_in_buffer* in, morvi_out_buffer* out, morvi_error* e) { return morvi_stream_decode(dec, in, out, e); },
@@ -432,6 +432,162 @@ TEST_F(CStream, BadArgumentsAreRefused) {
     morvi_stream_encoder_free(nullptr);
     morvi_stream_decoder_free(nullptr);
 }
+
+// What the whole line's calls give for words: morvi_decode_alloc's output or
+// refusal, and the account and corrected lines of morvi_decode_suggest.
+struct Whole {
+    Streamed decoded;
+    std::string account;
+    std::vector<std::string> lines;
+};
+
+std::vector<std::string> linesOf(const morvi_suggestions* help) {
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < morvi_suggestions_count(help); ++i) lines.emplace_back(morvi_suggestions_line(help, i, nullptr));
+    return lines;
+}
+
+Whole wholeDecode(int format, const std::string& words, unsigned flags) {
+    Whole w;
+    void* out = nullptr;
+    std::size_t size = 0;
+    w.decoded.status = morvi_decode_alloc(nullptr, format, words.data(), words.size(), flags, &out, &size, &w.decoded.error);
+    if (out) w.decoded.out.assign(static_cast<const char*>(out), size);
+    morvi_free(out);
+    morvi_suggestions* help = nullptr;
+    morvi_decode_suggest(nullptr, format, words.data(), words.size(), flags, &help, nullptr);
+    w.account = morvi_suggestions_explanation(help, nullptr);
+    w.lines = linesOf(help);
+    morvi_suggestions_free(help);
+    return w;
+}
+
+std::string streamAccount(const morvi_stream_decoder* dec) {
+    char* text = nullptr;
+    morvi_stream_decoder_explain(dec, &text, nullptr, nullptr);
+    std::string account = text ? text : "";
+    morvi_free(text);
+    return account;
+}
+
+// Words the exact reading refuses, read again whole: the output, the refusal,
+// the account and the corrected lines of the whole line's calls with the same
+// flags, whatever the pieces and the room; nothing written before a refusal.
+TEST_F(CStream, ReadAgainGivesWhatTheWholeLineGets) {
+    const std::string bytes = "The payload";
+    const std::string good = wholeEncode(bytes, MORVI_FLAG_CHECKSUM);
+    const std::size_t second = good.find(' ') + 1, third = good.find(' ', second);
+    std::string typed = good;
+    std::replace(typed.begin(), typed.end(), ' ', ',');
+    std::transform(typed.begin(), typed.begin() + 3, typed.begin(), [](char c) { return static_cast<char>(c & ~0x20); });
+    std::string swapped = good.substr(0, second) + morvi_word_list_word_text(nullptr, 7, nullptr) + good.substr(third);
+    constexpr unsigned kTyped = MORVI_FLAG_CHECKSUM | MORVI_FLAG_TOLERANT;
+    const struct {
+        const char* name;
+        std::string words;
+        unsigned flags;  // with MORVI_FLAG_READ_AGAIN
+        int status;
+    } cases[] = {
+        {"exact", good, kTyped, MORVI_OK},
+        {"typed", typed, kTyped, MORVI_OK},
+        {"typed_line_of_a_file", typed + "\r\n", kTyped | MORVI_FLAG_FINAL_LINE_BREAK, MORVI_OK},
+        {"typed_read_strictly", typed, MORVI_FLAG_CHECKSUM, MORVI_ERROR_UNKNOWN_WORD},
+        {"unknown_word", good.substr(0, second) + "zzzq" + good.substr(third), kTyped, MORVI_ERROR_UNKNOWN_WORD},
+        {"wrong_word", swapped, kTyped, MORVI_ERROR_CHECKSUM_MISMATCH},
+        // Begun without the checksum, the exact stream read the first words as payload.
+        {"check_words", wholeEncode(bytes, MORVI_FLAG_CHECKSUM | MORVI_FLAG_CHECK_WORDS(2)), MORVI_FLAG_TOLERANT,
+         MORVI_OK},
+        {"no_words", "", kTyped, MORVI_ERROR_NO_WORDS},
+    };
+    std::mt19937 rng(28);
+    for (const auto& c : cases) {
+        const bool lineBreak = (c.flags & MORVI_FLAG_FINAL_LINE_BREAK) != 0;
+        const std::string line = lineBreak ? c.words.substr(0, c.words.size() - 2) : c.words;
+        const Whole whole = wholeDecode(MORVI_FORMAT_BYTES, line, c.flags & ~MORVI_FLAG_FINAL_LINE_BREAK);
+        ASSERT_EQ(whole.decoded.status, c.status) << c.name;
+        for (const std::size_t piece : {1, 7, 5000}) {
+            SCOPED_TRACE(std::string(c.name) + " piece " + std::to_string(piece));
+            const Streamed s = streamDecode(dec, c.words, c.flags | MORVI_FLAG_READ_AGAIN, rng, piece, piece);
+            EXPECT_EQ(s.status, c.status) << s.error.message;
+            EXPECT_EQ(s.out, whole.decoded.out);
+            morvi_suggestions* help = nullptr;
+            const int asked = morvi_stream_decoder_suggest(dec, &help, nullptr);
+            if (c.status == MORVI_OK) {
+                EXPECT_EQ(s.out, bytes);
+                EXPECT_EQ(asked, MORVI_ERROR_CALL_ORDER);
+                EXPECT_EQ(help, nullptr);
+                EXPECT_EQ(morvi_stream_decoder_refused(dec, nullptr, nullptr), nullptr);
+                continue;
+            }
+            EXPECT_EQ(s.error.offset, whole.decoded.error.offset);
+            EXPECT_EQ(s.error.length, whole.decoded.error.length);
+            EXPECT_EQ(s.error.value, whole.decoded.error.value);
+            EXPECT_STREQ(s.error.message, whole.decoded.error.message);
+            ASSERT_EQ(asked, MORVI_OK);
+            EXPECT_EQ(morvi_suggestions_explanation(help, nullptr), whole.account);
+            EXPECT_EQ(linesOf(help), whole.lines);
+            morvi_suggestions_free(help);
+            EXPECT_EQ(streamAccount(dec), whole.account);
+        }
+    }
+    // The flags of the second reading come only with it.
+    EXPECT_EQ(morvi_stream_decoder_begin(dec, MORVI_FLAG_TOLERANT, nullptr), MORVI_ERROR_INVALID_ARGUMENT);
+    EXPECT_EQ(morvi_stream_decoder_begin(dec, MORVI_FLAG_READ_AGAIN | MORVI_FLAG_CHECK_WORDS(1), nullptr),
+              MORVI_ERROR_INVALID_ARGUMENT);
+    morvi_suggestions* help = nullptr;
+    EXPECT_EQ(morvi_stream_decoder_suggest(nullptr, &help, nullptr), MORVI_ERROR_NULL_ARGUMENT);
+    EXPECT_EQ(morvi_stream_decoder_suggest(dec, nullptr, nullptr), MORVI_ERROR_NULL_ARGUMENT);
+}
+
+// Past the limit the text is not read again: a text refused before it keeps
+// the exact reading's refusal, and output that passed it went to the caller
+// once, as a stream without the flag gives it.
+TEST_F(CStream, ReadAgainStopsAtItsLimit) {
+    std::mt19937 rng(28);
+    morvi_error error{};
+    morvi_suggestions* help = nullptr;
+
+    std::string refusedEarly = "Zzzq " + std::string(MORVI_READ_AGAIN_LIMIT, ' ');
+    const Streamed tooLong = streamDecode(dec, refusedEarly, MORVI_FLAG_READ_AGAIN | MORVI_FLAG_TOLERANT, rng, 1 << 20, 64);
+    EXPECT_EQ(tooLong.status, MORVI_ERROR_UNKNOWN_WORD);
+    EXPECT_EQ(tooLong.error.offset, 0u);
+    EXPECT_EQ(tooLong.error.length, 4u);
+    EXPECT_EQ(tooLong.out, "");
+    EXPECT_EQ(morvi_stream_decoder_suggest(dec, &help, &error), MORVI_ERROR_INPUT_TOO_LARGE);
+    EXPECT_EQ(error.value, MORVI_READ_AGAIN_LIMIT);
+    EXPECT_EQ(help, nullptr);
+    EXPECT_NE(streamAccount(dec).find("\"Zzzq\""), std::string::npos) << streamAccount(dec);
+
+    // Digits of a payload whose text passes the limit before the words do.
+    const std::string digits = [&] {
+        std::string d(MORVI_READ_AGAIN_LIMIT + 8 * 4096, '0');
+        for (char& c : d) c = static_cast<char>('0' + rng() % 2);
+        return d;
+    }();
+    char* made = nullptr;
+    std::size_t size = 0;
+    ASSERT_EQ(morvi_encode_alloc(nullptr, MORVI_FORMAT_BINARY, digits.data(), digits.size(), 0, &made, &size, nullptr),
+              MORVI_OK);
+    const std::string words = std::string(made, size) + " zzzq";
+    morvi_free(made);
+    ASSERT_LT(words.size(), MORVI_READ_AGAIN_LIMIT);
+    const Streamed plain = streamDecode(dec, words, 0, rng, 1 << 16, 1 << 16, MORVI_FORMAT_BINARY);
+    const Streamed through =
+        streamDecode(dec, words, MORVI_FLAG_READ_AGAIN | MORVI_FLAG_TOLERANT, rng, 1 << 16, 1 << 16, MORVI_FORMAT_BINARY);
+    EXPECT_EQ(through.status, MORVI_ERROR_UNKNOWN_WORD);
+    EXPECT_EQ(through.error.offset, plain.error.offset);
+    EXPECT_GT(through.out.size(), MORVI_READ_AGAIN_LIMIT);
+    EXPECT_TRUE(through.out == plain.out) << through.out.size() << " bytes, " << plain.out.size() << " without the flag";
+    EXPECT_EQ(morvi_stream_decoder_suggest(dec, &help, &error), MORVI_ERROR_OUTPUT_TOO_LARGE);
+    EXPECT_EQ(error.value, MORVI_READ_AGAIN_LIMIT);
+
+    // The same words without the refused one: the stream's output, whole.
+    const std::string fine = words.substr(0, words.size() - 5);
+    const Streamed read = streamDecode(dec, fine, MORVI_FLAG_READ_AGAIN, rng, 1 << 16, 1 << 16, MORVI_FORMAT_BINARY);
+    EXPECT_EQ(read.status, MORVI_OK);
+    EXPECT_TRUE(read.out == digits);
+}
+
 
 TEST(CStreamCrc, ContinuesOverPieces) {
     const std::string bytes = "a payload cut in three";

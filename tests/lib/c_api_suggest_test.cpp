@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,9 @@ struct Help {
     morvi_error error{};
     bool handle = false;
     std::vector<std::string> lines, changes, nearest;
+    std::size_t verifying = 0;
+    bool unsettled = false;
+    std::string heading;
 };
 
 Help suggest(const std::string& words, unsigned flags) {
@@ -124,6 +128,9 @@ Help suggest(const std::string& words, unsigned flags) {
     }
     for (std::size_t i = 0; i < morvi_suggestions_nearest_count(s); ++i)
         h.nearest.emplace_back(morvi_suggestions_nearest(s, i, nullptr));
+    h.verifying = morvi_suggestions_verifying(s);
+    h.unsettled = morvi_suggestions_unsettled(s) == 1;
+    if (const char* heading = morvi_suggestions_help(s, MORVI_HELP_HEADING, nullptr)) h.heading = heading;
     morvi_suggestions_free(s);
     return h;
 }
@@ -275,6 +282,64 @@ TEST(CppSuggest, DiagnosisHoldsErrorNearestAndLines) {
     EXPECT_EQ(tolerant.value(), kPayload);
     EXPECT_EQ(morvi::decode(morvi::Format::Hex, join(words), {true, false}).error().status,
               MORVI_ERROR_UNKNOWN_WORD);
+}
+
+// Without check words the CRC-8 lets about one wrong line in 256 through: a
+// mistyped letter on a short line is put right, but where the search tries
+// hundreds of lines as likely (a random word or a word missing on a long line)
+// no line is offered as the likely one: the heading says how many verify, and
+// they are shown only when all of them are.
+TEST(Suggestions, UnsettledWhenTheCrcCannotTell) {
+    using Mistake = void (*)(std::mt19937&, std::vector<std::string>&);
+    struct {
+        const char* name;
+        std::size_t hexDigits;  // of the payload
+        Mistake make;
+        bool unsettled;  // expected of nearly every line
+    } cases[] = {
+        {"letter_mistyped_13_words", 30,
+         [](std::mt19937& rng, std::vector<std::string>& w) {
+             std::string& t = w[rng() % w.size()];
+             char& c = t[rng() % t.size()];
+             c = c == 'q' ? 'x' : 'q';
+         },
+         false},
+        {"random_word_100_words", 240,
+         [](std::mt19937& rng, std::vector<std::string>& w) {
+             w[rng() % w.size()] = morvi_word_list_word_text(nullptr, rng() % 1024, nullptr);
+         },
+         true},
+        {"word_missing_100_words", 240,
+         [](std::mt19937& rng, std::vector<std::string>& w) { w.erase(w.begin() + rng() % w.size()); }, true},
+    };
+    for (const auto& c : cases) {
+        std::mt19937 rng(29);
+        int expected = 0, trials = 0;
+        for (int trial = 0; trial < 20; ++trial) {
+            std::string hex;
+            for (std::size_t i = 0; i < c.hexDigits; ++i) hex += "0123456789ABCDEF"[rng() % 16];
+            const std::string line = encodeHex(hex, MORVI_FLAG_CHECKSUM);
+            std::vector<std::string> words = split(line);
+            c.make(rng, words);
+            const Help h = suggest(join(words), MORVI_FLAG_CHECKSUM | kTolerant);
+            if (h.status == MORVI_OK) continue;  // the mistake left a line that verifies
+            ++trials;
+            if (h.unsettled) {
+                // Shown only when all of them are.
+                EXPECT_EQ(h.lines.size(), h.verifying <= 5 ? h.verifying : 0u) << c.name;
+                EXPECT_GE(h.verifying, 1u) << c.name;
+                EXPECT_NE(h.heading.find("check words would"), std::string::npos) << h.heading;
+                if (h.verifying > 1) {
+                    EXPECT_EQ(std::stoul(h.heading), h.verifying) << h.heading;
+                }
+            } else {
+                EXPECT_GE(h.verifying, h.lines.size()) << c.name;
+                EXPECT_EQ(h.heading.find("check words"), std::string::npos) << h.heading;
+            }
+            expected += c.unsettled ? h.unsettled : !h.unsettled && !h.lines.empty() && h.lines[0] == line;
+        }
+        EXPECT_GE(expected, trials - 1) << c.name << ": " << expected << " of " << trials;
+    }
 }
 
 // Every corrected line decodes whole in the format asked for: a checksum that

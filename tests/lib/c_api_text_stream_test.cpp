@@ -217,16 +217,17 @@ TEST(TextStream, PastedFormsAreNamedWithWhatToDo) {
     } cases[] = {
         {MORVI_FORMAT_BASE64, "TWE=",
          "input, character 4: Invalid Base64 String: \"=\" is padding of a Base64 text of bytes; to carry those "
-         "bytes, decode them first: base64 -d | morvi encode file"},
+         "bytes, decode them first (base64 -d) and encode them in the file format"},
         {MORVI_FORMAT_BASE64, "TWFu\nTQ==\n",
          "input, character 8: Invalid Base64 String: \"=\" is padding of a Base64 text of bytes; to carry those "
-         "bytes, decode them first: base64 -d | morvi encode file"},
+         "bytes, decode them first (base64 -d) and encode them in the file format"},
         {MORVI_FORMAT_BASE32, "MY======",
          "input, character 3: Invalid Base32 String: \"=\" is padding of a Base32 text of bytes; to carry those "
-         "bytes, decode them first: base32 -d | morvi encode file"},
+         "bytes, decode them first (base32 -d) and encode them in the file format"},
         {MORVI_FORMAT_BASE64, "a_b-",
          "input, character 2: Invalid Base64 String: \"_\" is a digit of URL-safe Base64; to carry its bytes, decode "
-         "them first: basenc -d --base64url | morvi encode file, or for these digits write + for - and / for _ "
+         "them first (basenc -d --base64url) and encode them in the file format, or for these digits write + for - "
+         "and / for _ "
          "(tr -- -_ +/)"},
         {MORVI_FORMAT_HEX, "0xDEAD",
          "input, character 2: Invalid Hex String: \"x\" is no hex digit: 0x marks a number in program code; give "

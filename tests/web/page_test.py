@@ -262,6 +262,37 @@ class PersonsPaths(unittest.TestCase):
         self.assertEqual(PAGE.wait_state({"done", "failed"}), "done")
         self.assertEqual(PAGE.output(), "C0FFEE")
 
+    def test_every_proposal_of_the_library_shown(self):
+        """Each corrected line morvi gives (--json) is a button, two unknown
+        tokens included, under morvi's heading; when the CRC-8 cannot tell the
+        lines apart, the heading says so, with the lines only when all fit."""
+        w = self.encode_hex("C0FFEE").split(" ")
+        PAGE.set_checked("complete", False)
+        long_line = morvi("encode", "hex", "-c", "0123456789ABCDEF" * 15)[1].split(" ")
+        long_line[50] = "iron"
+        cases = {
+            "two words run together": [w[0] + w[1], *w[2:]],
+            "a word split in two": [w[0], w[1][:3], w[1][3:], *w[2:]],
+            "three swaps verify": [w[0], w[1], w[3], w[2]],
+            "too many to tell apart": long_line,
+        }
+        for kind, words in cases.items():
+            with self.subTest(kind=kind):
+                typed = " ".join(words)
+                got = json.loads(morvi("--json", "decode", "hex", "-c", data=typed.encode())[1])
+                told = subprocess.run([ARGS.morvi, "decode", "hex", "-c"], input=typed.encode(),
+                                      capture_output=True).stderr.decode().splitlines()
+                heading = next(line for line in told if not line.startswith("morvi: "))
+                PAGE.type_input(typed)
+                self.assertEqual(PAGE.run("decode"), "failed")
+                lines = PAGE.el("lines")
+                self.assertTrue(lines.is_displayed())
+                self.assertTrue(lines.text.startswith(heading), lines.text)
+                self.assertEqual([b.text for b in lines.find_elements(By.TAG_NAME, "button")],
+                                 [f"{p['change']}: {p['line']}" for p in got["proposals"]])
+                self.assertEqual("check words would" in heading, got["unsettled"])
+                self.assertEqual(PAGE.el("input").get_property("value"), typed, "nothing applied")
+
     def test_check_words_need_the_checksum(self):
         PAGE.set_checked("checksum", False)
         words = Select(PAGE.el("check-words"))

@@ -9,6 +9,10 @@
 #include <string>
 
 #include "core/word_stream.h"
+#include "engine/explain.h"
+#include "engine/pipeline.h"
+#include "engine/word_set.h"
+#include "core/utf8.h"
 #include "tests/win/convert_fixture.h"
 #include "win/main_window_win.h"
 #include "win/resource.h"
@@ -281,6 +285,58 @@ TEST_P(StaleHelpTest, AnyChangeClearsTheHelp) {
 
 INSTANTIATE_TEST_SUITE_P(Table, StaleHelpTest, testing::ValuesIn(kStaleHelpCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+std::wstring wideOf(const std::string& utf8) {
+    const std::u16string units = utf8ToUtf16(utf8);
+    return std::wstring(units.begin(), units.end());
+}
+
+// Lines typed key by key and converted by Alt+Enter: the label shows every
+// corrected line the engine's diagnosis gives for the line, two unknown tokens
+// included (a word split in two), under the library's heading; and when the
+// CRC-8 cannot tell the lines apart, the heading says so.
+TEST_F(DecodeHelpTest, EveryProposalOfTheLibraryIsShown) {
+    std::vector<std::wstring> good = goodWords();  // catch royal zone step
+    ASSERT_EQ(good.size(), 4u);
+    std::vector<std::wstring> longLine =
+        goodWords(L"0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF"
+                  L"0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF"
+                  L"0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF");
+    longLine[50] = L"iron";
+    const struct {
+        const char* name;
+        std::wstring typed;
+        bool shown;  // whether corrected lines are given
+    } cases[] = {
+        {"run_together", joined({good[0] + good[1], good[2], good[3]}), true},
+        {"split_in_two", joined({good[0], good[1].substr(0, 3), good[1].substr(3), good[2], good[3]}), true},
+        {"three_swaps_verify", joined({good[0], good[1], good[3], good[2]}), true},
+        {"too_many_to_tell", joined(longLine), false},
+    };
+    const WordSet words{WordList(app().wordList)};
+    ConvertOptions options;
+    options.checksum = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Diagnosis found;
+        diagnoseWords(words, Format::Hex, utf16ToUtf8(std::u16string(c.typed.begin(), c.typed.end())), options, found);
+        ASSERT_EQ(!found.repairs.empty(), c.shown);
+
+        boxes().clear();
+        SetFocus(input());
+        typeInto(input(), c.typed);
+        holdAndPress({VK_MENU}, input(), WM_SYSKEYDOWN, VK_RETURN, accelerators());  // Alt+Enter: Convert
+        ASSERT_EQ(boxes().size(), 1u);
+        const std::wstring shown = label();
+        const std::wstring heading =
+            wideOf(suggestionsHeading(found.repairs.size(), found.wordCount, found.verifying, found.unsettled));
+        EXPECT_NE(shown.find(heading), std::wstring::npos) << shown;
+        for (const Repair& r : found.repairs)
+            EXPECT_NE(shown.find(wideOf(r.change) + L":  " + wideOf(r.line)), std::wstring::npos) << shown;
+        EXPECT_EQ(shown.find(L"check words would") != std::wstring::npos, found.unsettled) << shown;
+        EXPECT_EQ(text(input()), c.typed) << "nothing is applied";
+    }
+}
 
 }  // namespace
 }  // namespace morvi::test

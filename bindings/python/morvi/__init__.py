@@ -292,6 +292,10 @@ class Suggestions:
     """The number of tokens that are no word of the list."""
     word_count: int
     """The number of tokens of the line."""
+    verifying: int = 0
+    """Without check words: the corrected lines that verify, shown or not (counted up to 100)."""
+    unsettled: bool = False
+    """Whether the CRC-8 cannot tell those lines apart; then `lines` is empty (check words would tell)."""
 
 
 def suggest(words: Union[str, bytes], format: str = "hex", checksum: bool = True, *, strict: bool = False,
@@ -303,7 +307,9 @@ def suggest(words: Union[str, bytes], format: str = "hex", checksum: bool = True
     typing mistake undone (a similar word, two neighbours swapped, a word
     typed twice, two words run together, a word split in two) whose checksum
     verifies. A CRC-8 lets some wrong lines through (two swapped words about
-    1 in 150): check a suggestion against the source before using it.
+    1 in 150): check a suggestion against the source before using it. When
+    the search tried too many lines for the CRC-8 to single one out, no line
+    is given: `unsettled` is true and `verifying` says how many verify.
     """
     number = _format(format)
     raw = words.encode("utf-8") if isinstance(words, str) else bytes(words)
@@ -315,13 +321,18 @@ def _suggest(raw: bytes, number: int, flags: int, handle: Optional[int]) -> tupl
     status = lib.morvi_decode_suggest(handle, number, raw, len(raw), flags, ctypes.byref(found), ctypes.byref(error))
     if not found.value:
         raise MorviError(error)
+    return _suggestions_of(found, status == _native.OK), error
+
+
+def _suggestions_of(found: ctypes.c_void_p, decodes: bool) -> Suggestions:
+    """The suggestions of a handle, which is freed."""
     try:
         def text(getter: Callable[..., Optional[int]], *arguments: int) -> str:
             size = ctypes.c_size_t()
             return _native.text_at(getter(found, *arguments, ctypes.byref(size)), size.value)
 
         result = Suggestions(
-            decodes=status == _native.OK,
+            decodes=decodes,
             nearest=[text(lib.morvi_suggestions_nearest, i)
                      for i in range(lib.morvi_suggestions_nearest_count(found))],
             lines=[Suggestion(text(lib.morvi_suggestions_line, i), text(lib.morvi_suggestions_change, i),
@@ -330,10 +341,12 @@ def _suggest(raw: bytes, number: int, flags: int, handle: Optional[int]) -> tupl
                    for i in range(lib.morvi_suggestions_count(found))],
             explanation=text(lib.morvi_suggestions_explanation),
             unknown_count=lib.morvi_suggestions_unknown_count(found),
-            word_count=lib.morvi_suggestions_word_count(found))
+            word_count=lib.morvi_suggestions_word_count(found),
+            verifying=lib.morvi_suggestions_verifying(found),
+            unsettled=bool(lib.morvi_suggestions_unsettled(found)))
     finally:
         lib.morvi_suggestions_free(found)
-    return result, error
+    return result
 
 
 def decode(words: Union[str, bytes], format: str = "hex", checksum: bool = True, *, strict: bool = False,
@@ -465,10 +478,16 @@ class WordReader(io.RawIOBase):
     raising. A :class:`MorviError` (an unknown word, with its place in the
     units of `source`; a checksum that does not match) is raised by the read
     that meets it, and by every read after it.
+
+    With `read_again`, words the exact rules refuse are read again whole by
+    the library, as :func:`decode` reads them (``strict`` as there), while
+    their text and their payload are at most 16 MiB: nothing comes out
+    before the end then, and a refusal is that of :func:`decode`, its
+    ``suggestions`` included.
     """
 
     def __init__(self, source: Union[TextIO, BinaryIO], format: str = "file", checksum: bool = True, *,
-                 word_list: Optional[WordList] = None) -> None:
+                 word_list: Optional[WordList] = None, read_again: bool = False, strict: bool = False) -> None:
         super().__init__()
         self._source = source
         self._list = word_list
@@ -476,7 +495,9 @@ class WordReader(io.RawIOBase):
         error = _native.Error()
         if lib.morvi_stream_decoder_create(_list_handle(word_list), ctypes.byref(self._decoder), ctypes.byref(error)):
             raise MorviError(error)
-        flags = _flags(checksum) | _native.FLAG_FINAL_LINE_BREAK
+        flags = _flags(checksum, read_again and not strict) | _native.FLAG_FINAL_LINE_BREAK
+        if read_again:
+            flags |= _native.FLAG_READ_AGAIN
         if lib.morvi_stream_decoder_begin_format(self._decoder, _format(format), flags, ctypes.byref(error)):
             lib.morvi_stream_decoder_free(self._decoder)
             raise MorviError(error)
@@ -485,8 +506,10 @@ class WordReader(io.RawIOBase):
         self._done = False
         self._failure: Optional[MorviError] = None
         # The pieces of text read last, (first byte, first unit, text), to tell
-        # a refused word's place in the units of the source.
-        self._pieces: deque[tuple[int, int, Union[str, bytes], bytes]] = deque(maxlen=3)
+        # a refused word's place in the units of the source; all of a text
+        # that may be read again.
+        self._read_again = read_again
+        self._pieces: deque[tuple[int, int, Union[str, bytes], bytes]] = deque()
         self._read_bytes = 0
         self._read_units = 0
 
@@ -511,6 +534,8 @@ class WordReader(io.RawIOBase):
         if piece:
             raw = piece.encode("utf-8") if isinstance(piece, str) else bytes(piece)
             self._pieces.append((self._read_bytes, self._read_units, piece, raw))
+            while len(self._pieces) > 3 and not (self._read_again and self._read_bytes <= _native.READ_AGAIN_LIMIT):
+                self._pieces.popleft()
             self._read_bytes += len(raw)
             self._read_units += len(piece)
             keep = ctypes.create_string_buffer(raw, len(raw))
@@ -547,8 +572,16 @@ class WordReader(io.RawIOBase):
                     start, length = _units(piece, raw, error.offset - first_byte, error.length)
                     position = first_unit + start
                     break
-        self._failure = MorviError(error, explanation, position, length)
+        self._failure = MorviError(error, explanation, position, length, self._suggestions())
         raise self._failure
+
+    def _suggestions(self) -> Optional[Suggestions]:
+        # After words read again were refused: what suggest() gives for them;
+        # else None (not read again: too long, or no read_again).
+        found = ctypes.c_void_p()
+        if lib.morvi_stream_decoder_suggest(self._decoder, ctypes.byref(found), None):
+            return None
+        return _suggestions_of(found, False)
 
     def close(self) -> None:
         if not self.closed:

@@ -89,6 +89,8 @@ _DECLARATIONS = {
     "morvi_suggestions_unknown_count": (c_size_t, [_p]),
     "morvi_suggestions_word_count": (c_size_t, [_p]),
     "morvi_suggestions_certain": (c_int, [_p, c_size_t]),
+    "morvi_suggestions_verifying": (c_size_t, [_p]),
+    "morvi_suggestions_unsettled": (c_int, [_p]),
     "morvi_suggestions_free": (None, [_p]),
     "morvi_complete": (c_int, [_p, c_char_p, c_size_t, POINTER(c_size_t), c_size_t, _sz, _err]),
     "morvi_crc8": (c_uint8, [c_uint8, c_char_p, c_size_t]),
@@ -103,6 +105,7 @@ _DECLARATIONS = {
     "morvi_stream_decode": (c_int, [_p, POINTER(InBuffer), POINTER(OutBuffer), _err]),
     "morvi_stream_decode_finish": (c_int, [_p, POINTER(OutBuffer), _sz, _err]),
     "morvi_stream_decoder_explain": (c_int, [_p, POINTER(_p), _sz, _err]),
+    "morvi_stream_decoder_suggest": (c_int, [_p, POINTER(_p), _err]),
 }
 for _name, (_result, _arguments) in _DECLARATIONS.items():
     _function = getattr(lib, _name)
@@ -137,6 +140,8 @@ def _flag(name: str) -> int:
 FLAG_CHECKSUM = _flag("checksum")
 FLAG_TOLERANT = _flag("tolerant")
 FLAG_FINAL_LINE_BREAK = _flag("final-line-break")
+FLAG_READ_AGAIN = _flag("read-again")
+READ_AGAIN_LIMIT = 16 << 20  # bytes of text and of output a stream reads again
 # The number of check words is a field of the flags, not one flag, and so is
 # not named by the library: MORVI_FLAG_CHECK_WORDS(k) of morvi/morvi.h.
 CHECK_WORDS_SHIFT = 2

@@ -127,6 +127,13 @@ class Suggest(unittest.TestCase):
                 self.assertEqual((found.lines[0].line, found.lines[0].word), (line, word))
                 self.assertEqual(morvi.decode(found.lines[0].line), "C0FFEE")
 
+    def test_lines_the_crc_cannot_tell_apart(self):
+        # (line typed, lines that verify, whether the CRC-8 cannot tell them apart)
+        for typed, verifying, unsettled in [("catch royal zone stpe", 1, False), ("catch royal step zone", 3, True)]:
+            with self.subTest(typed):
+                found = morvi.suggest(typed)
+                self.assertEqual((found.verifying, found.unsettled, len(found.lines)), (verifying, unsettled, verifying))
+
     def test_check_words_make_a_fix_certain(self):
         line = morvi.encode("C0FFEE", check_words=2)
         words = line.split(" ")
@@ -233,6 +240,24 @@ class Streaming(unittest.TestCase):
                 self.assertEqual((caught.exception.status, caught.exception.position), (status, position))
                 with self.assertRaises(morvi.MorviError):
                     reader.read()  # and every read after it
+
+    def test_reader_reads_refused_words_again_as_decode_reads_them(self):
+        data = bytes(range(40))
+        words = morvi.encode(data, "file").split(" ")
+        typed = "É" + ", ".join(words).upper()
+        swapped = words[:]
+        swapped[3], swapped[4] = swapped[4], swapped[3]
+        self.assertEqual(morvi.WordReader(io.StringIO(typed[1:] + "\n"), read_again=True).read(), data)
+        for name, text in (("unknown word", typed), ("checksum", " ".join(swapped))):
+            with self.subTest(name):
+                with self.assertRaises(morvi.MorviError) as whole:
+                    morvi.decode(text, "file")
+                with self.assertRaises(morvi.MorviError) as caught:
+                    morvi.WordReader(io.StringIO(text), read_again=True).read()
+                got, expected = caught.exception, whole.exception
+                self.assertEqual((got.status, got.position, got.length, got.explanation),
+                                 (expected.status, expected.position, expected.length, expected.explanation))
+                self.assertEqual(got.suggestions, morvi.suggest(text, "file"))
 
     def test_crc8_continues(self):
         self.assertEqual(morvi.crc8(b"world", morvi.crc8(b"hello ")), morvi.crc8(b"hello world"))
