@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace morvi {
@@ -14,13 +14,25 @@ constexpr std::uint32_t kUnknown = WordReading::kUnknownValue;
 constexpr double kSymbolBits = 10;  // what one check word weighs
 constexpr double kCrcBits = 8;
 
+// log2(x) for x >= 1, bit by bit (x squared: past 2, a bit of 1), without the
+// maths library, whose logarithms would weigh more in the page than this.
+double log2Of(double x) {
+    double bits = 0;
+    while (x >= 2) x /= 2, bits += 1;
+    for (double bit = 0.5; bit > 1e-6; bit /= 2) {
+        x *= x;
+        if (x >= 2) x /= 2, bits += bit;
+    }
+    return bits;
+}
+
 // The evidence a guess among n alternatives spends: log2(n) bits.
-double guessBits(std::size_t n) { return n > 1 ? std::log2(static_cast<double>(n)) : 0.0; }
+double guessBits(std::size_t n) { return n > 1 ? log2Of(static_cast<double>(n)) : 0.0; }
 
 // log2 of the number of ways to choose e places among n.
 double choiceBits(std::size_t n, std::size_t e) {
     double bits = 0;
-    for (std::size_t i = 0; i < e && i < n; ++i) bits += std::log2(static_cast<double>(n - i) / static_cast<double>(i + 1));
+    for (std::size_t i = 0; i < e && i < n; ++i) bits += guessBits(n - i) - guessBits(i + 1);
     return bits;
 }
 
@@ -272,9 +284,10 @@ private:
 
     // A candidate line with k check words under each customization: only its
     // erasures may change.
-    template <typename Make>
+    // (make is called only for a line that verifies: one body for every kind
+    // keeps the library small.)
     void tryLine(const Candidate& line, std::size_t k, const std::vector<CheckChange>& base, double guessed,
-                 const Make& make) {
+                 const std::function<Made()>& make) {
         if (k < kMinCheckWords || k > kMaxCheckWords || line.length <= k || line.length > maxCheckedWords()) return;
         // Tried at many places, a line whose erasures take every check word
         // verifies at each: it would rest on the CRC-8 alone.
@@ -338,10 +351,11 @@ private:
             bits += b;
             alike += b > 0;
         }
-        const double lnT = bits * std::log(2.0);
+        constexpr double kLn2 = 0.6931471805599453;
+        const double lnT = bits * kLn2;
         double sum = 0, term = 1;
         for (std::size_t j = 0; j < alike; ++j, term *= lnT / static_cast<double>(j)) sum += term;
-        return alike > 1 ? bits - std::log2(sum) : bits;
+        return alike > 1 ? bits - log2Of(sum) : bits;
     }
 
     double likenessOf(std::u16string_view typed, std::uint32_t to, std::uint32_t from) const {

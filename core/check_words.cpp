@@ -5,6 +5,22 @@
 
 namespace morvi {
 
+namespace gf {
+
+Tables::Tables() {
+    std::uint32_t x = 1;
+    for (std::uint32_t i = 0; i < kOrder; ++i) {
+        exp[i] = exp[i + kOrder] = static_cast<std::uint16_t>(x);
+        log[x] = static_cast<std::uint16_t>(i);
+        x <<= 1;
+        if (x & 0x400) x ^= 0x409;  // x^10 + x^3 + 1
+    }
+}
+
+const Tables kTables;
+
+}  // namespace gf
+
 namespace {
 
 // The first unwritten symbol: any value but 0 keeps a word of value 0 added at

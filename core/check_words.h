@@ -37,21 +37,14 @@ namespace gf {
 
 inline constexpr std::uint32_t kOrder = 1023;
 
-// alpha^i for i below twice the order, and the log of each non-zero element.
+// alpha^i for i below twice the order, and the log of each non-zero element:
+// made when the library is loaded (so that they take no room in it).
 struct Tables {
     std::array<std::uint16_t, 2 * kOrder> exp{};
     std::array<std::uint16_t, 1024> log{};
-    constexpr Tables() {
-        std::uint32_t x = 1;
-        for (std::uint32_t i = 0; i < kOrder; ++i) {
-            exp[i] = exp[i + kOrder] = static_cast<std::uint16_t>(x);
-            log[x] = static_cast<std::uint16_t>(i);
-            x <<= 1;
-            if (x & 0x400) x ^= 0x409;  // x^10 + x^3 + 1
-        }
-    }
+    Tables();
 };
-inline constexpr Tables kTables{};
+extern const Tables kTables;
 
 inline std::uint32_t mul(std::uint32_t a, std::uint32_t b) {
     return a == 0 || b == 0 ? 0 : kTables.exp[kTables.log[a] + kTables.log[b]];
