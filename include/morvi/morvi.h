@@ -317,7 +317,7 @@ MORVI_API const char* morvi_format_name(int format);
    certain fix 99-100 % of the time for one mistake of every kind; with k = 2
    98-100 % for all but a random word or a missing word (offered as
    possible, not certain) and a similar word on longer lines (99 % at 13
-   words, 75 % at 27, 19 % at 100); no fix called certain was another line in
+   words, 74 % at 27, 19 % at 100); no fix called certain was another line in
    384,000 lines (certain means: see morvi_suggestions_certain). Lines
    with one or two mistakes taken as other data with status 0 (bench
    accept): none in 3,000,000 (0.27 % with the CRC-8 alone, which cannot
