@@ -6,8 +6,13 @@
 // decode with and without check words, and the time to find a fix.
 //
 //   bench checkwords                  200 trials a cell (20 at 1000 words)
-//   MORVI_BENCH_TRIALS=2000 MORVI_BENCH_LONG_TRIALS=500 bench checkwords
-//   MORVI_BENCH_THREADS=4 (the default)
+//   MORVI_BENCH_TRIALS=2000 MORVI_BENCH_LONG_TRIALS=2000 bench checkwords
+//   MORVI_BENCH_THREADS=4 (the default); MORVI_BENCH_SHOW_FALSE=1 prints each
+//   false certain fix on standard error
+//   bench accept                      a million lines for each k (0, 2, 3, 4)
+//                                     with one or two mistakes of any kind,
+//                                     decoded: how many give other data with
+//                                     status 0 (MORVI_BENCH_LINES for each k)
 //
 // Through the public calls, as a program that embeds Morvi makes them; the
 // lines are typed with MORVI_FLAG_TOLERANT, as a person's would be read.
@@ -21,6 +26,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <ctime>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -157,19 +164,49 @@ std::size_t bytesFor(std::size_t words, unsigned k) {
     return data * 10 >= 13 ? (data * 10 - 13) / 8 + 1 : 1;
 }
 
-Outcome trial(Rng& rng, const Kind& kind, std::size_t words, unsigned k, int mistakes, Tally& tally) {
-    std::string bytes(bytesFor(words, k), '\0');
-    for (char& c : bytes) c = static_cast<char>(rng());
+// A random payload of about `words` words written with k check words (0: the
+// CRC-8 alone), and the line typed with `mistakes` mistakes of a kind.
+struct Typed {
+    std::string bytes, sent, typed;
+};
+
+Typed typedLine(Rng& rng, const Kind& kind, std::size_t words, unsigned k, int mistakes) {
+    Typed t;
+    t.bytes.assign(bytesFor(words, k), '\0');
+    for (char& c : t.bytes) c = static_cast<char>(rng());
     const unsigned flags = k ? MORVI_FLAG_CHECK_WORDS(k) : MORVI_FLAG_CHECKSUM;
     char* made = nullptr;
     std::size_t size = 0;
-    morvi_encode_alloc(nullptr, MORVI_FORMAT_BYTES, bytes.data(), bytes.size(), flags, &made, &size, nullptr);
-    const std::string sent(made, size);
+    morvi_encode_alloc(nullptr, MORVI_FORMAT_BYTES, t.bytes.data(), t.bytes.size(), flags, &made, &size, nullptr);
+    t.sent.assign(made, size);
     morvi_free(made);
-    Words w = split(sent);
+    Words w = split(t.sent);
     for (int m = 0; m < mistakes; ++m) kind.make(rng, w);
-    const std::string typed = join(w);
-    const unsigned read = MORVI_FLAG_CHECKSUM | MORVI_FLAG_TOLERANT;
+    t.typed = join(w);
+    return t;
+}
+
+constexpr unsigned kRead = MORVI_FLAG_CHECKSUM | MORVI_FLAG_TOLERANT;
+
+// Whether the typed line decodes with status 0 to other data than was sent.
+bool otherData(const Typed& t) {
+    void* out = nullptr;
+    std::size_t size = 0;
+    if (morvi_decode_alloc(nullptr, MORVI_FORMAT_BYTES, t.typed.data(), t.typed.size(), kRead, &out, &size, nullptr) !=
+        MORVI_OK)
+        return false;
+    const bool other = std::string(static_cast<char*>(out), size) != t.bytes;
+    morvi_free(out);
+    return other;
+}
+
+Outcome trial(Rng& rng, const Kind& kind, std::size_t words, unsigned k, int mistakes, Tally& tally) {
+    const Typed line = typedLine(rng, kind, words, k, mistakes);
+    const std::string& bytes = line.bytes;
+    const std::string& sent = line.sent;
+    const std::string& typed = line.typed;
+    const unsigned read = kRead;
+    std::size_t size = 0;
     void* out = nullptr;
     if (morvi_decode_alloc(nullptr, MORVI_FORMAT_BYTES, typed.data(), typed.size(), read, &out, &size, nullptr) ==
         MORVI_OK) {
@@ -187,6 +224,11 @@ Outcome trial(Rng& rng, const Kind& kind, std::size_t words, unsigned k, int mis
             outcome = morvi_suggestions_line(help, 0, nullptr) == sent ? Corrected : False;
     } else if (morvi_suggestions_count(help) == 1 && morvi_suggestions_certain(help, 0)) {
         outcome = morvi_suggestions_line(help, 0, nullptr) == sent ? Corrected : False;
+        // MORVI_BENCH_SHOW_FALSE=1: each false certain fix on standard error, to look into.
+        if (outcome == False && std::getenv("MORVI_BENCH_SHOW_FALSE"))
+            std::fprintf(stderr, "false certain fix (%s, k=%u)\n  sent  %s\n  typed %s\n  fix   %s\n  %s\n", kind.name, k,
+                         sent.c_str(), typed.c_str(), morvi_suggestions_line(help, 0, nullptr),
+                         morvi_suggestions_change(help, 0, nullptr));
     }
     morvi_suggestions_free(help);
     return outcome;
@@ -262,34 +304,67 @@ void speedFigures() {
                         k, 1e6 * enc / kRounds, 1e6 * dec / kRounds);
         }
     }
-    // The time to find a fix: one random word wrong, k = 2 and 4.
+    // The time to find a fix (processor time of morvi_decode_suggest): lines
+    // with one and with two mistakes of every kind, for each k.
+    const long fixLines = std::max(1L, envNumber("MORVI_BENCH_FIX_LINES", 10));
     for (const std::size_t words : {27u, 1000u})
-        for (const unsigned k : {2u, 4u}) {
-            constexpr int kLines = 20;
+        for (const unsigned k : {2u, 3u, 4u}) {
             double total = 0, worst = 0;
-            for (int i = 0; i < kLines; ++i) {
-                std::string bytes(bytesFor(words, k), '\0');
-                for (char& c : bytes) c = static_cast<char>(rng());
-                char* made = nullptr;
-                std::size_t size = 0;
-                morvi_encode_alloc(nullptr, MORVI_FORMAT_BYTES, bytes.data(), bytes.size(), MORVI_FLAG_CHECK_WORDS(k),
-                                   &made, &size, nullptr);
-                Words w = split(std::string(made, size));
-                morvi_free(made);
-                kKinds[2].make(rng, w);
-                const std::string typed = join(w);
-                const auto start = std::chrono::steady_clock::now();
-                morvi_suggestions* help = nullptr;
-                morvi_decode_suggest(nullptr, MORVI_FORMAT_BYTES, typed.data(), typed.size(), MORVI_FLAG_TOLERANT,
-                                     &help, nullptr);
-                const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-                morvi_suggestions_free(help);
-                total += took;
-                worst = std::max(worst, took);
-            }
-            std::printf("checkwords fix: %4zu words, k=%u: %8.2f ms on average, %8.2f ms at most (%d lines)\n", words, k,
-                        1e3 * total / kLines, 1e3 * worst, kLines);
+            long lines = 0;
+            const char* slowest = "";
+            for (const Kind& kind : kKinds)
+                for (const int mistakes : {1, 2})
+                    for (long i = 0; i < fixLines; ++i, ++lines) {
+                        const Typed t = typedLine(rng, kind, words, k, mistakes);
+                        const std::clock_t start = std::clock();
+                        morvi_suggestions* help = nullptr;
+                        morvi_decode_suggest(nullptr, MORVI_FORMAT_BYTES, t.typed.data(), t.typed.size(), kRead, &help,
+                                             nullptr);
+                        const double took = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+                        morvi_suggestions_free(help);
+                        total += took;
+                        if (took > worst) worst = took, slowest = kind.name;
+                    }
+            std::printf("checkwords fix: %4zu words, k=%u: %8.3f ms on average, %8.3f ms at most (%s; %ld lines)\n",
+                        words, k, 1e3 * total / static_cast<double>(lines), 1e3 * worst, slowest, lines);
         }
+}
+
+// Lines with one or two mistakes of any kind, at any length and k, decoded as
+// a program decodes them: how many give other data with status 0.
+void acceptFigures() {
+    morvi_word_list_shipped();
+    similarWords();
+    const long lines = std::max(1L, envNumber("MORVI_BENCH_LINES", 1000000));
+    const unsigned threads = static_cast<unsigned>(std::max(1L, envNumber("MORVI_BENCH_THREADS", 4)));
+    const std::size_t lengths[] = {13, 27, 100, 1000};
+    const unsigned ks[] = {0, 2, 3, 4};
+    std::atomic<long> other[4] = {0, 0, 0, 0}, tried[4] = {0, 0, 0, 0};
+    std::atomic<long> next{0};
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < threads; ++t)
+        pool.emplace_back([&, t] {
+            Rng rng(977ull + t);
+            for (long i; (i = next++) < 4 * lines;) {
+                const std::size_t ki = static_cast<std::size_t>(i % 4);
+                // Most lines short, as people type them; one in 16 of 1000 words.
+                const std::size_t words = lengths[rng() % 16 == 0 ? 3 : rng() % 3];
+                const Kind& kind = kKinds[rng() % std::size(kKinds)];
+                const Typed line = typedLine(rng, kind, words, ks[ki], 1 + static_cast<int>(rng() % 2));
+                ++tried[ki];
+                if (otherData(line)) ++other[ki];
+            }
+        });
+    for (std::thread& t : pool) t.join();
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("accept: %ld lines for each k, with one or two mistakes of any kind, %u threads, %.0f s\n",
+                lines, threads, took);
+    std::printf("other data accepted with status 0:");
+    for (std::size_t i = 0; i < 4; ++i)
+        std::printf("  k=%u %ld in %ld (%.4f %%)", ks[i], other[i].load(), tried[i].load(),
+                    percent(other[i], tried[i]));
+    std::printf("\n");
 }
 
 void checkWordsFigures() {
@@ -303,6 +378,7 @@ void checkWordsFigures() {
 }
 
 morvi::bench::Register reg("checkwords", checkWordsFigures, /*onlyWhenNamed=*/true);
+morvi::bench::Register accept("accept", acceptFigures, /*onlyWhenNamed=*/true);
 
 // Without check words, the CRC-8 alone: per kind of mistake and line length,
 // how often the first corrected line offered is the line written, how often a

@@ -3,9 +3,10 @@
 // erasures at their place), then two neighbours swapped, two words run
 // together, one word split in two, one word missing (an erasure at each place)
 // and one extra word; a kind of mistake other than wrong words is tried alone
-// (only its own erasures, and the unknown tokens, may change). Every line found must verify and be taken by the caller's
-// check (the CRC-8 and the format); when exactly one is found it is the fix,
-// and certain. Nothing is applied.
+// (only its own erasures, and the unknown tokens, may change). Every line
+// found must verify and be taken by the caller's check (the CRC-8 and the
+// format); when exactly one is found and it is strong it is the fix, and
+// certain. Nothing is applied.
 #pragma once
 
 #include <cstddef>
@@ -42,14 +43,29 @@ struct CheckedFix {
     std::size_t checkWords = 0;
     std::size_t customization = 0;       // index into the customizations searched
     std::vector<CheckChange> changes;
-    // Whether the line is strong: the code's own correction (no other line lies
-    // within its reach), or a line of another kind of mistake that verifies
-    // with a check to spare (2e + f < k, e the wrong words, f the erasures, a
-    // missing word's place among them), of which only about one in 1024 verifies
-    // by chance besides the CRC-8. A weak line, one tried at each place that
-    // needed every check word, rests on the CRC-8 alone.
+    // Whether the line is strong: the evidence left once it is found is at
+    // least kCertainBits (see spare), it solved for fewer words than there
+    // are check words, and it is not a shorter codeword with a word of value
+    // 0 after it. A weak line may be the line meant, but a line with more
+    // mistakes than the search tries gives one as often by chance.
     bool strong = false;
+    // The evidence, in bits, the line leaves unspent: the k check words (10
+    // bits each) and the CRC-8 (8 bits), less 10 bits for each word solved for
+    // (an unknown token, a missing word, a wrong word) and each token whose
+    // mark says otherwise (a check word typed without its "+", a data word
+    // with one), less log2 of the alternatives the search chose among (the
+    // places of the wrong words, the place of a missing, extra, swapped,
+    // split or joined word, the number of check words, the format), plus the
+    // likeness of the words solved for to the text typed in their place. A
+    // line with more mistakes verifies by chance as such a line about once in
+    // 2^spare.
+    double spare = 0;
 };
+
+// The least evidence left unspent that makes a line found certain: a line
+// with more mistakes than the search tries is taken for it about once in
+// 262,144.
+inline constexpr double kCertainBits = 18;
 
 // The line as read: token k is values[k - 1] (WordReading::kUnknownValue for
 // an unknown token, whose text is in `unknown`), marked[k - 1] whether it was

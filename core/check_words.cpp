@@ -5,33 +5,28 @@
 
 namespace morvi {
 
+namespace gf {
+
+Tables::Tables() {
+    std::uint32_t x = 1;
+    for (std::uint32_t i = 0; i < kOrder; ++i) {
+        exp[i] = exp[i + kOrder] = static_cast<std::uint16_t>(x);
+        log[x] = static_cast<std::uint16_t>(i);
+        x <<= 1;
+        if (x & 0x400) x ^= 0x409;  // x^10 + x^3 + 1
+    }
+}
+
+const Tables kTables;
+
+}  // namespace gf
+
 namespace {
 
-constexpr std::uint32_t kFieldPolynomial = 0x409;  // x^10 + x^3 + 1
-constexpr std::uint32_t kOrder = 1023;
 // The first unwritten symbol: any value but 0 keeps a word of value 0 added at
 // the start of the data from leaving the codeword as it was. This one was
 // checked for every format and k (the tests try them all).
 constexpr std::uint32_t kStartValue = 0x2D9;
-
-struct Tables {
-    std::array<std::uint16_t, 2 * kOrder> exp{};
-    std::array<std::uint16_t, 1024> log{};
-    Tables() {
-        std::uint32_t x = 1;
-        for (std::uint32_t i = 0; i < kOrder; ++i) {
-            exp[i] = exp[i + kOrder] = static_cast<std::uint16_t>(x);
-            log[x] = static_cast<std::uint16_t>(i);
-            x <<= 1;
-            if (x & 0x400) x ^= kFieldPolynomial;
-        }
-    }
-};
-
-const Tables& tables() {
-    static const Tables t;
-    return t;
-}
 
 // Polynomials are held lowest power first.
 using Poly = std::vector<std::uint32_t>;
@@ -81,30 +76,6 @@ std::vector<std::uint32_t> syndromesOf(const std::vector<std::uint32_t>& custom,
 
 }  // namespace
 
-namespace gf {
-
-std::uint32_t mul(std::uint32_t a, std::uint32_t b) {
-    if (a == 0 || b == 0) return 0;
-    const Tables& t = tables();
-    return t.exp[t.log[a] + t.log[b]];
-}
-
-std::uint32_t div(std::uint32_t a, std::uint32_t b) {
-    if (a == 0) return 0;
-    const Tables& t = tables();
-    return t.exp[(t.log[a] + kOrder - t.log[b]) % kOrder];
-}
-
-std::uint32_t pow(std::uint32_t a, std::uint64_t e) {
-    if (e == 0) return 1;
-    if (a == 0) return 0;
-    const Tables& t = tables();
-    return t.exp[static_cast<std::size_t>(t.log[a] * (e % kOrder) % kOrder)];
-}
-
-std::uint32_t exp(std::uint32_t e) { return tables().exp[e % kOrder]; }
-
-}  // namespace gf
 
 std::vector<std::uint32_t> customSymbols(const CheckCustomization& custom) {
     return {kStartValue, custom.formatId & 0x3FF, custom.checkWords & 0x3FF, custom.checksum ? 1u : 0u};
@@ -277,32 +248,65 @@ std::optional<Correction> correct(std::span<const std::uint32_t> written, std::s
     return result;
 }
 
+bool solveErasures(std::span<const std::uint32_t> s, std::span<const std::uint32_t> exponents,
+                   std::span<std::uint32_t> values) {
+    const std::size_t k = s.size();
+    const std::size_t f = exponents.size();
+    if (f > k || k > kMaxCheckWords || values.size() < f) return false;
+    std::array<std::uint32_t, kMaxCheckWords> left{};
+    std::copy(s.begin(), s.end(), left.begin());
+    if (f == 1) {
+        // s[i] = e X^(i + 1): e from the first, the rest must agree.
+        const std::uint32_t x = gf::exp(exponents[0]);
+        values[0] = gf::div(left[0], x);
+        std::uint32_t xi = x;
+        for (std::size_t i = 0; i < k; ++i, xi = gf::mul(xi, x)) left[i] ^= gf::mul(values[0], xi);
+    } else if (f > 1) {
+        // Forney's values from the erasure locator Gamma = prod (1 + X x), its
+        // evaluator Omega = S Gamma mod x^k and its derivative, in arrays of
+        // their most coefficients.
+        std::array<std::uint32_t, kMaxCheckWords + 1> gamma{1};
+        for (std::size_t j = 0; j < f; ++j) {
+            const std::uint32_t x = gf::exp(exponents[j]);
+            for (std::size_t d = j + 1; d > 0; --d) gamma[d] ^= gf::mul(gamma[d - 1], x);
+        }
+        std::array<std::uint32_t, kMaxCheckWords> omega{};
+        for (std::size_t i = 0; i < k; ++i)
+            for (std::size_t d = 0; d <= i && d <= f; ++d) omega[i] ^= gf::mul(s[i - d], gamma[d]);
+        const auto at = [](const auto& poly, std::size_t terms, std::uint32_t x) {
+            std::uint32_t y = 0;
+            for (std::size_t d = terms; d-- > 0;) y = gf::mul(y, x) ^ poly[d];
+            return y;
+        };
+        for (std::size_t j = 0; j < f; ++j) {
+            const std::uint32_t x = gf::exp(exponents[j]);
+            const std::uint32_t xInv = gf::div(1, x);
+            // Gamma'(x): the odd powers' coefficients, one power down.
+            std::uint32_t den = 0, xx = 1;
+            const std::uint32_t xInv2 = gf::mul(xInv, xInv);
+            for (std::size_t d = 1; d <= f; d += 2, xx = gf::mul(xx, xInv2)) den ^= gf::mul(gamma[d], xx);
+            if (den == 0) return false;
+            values[j] = gf::div(at(omega, k, xInv), den);
+            // The syndromes left with this value in place.
+            std::uint32_t xi = x;
+            for (std::size_t i = 0; i < k; ++i, xi = gf::mul(xi, x)) left[i] ^= gf::mul(values[j], xi);
+        }
+    }
+    return std::all_of(left.begin(), left.begin() + static_cast<std::ptrdiff_t>(k), [](std::uint32_t v) { return v == 0; });
+}
+
 std::optional<Correction> correctErasures(std::span<const std::uint32_t> written, std::span<const std::size_t> erasures,
                                           const CheckCustomization& custom) {
-    const std::size_t k = custom.checkWords;
     const std::size_t n = written.size();
     std::optional<Received> line = receivedLine(written, erasures, custom);
     if (!line) return std::nullopt;
-    std::vector<std::uint32_t>& received = line->words;
-    std::vector<std::uint32_t>& s = line->syndromes;
-    const auto locator = [&](std::size_t place) { return line->locator(place); };
-    // The erasure locator, its evaluator and its derivative: Forney's values.
-    const Poly gamma = erasureLocator(erasures, locator);
-    const Poly omega = evaluator(s, gamma, k);
-    const Poly derivative = formalDerivative(gamma);
-    for (const std::size_t p : erasures) {
-        const std::uint32_t x = locator(p);
-        const std::uint32_t xInv = gf::div(1, x);
-        const std::uint32_t den = evaluate(derivative, xInv);
-        if (den == 0) return std::nullopt;
-        const std::uint32_t e = gf::div(evaluate(omega, xInv), den);
-        received[p] ^= e;
-        // The syndromes of the line with this value in place.
-        std::uint32_t xi = x;
-        for (std::size_t i = 0; i < k; ++i, xi = gf::mul(xi, x)) s[i] ^= gf::mul(e, xi);
-    }
-    if (!std::all_of(s.begin(), s.end(), [](std::uint32_t v) { return v == 0; })) return std::nullopt;
-    Correction result{std::move(received), {}};
+    std::vector<std::uint32_t> exponents;
+    for (const std::size_t p : erasures)
+        exponents.push_back(static_cast<std::uint32_t>(line->total - 1 - (line->unwritten.size() + p)));
+    std::vector<std::uint32_t> values(exponents.size());
+    if (!solveErasures(line->syndromes, exponents, values)) return std::nullopt;
+    Correction result{std::move(line->words), {}};
+    for (std::size_t j = 0; j < erasures.size(); ++j) result.written[erasures[j]] ^= values[j];
     for (std::size_t i = 0; i < n; ++i)
         if (line->erased[i]) result.changed.push_back(i);
     return result;

@@ -13,6 +13,7 @@
 // setting does not verify for another.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -33,10 +34,33 @@ constexpr std::size_t maxDataWords(std::size_t k) { return maxCheckedWords() - k
 
 // Arithmetic of GF(2^10): elements 0..1023.
 namespace gf {
-std::uint32_t mul(std::uint32_t a, std::uint32_t b);
-std::uint32_t div(std::uint32_t a, std::uint32_t b);  // b != 0
-std::uint32_t pow(std::uint32_t a, std::uint64_t e);
-std::uint32_t exp(std::uint32_t e);                  // alpha^e
+
+inline constexpr std::uint32_t kOrder = 1023;
+
+// alpha^i for i below twice the order, and the log of each non-zero element:
+// made when the library is loaded (so that they take no room in it).
+struct Tables {
+    std::array<std::uint16_t, 2 * kOrder> exp{};
+    std::array<std::uint16_t, 1024> log{};
+    Tables();
+};
+extern const Tables kTables;
+
+inline std::uint32_t mul(std::uint32_t a, std::uint32_t b) {
+    return a == 0 || b == 0 ? 0 : kTables.exp[kTables.log[a] + kTables.log[b]];
+}
+// b != 0
+inline std::uint32_t div(std::uint32_t a, std::uint32_t b) {
+    return a == 0 ? 0 : kTables.exp[(kTables.log[a] + kOrder - kTables.log[b]) % kOrder];
+}
+inline std::uint32_t pow(std::uint32_t a, std::uint64_t e) {
+    if (e == 0) return 1;
+    if (a == 0) return 0;
+    return kTables.exp[static_cast<std::size_t>(kTables.log[a] * (e % kOrder) % kOrder)];
+}
+// alpha^e
+inline std::uint32_t exp(std::uint32_t e) { return kTables.exp[e % kOrder]; }
+
 }  // namespace gf
 
 // What is folded in before the data: the format's library id (1 to 1023), the
@@ -86,5 +110,12 @@ std::optional<Correction> correct(std::span<const std::uint32_t> written, std::s
 // syndrome, without a search for other places. changed holds every erasure.
 std::optional<Correction> correctErasures(std::span<const std::uint32_t> written, std::span<const std::size_t> erasures,
                                           const CheckCustomization& custom);
+
+// The values at f places (given by the powers of alpha that locate them, each
+// below 1023, distinct) that make the k syndromes s (s[i] for alpha^(i + 1))
+// all 0, written to values (f of them): false when no such values exist, or
+// f > k, or k > kMaxCheckWords.
+bool solveErasures(std::span<const std::uint32_t> s, std::span<const std::uint32_t> exponents,
+                   std::span<std::uint32_t> values);
 
 }  // namespace morvi

@@ -368,8 +368,8 @@ std::string summarizeCheckedRepairs(std::size_t found, std::size_t shown, bool s
     if (found == 0) return "No line within the check words' reach verifies: compare the line with its source.";
     if (found == 1 && strong) return "One line verifies: the fix is certain (not applied):";
     if (found == 1)
-        return "One line verifies, using every check word: possible, not certain; check it against the source (not "
-               "applied):";
+        return "One line verifies, but the check words cannot prove it: possible, not certain; check it against the "
+               "source (not applied):";
     if (found > shown)
         return "More than " + std::to_string(shown) + " lines verify, none certain; the first " + std::to_string(shown) +
                " (not applied):";

@@ -89,7 +89,7 @@ std::string describeCheckedFix(const WordSet& words, const CheckedFix& fix, cons
                                bool certain, std::optional<Format> madeAs);
 
 // One line that says what the search of a line with check words found: one
-// certain fix, one line that needed every check word (not strong), several
+// certain fix, one line the check words cannot prove (not strong), several
 // possible lines (more than `shown` told as such), or none.
 std::string summarizeCheckedRepairs(std::size_t found, std::size_t shown, bool strong);
 

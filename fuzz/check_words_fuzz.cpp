@@ -3,7 +3,9 @@
 // reach always comes back as it was sent; any other line is either refused or
 // corrected to a line that verifies, no further from what was received than the
 // code reaches. On a short line the repair search is run too: every line it
-// finds verifies, and a line within reach comes first.
+// finds verifies, a line within reach comes first, and a line called strong
+// (certain when alone) leaves a check word unspent: the words it solves for,
+// with the unmarked tokens it takes for check words, are fewer than k.
 #include <algorithm>
 #include <vector>
 
@@ -60,11 +62,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckedTokens tokens{got, std::vector<bool>(got.size(), false), {}};
     for (std::size_t i = got.size() - k; i < got.size(); ++i) tokens.marked[i] = true;
     for (const std::size_t p : erasures) tokens.values[p] = WordReading::kUnknownValue;
-    // One more mistake of another kind, from the input: a word taken out.
-    if ((in.byte() & 3) == 0) {
+    // One more mistake of another kind, from the input: a word taken out, or
+    // the mark of an unreadable check word lost with it.
+    const std::uint8_t more = in.byte() & 3;
+    if (more == 0) {
         const std::size_t at = in.byte() % tokens.values.size();
         tokens.values.erase(tokens.values.begin() + static_cast<std::ptrdiff_t>(at));
         tokens.marked.erase(tokens.marked.begin() + static_cast<std::ptrdiff_t>(at));
+    } else if (more == 1) {
+        const std::size_t at = got.size() - 1 - in.byte() % k;
+        if (tokens.values[at] == WordReading::kUnknownValue) tokens.marked[at] = false;
     }
     const std::vector<CheckCustomization> customs{custom};
     const std::vector<CheckedFix> fixes = searchCheckedLine(tokens, matcher, customs, {}, 5);
@@ -73,10 +80,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckCustomization c = custom;
         c.checkWords = static_cast<std::uint32_t>(f.checkWords);
         FUZZ_CHECK(verifies(f.written, c));
+        if (!f.strong) continue;
+        FUZZ_CHECK(f.spare >= kCertainBits);
+        std::size_t solved = 0;
+        bool sameLength = true;
+        for (const CheckChange& change : f.changes) {
+            solved += change.kind == CheckChange::Kind::Filled || change.kind == CheckChange::Kind::Replaced ||
+                      change.kind == CheckChange::Kind::Inserted;
+            sameLength &= change.kind == CheckChange::Kind::Filled || change.kind == CheckChange::Kind::Replaced ||
+                          change.kind == CheckChange::Kind::Swapped;
+        }
+        if (sameLength && f.written.size() == tokens.values.size())
+            for (std::size_t i = f.written.size() - f.checkWords; i < f.written.size(); ++i)
+                solved += !tokens.marked[i];
+        FUZZ_CHECK(solved < f.checkWords);
     }
     if (tokens.values.size() == sent.size() && 2 * errors + erasures.size() <= k) {
+        // Found, unless it needed too much of the code to be strong and strong
+        // lines found by chance put it aside.
         FUZZ_CHECK(!fixes.empty());
-        FUZZ_CHECK(fixes.front().written == sent);
+        const bool among = std::any_of(fixes.begin(), fixes.end(), [&](const CheckedFix& f) { return f.written == sent; });
+        FUZZ_CHECK(among || fixes.front().strong);
     }
     return 0;
 }

@@ -316,15 +316,19 @@ MORVI_API const char* morvi_format_name(int format);
    check words; the stream decoder reads a line with them whole, as
    morvi_decode does (see morvi_stream_decode_finish).
 
-   Measured (bench checkwords, one mistake in a line of 13 to 1000 words: a
-   mistyped letter, a similar or a random word, two neighbours swapped, a word
-   missing or extra, two words run together, a word split in two): with k = 2
-   the line written comes back as the certain fix 92-100 % of the time, with
-   k = 3 or 4 98-100 %, and no false fix in 148,800 trials; lines with a
-   mistake taken as other data with status 0: none in 297,600 (0.26 % with
-   the CRC-8 alone, which cannot single out the line meant for 13-99 % of
-   swapped neighbours and 75-98 % of similar words: see
-   morvi_suggestions_unsettled). */
+   Measured (bench checkwords, 2,000 lines a cell, one or two mistakes in a
+   line of 13 to 1000 words: a mistyped letter, a similar or a random word,
+   two neighbours swapped, a word missing or extra, two words run together, a
+   word split in two): with k = 3 or 4 the line written comes back as the
+   certain fix 99-100 % of the time for one mistake of every kind; with k = 2
+   98-100 % for all but a random word or a missing word (offered as
+   possible, not certain) and a similar word on longer lines (99 % at 13
+   words, 74 % at 27, 19 % at 100); no fix called certain was another line in
+   384,000 lines (certain means: see morvi_suggestions_certain). Lines
+   with one or two mistakes taken as other data with status 0 (bench
+   accept): none in 3,000,000 (0.27 % with the CRC-8 alone, which cannot
+   single out the line meant for 13-99 % of swapped neighbours and 75-98 % of
+   similar words: see morvi_suggestions_unsettled). */
 #define MORVI_FLAG_CHECK_WORDS(k) (((unsigned)(k) & 0x7u) << 2)
 #define MORVI_FLAG_CHECK_WORDS_MASK 0x1Cu
 /* The check words of flags: 0 when none are asked for. */
@@ -492,8 +496,8 @@ typedef struct morvi_suggestions morvi_suggestions;
    (an unknown word, two words run together or one split in two never pass).
    When the CRC-8 cannot single out a line among those that verify,
    morvi_suggestions_unsettled says so (the table there gives how often).
-   Check words catch all of these (none in 297,600 lines passed as other
-   data) and make a fix certain. */
+   Check words catch all of these (none in 3,000,000 lines with one or two
+   mistakes passed as other data) and make a fix certain. */
 MORVI_API int morvi_decode_suggest(const morvi_word_list* list, int format, const char* words,
                                    size_t words_size, unsigned flags,
                                    morvi_suggestions** suggestions, morvi_error* error);
@@ -522,9 +526,15 @@ MORVI_API size_t morvi_suggestions_word(const morvi_suggestions* suggestions, si
 /* Whether line `index` is certain: the line has check words, and it is the one
    line the search found (a wrong word or an unknown one within the code's reach,
    a word missing, an extra word, two neighbours swapped, two words run
-   together, a word split in two) whose check words and CRC-8 verify. Its change
-   then ends in ", certain: the check words agree". 1 or 0; 0 past the end. A
-   fix is never applied: a person's act applies it. */
+   together, a word split in two) whose check words and CRC-8 verify, with
+   evidence to spare: finding it solved for fewer words than there are check
+   words, and what it spent (10 bits for each word solved for or mark out of
+   place, log2 of the places and formats chosen among, less the likeness of
+   the words solved for to those typed) leaves at least 18 of the check
+   words' 10 bits each and the CRC-8's 8, so that a line with more mistakes
+   passes for it about once in 262,144. Its change then ends in ", certain: the
+   check words agree". 1 or 0; 0 past the end. A fix is never applied: a
+   person's act applies it. */
 MORVI_API int morvi_suggestions_certain(const morvi_suggestions* suggestions, size_t index);
 /* Without check words: the corrected lines found that verify, shown or not,
    counted up to MORVI_SUGGEST_COUNTED (a count of that many means as many or

@@ -1049,13 +1049,22 @@ class CheckWords(unittest.TestCase):
         self.assertIn(b"Too Long For Check Words: a line with check words holds at most 1019 words", err)
 
     def test_a_check_word_missing_is_named_and_put_back(self):
-        rc, line, _ = run("encode", "hex", "-k", "2", "C0FFEE")
-        words = line.split()
-        rc, out, err = run("decode", "hex", *words[:-1])
-        self.assertEqual((rc, out), (1, b""))
-        # Read as a line without check words: its one mark is an unknown word.
-        self.assertIn(b'"' + words[-2] + b'" is not in the word list', err)
-        self.assertIn(b"certain: the check words agree\n" + line, err)
+        for k in (2, 3):
+            with self.subTest(k=k):
+                rc, line, _ = run("encode", "hex", "-k", str(k), "C0FFEE")
+                words = line.split()
+                rc, out, err = run("decode", "hex", *words[:-1])
+                self.assertEqual((rc, out), (1, b""))
+                self.assertIn(b"word %d missing: %s" % (len(words), words[-1]), err)
+                if k == 2:
+                    # Read as a line without check words: its one mark is an
+                    # unknown word. The word put back spends one check word,
+                    # and its place most of the other: possible, not certain.
+                    self.assertIn(b'"' + words[-2] + b'" is not in the word list', err)
+                    self.assertIn(b"possible, not certain", err)
+                    self.assertTrue(err.endswith(b"\n" + line), err)
+                else:
+                    self.assertIn(b"certain: the check words agree\n" + line, err)
 
     def test_auto_needs_check_words(self):
         rc, line, _ = run("encode", "hex", "-c", "1F")

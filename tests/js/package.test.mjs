@@ -217,7 +217,9 @@ for (const [form, get] of Object.entries({ require: () => forms.require, import:
 
     test("check words: one mistake of each kind comes back as the certain fix, never applied", () => {
       const morvi = get();
-      const line = morvi.encode("C0FFEE0123", { format: "hex", checkWords: 2 });
+      // (three check words: with two, a random word put right or a missing
+      // word put back is possible, not certain)
+      const line = morvi.encode("C0FFEE0123", { format: "hex", checkWords: 3 });
       const w = line.split(" ");
       const [a, b, c] = w;
       // (the line as typed, the word where it changes, part of the change)
@@ -234,7 +236,7 @@ for (const [form, get] of Object.entries({ require: () => forms.require, import:
         for (const format of ["hex", "auto"]) {
           const help = morvi.suggest(what, { format });
           assert.ok(help.error, what);
-          assert.equal(help.checkWords, 2, what);
+          assert.equal(help.checkWords, 3, what);
           assert.equal(help.lines.length, 1, what);
           assert.deepEqual([help.lines[0].line, help.lines[0].word, help.lines[0].certain], [line, word, true], what);
           assert.ok(help.lines[0].change.includes(change), `${what}: ${help.lines[0].change}`);

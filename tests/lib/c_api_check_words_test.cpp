@@ -174,7 +174,10 @@ std::string randomWord(std::mt19937& rng) {
 
 // One mistake of a kind made in the tokens of a line, at a random place.
 using Mistake = void (*)(std::mt19937&, std::vector<std::string>&);
-struct MistakeCase { const char* name; Mistake make; };
+// certainWithTwo: whether two check words prove the fix. A random word put
+// right or a missing word put back spends one of them on its value and most
+// of the other on its place, which leaves less than a certain fix needs.
+struct MistakeCase { const char* name; Mistake make; bool certainWithTwo = true; };
 const MistakeCase kMistakes[] = {
     {"letter_typed_wrong", [](std::mt19937& rng, std::vector<std::string>& w) {
          std::string& t = w[rng() % w.size()];
@@ -183,13 +186,14 @@ const MistakeCase kMistakes[] = {
     {"random_word", [](std::mt19937& rng, std::vector<std::string>& w) {
          std::string& t = w[rng() % w.size()];
          t = (t[0] == '+' ? "+" : "") + randomWord(rng);
-     }},
+     }, false},
     {"unknown_token", [](std::mt19937& rng, std::vector<std::string>& w) { w[rng() % w.size()] = "xqzv"; }},
     {"neighbours_swapped", [](std::mt19937& rng, std::vector<std::string>& w) {
          const std::size_t i = rng() % (w.size() - 1);
          std::swap(w[i], w[i + 1]);
      }},
-    {"word_missing", [](std::mt19937& rng, std::vector<std::string>& w) { w.erase(w.begin() + rng() % w.size()); }},
+    {"word_missing", [](std::mt19937& rng, std::vector<std::string>& w) { w.erase(w.begin() + rng() % w.size()); },
+     false},
     {"extra_word", [](std::mt19937& rng, std::vector<std::string>& w) {
          w.insert(w.begin() + rng() % (w.size() + 1), randomWord(rng));
      }},
@@ -209,8 +213,9 @@ const MistakeCase kMistakes[] = {
 };
 
 // Per kind of mistake, with every k: a fix called certain is always the line
-// that was written, and the line written is found nearly always; a line with a
-// mistake never decodes to other data.
+// that was written, the line written is found nearly always, and is certain
+// nearly always where the check words can prove it; a line with a mistake
+// never decodes to other data.
 TEST(CheckWordsRepair, EachKindOfMistake) {
     std::mt19937 rng(2929);
     for (const MistakeCase& m : kMistakes)
@@ -246,7 +251,9 @@ TEST(CheckWordsRepair, EachKindOfMistake) {
                 morvi_suggestions_free(help);
             }
             EXPECT_GE(found, kTrials * 9 / 10) << m.name << " k " << k;
-            EXPECT_GE(certain, kTrials * 8 / 10) << m.name << " k " << k;
+            if (k > 2 || m.certainWithTwo) {
+                EXPECT_GE(certain, kTrials * 8 / 10) << m.name << " k " << k;
+            }
         }
 }
 
@@ -285,8 +292,55 @@ TEST(CheckWordsRepair, ErasuresAndErrorsWithinReach) {
         }
 }
 
+// Lines whose only explanation the search finds spends what the check words
+// could prove: the line may be offered, never as certain.
+struct Uncertain { const char* name; int format; std::string typed; std::string offered; };
+TEST(CheckWordsRepair, NothingCertainWithoutEvidenceToSpare) {
+    const std::string hex = encode(MORVI_FORMAT_HEX, "C0FFEE", MORVI_FLAG_CHECK_WORDS(2)).text;
+    std::vector<std::string> w = split(hex);
+    const std::string twoUnreadable = join({w[0], "qqq", w[2], "zzz", w[4], w[5]});
+    std::string bytes(1200, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 131 % 251);
+    const std::string longLine = encode(MORVI_FORMAT_BYTES, bytes, MORVI_FLAG_CHECK_WORDS(2)).text;
+    std::vector<std::string> l = split(longLine);
+    l[500] = l[500] == "iron" ? "faith" : "iron";
+    const Uncertain cases[] = {
+        // Both check words fill two unreadable tokens, one of them unmarked
+        // and taken for a check word: nothing is left to confirm the line.
+        {"unmarked_token_taken_for_a_check_word", MORVI_FORMAT_ANSI, "able/dad\xD1\x89gm,+btick", "able +argue +move"},
+        {"two_unreadable_words_two_check_words", MORVI_FORMAT_HEX, twoUnreadable, hex},
+        // Two pairs of words run together (k = 3), the mark of the first check
+        // word inside the second pair: a line of two unreadable tokens with
+        // two check words verified, and was once offered as certain.
+        {"two_words_run_together_twice", MORVI_FORMAT_BYTES,
+         "wire dunecargo like orbit good fame burst song slidealarm +ankle +slice", ""},
+        // One word wrong on a line of 960 words with two check words: a line
+        // has a line one wrong word away about as often as not, and the CRC-8
+        // alone must tell.
+        {"wrong_word_on_a_long_line_two_check_words", MORVI_FORMAT_BYTES, join(l), longLine},
+    };
+    for (const Uncertain& c : cases) {
+        morvi_suggestions* help = nullptr;
+        EXPECT_NE(morvi_decode_suggest(nullptr, c.format, c.typed.data(), c.typed.size(), MORVI_FLAG_TOLERANT, &help,
+                                       nullptr),
+                  MORVI_OK)
+            << c.name;
+        bool offered = c.offered.empty();
+        for (std::size_t i = 0; i < morvi_suggestions_count(help); ++i) {
+            EXPECT_EQ(morvi_suggestions_certain(help, i), 0) << c.name << ": " << morvi_suggestions_line(help, i, nullptr);
+            offered |= morvi_suggestions_line(help, i, nullptr) == c.offered;
+        }
+        EXPECT_TRUE(offered) << c.name;
+        EXPECT_EQ(std::string(morvi_suggestions_summary(help, nullptr)).find("certain (not applied)"), std::string::npos)
+            << c.name;
+        morvi_suggestions_free(help);
+    }
+}
+
 TEST(CheckWordsRepair, DescribesTheFix) {
-    const std::string sent = encode(MORVI_FORMAT_HEX, "C0FFEE", MORVI_FLAG_CHECK_WORDS(2)).text;
+    // (three check words: with two, a word put right among every format's
+    // lines leaves too little to be certain unless it looks like the word typed)
+    const std::string sent = encode(MORVI_FORMAT_HEX, "C0FFEE", MORVI_FLAG_CHECK_WORDS(3)).text;
     std::vector<std::string> w = split(sent);
     w[2] = "zoo";
     const std::string typed = join(w);

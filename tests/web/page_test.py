@@ -348,7 +348,9 @@ class PersonsPaths(unittest.TestCase):
 
     def test_certain_fix_of_each_mistake_applied_by_a_click(self):
         PAGE.set_format("Hex")
-        Select(PAGE.el("check-words")).select_by_visible_text("2")
+        # (three check words: with two, a random word put right or a missing
+        # word put back is possible, not certain)
+        Select(PAGE.el("check-words")).select_by_visible_text("3")
         PAGE.set_checked("complete", False)
         PAGE.type_input("C0FFEE0123")
         self.assertEqual(PAGE.run("encode"), "done", PAGE.problem())
@@ -779,7 +781,7 @@ class Accessibility(unittest.TestCase):
         self.assertEqual(PAGE.run("decode"), "failed")
         self.assertEqual(self.violations(), [], "after a failed decode")
         PAGE.set_format("Any")
-        PAGE.type_input("catch iron zone step +syrup +judge")
+        PAGE.type_input("catch royal zone stpe +syrup +judge")
         self.assertEqual(PAGE.run("decode"), "failed")
         self.assertTrue(PAGE.el("lines").find_elements(By.CSS_SELECTOR, "button.certain"))
         self.assertEqual(self.violations(), [], "with a certain fix offered")
@@ -1007,7 +1009,7 @@ class Screenshots(unittest.TestCase):
         PAGE.el("clear").click()
         PAGE.set_format("Any")
         PAGE.set_checked("complete", False)
-        PAGE.type_input("catch iron zone step +syrup +judge")
+        PAGE.type_input("catch royal zone stpe +syrup +judge")
         self.assertEqual(PAGE.run("decode"), "failed")
         self.shoot("certain-fix", [(360, "light"), (1280, "light"), (360, "dark")])
         PAGE.set_format("Hex")

@@ -157,7 +157,8 @@ TEST_F(OptionsTest, ConvertWritesTheCheckWordsAndAnyChoiceReadsThem) {
 TEST_F(OptionsTest, AWrongWordGetsTheCertainFixNeverApplied) {
     selectType(0);
     selectFormat(3);
-    chooseCheckWordsOf(2);
+    // (three check words: with two, a random word put right is possible, not certain)
+    chooseCheckWordsOf(3);
     convert(L"C0FFEE");
     const std::wstring line = text(output());
     std::vector<std::wstring> words = wordsOf(line);

@@ -169,12 +169,12 @@ int wmain() {
     answerTheBox();
     shot(main, "checksum-mismatch");
 
-    // The Options dialog with two check words chosen, then a line with check
+    // The Options dialog with three check words chosen, then a line with check
     // words and one wrong word: the certain fix in the label.
     command(main, IDC_MODE_BUTTON);
     PostMessageW(main, WM_COMMAND, MAKEWPARAM(IDC_OPTIONS, 0), 0);
     if (HWND options = waitForDialog(L"Options")) {
-        SendDlgItemMessageW(options, 1001, CB_SETCURSEL, 1, 0);
+        SendDlgItemMessageW(options, 1001, CB_SETCURSEL, 2, 0);
         shot(options, "options");
         PostMessageW(options, WM_COMMAND, IDOK, 0);
         Sleep(300);
