@@ -438,7 +438,7 @@ private:
         // polynomial times x): such a line whose first part verifies by
         // itself owes its last word to that, not to chance.
         const bool shadow = written.back() == 0 && shadowOfShorter(c, k, written);
-        const bool strong = spare >= kCertainBits && solved < k && !shadow;
+        const bool strong = spare >= certainBits(k) && solved < k && !shadow;
         // A line found again by a search that spent less keeps that account
         // (two swapped words are two wrong words too).
         const auto seen = std::find_if(found_.begin(), found_.end(), [&](const CheckedFix& f) {

@@ -44,7 +44,7 @@ struct CheckedFix {
     std::size_t customization = 0;       // index into the customizations searched
     std::vector<CheckChange> changes;
     // Whether the line is strong: the evidence left once it is found is at
-    // least kCertainBits (see spare), it solved for fewer words than there
+    // least certainBits(k) (see spare), it solved for fewer words than there
     // are check words, and it is not a shorter codeword with a word of value
     // 0 after it. A weak line may be the line meant, but a line with more
     // mistakes than the search tries gives one as often by chance.
@@ -62,10 +62,17 @@ struct CheckedFix {
     double spare = 0;
 };
 
-// The least evidence left unspent that makes a line found certain: a line
-// with more mistakes than the search tries is taken for it about once in
-// 262,144.
+// The least evidence left unspent that makes a line found with k check words
+// certain. With three or four, 18 bits: a line with more mistakes than the
+// search tries is taken for it about once in 262,144. Two check words cannot
+// leave that much once they have put one wrong or missing word right on a
+// long line (10 bits go on its value, up to 10 on its place), so with two the
+// CRC-8's 8 bits must be left: every single mistake is certain at every
+// length, and a line with a second mistake is taken for another about once in
+// 256 of the lines that reach this far.
+inline constexpr double kCertainBitsTwo = 8;
 inline constexpr double kCertainBits = 18;
+constexpr double certainBits(std::size_t checkWords) { return checkWords <= 2 ? kCertainBitsTwo : kCertainBits; }
 
 // The line as read: token k is values[k - 1] (WordReading::kUnknownValue for
 // an unknown token, whose text is in `unknown`), marked[k - 1] whether it was

@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         c.checkWords = static_cast<std::uint32_t>(f.checkWords);
         FUZZ_CHECK(verifies(f.written, c));
         if (!f.strong) continue;
-        FUZZ_CHECK(f.spare >= kCertainBits);
+        FUZZ_CHECK(f.spare >= certainBits(f.checkWords));
         std::size_t solved = 0;
         bool sameLength = true;
         for (const CheckChange& change : f.changes) {

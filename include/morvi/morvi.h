@@ -319,12 +319,12 @@ MORVI_API const char* morvi_format_name(int format);
    Measured (bench checkwords, 2,000 lines a cell, one or two mistakes in a
    line of 13 to 1000 words: a mistyped letter, a similar or a random word,
    two neighbours swapped, a word missing or extra, two words run together, a
-   word split in two): with k = 3 or 4 the line written comes back as the
-   certain fix 99-100 % of the time for one mistake of every kind; with k = 2
-   98-100 % for all but a random word or a missing word (offered as
-   possible, not certain) and a similar word on longer lines (99 % at 13
-   words, 74 % at 27, 19 % at 100); no fix called certain was another line in
-   384,000 lines (certain means: see morvi_suggestions_certain). Lines
+   word split in two): with k = 2, 3 or 4 the line written comes back as the
+   certain fix 99-100 % of the time for one mistake of every kind, and no
+   fix called certain was another line in 192,000 such lines; with two
+   mistakes a certain fix was another line in up to 1 % of lines with k = 2
+   and in 2 of 192,000 with k = 3 or 4 (certain means: see
+   morvi_suggestions_certain). Lines
    with one or two mistakes taken as other data with status 0 (bench
    accept): none in 3,000,000 (0.27 % with the CRC-8 alone, which cannot
    single out the line meant for 13-99 % of swapped neighbours and 75-98 % of
@@ -530,9 +530,12 @@ MORVI_API size_t morvi_suggestions_word(const morvi_suggestions* suggestions, si
    evidence to spare: finding it solved for fewer words than there are check
    words, and what it spent (10 bits for each word solved for or mark out of
    place, log2 of the places and formats chosen among, less the likeness of
-   the words solved for to those typed) leaves at least 18 of the check
-   words' 10 bits each and the CRC-8's 8, so that a line with more mistakes
-   passes for it about once in 262,144. Its change then ends in ", certain: the
+   the words solved for to those typed) leaves enough of the check words'
+   10 bits each and the CRC-8's 8: 18 bits with three or four check words, so
+   that a line with more mistakes passes for it about once in 262,144; 8 with
+   two (one wrong or missing word of a long line spends both check words on
+   its value and place), so that every single mistake is certain and a line
+   with a second one passes for another about once in 256. Its change then ends in ", certain: the
    check words agree". 1 or 0; 0 past the end. A fix is never applied: a
    person's act applies it. */
 MORVI_API int morvi_suggestions_certain(const morvi_suggestions* suggestions, size_t index);

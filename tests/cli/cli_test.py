@@ -1058,13 +1058,9 @@ class CheckWords(unittest.TestCase):
                 self.assertIn(b"word %d missing: %s" % (len(words), words[-1]), err)
                 if k == 2:
                     # Read as a line without check words: its one mark is an
-                    # unknown word. The word put back spends one check word,
-                    # and its place most of the other: possible, not certain.
+                    # unknown word, and the line with check words is still found.
                     self.assertIn(b'"' + words[-2] + b'" is not in the word list', err)
-                    self.assertIn(b"possible, not certain", err)
-                    self.assertTrue(err.endswith(b"\n" + line), err)
-                else:
-                    self.assertIn(b"certain: the check words agree\n" + line, err)
+                self.assertIn(b"certain: the check words agree\n" + line, err)
 
     def test_auto_needs_check_words(self):
         rc, line, _ = run("encode", "hex", "-c", "1F")

@@ -217,8 +217,8 @@ for (const [form, get] of Object.entries({ require: () => forms.require, import:
 
     test("check words: one mistake of each kind comes back as the certain fix, never applied", () => {
       const morvi = get();
-      // (three check words: with two, a random word put right or a missing
-      // word put back is possible, not certain)
+      // (three check words, which prove a second mistake wrong too; two
+      // are tried through the library and the command line)
       const line = morvi.encode("C0FFEE0123", { format: "hex", checkWords: 3 });
       const w = line.split(" ");
       const [a, b, c] = w;

@@ -348,8 +348,8 @@ class PersonsPaths(unittest.TestCase):
 
     def test_certain_fix_of_each_mistake_applied_by_a_click(self):
         PAGE.set_format("Hex")
-        # (three check words: with two, a random word put right or a missing
-        # word put back is possible, not certain)
+        # (three check words, which prove a second mistake wrong too; two
+        # are tried through the library and the command line)
         Select(PAGE.el("check-words")).select_by_visible_text("3")
         PAGE.set_checked("complete", False)
         PAGE.type_input("C0FFEE0123")

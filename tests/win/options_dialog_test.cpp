@@ -157,7 +157,7 @@ TEST_F(OptionsTest, ConvertWritesTheCheckWordsAndAnyChoiceReadsThem) {
 TEST_F(OptionsTest, AWrongWordGetsTheCertainFixNeverApplied) {
     selectType(0);
     selectFormat(3);
-    // (three check words: with two, a random word put right is possible, not certain)
+    // (three check words; two are tried through the library and the command line)
     chooseCheckWordsOf(3);
     convert(L"C0FFEE");
     const std::wstring line = text(output());
