@@ -69,6 +69,9 @@ private:
         if (bounded_ && made_ >= kWholeTextLimit) return morvi_out_buffer{&past_, 1, 0};
         std::size_t size = 0;
         std::uint8_t* at = sink_.room(size);
+        // A bounded text never gets room past its limit, however much the
+        // decoder has ready at once (a line read again comes whole).
+        if (bounded_) size = std::min<std::size_t>(size, kWholeTextLimit - static_cast<std::size_t>(made_));
         return morvi_out_buffer{at, size, 0};
     }
     // Takes what the decoder wrote into the room.
@@ -104,7 +107,7 @@ struct Reading {
 // The mapped stretches of a file on standard input are this long: long enough
 // that mapping costs nothing beside decoding, short enough that the pages read
 // stay few (a mapped page counts as the program's memory until unmapped).
-constexpr std::size_t kMappedWindow = 8u << 20;
+constexpr std::size_t kMappedWindow = 2u << 20;
 
 // Gives the decoding what standard input has left. A regular file is read
 // through the memory it is mapped into, from where it stands, one window at a
