@@ -108,7 +108,19 @@ void ByteOutput::openStandardOutput() {
         gCutSet = 1;
         watchSignals();
     }
-    holding_ = cutBackAt_ < 0 && !discardsWrites(1);
+    discards_ = discardsWrites(1);
+    holding_ = cutBackAt_ < 0 && !discards_;
+}
+
+bool ByteOutput::takeBack() {
+    if (failed_ || fd_ < 0 || holding_) return false;
+    if (discards_) return true;
+    // A temporary file starts empty; standard output's file where it ended.
+    const std::uint64_t start = cutBackAt_ >= 0 ? static_cast<std::uint64_t>(cutBackAt_) : 0;
+    if (cutBackTo(fd_, start)) return true;
+    errno_ = errno;
+    failed_ = true;
+    return false;
 }
 
 WriteStatus ByteOutput::openPath(const std::string& path) {

@@ -57,6 +57,13 @@ public:
     int descriptor() const { return fd_; }
     // Whether bytes have already reached the target (and a failure now leaves them there).
     bool wroteThrough() const { return wroteThrough_; }
+    // Whether every byte written so far can always be taken back: a file that
+    // is cut back, or the null device; not bytes held back for a stream, which
+    // go out once there are too many to hold.
+    bool canTakeBack() const { return fd_ >= 0 && !holding_; }
+    // Takes back every byte written so far, so that the content starts again;
+    // false when that fails (the output is then abandoned).
+    bool takeBack();
 
     // The content is complete: writes what is held back, flushes it to the disk
     // and puts a temporary file in place.
@@ -74,6 +81,7 @@ private:
     int fd_ = -1;
     bool ownsFd_ = false;
     bool holding_ = false;           // bytes are held back in held_
+    bool discards_ = false;          // the null device
     long long cutBackAt_ = -1;       // standard output is a file that ended here (-1: it is not)
     bool wroteThrough_ = false;
     bool failed_ = false;

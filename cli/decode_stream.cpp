@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cli/byte_output.h"
 #include "cli/cli.h"
@@ -57,6 +58,12 @@ public:
             morvi_out_buffer out = nextRoom();
             morvi_stream_decode_finish(decoder_, &out, &left, &error);
             took(out);
+            // The words were read again whole: their output starts again.
+            if (!tookBack_ && morvi_stream_decoder_rewound(decoder_)) {
+                tookBack_ = true;
+                made_ = 0;
+                if (!sink_.takeBack()) writeFailed = true;
+            }
         }
         if (!stopped(error) && format != MORVI_FORMAT_BYTES && !sink_.write("\n", 1)) writeFailed = true;
     }
@@ -89,14 +96,30 @@ private:
     bool bounded_;
     std::uint64_t made_ = 0;
     char past_ = 0;
+    bool tookBack_ = false;
 };
 
-// The bytes a file on standard input has left to read (0: unknown, or not a file).
-std::uint64_t fileLeft() {
+// The bytes a file on standard input has left to read (-1: not a file, or unknown).
+long long fileLeft() {
     const long long size = regularSize(0);
     const long long start = size >= 0 ? currentOffset(0) : -1;
-    return start >= 0 && size > start ? static_cast<std::uint64_t>(size - start) : 0;
+    return start >= 0 ? std::max(size - start, 0LL) : -1;
 }
+
+// Standard input that is a file no longer than the text the library keeps to
+// read it again is mapped whole, and stays mapped until the decoding is done:
+// the library points at its text instead of copying it (MORVI_FLAG_TEXT_STAYS).
+// So does whatever is read after it (the file grew), in pieces of their own
+// for as long as the library may keep them.
+struct StayingText {
+    MappedStretch mapped;
+    std::vector<std::unique_ptr<char[]>> pieces;
+    bool on = false;
+    StayingText() = default;
+    StayingText(const StayingText&) = delete;
+    StayingText& operator=(const StayingText&) = delete;
+    ~StayingText() { unmapStretch(mapped); }
+};
 
 // What reading standard input came to.
 struct Reading {
@@ -114,11 +137,28 @@ constexpr std::size_t kMappedWindow = 2u << 20;
 // time and only as far as it reached when it was measured: what it has grown
 // by since is read after, and a file cut shorter is refused as changed. Any
 // other input, and a file the system does not map, is read piece by piece.
-Reading feedStandardInput(DecodeIntoOutput& decoding, morvi_error& error, Progress& progress) {
+Reading feedStandardInput(DecodeIntoOutput& decoding, morvi_error& error, Progress& progress, StayingText& staying) {
     Reading reading;
     const long long size = regularSize(0);
     const long long start = size >= 0 ? currentOffset(0) : -1;
-    if (start >= 0 && size > start) {
+    if (staying.mapped.data) {
+        // Mapped whole already.
+        for (std::size_t at = 0; at < staying.mapped.size && !decoding.stopped(error) && !stretchCutShort();
+             at += kPiece) {
+            const std::size_t n = std::min(kPiece, staying.mapped.size - at);
+            decoding.piece(staying.mapped.data + at, n, error);
+            progress.add(n);
+        }
+        if (stretchCutShort()) {
+            reading.cutShort = true;
+            return reading;
+        }
+        if (decoding.stopped(error)) return reading;
+        if (!seekTo(0, static_cast<std::uint64_t>(start) + staying.mapped.size)) {
+            reading.readErrno = errno;
+            return reading;
+        }
+    } else if (start >= 0 && size > start) {
         const auto total = static_cast<std::uint64_t>(size - start);
         std::uint64_t done = 0;
         MappedStretch stretch;
@@ -144,13 +184,22 @@ Reading feedStandardInput(DecodeIntoOutput& decoding, morvi_error& error, Progre
             return reading;
         }
     }
-    std::unique_ptr<char[]> text(new char[kPiece]);
+    std::unique_ptr<char[]> reused(new char[kPiece]);
+    std::uint64_t given = staying.mapped.size;
     while (!decoding.stopped(error)) {
-        const long long n = readSome(0, text.get(), kPiece);
+        // Text that is to stay where it was given gets room of its own while
+        // the library may keep it: past the limit it keeps none.
+        char* text = reused.get();
+        if (staying.on && given <= MORVI_READ_AGAIN_LIMIT) {
+            staying.pieces.emplace_back(new char[kPiece]);
+            text = staying.pieces.back().get();
+        }
+        const long long n = readSome(0, text, kPiece);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) reading.readErrno = errno;
         if (n <= 0) break;
-        decoding.piece(text.get(), static_cast<std::size_t>(n), error);
+        decoding.piece(text, static_cast<std::size_t>(n), error);
+        given += static_cast<std::uint64_t>(n);
         progress.add(static_cast<std::uint64_t>(n));
     }
     return reading;
@@ -183,30 +232,42 @@ int decodeStreaming(int format, const std::vector<std::string>& operands, const 
         return kExitFailure;
     }
     const std::unique_ptr<morvi_stream_decoder, DecoderDeleter> decoder(made);
-    // Standard input ends as a line does; words given as operands do not.
-    morvi_stream_decoder_begin_format(decoder.get(), format,
-                                      (settings.checksum ? MORVI_FLAG_CHECKSUM : 0) |
-                                          (fromStdin ? MORVI_FLAG_FINAL_LINE_BREAK : 0) |
-                                          (again.refused ? MORVI_FLAG_READ_AGAIN | again.flags : 0),
-                                      &error);
+    // A file on standard input longer than the library reads again is never
+    // read again: it is not asked to keep it.
+    const long long left = fromStdin ? fileLeft() : -1;
+    const bool readAgain = again.refused && (left < 0 || static_cast<unsigned long long>(left) <= MORVI_READ_AGAIN_LIMIT);
+    StayingText staying;
+    std::string operandText;
+    if (!fromStdin) {
+        for (std::size_t i = 0; i < operands.size(); ++i) operandText += (i > 0 ? " " : "") + operands[i];
+        staying.on = true;
+    } else if (readAgain && left > 0) {
+        staying.on = mapStretch(0, static_cast<std::uint64_t>(currentOffset(0)), static_cast<std::size_t>(left),
+                                staying.mapped);
+    }
+    // Standard input ends as a line does; words given as operands do not. An
+    // output that can be taken back is written as it comes, never held.
+    unsigned flags = (settings.checksum ? MORVI_FLAG_CHECKSUM : 0) | (fromStdin ? MORVI_FLAG_FINAL_LINE_BREAK : 0) |
+                     (staying.on ? MORVI_FLAG_TEXT_STAYS : 0);
+    if (readAgain) flags |= MORVI_FLAG_READ_AGAIN | again.flags | (sink.canTakeBack() ? MORVI_FLAG_WRITE_THROUGH : 0);
+    morvi_stream_decoder_begin_format(decoder.get(), format, flags, &error);
     DecodeIntoOutput decoding(decoder.get(), sink, format != MORVI_FORMAT_BYTES && !isDigitFormat(format));
 
     Reading reading;
     if (!fromStdin) {
-        std::string text;
-        for (std::size_t i = 0; i < operands.size(); ++i) text += (i > 0 ? " " : "") + operands[i];
-        decoding.piece(text.data(), text.size(), error);
+        decoding.piece(operandText.data(), operandText.size(), error);
     } else {
-        Progress progress(settings.quiet, fileLeft());
-        reading = feedStandardInput(decoding, error, progress);
+        Progress progress(settings.quiet, left > 0 ? static_cast<std::uint64_t>(left) : 0);
+        reading = feedStandardInput(decoding, error, progress, staying);
     }
     const int readErrno = reading.readErrno;
-    if (reading.cutShort) {
+    if (readErrno == 0 && !reading.cutShort) decoding.finish(format, error);
+    // The second reading reads the mapped text again.
+    if (reading.cutShort || stretchCutShort()) {
         // Read past its end as zeros: nothing decoded from it is kept.
         reportRefusal(MORVI_ERROR_READ_FAILED, "standard input");
         return kExitFailure;
     }
-    if (readErrno == 0) decoding.finish(format, error);
 
     if (decoding.tooLarge) return refuseLargeOutput();
     if (readErrno != 0) {

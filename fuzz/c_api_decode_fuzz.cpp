@@ -19,7 +19,10 @@
 // In every format, read exactly or tolerantly, a stream that reads refused
 // words again (MORVI_FLAG_READ_AGAIN) gives what the whole line's calls give:
 // the same status, place and value, the same output or none at all, and for a
-// short line the account and the corrected lines of morvi_decode_suggest.
+// short line the account and the corrected lines of morvi_decode_suggest;
+// the same again with its output written through and its text pointed at
+// (MORVI_FLAG_WRITE_THROUGH, MORVI_FLAG_TEXT_STAYS), the output started again
+// exactly when the second reading decided.
 //
 // For bytes read exactly, the streaming calls, fed in pieces and drained into
 // buffers of sizes drawn from the line, give the same status, the same place
@@ -82,6 +85,9 @@ struct Streamed {
     std::string out;
 };
 
+// Set by a finish step whose stream starts its output again: what came before goes.
+bool restartOutput = false;
+
 template <class Step, class Finish>
 Streamed pump(std::string_view input, morvi::fuzz::PieceSizes& sizes, Step step, Finish finish) {
     Streamed s;
@@ -100,6 +106,8 @@ Streamed pump(std::string_view input, morvi::fuzz::PieceSizes& sizes, Step step,
     for (std::size_t remaining = 1; s.status == MORVI_OK && remaining > 0;) {
         morvi_out_buffer out{room, 1 + sizes.next(), 0};
         s.status = finish(&out, &remaining, &s.error);
+        if (restartOutput) s.out.clear();
+        restartOutput = false;
         s.out.append(room, out.pos);
     }
     return s;
@@ -172,19 +180,28 @@ void checkStreamed(std::string_view line, unsigned flags, int status, const morv
 
 // A stream that reads refused words again: what morvi_decode_alloc gave
 // (status, whole, decoded), and with `suggest` what morvi_decode_suggest gives.
-void checkReadAgain(int format, std::string_view line, unsigned flags, int status, const morvi_error& whole,
-                    const std::string& decoded, bool suggest) {
+void checkReadAgainWith(int format, std::string_view line, unsigned flags, unsigned through, int status,
+                        const morvi_error& whole, const std::string& decoded, bool suggest) {
     morvi::fuzz::PieceSizes sizes = sizesFor(line, 0x5A);
     morvi_stream_decoder* const dec = streamDecoder();
-    FUZZ_CHECK(morvi_stream_decoder_begin_format(dec, format, flags | MORVI_FLAG_READ_AGAIN, nullptr) == MORVI_OK);
-    const Streamed s = pump(
+    FUZZ_CHECK(morvi_stream_decoder_begin_format(dec, format, flags | MORVI_FLAG_READ_AGAIN | through, nullptr) ==
+               MORVI_OK);
+    bool rewound = false;
+    Streamed s = pump(
         line, sizes,
         [&](morvi_in_buffer* in, morvi_out_buffer* out, morvi_error* e) { return morvi_stream_decode(dec, in, out, e); },
         [&](morvi_out_buffer* out, std::size_t* left, morvi_error* e) {
-            return morvi_stream_decode_finish(dec, out, left, e);
+            const int made = morvi_stream_decode_finish(dec, out, left, e);
+            if (!rewound && morvi_stream_decoder_rewound(dec)) {
+                FUZZ_CHECK(through != 0 && made == MORVI_OK && out->pos == 0 && *left > 0);
+                rewound = true;
+                restartOutput = true;
+            }
+            return made;
         });
     FUZZ_CHECK(s.status == status && s.error.status == status);
-    FUZZ_CHECK(s.out == decoded);
+    // Written through, a refused stream's bytes are the caller's to throw away.
+    if (through == 0 || status == MORVI_OK) FUZZ_CHECK(s.out == decoded);
     morvi_suggestions* help = nullptr;
     const int asked = morvi_stream_decoder_suggest(dec, &help, nullptr);
     if (status == MORVI_OK) {
@@ -204,6 +221,13 @@ void checkReadAgain(int format, std::string_view line, unsigned flags, int statu
         morvi_suggestions_free(expected);
     }
     morvi_suggestions_free(help);
+}
+
+// Both ways of keeping the text and giving the output of the second reading.
+void checkReadAgain(int format, std::string_view line, unsigned flags, int status, const morvi_error& whole,
+                    const std::string& decoded, bool suggest) {
+    for (const unsigned through : {0u, MORVI_FLAG_WRITE_THROUGH | MORVI_FLAG_TEXT_STAYS})
+        checkReadAgainWith(format, line, flags, through, status, whole, decoded, suggest);
 }
 
 }  // namespace

@@ -127,6 +127,48 @@ private:
     std::size_t size_ = 0, capacity_ = 0;
 };
 
+// Text a decoder keeps. While the caller keeps its text where it gave it
+// (MORVI_FLAG_TEXT_STAYS) and each piece starts where the one before ended,
+// the text is only pointed at; a piece anywhere else has the text before it
+// copied, and the text is copied from then on.
+template <class Copy>
+class KeptText {
+public:
+    void begin(bool stays) {
+        clear();
+        pointing_ = stays;
+    }
+    std::size_t size() const { return pointing_ ? size_ : copy_.size(); }
+    std::string_view view() const {
+        return pointing_ ? std::string_view(at_, size_) : std::string_view(copy_.data(), copy_.size());
+    }
+    void append(const char* text, std::size_t n) {
+        if (n == 0) return;
+        if (pointing_) {
+            if (size_ == 0) at_ = text;
+            if (text == at_ + size_) {
+                size_ += n;
+                return;
+            }
+            pointing_ = false;
+            copy_.append(at_, size_);
+        }
+        copy_.append(text, n);
+    }
+    // Lets go of the text (a copy's memory too).
+    void clear() {
+        at_ = nullptr;
+        size_ = 0;
+        copy_ = Copy();
+    }
+
+private:
+    bool pointing_ = false;
+    const char* at_ = nullptr;
+    std::size_t size_ = 0;
+    Copy copy_;
+};
+
 }  // namespace
 }  // namespace morvi
 
@@ -214,7 +256,7 @@ struct morvi_stream_decoder {
     // text is only kept, and finish reads it whole as morvi_decode does.
     bool checksum = false;
     bool keeping = true;        // the text so far is kept: it may be such a line
-    std::string kept;           // the text so far, while keeping
+    morvi::KeptText<std::string> kept;  // the text so far, while keeping
     std::string written;        // what this stream wrote, while keeping
     bool writtenDropped = false;  // more words came than such a line has
     bool whole = false;         // a marked token was met: the line is read whole
@@ -227,10 +269,12 @@ struct morvi_stream_decoder {
     // while both are at most MORVI_READ_AGAIN_LIMIT bytes.
     morvi::ReadAgain again = morvi::ReadAgain::Off;
     unsigned againFlags = 0;     // the second reading's flags, as morvi_decode takes them
-    morvi::KeptBytes againText;  // the text so far
+    morvi::KeptText<morvi::KeptBytes> againText;  // the text so far
     morvi::KeptBytes againOut;   // the output held, then given out from againOutAt
     std::size_t againOutAt = 0;
     bool againFinished = false;  // what remains of againOut is the last of the stream
+    bool writeThrough = false;   // MORVI_FLAG_WRITE_THROUGH: the output is the caller's to take back
+    bool rewound = false;        // finish started the output again from its first byte
     morvi::Error exactRefusal;   // the exact reading's refusal, while the text is kept
     std::optional<morvi::Format> named() const { return rendering ? std::optional<morvi::Format>(format) : std::nullopt; }
 };
@@ -297,7 +341,7 @@ void keep(morvi_stream_decoder& d, const char* text, std::size_t size, const cha
     // Room for the line break that may end the line.
     if (d.kept.size() + size > kLongestCheckedLine + 2) {
         d.keeping = false;
-        std::string().swap(d.kept);
+        d.kept.clear();
         std::string().swap(d.written);
         return;
     }
@@ -328,7 +372,7 @@ Error finishWhole(morvi_stream_decoder& d, OutBuffer& out, bool& done, bool& lin
     lineError = false;
     if (!d.keeping) return d.markRefusal;
     if (d.held.empty() && d.heldAt == 0) {
-        const std::string_view text = lineOf(d, d.kept);
+        const std::string_view text = lineOf(d, d.kept.view());
         if (text.size() > kLongestCheckedLine) return d.markRefusal;
         ConvertOptions options;
         options.checksum = d.checksum;
@@ -726,7 +770,8 @@ int morvi_stream_decoder_begin_format(morvi_stream_decoder* decoder, int format,
     if (!decoder) return report(error, Status::NullArgument);
     // The flags of a second reading come with the flag that asks for it.
     const bool readAgain = (flags & MORVI_FLAG_READ_AGAIN) != 0;
-    const unsigned allowed = MORVI_FLAG_CHECKSUM | MORVI_FLAG_FINAL_LINE_BREAK |
+    const unsigned allowed = MORVI_FLAG_CHECKSUM | MORVI_FLAG_FINAL_LINE_BREAK | MORVI_FLAG_TEXT_STAYS |
+                             MORVI_FLAG_WRITE_THROUGH |
                              (readAgain ? MORVI_FLAG_READ_AGAIN | morvi::kKnownFlags : 0u);
     if ((flags & ~allowed) != 0 || !morvi::checkWordsOfFlags(flags)) return report(error, Status::InvalidArgument);
     const std::optional<morvi::Format> f = morvi::streamFormat(format);
@@ -742,7 +787,6 @@ int morvi_stream_decoder_begin_format(morvi_stream_decoder* decoder, int format,
     decoder->decodedStart = decoder->decodedEnd = 0;
     decoder->checksum = (flags & MORVI_FLAG_CHECKSUM) != 0;
     decoder->keeping = true;
-    decoder->kept.clear();
     decoder->written.clear();
     decoder->writtenDropped = false;
     decoder->whole = false;
@@ -753,11 +797,15 @@ int morvi_stream_decoder_begin_format(morvi_stream_decoder* decoder, int format,
     decoder->heldAt = 0;
     decoder->again = readAgain ? morvi::ReadAgain::Holding : morvi::ReadAgain::Off;
     decoder->againFlags = flags & morvi::kKnownFlags;
-    decoder->againText.clear();
     decoder->againOut.clear();
     decoder->againOutAt = 0;
     decoder->againFinished = false;
+    decoder->writeThrough = readAgain && (flags & MORVI_FLAG_WRITE_THROUGH) != 0;
+    decoder->rewound = false;
     decoder->exactRefusal = {};
+    const bool stays = (flags & MORVI_FLAG_TEXT_STAYS) != 0;
+    decoder->kept.begin(stays);
+    decoder->againText.begin(stays);
     try {
         if (decoder->rendering) decoder->renderer.begin(*f);
         if (!decoder->core.begin(*decoder->list->table, *morvi::symbolBitsFor(*f), (flags & MORVI_FLAG_CHECKSUM) != 0).ok())
@@ -835,7 +883,7 @@ int finishStep(morvi_stream_decoder& d, morvi_out_buffer& out, std::size_t& rema
         if (d.whole) e = finishWhole(d, o, done, lineError);
         if (lineError) {
             out.pos = o.pos;
-            return failWhole(d, lineOf(d, d.kept), e, error);
+            return failWhole(d, lineOf(d, d.kept.view()), e, error);
         }
     } catch (...) {
         return report(error, Status::OutOfMemory);
@@ -921,6 +969,37 @@ int decodeHolding(morvi_stream_decoder& d, morvi_in_buffer& in, morvi_out_buffer
     return decodeStep(d, in, out, error);
 }
 
+// A step while the text is kept and the output written through
+// (MORVI_FLAG_WRITE_THROUGH): the exact reading writes into out as a stream
+// without the flag does, and only the text it read is kept, up to the limit.
+int decodeWritingThrough(morvi_stream_decoder& d, morvi_in_buffer& in, morvi_out_buffer& out, morvi_error* error) {
+    const char* text = static_cast<const char*>(in.src);
+    if (!d.exactRefusal.ok()) {
+        const std::size_t size = in.size - in.pos;
+        if (d.againText.size() + size > MORVI_READ_AGAIN_LIMIT) {
+            stopHolding(d, ReadAgain::TextTooLong);
+            d.failure = d.exactRefusal;
+            return report(error, d.failure, d.named());
+        }
+        d.againText.append(text + in.pos, size);
+        in.pos = in.size;
+        return report(error, Status::Ok);
+    }
+    const std::size_t from = in.pos;
+    const int status = decodeStep(d, in, out, error);
+    // A refused text is kept whole: the second reading reads past the refusal.
+    const std::size_t read = (status == MORVI_OK ? in.pos : in.size) - from;
+    if (d.againText.size() + read > MORVI_READ_AGAIN_LIMIT) {
+        // Too long to read again: the stream goes on, or stays refused, as one without the flag.
+        stopHolding(d, ReadAgain::TextTooLong);
+        return status;
+    }
+    d.againText.append(text + from, read);
+    if (status == MORVI_OK) return status;
+    in.pos = in.size;
+    return refusedExactly(d, status, error);
+}
+
 // The whole text read again as morvi_decode reads it with the second reading's
 // flags: its output into againOut, or its refusal.
 Error readWhole(morvi_stream_decoder& d) {
@@ -969,6 +1048,35 @@ int finishHolding(morvi_stream_decoder& d, morvi_out_buffer& out, std::size_t& r
     return giveRest(d, out, remaining, error);
 }
 
+// Finish while the text is kept and the output written through: the exact
+// reading's end into out; when it refused the text, the second reading, whose
+// output starts again from its first byte with the next call (this one writes
+// nothing).
+int finishWritingThrough(morvi_stream_decoder& d, morvi_out_buffer& out, std::size_t& remaining, morvi_error* error) {
+    if (d.exactRefusal.ok()) {
+        const std::size_t from = out.pos;
+        const int status = finishStep(d, out, remaining, error);
+        if (status == MORVI_OK) {
+            if (remaining == 0) stopHolding(d, ReadAgain::Read);
+            return status;
+        }
+        out.pos = from;
+        if (const int failed = refusedExactly(d, status, error); failed != MORVI_OK) return failed;
+    }
+    if (const Error e = readWhole(d); !e.ok()) {
+        d.again = ReadAgain::Refused;
+        return failWhole(d, lineOf(d, d.againText.view()), e, error);
+    }
+    d.refusedNumber = 0;
+    d.lineRefused = false;
+    stopHolding(d, ReadAgain::Read);
+    d.againFinished = true;
+    d.rewound = true;
+    d.stage = StreamStage::Finishing;
+    remaining = 1;
+    return report(error, Status::Ok);
+}
+
 }  // namespace
 }  // namespace morvi
 
@@ -978,7 +1086,9 @@ int morvi_stream_decode(morvi_stream_decoder* decoder, morvi_in_buffer* in, morv
                         morvi_error* error) {
     if (int status = MORVI_OK; morvi::callEnds(decoder, in != nullptr, in, out, true, error, status)) return status;
     try {
-        if (decoder->again == morvi::ReadAgain::Holding) return morvi::decodeHolding(*decoder, *in, *out, error);
+        if (decoder->again == morvi::ReadAgain::Holding)
+            return decoder->writeThrough ? morvi::decodeWritingThrough(*decoder, *in, *out, error)
+                                         : morvi::decodeHolding(*decoder, *in, *out, error);
         if (!morvi::giveHeld(*decoder, *out)) return report(error, Status::Ok);
     } catch (...) {
         return report(error, Status::OutOfMemory);
@@ -993,7 +1103,9 @@ int morvi_stream_decode_finish(morvi_stream_decoder* decoder, morvi_out_buffer* 
         return status;
     if (decoder->stage == StreamStage::Done) return report(error, Status::Ok);
     try {
-        if (decoder->again == morvi::ReadAgain::Holding) return morvi::finishHolding(*decoder, *out, *remaining, error);
+        if (decoder->again == morvi::ReadAgain::Holding)
+            return decoder->writeThrough ? morvi::finishWritingThrough(*decoder, *out, *remaining, error)
+                                         : morvi::finishHolding(*decoder, *out, *remaining, error);
         // What a stream held: given out first, and alone when it is the stream's last.
         if (decoder->againFinished || !decoder->againOut.empty()) {
             if (!morvi::giveHeld(*decoder, *out) || decoder->againFinished)
@@ -1003,6 +1115,10 @@ int morvi_stream_decode_finish(morvi_stream_decoder* decoder, morvi_out_buffer* 
         return report(error, Status::OutOfMemory);
     }
     return morvi::finishStep(*decoder, *out, *remaining, error);
+}
+
+morvi_bool morvi_stream_decoder_rewound(const morvi_stream_decoder* decoder) {
+    return decoder && decoder->rewound ? 1 : 0;
 }
 
 uint64_t morvi_stream_decoder_word_count(const morvi_stream_decoder* decoder) {

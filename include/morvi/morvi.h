@@ -710,9 +710,28 @@ MORVI_API void morvi_stream_decoder_free(morvi_stream_decoder* decoder);
 #define MORVI_FLAG_READ_AGAIN 0x200u
 #define MORVI_READ_AGAIN_LIMIT ((size_t)16 << 20)
 
+/* Stream decoding with MORVI_FLAG_READ_AGAIN, for a caller that can take back
+   what the stream wrote (a file it cuts back, a buffer it empties): the
+   output is not held back but written as the exact reading makes it, and only
+   the text is kept (at most MORVI_READ_AGAIN_LIMIT bytes). When the second
+   reading decides, the finish call that reads the text again writes nothing
+   and returns MORVI_OK with *remaining 1, and morvi_stream_decoder_rewound
+   is 1 from then on: every byte the stream wrote before that call is to be
+   thrown away, and the finish calls after it give the second reading's
+   output from its first byte. Without MORVI_FLAG_READ_AGAIN it does nothing. */
+#define MORVI_FLAG_WRITE_THROUGH 0x400u
+
+/* Stream decoding: the caller keeps every piece of text it gives, unchanged
+   and where it gave it, until the next begin or the context is freed (a file
+   it has mapped, a text it holds whole). Pieces that follow one another in
+   memory are then not copied when the text is kept (MORVI_FLAG_READ_AGAIN, a
+   line with check words); a piece anywhere else is, with the text before it. */
+#define MORVI_FLAG_TEXT_STAYS 0x800u
+
 /* Starts a stream of words, with the checksum setting of the encoding side
-   (MORVI_FLAG_CHECKSUM or 0), and MORVI_FLAG_FINAL_LINE_BREAK when given.
-   and MORVI_FLAG_READ_AGAIN with the flags of its second reading.
+   (MORVI_FLAG_CHECKSUM or 0), MORVI_FLAG_FINAL_LINE_BREAK,
+   MORVI_FLAG_WRITE_THROUGH and MORVI_FLAG_TEXT_STAYS when given, and
+   MORVI_FLAG_READ_AGAIN with the flags of its second reading.
    Allowed at any time; drops a stream under way. Statuses:
    MORVI_ERROR_INVALID_ARGUMENT (MORVI_FLAG_TOLERANT or check words without
    MORVI_FLAG_READ_AGAIN, or an unknown flag), MORVI_ERROR_NULL_ARGUMENT. */
@@ -759,6 +778,11 @@ MORVI_API int morvi_stream_decode(morvi_stream_decoder* decoder, morvi_in_buffer
    with MORVI_ERROR_INVALID_ARGUMENT; begin with the checksum. */
 MORVI_API int morvi_stream_decode_finish(morvi_stream_decoder* decoder, morvi_out_buffer* out,
                                          size_t* remaining, morvi_error* error);
+
+/* 1 once finish has started this stream's output again from its first byte
+   (MORVI_FLAG_WRITE_THROUGH): what the stream wrote before is not its
+   output. 0 before, for any other stream, and for NULL. */
+MORVI_API morvi_bool morvi_stream_decoder_rewound(const morvi_stream_decoder* decoder);
 
 /* The number of words this stream has read so far (0 for NULL): after a
    failure, how far the text came. */

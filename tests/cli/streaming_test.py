@@ -492,6 +492,68 @@ class OutputFileCutBack(unittest.TestCase):
         with open(path, "rb") as f:
             self.assertIn(b"Data Checksum Mismatch", f.read())
 
+    def test_words_read_again_start_the_file_again(self):
+        """Words the exact reading refuses late (a word typed in capitals near
+        the end) are read again whole: into a file that can be cut back, what
+        the first reading wrote is taken back and the file holds the payload
+        once; the same from a mapped file, a pipe, into a pipe and nowhere."""
+        data = os.urandom(2 << 20)
+        tokens = words_for(data).split()
+        tokens[-2] = tokens[-2].upper()
+        typed = b" ".join(tokens) + b"\n"
+        self.assertLess(len(typed), 16 << 20)  # within what the library reads again
+        words = os.path.join(folder(), "typed.words")
+        with open(words, "wb") as f:
+            f.write(typed)
+        env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0:" + os.environ.get("ASAN_OPTIONS", ""))
+        for before in (b"", b"kept from before\n"):
+            for source in ("file", "pipe"):
+                with self.subTest(before=before, source=source):
+                    path = os.path.join(folder(), "out")
+                    with open(path, "wb") as f:
+                        f.write(before)
+                    with open(path, "r+b") as out, open(words, "rb") as i:
+                        out.seek(0, os.SEEK_END)
+                        feed = {"stdin": i} if source == "file" else {"input": typed}
+                        p = subprocess.run([MORVI, "-q", "decode", "file"], stdout=out, stderr=subprocess.PIPE,
+                                           env=env, timeout=300, **feed)
+                    self.assertEqual(p.returncode, 0, p.stderr)
+                    with open(path, "rb") as f:
+                        self.assertTrue(f.read() == before + data)
+        for source in ("file", "pipe"):
+            with self.subTest(output="-o", source=source):
+                path = os.path.join(folder(), "named")
+                with open(words, "rb") as i:
+                    rc, _, err = run("-q", "decode", "file", "-o", path, stdin=i if source == "file" else typed)
+                self.assertEqual(rc, 0, err)
+                with open(path, "rb") as f:
+                    self.assertTrue(f.read() == data)
+        with self.subTest(output="pipe"):
+            with open(words, "rb") as i:
+                rc, out, err = run("-q", "decode", "file", stdin=i)
+            self.assertEqual((rc, out == data), (0, True), err)
+        with self.subTest(output="/dev/null"):
+            with open(words, "rb") as i:
+                p = subprocess.run([MORVI, "-q", "decode", "file"], stdin=i, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.PIPE, env=env, timeout=300)
+            self.assertEqual(p.returncode, 0, p.stderr)
+
+    def test_words_past_what_is_read_again_keep_the_exact_refusal(self):
+        """A file on standard input longer than the library reads again is not
+        read again: a typed word gets the exact refusal, as through a pipe."""
+        tokens = words_for(os.urandom(4 << 20)).split()
+        tokens[-2] = tokens[-2].upper()
+        typed = b" ".join(tokens) + b"\n"
+        self.assertGreater(len(typed), 16 << 20)
+        words = os.path.join(folder(), "typed.words")
+        with open(words, "wb") as f:
+            f.write(typed)
+        with open(words, "rb") as i:
+            from_file = run("-q", "decode", "file", stdin=i)
+        self.assertEqual(from_file[:2], (1, b""))
+        self.assertIn(b"Wrong Token used", from_file[2])
+        self.assertEqual(run("-q", "decode", "file", stdin=typed), from_file)
+
     def test_signal_leaves_the_file_as_it_was(self):
         path = os.path.join(folder(), "words")
         with open(path, "wb") as f:

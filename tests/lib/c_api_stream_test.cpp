@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -20,18 +22,35 @@ struct Streamed {
     int status = MORVI_OK;
     morvi_error error{};
     std::string out;
+    bool rewound = false;  // the output started again at finish
+    // Copies the text was given from, kept as long as the decoder may point at them.
+    std::shared_ptr<std::vector<std::unique_ptr<char[]>>> apart;
 };
 
+// Where the pieces of a stream's text are given from: the caller's text, or
+// copies of their own (kept until the stream is done, as MORVI_FLAG_TEXT_STAYS
+// asks, but never one after another in memory).
+enum class Pieces { InPlace, Apart };
+
 // Feeds `input` in pieces of 1 to maxPiece bytes, with output buffers of 1 to
-// maxRoom bytes, and collects everything written.
+// maxRoom bytes, and collects everything written; what was written before
+// the output started again (rewound() turns true) is thrown away.
 template <class Step, class Finish>
 Streamed pump(const std::string& input, std::mt19937& rng, std::size_t maxPiece, std::size_t maxRoom, Step step,
-              Finish finish) {
+              Finish finish, const std::function<bool()>& rewound = {}, Pieces pieces = Pieces::InPlace) {
     Streamed s;
     std::vector<char> room(maxRoom);
+    s.apart = std::make_shared<std::vector<std::unique_ptr<char[]>>>();
+    auto& apart = *s.apart;
     for (std::size_t at = 0; s.status == MORVI_OK && at < input.size();) {
         const std::size_t n = std::min<std::size_t>(input.size() - at, 1 + rng() % maxPiece);
-        morvi_in_buffer in{input.data() + at, n, 0};
+        const char* piece = input.data() + at;
+        if (pieces == Pieces::Apart) {
+            apart.emplace_back(new char[n + 1]);  // a byte between: never where the last one ended
+            std::memcpy(apart.back().get(), piece, n);
+            piece = apart.back().get();
+        }
+        morvi_in_buffer in{piece, n, 0};
         while (s.status == MORVI_OK && in.pos < in.size) {
             morvi_out_buffer out{room.data(), 1 + rng() % maxRoom, 0};
             s.status = step(&in, &out, &s.error);
@@ -43,6 +62,11 @@ Streamed pump(const std::string& input, std::mt19937& rng, std::size_t maxPiece,
         morvi_out_buffer out{room.data(), 1 + rng() % maxRoom, 0};
         s.status = finish(&out, &remaining, &s.error);
         s.out.append(room.data(), out.pos);
+        if (!s.rewound && rewound && rewound()) {
+            EXPECT_EQ(out.pos, 0u) << "the call that starts the output again writes nothing";
+            s.rewound = true;
+            s.out.clear();
+        }
     }
     return s;
 }
@@ -50,7 +74,11 @@ Streamed pump(const std::string& input, std::mt19937& rng, std::size_t maxPiece,
 Streamed streamEncode(morvi_stream_encoder* enc, const std::string& bytes, unsigned flags, std::mt19937& rng,
                       std::size_t maxPiece = 40, std::size_t maxRoom = 64) {
     const std::uint8_t crc = morvi_crc8(0, bytes.data(), bytes.size());
-    if (const int status = morvi_stream_encoder_begin(enc, flags, bytes.size(), crc, nullptr)) return {status, {}, {}};
+    if (const int status = morvi_stream_encoder_begin(enc, flags, bytes.size(), crc, nullptr)) {
+        Streamed refused;
+        refused.status = status;
+        return refused;
+    }
     return pump(
         bytes, rng, maxPiece, maxRoom,
         [&](morvi_in_buffer* in, morvi_out_buffer* out, morvi_error* e) { return morvi_stream_encode(enc, in, out, e); },
@@ -60,15 +88,37 @@ Streamed streamEncode(morvi_stream_encoder* enc, const std::string& bytes, unsig
 }
 
 Streamed streamDecode(morvi_stream_decoder* dec, const std::string& words, unsigned flags, std::mt19937& rng,
-                      std::size_t maxPiece = 40, std::size_t maxRoom = 24, int format = MORVI_FORMAT_BYTES) {
-    if (const int status = morvi_stream_decoder_begin_format(dec, format, flags, nullptr)) return {status, {}, {}};
+                      std::size_t maxPiece = 40, std::size_t maxRoom = 24, int format = MORVI_FORMAT_BYTES,
+                      Pieces pieces = Pieces::InPlace) {
+    if (const int status = morvi_stream_decoder_begin_format(dec, format, flags, nullptr)) {
+        Streamed refused;
+        refused.status = status;
+        return refused;
+    }
     return pump(
         words, rng, maxPiece, maxRoom,
         [&](morvi_in_buffer* in, morvi_out_buffer* out, morvi_error* e) { return morvi_stream_decode(dec, in, out, e); },
         [&](morvi_out_buffer* out, std::size_t* left, morvi_error* e) {
             return morvi_stream_decode_finish(dec, out, left, e);
-        });
+        },
+        [&] { return morvi_stream_decoder_rewound(dec) != 0; }, pieces);
 }
+
+// The ways a stream decoder may keep the text and give out the output of a
+// second reading: held back or written through, the text copied or pointed at
+// (in one block, or in pieces apart, which it copies).
+struct KeepingMode {
+    const char* name;
+    unsigned flags;
+    Pieces pieces;
+};
+constexpr KeepingMode kKeepingModes[] = {
+    {"held", 0, Pieces::InPlace},
+    {"written_through", MORVI_FLAG_WRITE_THROUGH, Pieces::InPlace},
+    {"text_stays", MORVI_FLAG_TEXT_STAYS, Pieces::InPlace},
+    {"both", MORVI_FLAG_WRITE_THROUGH | MORVI_FLAG_TEXT_STAYS, Pieces::InPlace},
+    {"both_pieces_apart", MORVI_FLAG_WRITE_THROUGH | MORVI_FLAG_TEXT_STAYS, Pieces::Apart},
+};
 
 std::string wholeEncode(const std::string& bytes, unsigned flags) {
     char* out = nullptr;
@@ -505,11 +555,20 @@ TEST_F(CStream, ReadAgainGivesWhatTheWholeLineGets) {
         const std::string line = lineBreak ? c.words.substr(0, c.words.size() - 2) : c.words;
         const Whole whole = wholeDecode(MORVI_FORMAT_BYTES, line, c.flags & ~MORVI_FLAG_FINAL_LINE_BREAK);
         ASSERT_EQ(whole.decoded.status, c.status) << c.name;
+        const Streamed exact = streamDecode(dec, c.words, c.flags & (MORVI_FLAG_CHECKSUM | MORVI_FLAG_FINAL_LINE_BREAK), rng);
+        for (const KeepingMode& mode : kKeepingModes)
         for (const std::size_t piece : {1, 7, 5000}) {
-            SCOPED_TRACE(std::string(c.name) + " piece " + std::to_string(piece));
-            const Streamed s = streamDecode(dec, c.words, c.flags | MORVI_FLAG_READ_AGAIN, rng, piece, piece);
+            SCOPED_TRACE(std::string(c.name) + " " + mode.name + " piece " + std::to_string(piece));
+            const Streamed s = streamDecode(dec, c.words, c.flags | MORVI_FLAG_READ_AGAIN | mode.flags, rng, piece,
+                                            piece, MORVI_FORMAT_BYTES, mode.pieces);
             EXPECT_EQ(s.status, c.status) << s.error.message;
-            EXPECT_EQ(s.out, whole.decoded.out);
+            const bool writtenThrough = (mode.flags & MORVI_FLAG_WRITE_THROUGH) != 0;
+            // Written through, a refused stream's bytes are the caller's to throw away.
+            if (c.status == MORVI_OK || !writtenThrough) {
+                EXPECT_EQ(s.out, whole.decoded.out);
+            }
+            // Written through, the output starts again when the second reading decided it.
+            EXPECT_EQ(s.rewound, writtenThrough && c.status == MORVI_OK && exact.status != MORVI_OK);
             morvi_suggestions* help = nullptr;
             const int asked = morvi_stream_decoder_suggest(dec, &help, nullptr);
             if (c.status == MORVI_OK) {
@@ -586,6 +645,29 @@ TEST_F(CStream, ReadAgainStopsAtItsLimit) {
     const Streamed read = streamDecode(dec, fine, MORVI_FLAG_READ_AGAIN, rng, 1 << 16, 1 << 16, MORVI_FORMAT_BINARY);
     EXPECT_EQ(read.status, MORVI_OK);
     EXPECT_TRUE(read.out == digits);
+
+    // Written through, the output has no limit of its own: the text, within
+    // it, is read again whatever its output, and only the text's limit stands.
+    const unsigned writeThrough = MORVI_FLAG_READ_AGAIN | MORVI_FLAG_TOLERANT | MORVI_FLAG_WRITE_THROUGH;
+    for (const unsigned stays : {0u, MORVI_FLAG_TEXT_STAYS}) {
+        SCOPED_TRACE(stays ? "text stays" : "text copied");
+        const Streamed again = streamDecode(dec, words, writeThrough | stays, rng, 1 << 16, 1 << 16, MORVI_FORMAT_BINARY);
+        EXPECT_EQ(again.status, MORVI_ERROR_UNKNOWN_WORD);
+        EXPECT_EQ(again.error.offset, plain.error.offset);
+        ASSERT_EQ(morvi_stream_decoder_suggest(dec, &help, &error), MORVI_OK);
+        morvi_suggestions_free(help);
+        std::string typed = fine;
+        typed[typed.find(' ') + 1] &= ~0x20;  // the second word capitalised
+        const Streamed fixed = streamDecode(dec, typed, writeThrough | stays, rng, 1 << 16, 1 << 16, MORVI_FORMAT_BINARY);
+        EXPECT_EQ(fixed.status, MORVI_OK);
+        EXPECT_TRUE(fixed.rewound);
+        EXPECT_TRUE(fixed.out == digits);
+        const Streamed refused = streamDecode(dec, refusedEarly, writeThrough | stays, rng, 1 << 20, 64);
+        EXPECT_EQ(refused.status, MORVI_ERROR_UNKNOWN_WORD);
+        EXPECT_EQ(refused.error.offset, 0u);
+        EXPECT_EQ(morvi_stream_decoder_suggest(dec, &help, &error), MORVI_ERROR_INPUT_TOO_LARGE);
+    }
+    EXPECT_EQ(morvi_stream_decoder_rewound(nullptr), 0);
 }
 
 
