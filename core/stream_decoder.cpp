@@ -90,7 +90,7 @@ template <class Spaces>
         const std::size_t length = static_cast<std::size_t>(base + std::countr_zero(spaces) - p);
         if (length > WordTextTable::kLeanLongest) break;
         std::uint32_t slot;
-        if (!probe.find(simd::load8(p) & kHeadMask[length], length, slot)) break;
+        if (!probe.find(Spaces::head(simd::load8(p), length), length, slot)) break;
         group = (group << kWordBits) | slot;
         spaces &= spaces - 1;
         p += length + 1;
@@ -111,6 +111,7 @@ out:
 
 struct BlockSpaces {
     static std::uint64_t mask64(const char* p) { return simd::spaceMask64(p); }
+    static std::uint64_t head(std::uint64_t bytes, std::size_t length) { return bytes & kHeadMask[length]; }
 };
 
 const char* leanRunBlocks(const WordTextTable::LeanProber& probe, DecodeRun& run, const char* p, const char* end) {
@@ -120,6 +121,10 @@ const char* leanRunBlocks(const WordTextTable::LeanProber& probe, DecodeRun& run
 #if MORVI_SIMD_AVX2
 struct Avx2Spaces {
     [[gnu::target("avx2")]] static std::uint64_t mask64(const char* p) { return simd::spaceMask64Avx2(p); }
+    // The first length bytes (at most 8), without a table.
+    [[gnu::target("bmi2")]] static std::uint64_t head(std::uint64_t bytes, std::size_t length) {
+        return _bzhi_u64(bytes, static_cast<unsigned>(length * 8));
+    }
 };
 
 // Every processor with AVX2 has BMI2, whose shifts spare the loop a register.
