@@ -10,6 +10,7 @@
 
 #include "core/stream_decoder.h"
 #include "core/word_list.h"
+#include "payload/radix.h"
 
 #define FUZZ_CHECK(cond)                                                                    \
     do {                                                                                    \
@@ -21,14 +22,19 @@
 
 namespace morvi::fuzz {
 
-// Runs fn with the decoder's loops set to loop, then puts the usual ones back: a
-// target that reads an input both ways compares the loops.
+// Runs fn with the decoder's loops set to loop (the general ones also make hex
+// digits a byte at a time), then puts the usual ones back: a target that reads
+// an input both ways compares the loops.
 template <class Fn>
 auto withLoops(StreamDecoder::Loop loop, Fn&& fn) {
     struct Restore {
-        ~Restore() { StreamDecoder::useLoop(StreamDecoder::Loop::Lean); }
+        ~Restore() {
+            StreamDecoder::useLoop(StreamDecoder::Loop::Lean);
+            RadixUnpacker::useBlocks(true);
+        }
     } restore;
     StreamDecoder::useLoop(loop);
+    RadixUnpacker::useBlocks(loop != StreamDecoder::Loop::General);
     return fn();
 }
 

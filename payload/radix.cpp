@@ -1,8 +1,13 @@
 #include "payload/radix.h"
 
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace morvi {
 
@@ -234,6 +239,30 @@ constexpr auto kBase64Pairs = [] {
     return pairs;
 }();
 
+std::atomic<bool> blocksAllowed{true};
+
+#if defined(__SSE2__)
+// Sixteen bytes as their 32 hex digits (upper case), with SSE2, which every
+// x86-64 has: each nibble n becomes '0' + n, and 7 more past 9.
+void hexDigits16(const std::uint8_t* in, char* out) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    const __m128i low = _mm_set1_epi8(0x0F);
+    const __m128i high = _mm_and_si128(_mm_srli_epi16(x, 4), low);
+    const __m128i lows = _mm_and_si128(x, low);
+    const auto digits = [](__m128i n) {
+        const __m128i past9 = _mm_cmpgt_epi8(n, _mm_set1_epi8(9));
+        return _mm_add_epi8(_mm_add_epi8(n, _mm_set1_epi8('0')), _mm_and_si128(past9, _mm_set1_epi8('A' - '9' - 1)));
+    };
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), digits(_mm_unpacklo_epi8(high, lows)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), digits(_mm_unpackhi_epi8(high, lows)));
+}
+constexpr bool kHexBlocks = true;
+static_assert(kAlphabets[3] == "0123456789ABCDEF", "the digits hexDigits16 makes");
+#else
+void hexDigits16(const std::uint8_t*, char*) {}
+constexpr bool kHexBlocks = false;
+#endif
+
 // Whole groups of digits at once: a group is the fewest whole bytes that are
 // whole digits (one byte for hex and binary, three for octal and Base64, five for
 // Base32), its digits cut with shifts known when compiled.
@@ -275,6 +304,10 @@ struct DigitGroup {
         put(alphabet, g, out + n);
         n += kDigits;
         std::size_t j = kBytes - 1;
+        if constexpr (Bits == 4 && kHexBlocks) {
+            if (blocksAllowed.load(std::memory_order_relaxed))
+                for (; j + 16 < size && n + 32 <= room; j += 16, n += 32) hexDigits16(bytes + j, out + n);
+        }
         for (; j + kBytes < size && n + kDigits <= room; j += kBytes, n += kDigits) put(alphabet, load(bytes + j), out + n);
         kept = bytes[j];
         written = n;
@@ -283,6 +316,8 @@ struct DigitGroup {
 };
 
 }  // namespace
+
+void RadixUnpacker::useBlocks(bool allowed) { blocksAllowed.store(allowed, std::memory_order_relaxed); }
 
 std::size_t RadixUnpacker::unpack(const std::uint8_t* bytes, std::size_t size, char* out, std::size_t room,
                                   std::size_t& written) {

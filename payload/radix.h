@@ -101,6 +101,11 @@ public:
     // again with more room while it does not).
     bool finish(std::uint32_t tailUnused, char* out, std::size_t room, std::size_t& written);
 
+    // Hex digits are made sixteen bytes at a time where the processor can
+    // (SSE2); false makes them a byte at a time everywhere (for the tests that
+    // compare the two ways). Process-wide.
+    static void useBlocks(bool allowed);
+
 private:
     void emit(char* out, std::size_t room, std::size_t& written);
 

@@ -163,24 +163,31 @@ TEST(RadixUnpack, CutsDigitsAcrossByteBoundaries) {
 }
 
 // The unpacker fed in pieces of any size and drained into rooms of any size gives
-// the digits of the whole payload: groups of whole bytes at once, and a byte at a
-// time around them, meet at any cut.
+// the digits of the whole payload: groups of whole bytes at once (hex sixteen
+// bytes at a time where the processor can, and a byte at a time), and a byte
+// at a time around them, meet at any cut.
 TEST(RadixUnpack, PiecesAndRoomsOfAnySizeGiveTheWholeText) {
     std::mt19937 rng(33);
+    const struct {
+        bool blocks;
+        std::size_t digits, piece, room;  // the most of each
+    } ways[] = {{true, 200, 12, 60}, {true, 900, 120, 300}, {false, 900, 120, 300}};
+    for (const auto& way : ways)
     for (Format f : {Format::Binary, Format::Octal, Format::Hex, Format::Base32, Format::Base64}) {
+        RadixUnpacker::useBlocks(way.blocks);
         const std::string_view alphabet = alphabetOf(f);
         for (int round = 0; round < 300; ++round) {
             std::string digits;
-            for (std::size_t n = rng() % 200; n > 0; --n) digits.push_back(alphabet[rng() % alphabet.size()]);
+            for (std::size_t n = rng() % way.digits; n > 0; --n) digits.push_back(alphabet[rng() % alphabet.size()]);
             const PayloadResult packed = radixToPayload(f, digits);
             ASSERT_TRUE(packed.ok());
             const Payload& p = packed.payload;
             RadixUnpacker unpacker;
             ASSERT_TRUE(unpacker.begin(f));
             std::string text;
-            std::vector<char> room(1 + rng() % 60);
+            std::vector<char> room(1 + rng() % way.room);
             for (std::size_t at = 0; at < p.bytes.size();) {
-                const std::size_t n = std::min<std::size_t>(p.bytes.size() - at, rng() % 12);
+                const std::size_t n = std::min<std::size_t>(p.bytes.size() - at, rng() % way.piece);
                 std::size_t taken = 0;
                 do {
                     std::size_t written = 0;
@@ -196,9 +203,10 @@ TEST(RadixUnpack, PiecesAndRoomsOfAnySizeGiveTheWholeText) {
                                        written);
                 text.append(room.data(), written);
             }
-            ASSERT_EQ(text, digits) << formatLabel(f) << " round " << round;
+            ASSERT_EQ(text, digits) << formatLabel(f) << " round " << round << (way.blocks ? "" : ", a byte at a time");
         }
     }
+    RadixUnpacker::useBlocks(true);
 }
 
 TEST(RadixNonRadixFormat, IsRefusedWithoutAConversion) {
