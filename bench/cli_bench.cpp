@@ -342,17 +342,21 @@ void startFigures() {
 
 // One command line of a pair that runs alternately with its reference.
 struct Timed {
-    Timed(std::string line) : command(std::move(line)) {}
+    Timed(std::string line, fs::path written = {}) : command(std::move(line)), output(std::move(written)) {}
     std::string command;
+    fs::path output;  // the file it writes, removed before each run (untimed)
     std::vector<double> wall, processor;
 };
 
 // Runs each pair in turn, round after round, so that a figure and its reference
-// see the same machine; false when a run failed.
+// see the same machine; false when a run failed. A command's output file is
+// removed before it runs, so that no run pays for cutting off what another wrote.
 bool alternate(std::vector<Timed>& commands, int rounds) {
     bool ok = true;
     for (int round = 0; round < rounds; ++round)
         for (Timed& t : commands) {
+            std::error_code ec;
+            if (!t.output.empty()) fs::remove(t.output, ec);
             const Run r = runShell(t.command);
             ok = ok && r.ok;
             t.wall.push_back(r.wall);
@@ -389,23 +393,34 @@ void goalFigures() {
         std::printf("goals: the inputs could not be made (base64, basenc and morvi are needed)\n");
         return;
     }
-    const fs::path out = dir / "out";
-    const std::string toFile = " > " + quoted(out);
-    std::vector<Timed> c = {
-        {exe + " decode file < " + quoted(words) + toFile},
-        {"base64 -d < " + quoted(b64) + toFile},
-        {exe + " decode file < " + quoted(words) + " > /dev/null"},
-        {"base64 -d < " + quoted(b64) + " > /dev/null"},
-        {exe + " decode hex < " + quoted(hexWords) + toFile},
-        {"basenc --base16 -w0 < " + quoted(small) + toFile},
-        {exe + " encode base64 < " + quoted(smallB64) + toFile},
-        {"base64 -d < " + quoted(smallB64) + toFile},
-        {exe + " decode base64 < " + quoted(b64Words) + toFile},
-        {"base64 -w0 < " + quoted(small) + toFile},
+    // Each command writes a new file of its own.
+    const auto toFile = [&](std::vector<Timed>& list, const std::string& command) {
+        const fs::path out = dir / ("out" + std::to_string(list.size()));
+        list.emplace_back(command + " > " + quoted(out), out);
     };
-    constexpr int kRounds = 7;
-    ok = alternate(c, kRounds);
-    std::printf("goals, median of %d alternating runs (16 MiB file; 3 MiB for hex and Base64), wall time:\n",
+    std::vector<Timed> c;
+    toFile(c, exe + " decode file < " + quoted(words));
+    toFile(c, "base64 -d < " + quoted(b64));
+    c.emplace_back(exe + " decode file < " + quoted(words) + " > /dev/null");
+    c.emplace_back("base64 -d < " + quoted(b64) + " > /dev/null");
+    toFile(c, exe + " decode hex < " + quoted(hexWords));
+    toFile(c, "basenc --base16 -w0 < " + quoted(small));
+    toFile(c, exe + " encode base64 < " + quoted(smallB64));
+    toFile(c, "base64 -d < " + quoted(smallB64));
+    toFile(c, exe + " decode base64 < " + quoted(b64Words));
+    toFile(c, "base64 -w0 < " + quoted(small));
+    // Each goal's pair alternates on its own, after what the pairs before wrote
+    // has gone to the disk: no pair's runs share the machine with another's writes.
+    constexpr int kRounds = 11;
+    for (std::size_t pair = 0; pair + 1 < c.size(); pair += 2) {
+        ::sync();
+        std::vector<Timed> two(c.begin() + static_cast<std::ptrdiff_t>(pair),
+                               c.begin() + static_cast<std::ptrdiff_t>(pair) + 2);
+        ok = alternate(two, kRounds) && ok;
+        std::copy(two.begin(), two.end(), c.begin() + static_cast<std::ptrdiff_t>(pair));
+    }
+    std::printf("goals, median of %d alternating runs of each pair (16 MiB file; 3 MiB for hex and Base64), wall "
+                "time:\n",
                 kRounds);
     printPair("morvi decode file > file", c[0], "base64 -d > file", c[1], 1.3);
     printPair("morvi decode file > /dev/null", c[2], "base64 -d > /dev/null", c[3], 1.3);
