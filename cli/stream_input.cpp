@@ -88,6 +88,7 @@ bool TwiceReadInput::each(std::uint64_t length, const std::function<bool(const c
                 return true;
         return true;
     }
+    if (const std::optional<bool> mapped = eachMapped(length, take)) return *mapped;
     if (!piece_) piece_.reset(new char[kPiece]);
     if (!seekTo(fd_, start_)) return changed();
     std::uint64_t seen = 0;
@@ -105,6 +106,35 @@ bool TwiceReadInput::each(std::uint64_t length, const std::function<bool(const c
         if (!taking) return true;
     }
     return seen == size_ ? true : changed();
+}
+
+// A regular file read through the memory it is mapped into, a window at a
+// time: no copy into a piece. A file cut shorter meanwhile reads as zeros
+// past its new end, and one that grew or shrank is refused as changed, as
+// the reading does. Nothing when the system maps no files.
+std::optional<bool> TwiceReadInput::eachMapped(std::uint64_t length,
+                                               const std::function<bool(const char*, std::size_t)>& take) {
+    constexpr std::size_t kWindow = 4u << 20;
+    std::uint64_t done = 0;
+    bool taking = true;
+    while (taking && done < length) {
+        MappedStretch stretch;
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kWindow, length - done));
+        if (!mapStretch(fd_, start_ + done, n, stretch)) {
+            if (done == 0) return std::nullopt;
+            reportOsError(MORVI_ERROR_READ_FAILED, where_, errno);
+            return false;
+        }
+        for (std::size_t at = 0; taking && at < n && !stretchCutShort(); at += kPiece)
+            taking = take(stretch.data + at, std::min(kPiece, n - at));
+        unmapStretch(stretch);
+        if (stretchCutShort()) return changed();
+        done += n;
+    }
+    const long long now = regularSize(fd_);
+    const std::uint64_t left = now > static_cast<long long>(start_) ? static_cast<std::uint64_t>(now) - start_ : 0;
+    if (now < 0 || left != size_ || !seekTo(fd_, start_ + size_)) return changed();
+    return true;
 }
 
 bool TwiceReadInput::changed() const {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -63,6 +64,8 @@ public:
     bool changed() const;
 
 private:
+    std::optional<bool> eachMapped(std::uint64_t length, const std::function<bool(const char*, std::size_t)>& take);
+
     int fd_ = 0;
     std::uint64_t start_ = 0;  // where a regular file stood when it was taken
     std::string where_;
