@@ -131,6 +131,9 @@ struct Reading {
 // that mapping costs nothing beside decoding, short enough that the pages read
 // stay few (a mapped page counts as the program's memory until unmapped).
 constexpr std::size_t kMappedWindow = 2u << 20;
+// Text mapped whole goes to the decoder in pieces this long: few enough that
+// the cores the decoder reads long stretches with seldom wait for the next.
+constexpr std::size_t kMappedPiece = 4u << 20;
 
 // Gives the decoding what standard input has left. A regular file is read
 // through the memory it is mapped into, from where it stands, one window at a
@@ -144,8 +147,8 @@ Reading feedStandardInput(DecodeIntoOutput& decoding, morvi_error& error, Progre
     if (staying.mapped.data) {
         // Mapped whole already.
         for (std::size_t at = 0; at < staying.mapped.size && !decoding.stopped(error) && !stretchCutShort();
-             at += kPiece) {
-            const std::size_t n = std::min(kPiece, staying.mapped.size - at);
+             at += kMappedPiece) {
+            const std::size_t n = std::min(kMappedPiece, staying.mapped.size - at);
             decoding.piece(staying.mapped.data + at, n, error);
             progress.add(n);
         }
@@ -248,7 +251,7 @@ int decodeStreaming(int format, const std::vector<std::string>& operands, const 
     // Standard input ends as a line does; words given as operands do not. An
     // output that can be taken back is written as it comes, never held.
     unsigned flags = (settings.checksum ? MORVI_FLAG_CHECKSUM : 0) | (fromStdin ? MORVI_FLAG_FINAL_LINE_BREAK : 0) |
-                     (staying.on ? MORVI_FLAG_TEXT_STAYS : 0);
+                     (staying.on ? MORVI_FLAG_TEXT_STAYS : 0) | MORVI_FLAG_PARALLEL;
     if (readAgain) flags |= MORVI_FLAG_READ_AGAIN | again.flags | (sink.canTakeBack() ? MORVI_FLAG_WRITE_THROUGH : 0);
     morvi_stream_decoder_begin_format(decoder.get(), format, flags, &error);
     DecodeIntoOutput decoding(decoder.get(), sink, format != MORVI_FORMAT_BYTES && !isDigitFormat(format));

@@ -1,8 +1,27 @@
 #include "core/stream_decoder.h"
 
+// Long stretches of words are read in parts on several cores where the system
+// has threads that a library may start (not in WebAssembly, nor on Windows,
+// whose window reads what a person types).
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#define MORVI_LEAN_PARTS 1
+#else
+#define MORVI_LEAN_PARTS 0
+#endif
+
 #include <atomic>
 #include <bit>
 #include <cstring>
+
+#if MORVI_LEAN_PARTS
+#include <pthread.h>
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+#endif
 
 #include "core/simd.h"
 
@@ -153,9 +172,259 @@ const LeanChoice& leanChoice() {
     return choice;
 }
 
+std::atomic<std::size_t> leastPart{StreamDecoder::kLeastPart};
+std::atomic<std::uint64_t> inParts{0};
+
+#if MORVI_LEAN_PARTS
+// A few threads kept for the parts of long stretches of words: made on the
+// first use, never freed (they wait between uses), made again in a child
+// process, which has none of them. One stretch at a time: a caller that finds
+// them busy reads its stretch alone.
+class Helpers {
+public:
+    static constexpr unsigned kMostParts = 4;
+
+    // The helpers of this process, or nullptr where the processor has one core.
+    static Helpers* get() {
+        static std::once_flag atFork;
+        std::call_once(atFork, [] {
+            ::pthread_atfork(nullptr, nullptr, [] {
+                current.store(nullptr);
+                making.store(false);
+            });
+        });
+        Helpers* h = current.load();
+        if (h) return h;
+        const unsigned cores = std::thread::hardware_concurrency();
+        if (cores < 2) return nullptr;
+        // Made once: a caller that finds them being made reads alone meanwhile.
+        if (making.exchange(true)) return nullptr;
+        h = current.load();
+        if (!h) {
+            h = new (std::nothrow) Helpers(std::min(cores, kMostParts));
+            if (h && !h->start()) h = nullptr;  // a thread refused: left as it is, never used
+            current.store(h);
+        }
+        if (h) making.store(false);  // none made: never tried again
+        return h;
+    }
+    unsigned parts() const { return 1 + static_cast<unsigned>(threads_.size()); }
+
+    // Runs job(k) for every k below parts (at most parts()): 0 here, the
+    // others on the helpers; returns once all are done, false (nothing run)
+    // when another stretch has them.
+    bool run(unsigned parts, const std::function<void(unsigned)>& job) {
+        std::unique_lock<std::mutex> own(using_, std::try_to_lock);
+        if (!own.owns_lock()) return false;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            job_ = &job;
+            parts_ = parts;
+            pending_ = parts - 1;
+            ++round_;
+        }
+        wake_.notify_all();
+        job(0);
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [&] { return pending_ == 0; });
+        job_ = nullptr;
+        return true;
+    }
+
+private:
+    explicit Helpers(unsigned parts) : wanted_(parts - 1) {}
+    bool start() {
+        try {
+            for (unsigned k = 1; k <= wanted_; ++k) threads_.emplace_back([this, k] { serve(k); });
+        } catch (...) {
+            return false;
+        }
+        for (std::thread& t : threads_) t.detach();
+        return true;
+    }
+    void serve(unsigned k) {
+        std::uint64_t seen = 0;
+        for (;;) {
+            const std::function<void(unsigned)>* job;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                wake_.wait(lock, [&] { return round_ != seen; });
+                seen = round_;
+                if (k >= parts_) continue;
+                job = job_;
+            }
+            (*job)(k);
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (--pending_ == 0) done_.notify_one();
+        }
+    }
+
+    static inline std::atomic<Helpers*> current{nullptr};
+    static inline std::atomic<bool> making{false};
+    unsigned wanted_;
+    std::vector<std::thread> threads_;
+    std::mutex using_;  // held by the stretch the helpers read
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    const std::function<void(unsigned)>* job_ = nullptr;
+    unsigned parts_ = 0, pending_ = 0;
+    std::uint64_t round_ = 0;
+};
+
+// Where a part of a long stretch starts: the first word after a space, with a
+// whole number of groups of four words before it (from the stretch's start),
+// and the accumulator the lean loop has there, read off the eight words before.
+struct PartStart {
+    const char* at;
+    std::uint64_t words;  // from the stretch's start
+    std::uint64_t acc;
+};
+
+// The spaces in [from, to): one a word, in a stretch the lean loop reads whole.
+std::uint64_t spacesIn(const char* from, const char* to) {
+    std::uint64_t n = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: -1 a space, summed in bytes for up to 255 rounds.
+    const __m128i space = _mm_set1_epi8(' ');
+    while (to - from >= 16) {
+        __m128i sums = _mm_setzero_si128();
+        for (int round = 0; round < 255 && to - from >= 16; ++round, from += 16)
+            sums = _mm_sub_epi8(sums, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)), space));
+        const __m128i total = _mm_sad_epu8(sums, _mm_setzero_si128());
+        n += static_cast<std::uint64_t>(_mm_cvtsi128_si64(total)) +
+             static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(total, total)));
+    }
+#endif
+    for (; from < to; ++from) n += *from == ' ';
+    return n;
+}
+
+// The value of the word of length bytes at p, if the lean index has it.
+bool leanWord(const WordTextTable::LeanProber& probe, const char* p, std::size_t length, std::uint32_t& slot) {
+    return length <= WordTextTable::kLeanLongest && probe.find(simd::load8(p) & kHeadMask[length], length, slot);
+}
+
+// A part's start near `near` (and past `after`), counting the words since
+// `from` (counted: the words in [from, after)); false where the words there
+// are not all lean ones.
+bool partStartNear(const WordTextTable::LeanProber& probe, const char* from, const char* after, std::uint64_t counted,
+                   const char* near, const char* end, PartStart& part) {
+    const char* q = static_cast<const char*>(std::memchr(near, ' ', static_cast<std::size_t>(end - near)));
+    if (!q) return false;
+    std::uint64_t words = counted + spacesIn(after, ++q);
+    for (; words % 4 != 0; ++words) {
+        q = static_cast<const char*>(std::memchr(q, ' ', static_cast<std::size_t>(end - q)));
+        if (!q) return false;
+        ++q;
+    }
+    if (words < 8 || end - q < 160) return false;
+    // The eight words before: the lean loop's accumulator holds their values.
+    const char* wordEnd = q - 1;
+    std::uint64_t acc = 0;
+    for (int k = 7; k >= 0; --k) {
+        const char* start = wordEnd;
+        while (start > from && start[-1] != ' ' && wordEnd - start <= 8) --start;
+        std::uint32_t slot;
+        if (!leanWord(probe, start, static_cast<std::size_t>(wordEnd - start), slot)) return false;
+        const unsigned shift = kWordBits * static_cast<unsigned>(7 - k);
+        if (shift < 64) acc |= std::uint64_t{slot} << shift;
+        wordEnd = start - 1;
+        if (start == from && k > 0) return false;
+    }
+    part = {q, words, acc};
+    return true;
+}
+
+// Goes on from where a part's lean loop stopped to the next part's start, a
+// word at a time with each byte stored alone (the next part's bytes follow);
+// true when it got there with the state that part started from.
+bool joinPart(const WordTextTable::LeanProber& probe, DecodeRun& run, const char*& p, unsigned fill,
+              const PartStart& next, std::uint8_t* nextOut) {
+    while (p < next.at) {
+        const char* space = static_cast<const char*>(std::memchr(p, ' ', static_cast<std::size_t>(next.at - p)));
+        if (!space) return false;
+        std::uint32_t slot;
+        if (!leanWord(probe, p, static_cast<std::size_t>(space - p), slot)) return false;
+        if (run.o + (run.bits + kWordBits - fill) / 8 > nextOut) return false;
+        run.acc = (run.acc << kWordBits) | slot;
+        run.bits += kWordBits;
+        while (run.bits >= fill + 8) {
+            run.bits -= 8;
+            *run.o++ = static_cast<std::uint8_t>(run.acc >> run.bits);
+        }
+        p = space + 1;
+    }
+    return p == next.at && run.bits == fill && run.o == nextOut && run.acc == next.acc;
+}
+
+// The lean loop over a long stretch in parts read at once, one on each core:
+// cut where a group of four words starts, each part started from the state
+// the words before it leave, and joined to the next only where the part
+// before really ends there in that state; from the first part that does not
+// (a token the lean loop stops at), what its loop left is the end. The same
+// bytes and the same end as one loop over the whole stretch. Each part writes
+// only below where the next starts, so the parts never touch the same bytes.
+const char* leanRunParts(LeanRun lean, const WordTextTable::LeanProber& probe, DecodeRun& io, const char* p,
+                         const char* end) {
+    Helpers* const helpers = Helpers::get();
+    const std::size_t least = leastPart.load(std::memory_order_relaxed);
+    const auto total = static_cast<std::size_t>(end - p);
+    unsigned parts = helpers ? std::min<std::size_t>(helpers->parts(), total / std::max<std::size_t>(least, 1)) : 1;
+    if (parts < 2) return lean(probe, io, p, end);
+    // The starts of the parts after the first, and the room each has.
+    PartStart starts[Helpers::kMostParts];
+    const char* counted = p;
+    std::uint64_t words = 0;
+    for (unsigned k = 1; k < parts; ++k) {
+        const char* near = p + total / parts * k;
+        if (near <= counted || !partStartNear(probe, p, counted, words, near, end, starts[k])) return lean(probe, io, p, end);
+        counted = starts[k].at;
+        words = starts[k].words;
+    }
+    std::uint8_t* outAt[Helpers::kMostParts + 1];
+    outAt[0] = io.o;
+    for (unsigned k = 1; k < parts; ++k) outAt[k] = io.o + starts[k].words / 4 * 5;
+    outAt[parts] = io.last;
+    if (outAt[parts - 1] + 1024 > io.last) return lean(probe, io, p, end);
+
+    DecodeRun runs[Helpers::kMostParts];
+    const char* stops[Helpers::kMostParts];
+    for (unsigned k = 0; k < parts; ++k) {
+        runs[k] = io;
+        if (k > 0) runs[k].acc = starts[k].acc;
+        runs[k].o = outAt[k];
+        runs[k].last = outAt[k + 1];  // the lean loop writes below its last
+    }
+    const std::function<void(unsigned)> job = [&](unsigned k) {
+        stops[k] = lean(probe, runs[k], k == 0 ? p : starts[k].at, end);
+    };
+    if (!helpers->run(parts, job)) return lean(probe, io, p, end);
+    inParts.fetch_add(1, std::memory_order_relaxed);
+    const unsigned fill = io.bits;
+    for (unsigned k = 0; k + 1 < parts; ++k) {
+        const char* at = stops[k];
+        if (!joinPart(probe, runs[k], at, fill, starts[k + 1], outAt[k + 1])) {
+            io = runs[k];
+            io.last = outAt[parts];
+            return at;
+        }
+    }
+    io = runs[parts - 1];
+    return stops[parts - 1];
+}
+#endif
+
 }  // namespace
 
 void StreamDecoder::useLoop(Loop loop) { chosenLoop.store(loop, std::memory_order_relaxed); }
+
+void StreamDecoder::setLeastPart(std::size_t bytes) {
+    leastPart.store(bytes == 0 ? kLeastPart : bytes, std::memory_order_relaxed);
+}
+
+bool StreamDecoder::partsPossible() { return MORVI_LEAN_PARTS != 0; }
+
+std::uint64_t StreamDecoder::stretchesInParts() { return inParts.load(std::memory_order_relaxed); }
 
 StreamDecoder::Loop StreamDecoder::loop() { return chosenLoop.load(std::memory_order_relaxed); }
 
@@ -380,7 +649,11 @@ const char* StreamDecoder::decodeRun(const char* p, const char* end, OutBuffer& 
         if (bits_ < holdBits_ + 8) {
             DecodeRun run = startRun(out);
             const LeanRun lean = chosen == Loop::Lean ? leanChoice().run : leanRunBlocks;
+#if MORVI_LEAN_PARTS
+            p = parts_ ? leanRunParts(lean, table_->leanProber(), run, p, end) : lean(table_->leanProber(), run, p, end);
+#else
             p = lean(table_->leanProber(), run, p, end);
+#endif
             endRun(run, out);
         }
         // What the lean loop leaves (a longer or unknown token, the last bytes of the

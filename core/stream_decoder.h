@@ -75,6 +75,17 @@ public:
     // "portable").
     static const char* leanLoopName();
 
+    // Long stretches of words in parts, read at once on up to four cores
+    // (where the system has threads; the same bytes and refusals as one loop),
+    // each part at least setLeastPart bytes (kLeastPart; 0: that again; smaller
+    // for the tests that cut short texts). Off until asked for; kept by begin.
+    static constexpr std::size_t kLeastPart = std::size_t{128} << 10;
+    void useParts(bool on) { parts_ = on; }
+    static void setLeastPart(std::size_t bytes);
+    static bool partsPossible();
+    // How many stretches this process has read in parts (for the tests).
+    static std::uint64_t stretchesInParts();
+
     std::uint64_t wordCount() const { return words_; }
     // After UnknownWord or ValueOutOfRange: the refused token's first bytes (all of
     // it unless it was longer than any word can be).
@@ -98,6 +109,7 @@ private:
     void finishSome(OutBuffer& out, bool& done, bool dropLineBreak);
 
     const WordTextTable* table_ = nullptr;  // none for a stream of values
+    bool parts_ = false;
     bool started_ = false;
     Error error_;
     std::uint32_t symbolBits_ = 8;

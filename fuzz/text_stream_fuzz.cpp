@@ -13,7 +13,8 @@
 // Decoding (any format): a line of words of the list (two bytes a word; a value
 // past the list gives a token no list holds) or the bytes as they are decode in
 // pieces to the text of morvi_decode or its refusal, with the decoder's lean
-// loops (both ways of finding spaces) and its general ones alike; a line with check words that decodes whole
+// loops (both ways of finding spaces), its general ones and long stretches
+// read in parts on several cores alike; a line with check words that decodes whole
 // is refused by a stream begun without the checksum.
 #include <algorithm>
 #include <string>
@@ -190,5 +191,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         morvi::fuzz::PieceSizes pieces = again;
         same(morvi::fuzz::withLoops(loop, [&] { return streamDecode(format, words, flags, pieces); }), streamed);
     }
+    // Long stretches in parts on several cores (parts of a few words here) read alike too.
+    morvi::StreamDecoder::setLeastPart(64);
+    morvi::fuzz::PieceSizes pieces = again;
+    same(streamDecode(format, words, flags | MORVI_FLAG_PARALLEL, pieces), streamed);
+    morvi::StreamDecoder::setLeastPart(0);
     return 0;
 }

@@ -22,6 +22,7 @@ constexpr FlagName kFlagNames[] = {
     {MORVI_FLAG_READ_AGAIN, "read-again"},
     {MORVI_FLAG_WRITE_THROUGH, "write-through"},
     {MORVI_FLAG_TEXT_STAYS, "text-stays"},
+    {MORVI_FLAG_PARALLEL, "parallel"},
     // The unit of the check-words field: k check words are k times it.
     {MORVI_FLAG_CHECK_WORDS(1), "check-words"},
 };

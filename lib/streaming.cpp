@@ -8,6 +8,7 @@
 #include <optional>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "core/stream_codec.h"
 #include "engine/check_line.h"
@@ -34,6 +35,7 @@ enum class ReadAgain { Off, Holding, TextTooLong, OutputTooLong, Refused, Read }
 // Payload bytes made from text, or decoded for text, between the core's codec
 // and the caller's buffers.
 constexpr std::size_t kBetween = 4096;
+constexpr std::size_t kWideBetween = std::size_t{1} << 20;
 
 // The UTF-8 length a lead byte announces; 1 for one that starts no sequence.
 std::size_t sequenceLength(unsigned char lead) {
@@ -249,7 +251,8 @@ struct morvi_stream_decoder {
     morvi::Format format = morvi::Format::File;
     morvi::TextRenderer renderer;
     bool coreDone = false;
-    std::array<std::uint8_t, morvi::kBetween> decoded{};
+    // Read in parts, the bytes between take stretches long enough to cut.
+    std::vector<std::uint8_t> decoded;
     std::size_t decodedStart = 0, decodedEnd = 0;
     // A line with check words ("+word" tokens) is short: once the core refuses
     // a marked token in the first kLongestCheckedLine bytes, the rest of the
@@ -771,7 +774,7 @@ int morvi_stream_decoder_begin_format(morvi_stream_decoder* decoder, int format,
     // The flags of a second reading come with the flag that asks for it.
     const bool readAgain = (flags & MORVI_FLAG_READ_AGAIN) != 0;
     const unsigned allowed = MORVI_FLAG_CHECKSUM | MORVI_FLAG_FINAL_LINE_BREAK | MORVI_FLAG_TEXT_STAYS |
-                             MORVI_FLAG_WRITE_THROUGH |
+                             MORVI_FLAG_WRITE_THROUGH | MORVI_FLAG_PARALLEL |
                              (readAgain ? MORVI_FLAG_READ_AGAIN | morvi::kKnownFlags : 0u);
     if ((flags & ~allowed) != 0 || !morvi::checkWordsOfFlags(flags)) return report(error, Status::InvalidArgument);
     const std::optional<morvi::Format> f = morvi::streamFormat(format);
@@ -806,10 +809,13 @@ int morvi_stream_decoder_begin_format(morvi_stream_decoder* decoder, int format,
     const bool stays = (flags & MORVI_FLAG_TEXT_STAYS) != 0;
     decoder->kept.begin(stays);
     decoder->againText.begin(stays);
+    const bool parallel = (flags & MORVI_FLAG_PARALLEL) != 0;
     try {
+        decoder->decoded.resize(parallel ? morvi::kWideBetween : morvi::kBetween);
         if (decoder->rendering) decoder->renderer.begin(*f);
         if (!decoder->core.begin(*decoder->list->table, *morvi::symbolBitsFor(*f), (flags & MORVI_FLAG_CHECKSUM) != 0).ok())
             return report(error, Status::InvalidArgument);
+        decoder->core.useParts(parallel);
     } catch (...) {
         return report(error, Status::OutOfMemory);
     }

@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/shipped_word_list.h"
@@ -211,6 +212,47 @@ TEST(DecodeLoops, OddTokensAnywhereAlike) {
                                  std::string("token \"") + token + "\" after byte " + std::to_string(cut));
             }
         }
+    }
+}
+
+// Long stretches read in parts on several cores against one loop: texts of
+// the lean lists' words with odd tokens anywhere (near the cuts too), in
+// pieces and rooms large enough to be cut, and now and then small ones.
+TEST(DecodeLoops, PartsReadLikeOneLoop) {
+    if (!StreamDecoder::partsPossible()) GTEST_SKIP() << "no threads for a library here";
+    struct LeastPart {
+        LeastPart() { StreamDecoder::setLeastPart(512); }
+        ~LeastPart() { StreamDecoder::setLeastPart(0); }
+    } least;
+    const std::uint64_t before = StreamDecoder::stretchesInParts();
+    std::mt19937 rng(17);
+    for (const ListCase& c : kLists) {
+        if (!c.lean) continue;
+        const WordList list = c.make();
+        const WordTextTable table(list);
+        for (int round = 0; round < 150; ++round) {
+            std::string text = randomText(list, rng, 200 + rng() % (round % 10 == 0 ? 60000 : 6000), false);
+            // Odd tokens anywhere, and right after a word near where a part may start.
+            for (std::size_t n = rng() % 4; n > 0; --n) {
+                const std::size_t near = rng() % 2 ? rng() % text.size() : text.size() / 4 * (1 + rng() % 3) + rng() % 64;
+                const std::size_t at = text.find(' ', std::min(near, text.size() - 1));
+                if (at != std::string::npos) text.insert(at + 1, oddToken(rng) + " ");
+            }
+            const std::uint32_t bits = round % 4 == 0 ? 1 + rng() % StreamDecoder::kMaxSymbolBits : 8;
+            const bool checksum = rng() % 2;
+            const std::uint32_t seed = static_cast<std::uint32_t>(rng());
+            const auto decode = [&](bool parts) {
+                std::mt19937 sizes(seed);
+                const auto size = [&](std::size_t large) {
+                    return sizes() % 8 == 0 ? 1 + sizes() % 20 : large + sizes() % large;
+                };
+                return test::streamDecode(table, text, bits, checksum, size(40000), [&] { return size(30000); }, parts);
+            };
+            expectSame(decode(true), decode(false), std::string(c.name) + " round " + std::to_string(round));
+        }
+    }
+    if (std::thread::hardware_concurrency() >= 2) {
+        EXPECT_GT(StreamDecoder::stretchesInParts(), before) << "no stretch was read in parts";
     }
 }
 

@@ -36,12 +36,14 @@ inline void finishInto(StreamDecoder& dec, std::vector<std::uint8_t>& room, Deco
 
 // Decodes text in pieces of the sizes pieceSize() gives, each drained into rooms
 // of roomSize bytes.
+// parts: long stretches read in parts (StreamDecoder::useParts).
 template <class PieceSize>
 Decoded streamDecode(const WordTextTable& table, std::string_view text, std::uint32_t bits, bool checksum,
-                     std::size_t roomSize, PieceSize pieceSize) {
+                     std::size_t roomSize, PieceSize pieceSize, bool parts = false) {
     StreamDecoder dec;
     Decoded d;
     d.error = dec.begin(table, bits, checksum);
+    dec.useParts(parts);
     std::vector<std::uint8_t> room(roomSize);
     std::size_t at = 0;
     while (d.error.ok() && at < text.size()) {

@@ -728,9 +728,17 @@ MORVI_API void morvi_stream_decoder_free(morvi_stream_decoder* decoder);
    line with check words); a piece anywhere else is, with the text before it. */
 #define MORVI_FLAG_TEXT_STAYS 0x800u
 
+/* Stream decoding: long stretches of words (a piece of text of a few hundred
+   KiB or more with room for its output) are read in parts on up to four of
+   the processor's cores at once, where the system has threads a library may
+   start (Linux; threads kept for it once started). The bytes, the refusals
+   and the order of calls are those of one loop. */
+#define MORVI_FLAG_PARALLEL 0x1000u
+
 /* Starts a stream of words, with the checksum setting of the encoding side
    (MORVI_FLAG_CHECKSUM or 0), MORVI_FLAG_FINAL_LINE_BREAK,
-   MORVI_FLAG_WRITE_THROUGH and MORVI_FLAG_TEXT_STAYS when given, and
+   MORVI_FLAG_WRITE_THROUGH, MORVI_FLAG_TEXT_STAYS and MORVI_FLAG_PARALLEL
+   when given, and
    MORVI_FLAG_READ_AGAIN with the flags of its second reading.
    Allowed at any time; drops a stream under way. Statuses:
    MORVI_ERROR_INVALID_ARGUMENT (MORVI_FLAG_TOLERANT or check words without

@@ -229,7 +229,7 @@ MORVI_API size_t morvi_struct_offset(int structure, int field);
 MORVI_API size_t morvi_format_count(void);
 
 /* The flag of a name ("checksum", "tolerant", "final-line-break",
-   "read-again", "write-through", "text-stays"), 0 for any other name or NULL; morvi_flag_name the name of
+   "read-again", "write-through", "text-stays", "parallel"), 0 for any other name or NULL; morvi_flag_name the name of
    one flag, NULL for a value that is not exactly one flag. Static storage. Flags are bits: a binding
    lists them with morvi_flag_name(1u << k) for k from 0 to 31. "check-words"
    is the lowest bit of the check-words field, MORVI_FLAG_CHECK_WORDS(1): k

@@ -292,6 +292,32 @@ class StandardStreams(unittest.TestCase):
         self.assertEqual(p.wait(timeout=300), 1)
         self.assertIn(b"the file changed while it was read", err)
 
+    def test_file_cut_or_grown_between_the_two_readings_fails(self):
+        """The file read a second time (through its mapping) is cut shorter, or
+        grows, while the words are written: refused as changed, never a bus
+        error, for a file named and for one on standard input."""
+        env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0:" + os.environ.get("ASAN_OPTIONS", ""))
+        for change in ("cut", "grown"):
+            for named in (True, False):
+                with self.subTest(change=change, named=named):
+                    path = os.path.join(folder(), "changing.bin")
+                    with open(path, "wb") as f:
+                        f.write(os.urandom(16 << 20))
+                    with open(path, "rb") as i:
+                        p = subprocess.Popen([MORVI, "encode", "file", "-c", "-q"] + ([path] if named else []),
+                                             stdin=subprocess.DEVNULL if named else i, stdout=subprocess.PIPE,
+                                             stderr=subprocess.PIPE, env=env)
+                    p.stdout.read(4096)  # the second reading has begun, and waits on the pipe
+                    if change == "cut":
+                        os.truncate(path, 1 << 20)
+                    else:
+                        with open(path, "ab") as f:
+                            f.write(b"more")
+                    p.stdout.read()
+                    err = p.stderr.read()
+                    self.assertEqual(p.wait(timeout=300), 1, err)
+                    self.assertIn(b"the file changed while it was read", err)
+
     def test_pipes_are_widened_both_ways(self):
         """A pipe on standard input or output is made to hold 1 MiB (the words
         are three times the bytes they carry); the data comes through as before."""

@@ -69,13 +69,15 @@ TEST(Layout, FlagsByName) {
         {"read-again", MORVI_FLAG_READ_AGAIN},
         {"write-through", MORVI_FLAG_WRITE_THROUGH},
         {"text-stays", MORVI_FLAG_TEXT_STAYS},
+        {"parallel", MORVI_FLAG_PARALLEL},
         {"check-words", MORVI_FLAG_CHECK_WORDS(1)},
     };
     unsigned named = 0;
     for (unsigned k = 0; k < 32; ++k)
         if (morvi_flag_name(1u << k)) named |= 1u << k;
     EXPECT_EQ(named, MORVI_FLAG_CHECKSUM | MORVI_FLAG_TOLERANT | MORVI_FLAG_FINAL_LINE_BREAK | MORVI_FLAG_READ_AGAIN |
-                         MORVI_FLAG_WRITE_THROUGH | MORVI_FLAG_TEXT_STAYS | MORVI_FLAG_CHECK_WORDS(1));
+                         MORVI_FLAG_WRITE_THROUGH | MORVI_FLAG_TEXT_STAYS | MORVI_FLAG_PARALLEL |
+                         MORVI_FLAG_CHECK_WORDS(1));
     EXPECT_EQ(morvi_flag_from_name("check-words") * 3, MORVI_FLAG_CHECK_WORDS(3));
     for (const auto& c : cases) {
         EXPECT_EQ(morvi_flag_from_name(c.name), c.flag) << c.name;
