@@ -256,11 +256,7 @@ void hexDigits16(const std::uint8_t* in, char* out) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), digits(_mm_unpacklo_epi8(high, lows)));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), digits(_mm_unpackhi_epi8(high, lows)));
 }
-constexpr bool kHexBlocks = true;
 static_assert(kAlphabets[3] == "0123456789ABCDEF", "the digits hexDigits16 makes");
-#else
-void hexDigits16(const std::uint8_t*, char*) {}
-constexpr bool kHexBlocks = false;
 #endif
 
 // Whole groups of digits at once: a group is the fewest whole bytes that are
@@ -304,10 +300,12 @@ struct DigitGroup {
         put(alphabet, g, out + n);
         n += kDigits;
         std::size_t j = kBytes - 1;
-        if constexpr (Bits == 4 && kHexBlocks) {
+#if defined(__SSE2__)
+        if constexpr (Bits == 4) {
             if (blocksAllowed.load(std::memory_order_relaxed))
                 for (; j + 16 < size && n + 32 <= room; j += 16, n += 32) hexDigits16(bytes + j, out + n);
         }
+#endif
         for (; j + kBytes < size && n + kDigits <= room; j += kBytes, n += kDigits) put(alphabet, load(bytes + j), out + n);
         kept = bytes[j];
         written = n;
