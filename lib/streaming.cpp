@@ -1025,6 +1025,19 @@ Error readWhole(morvi_stream_decoder& d) {
     return {};
 }
 
+// The text the exact reading refused, read again whole: its output in
+// againOut, or its refusal as the stream's end.
+int readAgainWhole(morvi_stream_decoder& d, morvi_error* error) {
+    if (const Error e = readWhole(d); !e.ok()) {
+        d.again = ReadAgain::Refused;
+        return failWhole(d, lineOf(d, d.againText.view()), e, error);
+    }
+    // The words read: the exact reading's refusal is no part of the stream.
+    d.refusedNumber = 0;
+    d.lineRefused = false;
+    return MORVI_OK;
+}
+
 // Finish while the text is kept: the exact reading's end, and when it refused
 // the text, the second reading; then the output of whichever decided.
 int finishHolding(morvi_stream_decoder& d, morvi_out_buffer& out, std::size_t& remaining, morvi_error* error) {
@@ -1041,13 +1054,7 @@ int finishHolding(morvi_stream_decoder& d, morvi_out_buffer& out, std::size_t& r
         if (left == 0) break;
     }
     if (!d.exactRefusal.ok()) {
-        if (const Error e = readWhole(d); !e.ok()) {
-            d.again = ReadAgain::Refused;
-            return failWhole(d, lineOf(d, d.againText.view()), e, error);
-        }
-        // The words read: the exact reading's refusal is no part of the stream.
-        d.refusedNumber = 0;
-        d.lineRefused = false;
+        if (const int status = readAgainWhole(d, error); status != MORVI_OK) return status;
     }
     stopHolding(d, ReadAgain::Read);
     d.againFinished = true;
@@ -1069,12 +1076,7 @@ int finishWritingThrough(morvi_stream_decoder& d, morvi_out_buffer& out, std::si
         out.pos = from;
         if (const int failed = refusedExactly(d, status, error); failed != MORVI_OK) return failed;
     }
-    if (const Error e = readWhole(d); !e.ok()) {
-        d.again = ReadAgain::Refused;
-        return failWhole(d, lineOf(d, d.againText.view()), e, error);
-    }
-    d.refusedNumber = 0;
-    d.lineRefused = false;
+    if (const int status = readAgainWhole(d, error); status != MORVI_OK) return status;
     stopHolding(d, ReadAgain::Read);
     d.againFinished = true;
     d.rewound = true;
