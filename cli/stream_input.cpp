@@ -114,7 +114,7 @@ bool TwiceReadInput::each(std::uint64_t length, const std::function<bool(const c
 // the reading does. Nothing when the system maps no files.
 std::optional<bool> TwiceReadInput::eachMapped(std::uint64_t length,
                                                const std::function<bool(const char*, std::size_t)>& take) {
-    constexpr std::size_t kWindow = 4u << 20;
+    constexpr std::size_t kWindow = 2u << 20;  // pages read count as memory until unmapped
     std::uint64_t done = 0;
     bool taking = true;
     while (taking && done < length) {
