@@ -112,6 +112,13 @@ void ByteOutput::openStandardOutput() {
     holding_ = cutBackAt_ < 0 && !discards_;
 }
 
+bool ByteOutput::canTakeBack() const {
+#ifdef _WIN32
+    if (cutBackAt_ >= 0) return false;
+#endif
+    return fd_ >= 0 && !holding_;
+}
+
 bool ByteOutput::takeBack() {
     if (failed_ || fd_ < 0 || holding_) return false;
     if (discards_) return true;

@@ -59,8 +59,9 @@ public:
     bool wroteThrough() const { return wroteThrough_; }
     // Whether every byte written so far can always be taken back: a file that
     // is cut back, or the null device; not bytes held back for a stream, which
-    // go out once there are too many to hold.
-    bool canTakeBack() const { return fd_ >= 0 && !holding_; }
+    // go out once there are too many to hold. On Windows only a file of our
+    // own: standard output's file is not always cut there (under Wine it is not).
+    bool canTakeBack() const;
     // Takes back every byte written so far, so that the content starts again;
     // false when that fails (the output is then abandoned).
     bool takeBack();
