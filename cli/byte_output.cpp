@@ -101,8 +101,10 @@ void ByteOutput::openStandardOutput() {
     // abandoned: neither needs its bytes held back, and they go out from one
     // warm piece instead of filling fresh memory. Not when standard error is the
     // same file: cutting back would take the message of the refusal with it.
+    // A file the system will not cut (under Wine, an inherited descriptor) is
+    // held back as a stream is: found out by cutting it where it ends.
     const long long size = regularSize(1);
-    if (size >= 0 && currentOffset(1) == size && !sameFile(1, 2)) {
+    if (size >= 0 && currentOffset(1) == size && !sameFile(1, 2) && cutBackTo(1, static_cast<std::uint64_t>(size))) {
         cutBackAt_ = size;
         gCutAt = static_cast<std::uint64_t>(size);
         gCutSet = 1;
@@ -110,13 +112,6 @@ void ByteOutput::openStandardOutput() {
     }
     discards_ = discardsWrites(1);
     holding_ = cutBackAt_ < 0 && !discards_;
-}
-
-bool ByteOutput::canTakeBack() const {
-#ifdef _WIN32
-    if (cutBackAt_ >= 0) return false;
-#endif
-    return fd_ >= 0 && !holding_;
 }
 
 bool ByteOutput::takeBack() {

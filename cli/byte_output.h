@@ -25,7 +25,7 @@ enum class WriteStatus { Ok, CreationError, WriteError };
 // until commit() as long as they fit kHoldBack, so that a failed check on a line
 // a person types never gives partial output; past that they are written as they
 // come. Standard output that is the null device, or a regular file written at its
-// end, is written as the bytes come: the file is cut back to where it ended when
+// end that the system cuts, is written as the bytes come: the file is cut back to where it ended when
 // the output is abandoned or the program interrupted (a process killed outright
 // leaves what it wrote).
 inline constexpr std::size_t kHoldBack = 16u << 20;
@@ -59,9 +59,8 @@ public:
     bool wroteThrough() const { return wroteThrough_; }
     // Whether every byte written so far can always be taken back: a file that
     // is cut back, or the null device; not bytes held back for a stream, which
-    // go out once there are too many to hold. On Windows only a file of our
-    // own: standard output's file is not always cut there (under Wine it is not).
-    bool canTakeBack() const;
+    // go out once there are too many to hold.
+    bool canTakeBack() const { return fd_ >= 0 && !holding_; }
     // Takes back every byte written so far, so that the content starts again;
     // false when that fails (the output is then abandoned).
     bool takeBack();
