@@ -135,6 +135,17 @@ constexpr std::size_t kMappedWindow = 2u << 20;
 // the cores the decoder reads long stretches with seldom wait for the next.
 constexpr std::size_t kMappedPiece = 4u << 20;
 
+// Gives the decoding a mapped stretch in pieces of `piece` bytes, until it
+// stops or the file is found cut shorter.
+void feedStretch(DecodeIntoOutput& decoding, const MappedStretch& stretch, std::size_t piece, morvi_error& error,
+                 Progress& progress) {
+    for (std::size_t at = 0; at < stretch.size && !decoding.stopped(error) && !stretchCutShort(); at += piece) {
+        const std::size_t n = std::min(piece, stretch.size - at);
+        decoding.piece(stretch.data + at, n, error);
+        progress.add(n);
+    }
+}
+
 // Gives the decoding what standard input has left. A regular file is read
 // through the memory it is mapped into, from where it stands, one window at a
 // time and only as far as it reached when it was measured: what it has grown
@@ -144,48 +155,29 @@ Reading feedStandardInput(DecodeIntoOutput& decoding, morvi_error& error, Progre
     Reading reading;
     const long long size = regularSize(0);
     const long long start = size >= 0 ? currentOffset(0) : -1;
+    std::uint64_t done = 0;  // bytes read through a mapping
     if (staying.mapped.data) {
-        // Mapped whole already.
-        for (std::size_t at = 0; at < staying.mapped.size && !decoding.stopped(error) && !stretchCutShort();
-             at += kMappedPiece) {
-            const std::size_t n = std::min(kMappedPiece, staying.mapped.size - at);
-            decoding.piece(staying.mapped.data + at, n, error);
-            progress.add(n);
-        }
-        if (stretchCutShort()) {
-            reading.cutShort = true;
-            return reading;
-        }
-        if (decoding.stopped(error)) return reading;
-        if (!seekTo(0, static_cast<std::uint64_t>(start) + staying.mapped.size)) {
-            reading.readErrno = errno;
-            return reading;
-        }
+        feedStretch(decoding, staying.mapped, kMappedPiece, error, progress);  // mapped whole already
+        done = staying.mapped.size;
     } else if (start >= 0 && size > start) {
         const auto total = static_cast<std::uint64_t>(size - start);
-        std::uint64_t done = 0;
         MappedStretch stretch;
-        while (done < total && !decoding.stopped(error) &&
+        while (done < total && !decoding.stopped(error) && !stretchCutShort() &&
                mapStretch(0, static_cast<std::uint64_t>(start) + done,
                           static_cast<std::size_t>(std::min<std::uint64_t>(kMappedWindow, total - done)), stretch)) {
-            for (std::size_t at = 0; at < stretch.size && !decoding.stopped(error) && !stretchCutShort();
-                 at += kPiece) {
-                const std::size_t n = std::min(kPiece, stretch.size - at);
-                decoding.piece(stretch.data + at, n, error);
-                progress.add(n);
-            }
+            feedStretch(decoding, stretch, kPiece, error, progress);
             done += stretch.size;
             unmapStretch(stretch);
-            if (stretchCutShort()) {
-                reading.cutShort = true;
-                return reading;
-            }
         }
-        if (decoding.stopped(error)) return reading;
-        if (done > 0 && !seekTo(0, static_cast<std::uint64_t>(start) + done)) {
-            reading.readErrno = errno;
-            return reading;
-        }
+    }
+    if (stretchCutShort()) {
+        reading.cutShort = true;
+        return reading;
+    }
+    if (decoding.stopped(error)) return reading;
+    if (done > 0 && !seekTo(0, static_cast<std::uint64_t>(start) + done)) {
+        reading.readErrno = errno;
+        return reading;
     }
     std::unique_ptr<char[]> reused(new char[kPiece]);
     std::uint64_t given = staying.mapped.size;

@@ -938,26 +938,33 @@ int refusedExactly(morvi_stream_decoder& d, int status, morvi_error* error) {
     return report(error, Status::Ok);
 }
 
+// A step after the exact reading refused the text: the rest is only kept, for
+// the second reading, up to the limit; past it the exact refusal stands.
+int keepAfterRefusal(morvi_stream_decoder& d, morvi_in_buffer& in, morvi_error* error) {
+    const std::size_t size = in.size - in.pos;
+    if (d.againText.size() + size > MORVI_READ_AGAIN_LIMIT) {
+        stopHolding(d, ReadAgain::TextTooLong);
+        d.failure = d.exactRefusal;
+        return report(error, d.failure, d.named());
+    }
+    d.againText.append(static_cast<const char*>(in.src) + in.pos, size);
+    in.pos = in.size;
+    return report(error, Status::Ok);
+}
+
 // A step while the text is kept: the exact reading's output is held until the
 // text or the output passes the limit.
 int decodeHolding(morvi_stream_decoder& d, morvi_in_buffer& in, morvi_out_buffer& out, morvi_error* error) {
+    if (!d.exactRefusal.ok()) return keepAfterRefusal(d, in, error);
     const char* text = static_cast<const char*>(in.src) + in.pos;
     const std::size_t size = in.size - in.pos;
     if (d.againText.size() + size > MORVI_READ_AGAIN_LIMIT) {
-        // Too long to read again: a text refused stays refused as the exact reading refused it.
+        // Too long to read again: the stream goes on as one without the flag.
         stopHolding(d, ReadAgain::TextTooLong);
-        if (!d.exactRefusal.ok()) {
-            d.failure = d.exactRefusal;
-            return report(error, d.failure, d.named());
-        }
         if (!giveHeld(d, out)) return report(error, Status::Ok);
         return decodeStep(d, in, out, error);
     }
     d.againText.append(text, size);
-    if (!d.exactRefusal.ok()) {
-        in.pos = in.size;
-        return report(error, Status::Ok);
-    }
     while (in.pos < in.size && d.againOut.size() <= MORVI_READ_AGAIN_LIMIT) {
         std::array<std::uint8_t, kBetween> room;
         morvi_out_buffer o{room.data(), room.size(), 0};
@@ -979,18 +986,8 @@ int decodeHolding(morvi_stream_decoder& d, morvi_in_buffer& in, morvi_out_buffer
 // (MORVI_FLAG_WRITE_THROUGH): the exact reading writes into out as a stream
 // without the flag does, and only the text it read is kept, up to the limit.
 int decodeWritingThrough(morvi_stream_decoder& d, morvi_in_buffer& in, morvi_out_buffer& out, morvi_error* error) {
+    if (!d.exactRefusal.ok()) return keepAfterRefusal(d, in, error);
     const char* text = static_cast<const char*>(in.src);
-    if (!d.exactRefusal.ok()) {
-        const std::size_t size = in.size - in.pos;
-        if (d.againText.size() + size > MORVI_READ_AGAIN_LIMIT) {
-            stopHolding(d, ReadAgain::TextTooLong);
-            d.failure = d.exactRefusal;
-            return report(error, d.failure, d.named());
-        }
-        d.againText.append(text + in.pos, size);
-        in.pos = in.size;
-        return report(error, Status::Ok);
-    }
     const std::size_t from = in.pos;
     const int status = decodeStep(d, in, out, error);
     // A refused text is kept whole: the second reading reads past the refusal.
