@@ -8,6 +8,8 @@ on memory, a payload past the held-back buffer, and a pipe past its limit.
 
 usage: streaming_test.py MORVI [--large] [--shard=K/N]
 """
+import array
+import fcntl
 import os
 import random
 import signal
@@ -15,6 +17,7 @@ import stat
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 import unittest
 
@@ -462,25 +465,25 @@ class FileOnStandardInput(unittest.TestCase):
 
     def test_file_cut_shorter_while_read_is_refused(self):
         """Another program cuts the file while it is mapped: refused as a changed
-        file, never a bus error."""
+        file, never a bus error. The decoding is made to wait in the middle of the
+        file: its output goes to a pipe nobody reads, past the 16 MiB held back."""
         path = os.path.join(folder(), "words")
         with open(path, "wb") as f:
-            f.write(words_for(os.urandom(8 << 20)))
+            f.write(words_for(os.urandom(24 << 20)))
         env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0:" + os.environ.get("ASAN_OPTIONS", ""))
         with open(path, "rb") as f:
-            p = subprocess.Popen([MORVI, "-q", "decode", "file"], stdin=f, stdout=subprocess.DEVNULL,
+            p = subprocess.Popen([MORVI, "-q", "decode", "file"], stdin=f, stdout=subprocess.PIPE,
                                  stderr=subprocess.PIPE, env=env)
-        try:
-            mapped = wait_until(lambda: path in open(f"/proc/{p.pid}/maps").read(), seconds=30)
-            os.kill(p.pid, signal.SIGSTOP)
-        except (FileNotFoundError, ProcessLookupError):
-            mapped = False
-        if not mapped:
+        waiting = array.array("i", [0])
+        def pipe_full():
+            fcntl.ioctl(p.stdout.fileno(), termios.FIONREAD, waiting)
+            return waiting[0] >= 1 << 19 and path in open(f"/proc/{p.pid}/maps").read()
+        if not wait_until(pipe_full, seconds=120):
             p.kill()
             p.wait()
-            self.skipTest("the decoding ended before the file was seen mapped")
+            self.fail("the decoding never waited on its output with the file mapped")
         os.truncate(path, 5000)
-        os.kill(p.pid, signal.SIGCONT)
+        p.stdout.read()
         err = p.stderr.read()
         self.assertEqual(p.wait(timeout=300), 1, err)
         self.assertIn(b"the file changed while it was read", err)
