@@ -97,7 +97,7 @@ void ByteOutput::openStandardOutput() {
     fd_ = 1;
     ownsFd_ = false;
     // Nobody sees the null device's bytes, and a regular file written at its end
-    // (`> file`, `>> file`) is cut back to that end when the output is
+    // (`> file`; not `>> file`, whose descriptor stands at 0 until written) is cut back to that end when the output is
     // abandoned: neither needs its bytes held back, and they go out from one
     // warm piece instead of filling fresh memory. Not when standard error is the
     // same file: cutting back would take the message of the refusal with it.
